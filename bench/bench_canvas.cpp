@@ -11,6 +11,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PagePackage.h"
 #include "platform/UndoManager.h"
@@ -113,7 +114,7 @@ struct Canvas
     {
         EditionSettings::shared().currentZoomFactor = 1.0f;
         if (!file.isEmpty())
-            opened = document.readFromURL(file);
+            opened = PageFileRead(document).readFromURL(file);
         editor.setSelection(&selection);
         editor.setDocument(&document);
         editor.setGrid(&grid);

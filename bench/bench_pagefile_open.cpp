@@ -7,6 +7,8 @@
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileRead.h"
+#include "pagefile/StoredPageReader.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "pagefile/PagePackage.h"
@@ -120,7 +122,7 @@ void BM_OpenPageDocument200Objects20Images(benchmark::State &state)
     int graphics = 0;
     for (auto _ : state) {
         SKTDocument doc;
-        if (!doc.readFromURL(f.archive)) {
+        if (!PageFileRead(doc).readFromURL(f.archive)) {
             state.SkipWithError("the page document did not open");
             break;
         }
@@ -138,12 +140,12 @@ void BM_RereadPageDocument200Objects20Images(benchmark::State &state)
 {
     OpenFixture &f = openFixture();
     SKTDocument doc;
-    if (!doc.readFromURL(f.archive)) {
+    if (!PageFileRead(doc).readFromURL(f.archive)) {
         state.SkipWithError("the page document did not open");
         return;
     }
     for (auto _ : state) {
-        if (!doc.refreshDocument()) {
+        if (!PageFileRead(doc).refreshDocument()) {
             state.SkipWithError("the page document did not reopen");
             break;
         }
@@ -174,7 +176,7 @@ void BM_OpenStages(benchmark::State &state)
         SKTDocument doc;
         doc.setPageFileExtension(QStringLiteral("html"));
         t.restart();
-        const auto holders = doc.presentObjects(text, QStringLiteral("Bench"), QString(), QStringLiteral("Bench"), pagePath);
+        const auto holders = StoredPageReader(doc).presentObjects(text, QStringLiteral("Bench"), QString(), QStringLiteral("Bench"), pagePath);
         readMs += t.nsecsElapsed() / 1e6;
         t.restart();
         const SKTGraphicList graphics = SKTGraphic::graphicsWithProperties(holders.value_or(HolderViewList()),

@@ -6,6 +6,7 @@
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
 #include "model/SKTDocument.h"
+#include "pagefile/StoredPageReader.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
 #include "model/SKTLine.h"
@@ -174,7 +175,7 @@ std::unique_ptr<SKTDocument> documentFor(const StoredPage &page)
 
 HolderViewList holdersOf(SKTDocument &doc, const StoredPage &page)
 {
-    const auto holders = doc.presentObjects(page.text, page.pageName, page.site.path(), page.pageName, page.pagePath);
+    const auto holders = StoredPageReader(doc).presentObjects(page.text, page.pageName, page.site.path(), page.pageName, page.pagePath);
     if (!holders)
         std::abort();
     return *holders;

@@ -14,6 +14,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PagePackage.h"
 #include "platform/Bundle.h"
 #include "platform/Printer.h"
@@ -205,7 +206,7 @@ void BM_BookFiftyPagesFull(benchmark::State &state)
         BookPdf book(g_home->path() + QStringLiteral("/full-raw.pdf"), QStringLiteral("full"));
         for (const QString &archive : f.archives) {
             SKTDocument doc;
-            if (!doc.readFromURL(archive)) {
+            if (!PageFileRead(doc).readFromURL(archive)) {
                 state.SkipWithError("a page did not open");
                 return;
             }

@@ -2,6 +2,7 @@
 
 #include "edition/DataCentre.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageReadValues.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
@@ -238,7 +239,7 @@ SKTWindowController *ImportPageWindowController::openImportedPage(const PageImpo
         tile = main->grabZibButtonWithPageName(fileName);
         bool opened = tile && main->launchSelected(tile);
         if (!opened) {
-            SKTDocument::setPageInOpenSiteFlag(false);
+            PageReadValues::setPageInOpenSiteFlag(false);
             opened = main->openPage(result.documentPath, error);
         }
         if (!opened)
@@ -248,7 +249,7 @@ SKTWindowController *ImportPageWindowController::openImportedPage(const PageImpo
         return main;
     }
     // A new untitled page: its first save asks for a name and a place.
-    SKTDocument::setPageInOpenSiteFlag(false);
+    PageReadValues::setPageInOpenSiteFlag(false);
     auto *window = new SKTWindowController;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(1200, 800);

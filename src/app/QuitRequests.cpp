@@ -1,6 +1,7 @@
 #include "app/QuitRequests.h"
 
 #include "model/SKTDocument.h"
+#include "pagefile/PageClosePrompt.h"
 #include "platform/AlertWindow.h"
 #include "platform/Logging.h"
 #include "window/SKTWindowController.h"
@@ -51,7 +52,7 @@ void quitWhenFree()
         QuitRequests::endNow();
         return;
     }
-    if (SKTDocument::isAnyCloseQuestionOpen()) {
+    if (PageClosePrompt::isAnyCloseQuestionOpen()) {
         qCInfo(lcPlatform) << "SIGTERM: a page asks about its changes; the quit waits for the answer";
         QTimer::singleShot(200, qApp, quitWhenFree);
         return;
@@ -188,7 +189,7 @@ bool QuitRequests::askToSaveEveryPage()
         window->raise();
         window->activateWindow();
         const AlertWindow::Over over(window);
-        if (!window->document()->canCloseDocument()) {
+        if (!PageClosePrompt::canCloseDocument(*window->document())) {
             qCInfo(lcPlatform) << "quit cancelled: a page was kept open";
             if (front) {
                 front->raise();

@@ -11,6 +11,7 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/PageReadValues.h"
 #include "pagefile/PreviewStaging.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
@@ -726,7 +727,7 @@ SKTWindowController *SKTAppDelegate::openUntitledCopy(const QString &source)
 
 SKTWindowController *SKTAppDelegate::openUntitled(const QString &path)
 {
-    SKTDocument::setPageInOpenSiteFlag(false);
+    PageReadValues::setPageInOpenSiteFlag(false);
     SKTWindowController *window = newDocumentWindow();
     QString error;
     if (!window->openPage(path, &error)) {
@@ -1213,7 +1214,7 @@ void SKTAppDelegate::openNewDoc()
         openRecordInItsSite(QFileInfo(path));
         return;
     }
-    SKTDocument::setPageInOpenSiteFlag(false);
+    PageReadValues::setPageInOpenSiteFlag(false);
     SKTWindowController *window = newDocumentWindow();
     QString error;
     if (!window->openPage(path, &error)) {

@@ -8,6 +8,7 @@
 #include "model/SKTDocument.h"
 #include "edition/ShapeSelectionView.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/PageReadValues.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
@@ -85,7 +86,7 @@ SKTWindowController *SKTAppDelegate::openSample()
     if (QFileInfo::exists(copy) || QFileInfo(copy).isSymLink())
         PagePackage::removePath(copy);
     QFile::copy(source, copy);
-    SKTDocument::setPageInOpenSiteFlag(false);
+    PageReadValues::setPageInOpenSiteFlag(false);
     SKTWindowController *window = newDocumentWindow();
     QString error;
     if (!window->openPage(copy, &error)) {

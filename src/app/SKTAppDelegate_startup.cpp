@@ -23,6 +23,7 @@
 #include "window/dialogs/ProgressWindow.h"
 #include "window/listing/ZibNSButton.h"
 #include "app/WelcomeWindowController.h"
+#include "pagefile/PageReadValues.h"
 #include "window/shop/ShopSettingsWindowController.h"
 
 #include <QApplication>
@@ -386,7 +387,7 @@ bool SKTAppDelegate::openHandedOver(const QString &argument)
         return true;
     if (!EditionSettings::shared().recordFieldNames.isEmpty())
         return openRecordInItsSite(info);
-    SKTDocument::setPageInOpenSiteFlag(false);
+    PageReadValues::setPageInOpenSiteFlag(false);
     SKTWindowController *window = newDocumentWindow();
     QString error;
     if (!window->openPage(info.absoluteFilePath(), &error)) {

@@ -7,6 +7,7 @@
 #include "htmlgen/FormHandlerWriter.h"
 #include "htmlgen/HtmlEscape.h"
 #include "htmlgen/ResponsivePage.h"
+#include "model/PageCanvasRotation.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -396,7 +397,7 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     QString m;
     m.reserve(600);
     // 1-4: presence markers, empty lines when absent.
-    const int rotation = run.inputs.canvasRotationDegrees.value_or(SKTDocument::canvasRotationDegrees());
+    const int rotation = run.inputs.canvasRotationDegrees.value_or(PageCanvasRotation::current());
     m += (rotation != 0 ? PageMarkerText::kRotateCanvas90 : QString()) + QLatin1Char('\n');
     m += (d.useBaseTemplateFlag() == 1 ? PageMarkerText::kUseBaseTemplate : QString()) + QLatin1Char('\n');
     m += (d.inheritCustomHeaderCodeFlag() == 1 ? PageMarkerText::kInheritCustomHeader : QString()) + QLatin1Char('\n');

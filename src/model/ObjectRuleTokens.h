@@ -4,7 +4,7 @@
 // gives ".text3", "position", "absolute", "left", "20", "color", "4f4c4c", "".
 // ";", "=" and "{" become ":", then every "px", "#", double quote and "}" is
 // removed (inside values too) and the result is split at ":". Tokens are not
-// trimmed. Key lookups on the tokens are SKTDocument::parseForItemType*.
+// trimmed. Key lookups on the tokens are StoredPageReader::parseForItemType*.
 #include "model/SKTPropertyForms.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 // The canvas rotation of the page at hand: the print setting, or a thread's
-// own while it reads pages apart from the others (SKTDocument::ThreadReadState;
+// own while it reads pages apart from the others (pagefile/PageReadValues.h;
 // defined in SKTDocument.cpp).
 // The generator asks it as well as the reader, so it lives with the model.
 namespace PageCanvasRotation {

@@ -100,16 +100,6 @@ int *PageCanvasRotation::exchangeThreadSlot(int *slot)
     return previous;
 }
 
-int SKTDocument::canvasRotationDegrees()
-{
-    return PageCanvasRotation::current();
-}
-
-void SKTDocument::setCanvasRotationDegrees(int degrees)
-{
-    PageCanvasRotation::current() = degrees;
-}
-
 bool SKTDocument::isFormPage() const
 {
     return FormPage::isFormPage(pageFileType(), pageFileExtension());

@@ -27,8 +27,6 @@ class UndoManager;
 class UploadItem;
 class UploadFTPS;
 struct GeneratorInputs;
-struct PageSettingsReadInput;
-struct PageSettingsReadResult;
 
 using SKTUploadItemList = QList<std::shared_ptr<UploadItem>>;
 using SKTFontNameSet = QSet<QString>;
@@ -262,51 +260,6 @@ public:
     bool needImagePopupScript() const;
     void resetTemplateName(const QString &templateName);
 
-    // --- Stored-page reading: page settings (pagefile/SKTDocument_readSettings.cpp) ---
-    // Reads the page settings of a stored page text into this document. On
-    // failure answers false with `error` set and leaves the document as it was.
-    bool readPageSettings(const PageSettingsReadInput &input, PageSettingsReadResult *result,
-                          QString *error = nullptr);
-
-    // --- Stored-page reading: objects (pagefile/SKTDocument_presentObjects.cpp) ---
-    // Reads the objects of a stored page into holders, highest z-index
-    // first. Nothing (with `error` set) when the page cannot be read; the
-    // holder arrays then hold nothing of a previous page.
-    std::optional<HolderViewList> presentObjects(const QString &pageText, const QString &pageName,
-                                                 const QString &siteWorkFolder, const QString &templateName,
-                                                 const QString &pagePath, QString *error = nullptr);
-    // Key lookup in a tokenised rule line: the token after the first token
-    // equal to `key` when the key occurs in `line`, else `nullValue`.
-    static QString parseForItemTypeString(const QString &line, const QStringList &tokens, const QString &key,
-                                          const QString &nullValue);
-    static int parseForItemTypeInt(const QString &line, const QStringList &tokens, const QString &key, int nullValue);
-    static float parseForItemTypeFloat(const QString &line, const QStringList &tokens, const QString &key,
-                                       float nullValue);
-    // The picture of an image from the page folder of `pagePath`: an original
-    // copy, else the retina copy, else the plain file. Empty when none loads.
-    QImage retrieveImageFile(const QString &pagePath, const QString &imageName, const QString &imageType) const;
-
-    // --- Stored-page reading: text rules and body texts (pagefile/SKTDocument_readText.cpp) ---
-    // A text holder from one tokenised text rule; null (logged) when the
-    // rule lacks "position", "left", "top" or "z-index".
-    myTextViewPtr generateATextView(const QString &ruleLine, const QString &templateName);
-    // Takes the content lines of the holders of class `classWord` (snippets)
-    // out of `bodyLines` and gives each holder its text; answers the holders.
-    SKTTextHolderList grabTextContent(QStringList &bodyLines, const SKTTextHolderList &holders,
-                                      const QString &classWord);
-    // The body-text steps of a read: texts of the text holders, of the
-    // legacy table cells (the caller then appends the cells to
-    // textViewArray), and the links and alternative texts of images.
-    // `ruleNumbers` holds each holder's rule number (".text%d"); without
-    // them a holder's number is its place in textViewArray.
-    void readTextContents(const QStringList &bodyLines, const QList<int> &ruleNumbers = {});
-    void readLegacyCellTexts(const QStringList &bodyLines, const SKTTextHolderList &legacyCells);
-    void readImageLinks(const QStringList &bodyLines);
-    // A web-form field holder from one tokenised text rule of a form page;
-    // null when the rule's form type is none of the field kinds or the rule
-    // lacks "position", "left", "top" or "z-index".
-    myTextViewPtr generateAFormField(const QString &ruleLine);
-
     // --- Form builders (insertion/SKTDocument_formBuilders.cpp) ---
     // New holders of the pieces of a web form, not inserted anywhere.
     myTextViewPtr createNewTextField(int x, int y, int width, int height) const;
@@ -361,65 +314,21 @@ private:
 
 public:
 
-    // --- Page open and reload (pagefile/SKTDocument_open.cpp) ---
-    // Points the document at the page document `path` and reads its page.
-    // False with `error` set when the page cannot be read: the document then
-    // holds its previous page, fields and file, untouched (an empty document
-    // without a file when there was none).
-    bool readFromURL(const QString &path, QString *error = nullptr);
-    // Reads or rereads the page of fileURL() (or, for a page of the open
-    // website, the copy in the SiteWorkFolder) with the same failure rule;
-    // a failed reread points the document back at the page it holds.
-    bool refreshDocument(QString *error = nullptr);
-    // The mobile/full view switch: any segment but 0 shows the mobile view.
-    bool updateMobileView(int selectedSegment, QString *error = nullptr);
+    // --- Window answers (model/SKTDocument_window.cpp) ---
     // The title from the page title and the file name; an empty page title
     // keeps the title as it was.
     void updateWindowTitle();
     const QString &windowTitle() const { return m_windowTitle; }
     bool isDocumentEdited() const;
     bool isDraft() const;
-    // The close prompt: true when the document may close. An edited page
-    // asks whether to save; "Yes" closes only when the save worked.
-    bool canCloseDocument();
-    // Whether some page's close prompt waits for its answer now.
-    static bool isAnyCloseQuestionOpen();
     QColor pageBackgroundColor() const { return pageColor(); }
     // The page document whose page the document holds now; empty before
-    // the first successful read.
+    // the first successful read (pagefile/PageFileRead.h).
     const QString &loadedFileURL() const { return m_loadedFileURL; }
-    // Process-wide values of page reads (main thread only, or a thread's own
-    // under ThreadReadState).
-    static bool pageInOpenSiteFlag();
-    static void setPageInOpenSiteFlag(bool flag);
-    static QString pendingSiteWorkFolderPath();
-    static void setPendingSiteWorkFolderPath(const QString &path);
-    static int canvasRotationDegrees();
-    static void setCanvasRotationDegrees(int degrees);
-    // Run after a read for pages that use the site's base template; the site
-    // commands install it.
-    static void setAutoBaseTemplateApplier(std::function<void(SKTDocument &)> applier);
-    // While one lives on a thread, that thread's page reads keep these
-    // values to themselves, starting from the process's: a worker that reads
-    // and saves pages of its own leaves the window's values alone.
-    class ThreadReadState
-    {
-    public:
-        ThreadReadState();
-        ~ThreadReadState();
-        ThreadReadState(const ThreadReadState &) = delete;
-        ThreadReadState &operator=(const ThreadReadState &) = delete;
-
-    private:
-        struct Values;
-        std::unique_ptr<Values> m_values;
-    };
 
 private:
     QString m_windowTitle;
     QString m_loadedFileURL;
-    // Close questions waiting for their answers, over every page.
-    static int s_closeQuestionsOpen;
 
 public:
     // --- Page state (model/SKTDocument.cpp) ---

@@ -1,3 +1,4 @@
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageImport.h"
 
 #include "edition/DataCentre.h"
@@ -5,6 +6,7 @@
 #include "model/FormPage.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/PageReadValues.h"
 #include "model/PageTextFile.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
@@ -353,8 +355,8 @@ bool PageImport::openImportedPage(const Result &result, SKTDocument &document, Q
     if (intoWebsite)
         NotificationCenter::defaultCenter().post(QStringLiteral("websiteUpdated"), nullptr);
     // The page is read from its new document, which is complete on disk.
-    SKTDocument::setPageInOpenSiteFlag(false);
-    if (!document.readFromURL(result.documentPath, error))
+    PageReadValues::setPageInOpenSiteFlag(false);
+    if (!PageFileRead(document).readFromURL(result.documentPath, error))
         return false;
     if (!intoWebsite) {
         // An untitled page: its first save asks for a place.

@@ -1,5 +1,6 @@
 // Renaming a page document, switching its use of the base template, and
 // writing its picture originals again at the current maximum size.
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageRename.h"
 #include "pagefile/PageFileSave.h"
 #include "model/BaseTemplate.h"
@@ -125,7 +126,7 @@ void PageRename::switchBaseTemplate(SKTDocument &d)
     d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
     if (!d.part<PageFileSave>().saveThisPage(d.fileURL(), false))
         return;
-    d.refreshDocument();
+    PageFileRead(d).refreshDocument();
 }
 
 void PageRename::compressAllOriginals(SKTDocument &d)

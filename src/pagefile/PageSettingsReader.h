@@ -1,7 +1,9 @@
 #pragma once
-// Input and result of SKTDocument::readPageSettings: the page settings a
-// stored page carries besides its objects.
+// The page settings a stored page carries besides its objects, read into
+// the page.
 #include <QString>
+
+class SKTDocument;
 
 struct PageSettingsReadInput
 {
@@ -21,4 +23,18 @@ struct PageSettingsReadResult
     QString canvasSizeType;
     // True when a background picture was applied in this read.
     bool backgroundApplied = false;
+};
+
+class PageSettingsReader
+{
+public:
+    explicit PageSettingsReader(SKTDocument &document) : m_document(document) {}
+
+    // Reads the page settings of a stored page text into the page. On
+    // failure answers false with `error` set and leaves the page as it was.
+    bool readPageSettings(const PageSettingsReadInput &input, PageSettingsReadResult *result,
+                          QString *error = nullptr);
+
+private:
+    SKTDocument &m_document;
 };

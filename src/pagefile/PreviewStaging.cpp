@@ -1,3 +1,4 @@
+#include "pagefile/PageReadValues.h"
 #include "pagefile/PreviewStaging.h"
 
 #include "htmlgen/PageGenerator.h"
@@ -43,7 +44,7 @@ PresentationMode::~PresentationMode()
 
 QString sourceFolder(const SKTDocument &document)
 {
-    if (SKTDocument::pageInOpenSiteFlag() && !document.openWebsiteFolderTempPath().isEmpty())
+    if (PageReadValues::pageInOpenSiteFlag() && !document.openWebsiteFolderTempPath().isEmpty())
         return document.openWebsiteFolderTempPath();
     if (!document.pagePath().isEmpty())
         return QFileInfo(document.pagePath()).absolutePath();

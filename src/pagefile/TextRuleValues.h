@@ -28,7 +28,7 @@ public:
     // The rule's class name (".text3"), for messages.
     QString firstToken() const { return m_tokens.size() > 0 ? m_tokens.at(0).toString() : QString(); }
 
-    // The lookups answer what SKTDocument::parseForItemType* answer for the
+    // The lookups answer what StoredPageReader::parseForItemType* answer for the
     // whole rule: the value after the first token equal to the key, else
     // the null value; numbers are read from the value's view, not a copy.
     QString text(const QString &key, const QString &nullValue) const

@@ -12,9 +12,11 @@
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/PageReadValues.h"
 #include "pagefile/PageSaveSupport.h"
 #include "pagefile/PageThumbnails.h"
 #include "platform/AtomicFile.h"
@@ -564,13 +566,13 @@ bool PublishList::writePublishedFormPages(QList<PublishSitePage> &pages, const Q
             ok = current->part<PageFileSave>().exportPublishVersion(target, &why);
         } else {
             // Read as a tile click reads it, keeping the window's page state.
-            const SKTDocument::ThreadReadState readState;
+            const PageReadValues::ThreadReadState readState;
             SKTDocument form;
             form.part<PageThumbnails>().setKeepsThumbnailDrawingKey(false);
             form.setOpenWebsiteFolderTempPath(siteWorkFolder);
-            SKTDocument::setPageInOpenSiteFlag(true);
+            PageReadValues::setPageInOpenSiteFlag(true);
             form.setFileURL(siteFolder + u'/' + page.tile.pageName);
-            ok = form.refreshDocument(&why) && form.part<PageFileSave>().exportPublishVersion(target, &why);
+            ok = PageFileRead(form).refreshDocument(&why) && form.part<PageFileSave>().exportPublishVersion(target, &why);
         }
         if (!ok) {
             PageSaveSupport::setError(error, QStringLiteral("The form page %1 could not be prepared for publishing: %2")

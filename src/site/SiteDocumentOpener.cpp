@@ -6,6 +6,9 @@
 
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileRead.h"
+#include "pagefile/PageReadValues.h"
+#include "pagefile/StoredPageReader.h"
 #include "model/SKTGraphic.h"
 #include "model/PageTextFile.h"
 #include "platform/Logging.h"
@@ -84,10 +87,10 @@ bool SiteDocumentOpener::open(const PageTileInfo &tile)
 {
     SKTDocument &doc = *m_document;
     doc.setOpenWebsiteFolderTempPath(m_session.openWebsiteFolderTempPath);
-    SKTDocument::setPageInOpenSiteFlag(true);
+    PageReadValues::setPageInOpenSiteFlag(true);
     doc.setFileURL(m_session.openWebsiteFolderPath + u'/' + tile.pageName);
     QString error;
-    if (!doc.refreshDocument(&error)) {
+    if (!PageFileRead(doc).refreshDocument(&error)) {
         qCWarning(lcSite) << "Cannot open" << tile.pageName << error;
         m_failed.append(tile.pageName);
         return false;
@@ -117,7 +120,7 @@ void SiteDocumentOpener::reloadAfterListing(const SiteSession &session)
     if (doc.loadedFileURL().isEmpty())
         return;
     doc.setOpenWebsiteFolderTempPath(session.openWebsiteFolderTempPath);
-    SKTDocument::setPageInOpenSiteFlag(true);
+    PageReadValues::setPageInOpenSiteFlag(true);
     const QString current = QFileInfo(doc.fileURL()).fileName();
     if (!session.existInSiteIconArray(current)) {
         const QString first = SiteSession::grabPathOfFirstFile(session.openWebsiteFolderPath);
@@ -125,7 +128,7 @@ void SiteDocumentOpener::reloadAfterListing(const SiteSession &session)
             return;
         doc.setFileURL(first);
     }
-    doc.refreshDocument();
+    PageFileRead(doc).refreshDocument();
 }
 
 // ------------------------------------------------------------ base template
@@ -147,7 +150,7 @@ void SiteBaseTemplate::applyAutoBaseTemplate(SKTDocument &document, int pageNumb
     SKTGraphicList graphics;
     if (!text.isEmpty()) {
         QString error;
-        const std::optional<HolderViewList> holders = document.presentObjects(
+        const std::optional<HolderViewList> holders = StoredPageReader(document).presentObjects(
             text, QString(kBaseTemplateName), folder, QString(kBaseTemplateName), path, &error);
         if (holders)
             graphics = SKTGraphic::graphicsWithProperties(*holders, QString(kBaseTemplateName));
@@ -168,10 +171,10 @@ void SiteBaseTemplate::applyAutoBaseTemplate(SKTDocument &document, int pageNumb
 void SiteBaseTemplate::install(const SiteSession *session)
 {
     if (!session) {
-        SKTDocument::setAutoBaseTemplateApplier({});
+        PageReadValues::setAutoBaseTemplateApplier({});
         return;
     }
-    SKTDocument::setAutoBaseTemplateApplier([session](SKTDocument &document) {
+    PageReadValues::setAutoBaseTemplateApplier([session](SKTDocument &document) {
         // The page's place in the site's list, counted from 1.
         int number = -1;
         const QString ext = document.pageFileType();

@@ -7,6 +7,7 @@
 
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageReadValues.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/ParallelWork.h"
@@ -122,7 +123,7 @@ void SiteSession::regenerateInParallel(const QList<int> &stale, int threads, Sit
         // Pages read here keep the open-site flag and the canvas rotation to
         // this thread; alerts wait for the calling thread; the documents
         // written here reach the disk together at this worker's end.
-        SKTDocument::ThreadReadState readState;
+        PageReadValues::ThreadReadState readState;
         Alert::Held alerts;
         {
             ZipArchive::DeferredCommits commits;

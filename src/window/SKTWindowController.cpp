@@ -18,6 +18,8 @@
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "window/listing/ZibNSButton.h"
+#include "pagefile/PageClosePrompt.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PagePackage.h"
 #include "platform/FilePanel.h"
 #include "window/choosers/MultiplyViewController.h"
@@ -642,7 +644,7 @@ bool SKTWindowController::openPage(const QString &path, QString *error)
     m_editor->deselectAll();
     // A page of the open site is read from the working copy.
     readListedPage(path);
-    if (!m_document->readFromURL(path, error))
+    if (!PageFileRead(*m_document).readFromURL(path, error))
         return false;
     pageWasRead();
     return true;
@@ -865,7 +867,7 @@ void SKTWindowController::closeEvent(QCloseEvent *event)
     if (!m_detached && lastWindow && !m_changesAnswered) {
         // The question sits over this window, whichever is active.
         const AlertWindow::Over over(this);
-        if (!m_document->canCloseDocument()) {
+        if (!PageClosePrompt::canCloseDocument(*m_document)) {
             event->ignore();
             return;
         }

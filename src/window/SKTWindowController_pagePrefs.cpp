@@ -20,6 +20,7 @@
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTSlideshow.h"
 #include "model/TransformView.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageRename.h"
 #include "pagefile/PreviewStaging.h"
@@ -368,7 +369,7 @@ void SKTWindowController::savePagePreferences()
     if (baseChanged && saved) {
         // The base template's parts are merged in or taken out by the reread.
         QString error;
-        if (d.refreshDocument(&error))
+        if (PageFileRead(d).refreshDocument(&error))
             pageWasRead();
         else
             qCWarning(lcSite) << "page not read again:" << error;

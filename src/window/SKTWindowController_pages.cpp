@@ -14,6 +14,7 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/PageReadValues.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/FilePanel.h"
@@ -338,7 +339,7 @@ void SKTWindowController::launchUsingBaseTemplate(AddNewPageViewController *d)
         target = folder + u'/' + QStringLiteral("%1%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
     if (!QFile::copy(templatePackage, target))
         return;
-    SKTDocument::setPageInOpenSiteFlag(false);
+    PageReadValues::setPageInOpenSiteFlag(false);
     auto *window = new SKTWindowController;
     window->setAttribute(Qt::WA_DeleteOnClose);
     QString error;

@@ -14,6 +14,8 @@
 #include "edition/EditionSettings.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileRead.h"
+#include "pagefile/PageReadValues.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
@@ -64,7 +66,7 @@ void WindowPageOpener::reloadAfterListing(const SiteSession &session)
 {
     SKTDocument &doc = *m_window.document();
     doc.setOpenWebsiteFolderTempPath(session.openWebsiteFolderTempPath);
-    SKTDocument::setPageInOpenSiteFlag(true);
+    PageReadValues::setPageInOpenSiteFlag(true);
     const QString current = QFileInfo(doc.fileURL()).fileName();
     if (doc.fileURL().isEmpty() || !session.existInSiteIconArray(current)) {
         if (session.firstFolderPage().isEmpty())
@@ -72,7 +74,7 @@ void WindowPageOpener::reloadAfterListing(const SiteSession &session)
         doc.setFileURL(session.openWebsiteFolderPath + u'/' + session.firstFolderPage());
     }
     QString error;
-    if (!doc.refreshDocument(&error))
+    if (!PageFileRead(doc).refreshDocument(&error))
         qCWarning(lcSite) << "could not open page" << doc.fileURL() << error;
     m_window.pageWasRead();
 }

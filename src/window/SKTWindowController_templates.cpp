@@ -24,6 +24,8 @@
 #include "platform/StringTables.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
+#include "pagefile/PageFileRead.h"
+#include "pagefile/PageReadValues.h"
 #include "print/StockRefit.h"
 #include "print/TemplateSelection.h"
 #include "platform/ImageResources.h"
@@ -282,7 +284,7 @@ void SKTWindowController::askRefreshAfterChange(int after, const LabelTemplateHe
     refreshAllDesigns(t, row);
     if (kind == AfterChange::RefreshAllDesigns) {
         QString error;
-        if (!m_document->refreshDocument(&error))
+        if (!PageFileRead(*m_document).refreshDocument(&error))
             qCWarning(lcSite) << "could not read the page again" << error;
         else
             pageWasRead();
@@ -435,19 +437,19 @@ void SKTWindowController::callRefreshTabs()
 
 void SKTWindowController::rotateCanvas90Right()
 {
-    SKTDocument::setCanvasRotationDegrees(90);
+    PageReadValues::setCanvasRotationDegrees(90);
     applyStockToCanvas(stockToApplyAgain());
 }
 
 void SKTWindowController::rotateCanvas0()
 {
-    SKTDocument::setCanvasRotationDegrees(0);
+    PageReadValues::setCanvasRotationDegrees(0);
     applyStockToCanvas(stockToApplyAgain());
 }
 
 void SKTWindowController::rotateCanvas()
 {
-    if (SKTDocument::canvasRotationDegrees() == 90)
+    if (PageReadValues::canvasRotationDegrees() == 90)
         rotateCanvas0();
     else
         rotateCanvas90Right();

@@ -17,6 +17,7 @@
 #include "model/SKTImage.h"
 #include "model/SKTTable.h"
 #include "model/TransformView.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "platform/FilePanel.h"
 #include "platform/ZipArchive.h"
@@ -195,7 +196,7 @@ protected:
         useEdition(edition());
         SKTDocument reread;
         QString error;
-        ASSERT_TRUE(reread.readFromURL(path, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileRead(reread).readFromURL(path, &error)) << error.toStdString();
         const QList<KeptPicture> kept = picturesOf(reread);
         ASSERT_EQ(kept.size(), 1) << "the reopened page holds " << kept.size() << " pictures";
         const KeptPicture &p = kept.first();

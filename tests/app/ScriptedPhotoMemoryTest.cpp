@@ -11,6 +11,7 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
+#include "pagefile/PageFileRead.h"
 #include "platform/Bundle.h"
 
 #include <QElapsedTimer>
@@ -189,7 +190,7 @@ TEST_P(ScriptedPhotoMemory, FortyCameraPhotosInsertedAndSavedStayWithinSixHundre
         << listing.out.constData();
     SKTDocument reread;
     QString error;
-    ASSERT_TRUE(reread.readFromURL(file, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(reread).readFromURL(file, &error)) << error.toStdString();
     const SKTGraphicList images = reread.images();
     ASSERT_EQ(images.size(), kPhotos);
     for (const SKTGraphicPtr &g : images) {

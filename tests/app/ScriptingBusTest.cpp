@@ -8,6 +8,7 @@
 #include "model/SKTImage.h"
 
 #include "XvfbChild.h"
+#include "pagefile/PageFileRead.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -206,7 +207,7 @@ TEST_F(ScriptingBusTest, AScriptListsPagesAddsAColouredRectangleAndTheSavedPageH
     ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
     SKTDocument reread;
     QString error;
-    ASSERT_TRUE(reread.readFromURL(page, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(reread).readFromURL(page, &error)) << error.toStdString();
     struct Kept
     {
         SKTGraphicList element;
@@ -349,7 +350,7 @@ TEST_F(ScriptingBusTest, SpecifiersKeepIndexesNothingAndNoneApartAndBadNumbersCh
     EXPECT_EQ(testsupport::readFile(file), savedBefore) << "the page file changed";
     SKTDocument reread;
     QString error;
-    ASSERT_TRUE(reread.readFromURL(file, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(reread).readFromURL(file, &error)) << error.toStdString();
     ASSERT_FALSE(reread.textAreas().isEmpty());
     EXPECT_EQ(reread.textAreas().first()->bounds(), QRectF(200, 50, 80, 40));
     for (const SKTGraphicPtr &graphic : reread.graphics())
@@ -424,7 +425,7 @@ TEST_F(ScriptingBusTest, ScriptedImagesShowTheirPicturesAndComeBackFromTheSavedP
     auto reopened = [&file](const QList<Kept> &kept) {
         SKTDocument reread;
         QString error;
-        ASSERT_TRUE(reread.readFromURL(file, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileRead(reread).readFromURL(file, &error)) << error.toStdString();
         const SKTGraphicList images = reread.images();
         ASSERT_EQ(images.size(), kept.size()) << "the saved page lost a scripted image";
         for (int i = 0; i < kept.size(); ++i) {
@@ -550,7 +551,7 @@ TEST_F(ScriptingBusTest, TextSetByAScriptShowsIsSavedAndCtrlZInTheWindowBringsIt
     {
         SKTDocument reread;
         QString error;
-        ASSERT_TRUE(reread.readFromURL(file, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileRead(reread).readFromURL(file, &error)) << error.toStdString();
         ASSERT_FALSE(reread.textAreas().isEmpty());
         EXPECT_EQ(std::dynamic_pointer_cast<SKTText>(reread.textAreas().first())->textString(), QStringLiteral("Closed on Sundays"));
     }

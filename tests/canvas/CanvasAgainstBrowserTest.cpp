@@ -19,6 +19,7 @@
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
 #include "model/myTextView.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "platform/Bundle.h"
 #include "platform/FontActivation.h"
@@ -329,7 +330,7 @@ protected:
         for (const QString &file : files) {
             SKTDocument doc;
             QString error;
-            ASSERT_TRUE(doc.readFromURL(file, &error)) << file.toStdString() << ": " << error.toStdString();
+            ASSERT_TRUE(PageFileRead(doc).readFromURL(file, &error)) << file.toStdString() << ": " << error.toStdString();
             addPage(doc, file.mid(root.size() + 1));
         }
     }
@@ -598,7 +599,7 @@ protected:
         QString error;
         ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
         SKTDocument reread;
-        ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileRead(reread).readFromURL(archive, &error)) << error.toStdString();
         ASSERT_EQ(reread.graphics().size(), doc.graphics().size());
         addPage(reread, QStringLiteral("one of each kind"));
     }
@@ -669,7 +670,7 @@ protected:
         QString error;
         ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
         SKTDocument reread;
-        ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileRead(reread).readFromURL(archive, &error)) << error.toStdString();
         ASSERT_EQ(reread.graphics().size(), doc.graphics().size());
         for (const SKTGraphicPtr &g : reread.graphics())
             if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && t->gridType() == QLatin1String("collapsible_text_panel"))

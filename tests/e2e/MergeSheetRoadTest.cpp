@@ -14,6 +14,7 @@
 #include "platform/Printer.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
+#include "pagefile/PageFileRead.h"
 #include "print/PrintStockShape.h"
 #include "widgets/ContactPickerView.h"
 #include "window/print/PrintCommands.h"
@@ -385,7 +386,7 @@ TEST_P(PersonalisedCopiesRoad, TheAddressBookOfTheMenusMakesOneFilledPagePerPers
     for (const QString &page : copies) {
         SKTDocument read;
         QString error;
-        ASSERT_TRUE(read.readFromURL(folder + u'/' + page, &error)) << page.toStdString() << ": " << error.toStdString();
+        ASSERT_TRUE(PageFileRead(read).readFromURL(folder + u'/' + page, &error)) << page.toStdString() << ": " << error.toStdString();
         if (pagesBefore.contains(page)) {
             if (folder + u'/' + page == design) {
                 EXPECT_EQ(tagged(read), taggedBefore + 1) << "the design lost its tag";

@@ -11,6 +11,7 @@
 #include "canvas/SKTTextEditingView.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileRead.h"
 #include "platform/Printer.h"
 
 #include <QPrinter>
@@ -224,7 +225,7 @@ TEST_P(CellTypingRoad, LeavesTheTableWhereItWasSet)
     road.shot(w, QStringLiteral("typed"));
     save(w, QStringLiteral("Cell"));
     QString error;
-    ASSERT_TRUE(w->document()->refreshDocument(&error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(*w->document()).refreshDocument(&error)) << error.toStdString();
     std::shared_ptr<SKTTable> reread;
     for (const SKTGraphicPtr &g : w->document()->graphics())
         if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && t->gridType() == table->gridType())

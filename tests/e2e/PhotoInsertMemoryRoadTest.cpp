@@ -9,6 +9,7 @@
 #include "PeakMemory.h"
 
 #include "model/SKTImage.h"
+#include "pagefile/PageFileRead.h"
 #include "platform/PictureMemory.h"
 #include "window/dialogs/ProgressWindow.h"
 
@@ -136,7 +137,7 @@ TEST_F(PhotoInsertMemoryRoad, TwoHundredCameraPhotosFromAddNewPhotoStayWithinAGi
     const qint64 savedMs = took.restart();
     SKTDocument reread;
     QString error;
-    ASSERT_TRUE(reread.readFromURL(saved, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(reread).readFromURL(saved, &error)) << error.toStdString();
     int shown = 0;
     for (const SKTGraphicPtr &g : reread.images())
         if (const auto image = std::dynamic_pointer_cast<SKTImage>(g); image && !image->contents().isNull()

@@ -3,6 +3,7 @@
 #include "ExportTestSupport.h"
 
 #include "model/SKTRectangle.h"
+#include "pagefile/PageFileRead.h"
 #include "platform/AlertWindow.h"
 #include "publish/PageExport.h"
 
@@ -194,7 +195,7 @@ TEST_F(PageExportTest, DesignFileIsAZipThatOpensAsAPage)
     ASSERT_EQ(test.exitCode, 0) << test.out.toStdString();
     SKTDocument reopened;
     QString error;
-    ASSERT_TRUE(reopened.readFromURL(path, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(reopened).readFromURL(path, &error)) << error.toStdString();
     EXPECT_EQ(reopened.graphics().size(), window->document()->graphics().size());
 }
 

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "ChromiumPages.h"
 #include "htmlgen/ObjectWriters.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 
 #include <QComboBox>
@@ -42,7 +43,7 @@ protected:
         QString error;
         EXPECT_TRUE(document()->part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
         auto doc = std::make_unique<SKTDocument>();
-        EXPECT_TRUE(doc->readFromURL(archive, &error)) << error.toStdString();
+        EXPECT_TRUE(PageFileRead(*doc).readFromURL(archive, &error)) << error.toStdString();
         return doc;
     }
 

@@ -5,6 +5,7 @@
 #include "ChromiumPages.h"
 #include "TestSupport.h"
 #include "htmlgen/ObjectWriters.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "platform/Alert.h"
 #include "widgets/SegmentedControl.h"
@@ -125,7 +126,7 @@ TEST_F(PublishedEdits, ControlEditsReachThePublishedPage)
     QString error;
     ASSERT_TRUE(document()->part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
     SKTDocument reread;
-    ASSERT_TRUE(reread.readFromURL(archive, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(reread).readFromURL(archive, &error)) << error.toStdString();
 
     const QString first = published(reread, QStringLiteral("probe"));
 

@@ -12,6 +12,7 @@
 #include "model/SKTText.h"
 #include "pagefile/PageImport.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/PageReadValues.h"
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
 
@@ -125,12 +126,12 @@ protected:
         peer = std::make_unique<testpeer::HttpPeer>(www);
         ASSERT_TRUE(peer->running());
         Alert::clearRecorded();
-        SKTDocument::setPageInOpenSiteFlag(false);
+        PageReadValues::setPageInOpenSiteFlag(false);
     }
     void TearDown() override
     {
         EditionSettings::shared() = m_saved;
-        SKTDocument::setPageInOpenSiteFlag(false);
+        PageReadValues::setPageInOpenSiteFlag(false);
     }
 
     PageImport::Options siteOptions() const

@@ -13,9 +13,11 @@
 #include "model/SKTImage.h"
 #include "model/SKTRectangle.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/PageReadValues.h"
 #include "model/PageTextFile.h"
 #include "pagefile/PageThumbnails.h"
 #include "platform/Alert.h"
@@ -131,16 +133,16 @@ protected:
         QDir().mkpath(e.tempWorkFolderPath + QStringLiteral("/tempFiles"));
         docs = m_temp.path() + QStringLiteral("/docs");
         QDir().mkpath(docs);
-        SKTDocument::setPageInOpenSiteFlag(false);
-        SKTDocument::setPendingSiteWorkFolderPath(QString());
-        SKTDocument::setCanvasRotationDegrees(0);
-        SKTDocument::setAutoBaseTemplateApplier({});
+        PageReadValues::setPageInOpenSiteFlag(false);
+        PageReadValues::setPendingSiteWorkFolderPath(QString());
+        PageReadValues::setCanvasRotationDegrees(0);
+        PageReadValues::setAutoBaseTemplateApplier({});
         Alert::clearRecorded();
     }
     void TearDown() override
     {
-        SKTDocument::setAutoBaseTemplateApplier({});
-        SKTDocument::setCanvasRotationDegrees(0);
+        PageReadValues::setAutoBaseTemplateApplier({});
+        PageReadValues::setCanvasRotationDegrees(0);
         EditionSettings::shared() = m_saved;
         PrintGeometry::shared() = m_geometry;
     }
@@ -173,7 +175,7 @@ TEST_F(PageRereadSaveTest, RereadsKeepPictureNamesFilesAndChangeState)
     const QString archive = savedPage(QStringLiteral("Alpha"));
     SKTDocument doc;
     QString error;
-    ASSERT_TRUE(doc.readFromURL(archive, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(doc).readFromURL(archive, &error)) << error.toStdString();
     const QStringList names = imageNames(doc);
     ASSERT_EQ(names, QStringList({"image1", "image2"}));
     auto pageFolderFiles = [&doc] {
@@ -194,7 +196,7 @@ TEST_F(PageRereadSaveTest, RereadsKeepPictureNamesFilesAndChangeState)
     // A reload, the full/mobile switch and another reload.
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(round == 1 ? doc.updateMobileView(0, &error) : doc.refreshDocument(&error)) << error.toStdString();
+        ASSERT_TRUE(round == 1 ? PageFileRead(doc).updateMobileView(0, &error) : PageFileRead(doc).refreshDocument(&error)) << error.toStdString();
         EXPECT_EQ(imageNames(doc), names);
         EXPECT_EQ(pageFolderFiles(), files);
         EXPECT_EQ(doc.documentChangedCounter(), 0);
@@ -218,7 +220,7 @@ TEST_F(PageRereadSaveTest, BaseTemplateHookRunsBeforeThePageIsRead)
     ASSERT_TRUE(testsupport::readFile(archive).size() > 0);
 
     int calls = 0;
-    SKTDocument::setAutoBaseTemplateApplier([&](SKTDocument &d) {
+    PageReadValues::setAutoBaseTemplateApplier([&](SKTDocument &d) {
         ++calls;
         // What the site's base template brings: its header code and one graphic.
         d.setBaseTemplateCustomHeaderCode(shared);
@@ -229,7 +231,7 @@ TEST_F(PageRereadSaveTest, BaseTemplateHookRunsBeforeThePageIsRead)
     });
     SKTDocument doc;
     QString error;
-    ASSERT_TRUE(doc.readFromURL(archive, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(doc).readFromURL(archive, &error)) << error.toStdString();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(classesAndTexts(doc), QStringList({"SKTImage", "SKTImage", "SKTRectangle", "SKTText first words",
                                                  "SKTText second words"}));
@@ -247,7 +249,7 @@ TEST_F(PageRereadSaveTest, BaseTemplateHookRunsBeforeThePageIsRead)
                                   "<html><head><title>t</title>\n<!--USE BASE TEMPLATE-->\n"));
     const QString broken = docs + QStringLiteral("/Broken.varudid");
     ASSERT_TRUE(PagePackage::zipDocument(staging + QStringLiteral("/Broken"), broken));
-    EXPECT_FALSE(doc.readFromURL(broken, &error));
+    EXPECT_FALSE(PageFileRead(doc).readFromURL(broken, &error));
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(classesAndTexts(doc), before);
     EXPECT_EQ(doc.fileURL(), archive);
@@ -255,19 +257,19 @@ TEST_F(PageRereadSaveTest, BaseTemplateHookRunsBeforeThePageIsRead)
 
 TEST_F(PageRereadSaveTest, RotationAndMailWidthTypeSurviveSaveOpenAndExport)
 {
-    SKTDocument::setCanvasRotationDegrees(90);
+    PageReadValues::setCanvasRotationDegrees(90);
     const QString archive = savedPage(QStringLiteral("Mail"), [](SKTDocument &d) {
         d.setMailCanvasSizeType(QStringLiteral("Standard"));
     });
-    SKTDocument::setCanvasRotationDegrees(0);
+    PageReadValues::setCanvasRotationDegrees(0);
 
     SKTDocument doc;
     QString error;
-    ASSERT_TRUE(doc.readFromURL(archive, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(doc).readFromURL(archive, &error)) << error.toStdString();
     const QString page = PageTextFile::readText(doc.pagePath());
     EXPECT_TRUE(page.contains(PageMarkers::kRotateCanvas90));
     EXPECT_TRUE(page.contains(QStringLiteral("<!--CANVAS_SIZE_TYPE==Standard==CANVAS_SIZE_TYPE_END-->")));
-    EXPECT_EQ(SKTDocument::canvasRotationDegrees(), 90);
+    EXPECT_EQ(PageReadValues::canvasRotationDegrees(), 90);
     EXPECT_EQ(doc.mailCanvasSizeType(), QStringLiteral("Standard"));
 
     // An unchanged save writes nothing.
@@ -286,10 +288,10 @@ TEST_F(PageRereadSaveTest, RotationAndMailWidthTypeSurviveSaveOpenAndExport)
     EXPECT_TRUE(published.contains(QStringLiteral("CANVAS_SIZE_TYPE==Standard==")));
 
     // A page without them gives them up on the next read.
-    SKTDocument::setCanvasRotationDegrees(0);
+    PageReadValues::setCanvasRotationDegrees(0);
     const QString plain = savedPage(QStringLiteral("Plain"));
-    ASSERT_TRUE(doc.readFromURL(plain, &error)) << error.toStdString();
-    EXPECT_EQ(SKTDocument::canvasRotationDegrees(), 0);
+    ASSERT_TRUE(PageFileRead(doc).readFromURL(plain, &error)) << error.toStdString();
+    EXPECT_EQ(PageReadValues::canvasRotationDegrees(), 0);
     EXPECT_TRUE(doc.mailCanvasSizeType().isEmpty());
 }
 
@@ -305,10 +307,10 @@ TEST_F(PageRereadSaveTest, MailEditionsTakeTheCanvasWidthOfTheSizeType)
     });
     SKTDocument doc;
     QString error;
-    ASSERT_TRUE(doc.readFromURL(standard, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(doc).readFromURL(standard, &error)) << error.toStdString();
     EXPECT_EQ(doc.canvasSize().width(), 700);
     SKTDocument other;
-    ASSERT_TRUE(other.readFromURL(wide, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(other).readFromURL(wide, &error)) << error.toStdString();
     EXPECT_EQ(other.canvasSize().width(), 900);
     EXPECT_EQ(other.mailCanvasSizeType(), QStringLiteral("Wide"));
     // Each page keeps its own width; the edition's stays.
@@ -328,7 +330,7 @@ TEST_F(PageRereadSaveTest, ResponsiveSaveOpensAgain)
 
     SKTDocument doc;
     QString error;
-    ASSERT_TRUE(doc.readFromURL(archive, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(doc).readFromURL(archive, &error)) << error.toStdString();
     EXPECT_EQ(classesAndTexts(doc),
               QStringList({"SKTImage", "SKTImage", "SKTText first words", "SKTText second words"}));
     EXPECT_EQ(doc.pageName(), QStringLiteral("Home"));
@@ -463,7 +465,7 @@ TEST_F(PageRereadSaveTest, UntitledPageIsWrittenAsItReadsBack)
     QString error;
     ASSERT_TRUE(src.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
     SKTDocument doc;
-    ASSERT_TRUE(doc.readFromURL(archive, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(doc).readFromURL(archive, &error)) << error.toStdString();
     const QString onDisk = PageTextFile::readText(doc.pagePath());
     const QString again = doc.generateSourceCode(doc.pageName(), false, false);
     EXPECT_TRUE(onDisk == again) << readertest::firstDifference(again, onDisk).toStdString();

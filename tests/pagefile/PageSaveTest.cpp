@@ -9,6 +9,7 @@
 #include "model/OriginalPictureBytes.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PagePackage.h"
 #include "pagefile/PagePictureFiles.h"
@@ -215,7 +216,7 @@ TEST_F(PageSaveTest, SavedPageOpensWithItsPictures)
 
     SKTDocument opened;
     QString error;
-    ASSERT_TRUE(opened.readFromURL(package, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(opened).readFromURL(package, &error)) << error.toStdString();
     QStringList texts;
     QMap<QString, QSize> pictures;
     for (const auto &g : opened.graphics()) {
@@ -241,7 +242,7 @@ TEST_F(PageSaveTest, SavedPageOpensWithItsPictures)
     while (QDateTime::currentSecsSinceEpoch() == second)
         QThread::msleep(20);
     SKTDocument reopened;
-    ASSERT_TRUE(reopened.readFromURL(package, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(reopened).readFromURL(package, &error)) << error.toStdString();
     ASSERT_TRUE(testsupport::backdate(package));
     const QByteArray bytes = testsupport::readFile(package);
     const QDateTime time = savedModified(package);
@@ -672,7 +673,7 @@ TEST_F(PageSaveTest, ReadOnlyFolderKeepsThePreviousDocument)
     EXPECT_TRUE(page.out.contains("Welcome to our shop"));
     SKTDocument previous;
     QString readError;
-    EXPECT_TRUE(previous.readFromURL(package, &readError)) << readError.toStdString();
+    EXPECT_TRUE(PageFileRead(previous).readFromURL(package, &readError)) << readError.toStdString();
     EXPECT_FALSE(previous.graphics().isEmpty());
     if (!remount)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -787,7 +788,7 @@ TEST_F(PageSaveTest, SaveKeepsTheDocumentModeAndOpenClearsLeftoverTemporaries)
     testsupport::writeFile(root + QStringLiteral("/.Other.varudid.a1B2c3"), "not ours");
     SKTDocument opened;
     QString error;
-    ASSERT_TRUE(opened.readFromURL(package, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(opened).readFromURL(package, &error)) << error.toStdString();
     for (const QString &name : leftovers)
         EXPECT_FALSE(QFileInfo::exists(root + u'/' + name)) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/.Other.varudid.a1B2c3")));

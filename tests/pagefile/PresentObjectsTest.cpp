@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "pagefile/StoredPageReader.h"
 #include "model/SKTImage.h"
 #include "model/TransformView.h"
 #include "model/myTextView.h"
@@ -80,7 +81,7 @@ HolderViewList readPresented(SKTDocument &doc, const QString &text, const QStrin
                     const QString &templateName = QStringLiteral("home"))
 {
     QString error;
-    auto r = doc.presentObjects(text, QStringLiteral("home"), QString(), templateName, pagePath, &error);
+    auto r = StoredPageReader(doc).presentObjects(text, QStringLiteral("home"), QString(), templateName, pagePath, &error);
     EXPECT_TRUE(r.has_value()) << error.toStdString();
     return r.value_or(HolderViewList());
 }
@@ -151,9 +152,9 @@ TEST(PresentObjects, KeyLookupTable)
         const QString line = ObjectRuleTokens::tokenisedLine(QString::fromLatin1(c.line));
         const QStringList tokens = ObjectRuleTokens::tokensOf(line);
         const QString key = QString::fromLatin1(c.key);
-        EXPECT_EQ(SKTDocument::parseForItemTypeInt(line, tokens, key, -7), c.expectedInt);
-        EXPECT_FLOAT_EQ(SKTDocument::parseForItemTypeFloat(line, tokens, key, -7.0f), c.expectedFloat);
-        EXPECT_EQ(SKTDocument::parseForItemTypeString(line, tokens, key, QStringLiteral("none")),
+        EXPECT_EQ(StoredPageReader::parseForItemTypeInt(line, tokens, key, -7), c.expectedInt);
+        EXPECT_FLOAT_EQ(StoredPageReader::parseForItemTypeFloat(line, tokens, key, -7.0f), c.expectedFloat);
+        EXPECT_EQ(StoredPageReader::parseForItemTypeString(line, tokens, key, QStringLiteral("none")),
                   QString::fromLatin1(c.expectedText));
     }
 }
@@ -493,7 +494,7 @@ TEST(PresentObjects, PicturesReadAlongsideThePageAreThoseOfAReadOneAtATime)
             EXPECT_EQ(image->image().size(), QSize(80, 80 * (20 + n % 7) / (30 + n)));
             EXPECT_EQ(image->fullImage().size(), QSize(300 + 10 * n, 200 + 10 * (n % 7)));
         } else {
-            EXPECT_EQ(image->image(), doc.retrieveImageFile(disk.pagePath, name, type));
+            EXPECT_EQ(image->image(), StoredPageReader::retrieveImageFile(disk.pagePath, name, type));
         }
         if (kind == 3)
             EXPECT_EQ(image->maskImage(), QImage(QDir(disk.folder).filePath(name + QStringLiteral("_mask.png"))));
@@ -801,13 +802,13 @@ TEST(PresentObjects, HostileImageNamesNeverBecomePaths)
     EXPECT_EQ(images[0]->imageName(), QStringLiteral("image0"));
     EXPECT_EQ(images[0]->image().size(), QSize(6, 6));
     EXPECT_EQ(doc.documentChangedCounter(), 4);
-    EXPECT_TRUE(doc.retrieveImageFile(disk.pagePath, QStringLiteral("../x"), QStringLiteral("PNG")).isNull());
-    EXPECT_TRUE(doc.retrieveImageFile(disk.pagePath, QStringLiteral("a b"), QStringLiteral("PNG")).isNull());
+    EXPECT_TRUE(StoredPageReader::retrieveImageFile(disk.pagePath, QStringLiteral("../x"), QStringLiteral("PNG")).isNull());
+    EXPECT_TRUE(StoredPageReader::retrieveImageFile(disk.pagePath, QStringLiteral("a b"), QStringLiteral("PNG")).isNull());
     // A link inside the page folder is not followed out of it.
     ASSERT_TRUE(QFile::link(disk.dir.filePath(QStringLiteral("xo.PNG")), QDir(disk.folder).filePath(QStringLiteral("image7o.PNG"))));
     ASSERT_TRUE(QFile::link(disk.dir.filePath(QStringLiteral("xo.PNG")), QDir(disk.folder).filePath(QStringLiteral("image7.PNG"))));
-    EXPECT_TRUE(doc.retrieveImageFile(disk.pagePath, QStringLiteral("image7"), QStringLiteral("PNG")).isNull());
-    EXPECT_FALSE(doc.retrieveImageFile(disk.pagePath, QStringLiteral("image0"), QStringLiteral("PNG")).isNull());
+    EXPECT_TRUE(StoredPageReader::retrieveImageFile(disk.pagePath, QStringLiteral("image7"), QStringLiteral("PNG")).isNull());
+    EXPECT_FALSE(StoredPageReader::retrieveImageFile(disk.pagePath, QStringLiteral("image0"), QStringLiteral("PNG")).isNull());
     // Nothing was written anywhere.
     const QSet<QString> links{QStringLiteral("home/image7o.PNG"), QStringLiteral("home/image7.PNG")};
     EXPECT_EQ(pagefiletest::treeOf(disk.dir.path()), before + links);
@@ -896,11 +897,11 @@ TEST(PresentObjects, PageBAfterPageAKeepsNothingOfA)
 
     // A page that cannot be read answers nothing and leaves no holders of B.
     QString error;
-    EXPECT_FALSE(doc.presentObjects(QString(), QStringLiteral("home"), QString(), QStringLiteral("home"),
+    EXPECT_FALSE(StoredPageReader(doc).presentObjects(QString(), QStringLiteral("home"), QString(), QStringLiteral("home"),
                                     disk.pagePath, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(doc.lineArray().isEmpty());
-    EXPECT_FALSE(doc.presentObjects(QStringLiteral("<html><head>\n.line0{position:absolute;lineOriginX:1;"),
+    EXPECT_FALSE(StoredPageReader(doc).presentObjects(QStringLiteral("<html><head>\n.line0{position:absolute;lineOriginX:1;"),
                                     QStringLiteral("home"), QString(), QStringLiteral("home"), disk.pagePath, &error));
     EXPECT_TRUE(doc.lineArray().isEmpty());
 }
@@ -954,7 +955,7 @@ TEST(PresentObjects, FormattedSnippetAndFormFieldRulesGoToTheTextParsers)
     EXPECT_EQ(form.formSubmitButtonValue(), QStringLiteral("Submit"));
     EXPECT_EQ(form.formSentResponse(), QStringLiteral("Thank you for submitting this form."));
     QString error;
-    const auto base = form.presentObjects(field, QStringLiteral("basetemplate"), QString(), QStringLiteral("basetemplate"),
+    const auto base = StoredPageReader(form).presentObjects(field, QStringLiteral("basetemplate"), QString(), QStringLiteral("basetemplate"),
                                           QString(), &error);
     ASSERT_TRUE(base.has_value());
     const auto texts = holdersOf<myTextViewPtr>(*base);

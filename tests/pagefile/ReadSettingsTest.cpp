@@ -60,7 +60,7 @@ bool readSettingsText(SKTDocument &d, const QString &text, QString *error = null
     in.pageText = text;
     in.templateName = QStringLiteral("page");
     PageSettingsReadResult r;
-    return d.readPageSettings(in, result ? result : &r, error);
+    return PageSettingsReader(d).readPageSettings(in, result ? result : &r, error);
 }
 
 void configureRich(SKTDocument &doc)
@@ -211,7 +211,7 @@ TEST(ReadSettings, HeaderCodeFormSettingsAndHostileNumbers)
     in.formPage = true;
     PageSettingsReadResult r;
     QString error;
-    ASSERT_TRUE(doc.readPageSettings(in, &r, &error)) << error.toStdString();
+    ASSERT_TRUE(PageSettingsReader(doc).readPageSettings(in, &r, &error)) << error.toStdString();
     EXPECT_EQ(doc.customHeaderCode(), QStringLiteral("<a>\n<b>"));
     EXPECT_EQ(doc.formSubmitButtonValue(), QStringLiteral("Go"));
     EXPECT_EQ(doc.grabIPFlag(), 1);
@@ -227,7 +227,7 @@ TEST(ReadSettings, HeaderCodeFormSettingsAndHostileNumbers)
     // end too: the page is then an error, not half read.
     in.pageText = QString(head).replace(QStringLiteral("Code:2-->"), QStringLiteral("Code:99999999-->"));
     SKTDocument other;
-    EXPECT_FALSE(other.readPageSettings(in, &r, &error));
+    EXPECT_FALSE(PageSettingsReader(other).readPageSettings(in, &r, &error));
     EXPECT_TRUE(other.customHeaderCode().isEmpty());
 }
 
@@ -257,7 +257,7 @@ TEST(ReadSettings, MutatedPagesNeverCrash)
         in.pageText = t;
         in.formPage = (i % 2) == 0;
         PageSettingsReadResult r;
-        const bool ok = doc.readPageSettings(in, &r, &error);
+        const bool ok = PageSettingsReader(doc).readPageSettings(in, &r, &error);
         EXPECT_EQ(ok, error.isEmpty());
     }
 }
@@ -276,7 +276,7 @@ TEST(ReadSettings, BaseTemplateCodeMailCanvasAndBackgroundPicture)
     in.pageText = page;
     in.templateName = QStringLiteral("basetemplate");
     PageSettingsReadResult r;
-    ASSERT_TRUE(doc.readPageSettings(in, &r));
+    ASSERT_TRUE(PageSettingsReader(doc).readPageSettings(in, &r));
     EXPECT_EQ(doc.baseTemplateCustomHeaderCode(), QStringLiteral("<script>shared</script>"));
     EXPECT_EQ(r.canvasSizeType, QStringLiteral("Standard"));
     // No picture in the page folder: the page colour applies.
@@ -285,7 +285,7 @@ TEST(ReadSettings, BaseTemplateCodeMailCanvasAndBackgroundPicture)
 
     // The page itself shares the base template's code: it keeps none.
     in.templateName = QStringLiteral("page");
-    ASSERT_TRUE(doc.readPageSettings(in, &r));
+    ASSERT_TRUE(PageSettingsReader(doc).readPageSettings(in, &r));
     EXPECT_TRUE(doc.customHeaderCode().isEmpty());
 
     // E-mail editions size the page's canvas from the type; other pages
@@ -295,7 +295,7 @@ TEST(ReadSettings, BaseTemplateCodeMailCanvasAndBackgroundPicture)
         EditionSettings::shared().editionName = QStringLiteral("Krandel Mails Express");
         SKTDocument mail;
         in.pageText = QString(page).replace(QStringLiteral("==Standard=="), QStringLiteral("==") + type + QStringLiteral("=="));
-        ASSERT_TRUE(mail.readPageSettings(in, &r));
+        ASSERT_TRUE(PageSettingsReader(mail).readPageSettings(in, &r));
         EXPECT_EQ(mail.canvasSize().width(), width) << type.toStdString();
         EXPECT_EQ(EditionSettings::shared().defaultCanvasWidth, editionWidth) << type.toStdString();
     }
@@ -310,7 +310,7 @@ TEST(ReadSettings, BaseTemplateCodeMailCanvasAndBackgroundPicture)
     in.pageFolder = folder.path();
     SKTDocument pictured;
     pictured.setPageColor(QColor(Qt::blue));
-    ASSERT_TRUE(pictured.readPageSettings(in, &r));
+    ASSERT_TRUE(PageSettingsReader(pictured).readPageSettings(in, &r));
     EXPECT_TRUE(r.backgroundApplied);
     EXPECT_EQ(pictured.backgroundImageFlag(), 2);
     EXPECT_EQ(pictured.backgroundImageType(), QStringLiteral("PNG"));

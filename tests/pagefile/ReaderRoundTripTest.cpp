@@ -13,6 +13,7 @@
 #include "model/SKTText.h"
 #include "model/TransformView.h"
 #include "model/myTextView.h"
+#include "pagefile/PageReadValues.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -320,11 +321,11 @@ TEST(ReaderRoundTrip, RotatedMailPagesKeepTheirMarkers)
     EditionGuard edition;
     QTemporaryDir site;
     PagePlace place{site.path(), QStringLiteral("roundtrip"), QStringLiteral("html")};
-    const int rotationBefore = SKTDocument::canvasRotationDegrees();
+    const int rotationBefore = PageReadValues::canvasRotationDegrees();
     for (const int rotation : {90, 0}) {
         for (const QString &sizeType : {QStringLiteral("Standard"), QStringLiteral("Wide"), QString()}) {
             SCOPED_TRACE(testing::Message() << rotation << " " << sizeType.toStdString());
-            SKTDocument::setCanvasRotationDegrees(rotation);
+            PageReadValues::setCanvasRotationDegrees(rotation);
             SKTDocument original;
             original.setTempSavePathLocal(site.path());
             original.setPageName(place.pageName);
@@ -347,7 +348,7 @@ TEST(ReaderRoundTrip, RotatedMailPagesKeepTheirMarkers)
             EXPECT_TRUE(first == second) << firstDifference(second, first).toStdString();
         }
     }
-    SKTDocument::setCanvasRotationDegrees(rotationBefore);
+    PageReadValues::setCanvasRotationDegrees(rotationBefore);
 }
 
 TEST(ReaderRoundTrip, FieldsOfAPageThatIsNoFormPageKeepTheirTexts)

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "pagefile/StoredPageReader.h"
 #include "model/SKTGraphic.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTPropertyForms.h"
@@ -120,7 +121,7 @@ inline ReadOutcome readStoredPage(SKTDocument &doc, const PagePlace &place, cons
     Alert::clearRecorded();
     QString error;
     std::optional<HolderViewList> holders =
-        doc.presentObjects(pageText, place.pageName, place.siteFolder, tmpl, place.pagePath(), &error);
+        StoredPageReader(doc).presentObjects(pageText, place.pageName, place.siteFolder, tmpl, place.pagePath(), &error);
     out.alerts = Alert::recorded();
     if (!holders) {
         out.error = error;

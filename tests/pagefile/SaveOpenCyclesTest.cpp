@@ -9,6 +9,7 @@
 #include "model/SKTSlideshow.h"
 #include "model/SKTText.h"
 #include "model/TransformView.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "platform/Alert.h"
 
@@ -170,7 +171,7 @@ TEST_F(SaveOpenCyclesTest, AlignmentsNamesAndMetaSurviveThreeCycles)
     for (int cycle = 1; cycle <= 3; ++cycle) {
         SKTDocument doc;
         QString error;
-        ASSERT_TRUE(doc.readFromURL(package, &error)) << "cycle " << cycle << ": " << error.toStdString();
+        ASSERT_TRUE(PageFileRead(doc).readFromURL(package, &error)) << "cycle " << cycle << ": " << error.toStdString();
         EXPECT_EQ(alignmentsOf(doc), expectedAlignments) << "cycle " << cycle;
         EXPECT_EQ(pictureNamesOf(doc), names) << "cycle " << cycle;
         EXPECT_EQ(doc.metaKeywords(), kKeywords) << "cycle " << cycle;

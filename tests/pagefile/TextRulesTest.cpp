@@ -5,11 +5,14 @@
 #include "edition/EditionSettings.h"
 #include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
+#include "pagefile/StoredPageReader.h"
 #include "model/SKTText.h"
 #include "model/TransformView.h"
 #include "model/myTextView.h"
 #include "model/ObjectRuleTokens.h"
+#include "pagefile/FormFieldReader.h"
 #include "pagefile/PageSettingsReader.h"
+#include "pagefile/StoredTextReader.h"
 #include "platform/SecretStore.h"
 
 #include <QFontDatabase>
@@ -102,9 +105,9 @@ void readTextRules(SKTDocument &reader, const QStringList &headLines, bool formP
         if (!line.startsWith(QLatin1String(".text")) || !line.contains(QLatin1String("{position:")))
             continue;
         const QString t = tokenised(line);
-        myTextViewPtr h = formPage ? reader.generateAFormField(t) : nullptr;
+        myTextViewPtr h = formPage ? FormFieldReader(reader).generateAFormField(t) : nullptr;
         if (!h)
-            h = reader.generateATextView(t, QStringLiteral("page"));
+            h = StoredTextReader(reader).generateATextView(t, QStringLiteral("page"));
         ASSERT_TRUE(h) << line.toStdString();
         holders.append(h);
     }
@@ -295,7 +298,7 @@ TEST(TextRules, RuleLinesGiveHolderFields)
         SCOPED_TRACE(c.name);
         SKTDocument doc;
         doc.setUsingBootStrapFlag(c.bootstrap);
-        const myTextViewPtr h = doc.generateATextView(tokenised(c.rule), c.templateArg);
+        const myTextViewPtr h = StoredTextReader(doc).generateATextView(tokenised(c.rule), c.templateArg);
         ASSERT_TRUE(h);
         c.check(*h, doc);
     }
@@ -311,15 +314,15 @@ TEST(TextRules, RulesMissingARequiredKeyAreSkipped)
         SCOPED_TRACE(rule);
         const QString t = tokenised(QString::fromLatin1(rule));
         const bool complete = QString::fromLatin1(rule).contains(QLatin1String("z-index:;"));
-        EXPECT_EQ(bool(doc.generateATextView(t, QStringLiteral("page"))), complete);
-        EXPECT_EQ(bool(doc.generateAFormField(t)), complete);
+        EXPECT_EQ(bool(StoredTextReader(doc).generateATextView(t, QStringLiteral("page"))), complete);
+        EXPECT_EQ(bool(FormFieldReader(doc).generateAFormField(t)), complete);
     }
     // A key as the last token, without a value, takes its default.
-    const myTextViewPtr radio = doc.generateAFormField(tokenised(kRequired + "formType:radio;formTag"));
+    const myTextViewPtr radio = FormFieldReader(doc).generateAFormField(tokenised(kRequired + "formType:radio;formTag"));
     ASSERT_TRUE(radio);
     EXPECT_EQ(radio->formTag(), -99);
     // Hostile numbers are bounded, not overflowed.
-    const myTextViewPtr h = doc.generateATextView(
+    const myTextViewPtr h = StoredTextReader(doc).generateATextView(
         tokenised(kRequired + "width:2147483647px;padding:2147483647px;border-style:solid;border-width:2147483647px;"
                               "font-size:99999999px;}"),
         QStringLiteral("page"));
@@ -366,7 +369,7 @@ TEST(TextRules, BodyTextsReadBackExactlyAsWritten)
     reader.setUsingBootStrapFlag(true);
     readTextRules(reader, page.headLines, false);
     ASSERT_EQ(reader.textViewArray().size(), texts.size());
-    reader.readTextContents(page.bodyLines);
+    StoredTextReader(reader).readTextContents(page.bodyLines);
 
     for (const myTextViewPtr &h : reader.textViewArray()) {
         const int i = h->tag() - 100;
@@ -413,7 +416,7 @@ TEST(TextRules, BodyTextStepsOnHandWrittenLines)
         QStringLiteral("<div class=text6><a href=\"http://x.example/ no end &amp; more</div>"),
         QStringLiteral("<div class=text7>CR LF &amp; line</div>\r"),
     };
-    doc.readTextContents(body);
+    StoredTextReader(doc).readTextContents(body);
     const SKTTextHolderList &h = doc.textViewArray();
     // The last line carrying a holder's marker wins; an old unquoted link
     // is trimmed, its target kept as written.
@@ -459,7 +462,7 @@ TEST(TextRules, SnippetContentsAreTakenOutOfTheBody)
                         QStringLiteral("</div>"),
                         QStringLiteral("<div class=snippet2>"),
                         QStringLiteral("only this")};
-    const SKTTextHolderList out = doc.grabTextContent(body, holders, QStringLiteral("snippet"));
+    const SKTTextHolderList out = StoredTextReader(doc).grabTextContent(body, holders, QStringLiteral("snippet"));
     ASSERT_EQ(out.size(), 4);
     EXPECT_EQ(out[0]->link(), QStringLiteral("https://example.com/buy"));
     EXPECT_EQ(out[0]->textView().string(), QStringLiteral("line one\nstill one\nline two"));
@@ -489,10 +492,10 @@ TEST(TextRules, SnippetWrittenByTheGeneratorReadsBack)
             rule = l;
     ASSERT_FALSE(rule.isEmpty());
     auto h = myTextView::initWithFrame(QRectF());
-    h->setNlines(SKTDocument::parseForItemTypeInt(tokenised(rule), ObjectRuleTokens::tokensOf(tokenised(rule)),
+    h->setNlines(StoredPageReader::parseForItemTypeInt(tokenised(rule), ObjectRuleTokens::tokensOf(tokenised(rule)),
                                                   QStringLiteral("nlines"), 0));
     SKTDocument reader;
-    reader.grabTextContent(page.bodyLines, {h}, QStringLiteral("snippet"));
+    StoredTextReader(reader).grabTextContent(page.bodyLines, {h}, QStringLiteral("snippet"));
     EXPECT_EQ(h->textView().string(), html);
 }
 
@@ -500,7 +503,7 @@ TEST(TextRules, LegacyCellTexts)
 {
     SKTDocument doc;
     const SKTTextHolderList cells = {myTextView::initWithFrame(QRectF()), myTextView::initWithFrame(QRectF())};
-    doc.readLegacyCellTexts({QStringLiteral("<div class=ttext1>out of order</div>"),
+    StoredTextReader(doc).readLegacyCellTexts({QStringLiteral("<div class=ttext1>out of order</div>"),
                              QStringLiteral("<div class=ttext0>Rex<br>dog</a></div>"),
                              QStringLiteral("<div class=ttext1>second</div>\r"),
                              QStringLiteral("<div class=ttext2>no such cell</div>")},
@@ -535,7 +538,7 @@ TEST(TextRules, ImageLinksAndAlternativeTexts)
         QStringLiteral("<div class=image4 title=\"first\"></div>"),
         QStringLiteral("<div class=image4 title=\"second\" href=\"http://b.example/\"></div>"),
     };
-    doc.readImageLinks(body);
+    StoredTextReader(doc).readImageLinks(body);
     const SKTImageHolderList &p = doc.imageViewArray();
     // image1 takes only its own line, not image10's.
     EXPECT_TRUE(p[0]->link().isEmpty());
@@ -651,16 +654,16 @@ TEST(TextRules, FormFieldRules)
         EditionSettings::shared().responsiveMode = c.responsive;
         SKTDocument doc;
         doc.setUsingBootStrapFlag(c.bootstrap);
-        const myTextViewPtr h = doc.generateAFormField(tokenised(c.rule));
+        const myTextViewPtr h = FormFieldReader(doc).generateAFormField(tokenised(c.rule));
         ASSERT_TRUE(h);
         c.check(*h);
     }
     SKTDocument doc;
     for (const char *kind : {"textLabel", "(null)", "password", ""}) {
         SCOPED_TRACE(kind);
-        EXPECT_FALSE(doc.generateAFormField(tokenised(req + "formType:" + kind + ";}")));
+        EXPECT_FALSE(FormFieldReader(doc).generateAFormField(tokenised(req + "formType:" + kind + ";}")));
     }
-    EXPECT_FALSE(doc.generateAFormField(tokenised(req + "}")));
+    EXPECT_FALSE(FormFieldReader(doc).generateAFormField(tokenised(req + "}")));
 }
 
 TEST(TextRules, FormPageOptionsTakeTheirLabelTexts)
@@ -690,7 +693,7 @@ TEST(TextRules, FormPageOptionsTakeTheirLabelTexts)
     SKTDocument reader;
     reader.setUsingBootStrapFlag(true);
     readTextRules(reader, page.headLines, true);
-    reader.readTextContents(page.bodyLines);
+    StoredTextReader(reader).readTextContents(page.bodyLines);
     reader.syncAllOptionForms();
     QHash<int, myTextViewPtr> byLayer;
     for (const myTextViewPtr &h : reader.textViewArray())
@@ -812,7 +815,7 @@ TEST(FormPassword, MovesFromAnOldPageIntoTheSecretStore)
         in.formPage = true;
         PageSettingsReadResult r;
         QString error;
-        EXPECT_TRUE(doc.readPageSettings(in, &r, &error)) << error.toStdString();
+        EXPECT_TRUE(PageSettingsReader(doc).readPageSettings(in, &r, &error)) << error.toStdString();
     };
     const SecretStore::Account account{QStringLiteral("smtp"), QStringLiteral("mail.example.org"),
                                        QStringLiteral("forms@example.org")};
@@ -857,7 +860,7 @@ TEST(FormPassword, APageNeverReplacesAStoredSecret)
     PageSettingsReadResult r;
     QString error;
     SKTDocument doc;
-    ASSERT_TRUE(doc.readPageSettings(in, &r, &error)) << error.toStdString();
+    ASSERT_TRUE(PageSettingsReader(doc).readPageSettings(in, &r, &error)) << error.toStdString();
     EXPECT_EQ(SecretStore::standard().secret(account).value_or(QString()), QStringLiteral("users-own"));
     EXPECT_EQ(doc.formEmailPassword(), QStringLiteral("users-own"));
     SecretStore::standard().removeSecret(account);

@@ -2,6 +2,7 @@
 // record editions, in a real site folder: the form, the record page it
 // writes, what the page reads back, and the refusals.
 #include "RecordsTestSupport.h"
+#include "pagefile/PageFileRead.h"
 
 #include "pagefile/PageFileSave.h"
 #include "platform/FilePanel.h"
@@ -149,7 +150,7 @@ TEST_F(RecordFormsTest, HumanRecordIsMadeRefusedRenamedAndKeepsItsValues)
     settle();
     EXPECT_EQ(siteUpdates, 0);
     EXPECT_EQ(d->pageOfficialName(), QStringLiteral("Ax B 7"));
-    ASSERT_TRUE(d->refreshDocument());
+    ASSERT_TRUE(PageFileRead(*d).refreshDocument());
     EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Notes")).toString(),
               QStringLiteral("a --> b\n--NotesENDSTRING====> c"));
     EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Owner First Name")).toString(), QStringLiteral("Ax"));
@@ -165,7 +166,7 @@ TEST_F(RecordFormsTest, HumanRecordIsMadeRefusedRenamedAndKeepsItsValues)
     settle();
     EXPECT_TRUE(alertTitles().contains(QStringLiteral("File Conflict"))) << alertTitles().join(u';').toStdString();
     EXPECT_EQ(siteUpdates, 0);
-    ASSERT_TRUE(d->refreshDocument());
+    ASSERT_TRUE(PageFileRead(*d).refreshDocument());
     EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Pet Chart Number")).toString(), QStringLiteral("8"));
     EXPECT_EQ(QFileInfo(d->fileURL()).fileName(), QStringLiteral("AB7.rvaprofile"));
 
@@ -219,7 +220,7 @@ TEST_F(RecordFormsTest, BaseTemplateIsRefusedAndAnUnreadDateIsKept)
     EXPECT_FALSE(form->petBirthdateDatePicker->isEnabled());
     QTest::mouseClick(saveOf(form), Qt::LeftButton);
     settle();
-    ASSERT_TRUE(d->refreshDocument());
+    ASSERT_TRUE(PageFileRead(*d).refreshDocument());
     EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Pet Birth Date")).toString(), QString::fromUtf8("Mär 05 1980"));
     EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Birth Date Status")).toString(), QStringLiteral("1"));
 }
@@ -431,7 +432,7 @@ TEST_F(RecordFormsTest, RecordNamesMadeFromAnyTextSaveAgain)
         QTest::mouseClick(saveOf(form), Qt::LeftButton);
         settle();
         EXPECT_TRUE(alertTitles().isEmpty()) << alertTitles().join(u';').toStdString();
-        ASSERT_TRUE(d->refreshDocument());
+        ASSERT_TRUE(PageFileRead(*d).refreshDocument());
         EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Notes")).toString(), QStringLiteral("seen ") + name);
 
         // Renamed to the typed text itself: renamed, or refused with the
@@ -444,7 +445,7 @@ TEST_F(RecordFormsTest, RecordNamesMadeFromAnyTextSaveAgain)
         QTest::mouseClick(saveOf(form), Qt::LeftButton);
         settle();
         EXPECT_FALSE(alertTitles().contains(QStringLiteral("The record could not be saved")));
-        ASSERT_TRUE(d->refreshDocument());
+        ASSERT_TRUE(PageFileRead(*d).refreshDocument());
         EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Pet Chart Number")).toString(), QStringLiteral("42"));
         QString why;
         d->setDocumentChangedCounter(d->documentChangedCounter() + 1);

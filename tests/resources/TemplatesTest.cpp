@@ -12,6 +12,7 @@
 #include "htmlgen/ObjectWriters.h"
 #include "model/PageTextFile.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageThumbnails.h"
@@ -297,7 +298,7 @@ TEST_F(TemplatesTest, EveryCategoryOfEveryEditionHasPagesThatOpenWithTheirRecipe
                 EXPECT_TRUE(test.entries.contains(base + "@2x.png")) << path.toStdString();
                 SKTDocument doc;
                 QString error;
-                ASSERT_TRUE(doc.readFromURL(path, &error)) << path.toStdString() << ": " << error.toStdString();
+                ASSERT_TRUE(PageFileRead(doc).readFromURL(path, &error)) << path.toStdString() << ": " << error.toStdString();
                 const QString design = designOfPageIn(QString::fromUtf8(tf), key, base);
                 ASSERT_FALSE(design.isEmpty()) << base.toStdString();
                 EXPECT_EQ(doc.graphics().size(), objectsOf(design)) << path.toStdString();
@@ -330,7 +331,7 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
             ASSERT_TRUE(u) << name;
             SKTDocument doc;
             QString error;
-            ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
+            ASSERT_TRUE(PageFileRead(doc).readFromURL(copy, &error)) << name << ": " << error.toStdString();
             EXPECT_EQ(firstDifference(generatedAgain(doc), PageTextFile::readText(u->storedPage)), "") << name;
             // What a search engine or a shared link shows of the page.
             static const QRegularExpression nullMeta(QStringLiteral("<meta [^>]*content=\"\\(null\\)\""));
@@ -369,7 +370,7 @@ TEST_F(TemplatesTest, EveryEditionOfAFolderSavesItsUnchangedPagesWithoutWriting)
             ASSERT_TRUE(u) << name;
             SKTDocument doc;
             QString error;
-            ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
+            ASSERT_TRUE(PageFileRead(doc).readFromURL(copy, &error)) << name << ": " << error.toStdString();
             const std::string diff = firstDifference(generatedAgain(doc), PageTextFile::readText(u->storedPage));
             ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
             EXPECT_TRUE(testsupport::readFile(copy) == before) << name << " was written again; " << diff;
@@ -418,7 +419,7 @@ TEST_F(TemplatesTest, EveryEditionSavesTheUnchangedPagesOfItsKindFromItsSiblings
             const QByteArray before = testsupport::readFile(copy);
             SKTDocument doc;
             QString error;
-            ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
+            ASSERT_TRUE(PageFileRead(doc).readFromURL(copy, &error)) << name << ": " << error.toStdString();
             ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
             EXPECT_TRUE(testsupport::readFile(copy) == before) << name << " was written again";
             ++checked;
@@ -462,7 +463,7 @@ TEST_F(TemplatesTest, AChangedPageSavedByARegenerationWritesWhatTheWindowsSaveWr
                 SKTDocument doc;
                 doc.part<PageThumbnails>().setKeepsThumbnailDrawingKey(window);
                 QString error;
-                ASSERT_TRUE(doc.readFromURL(copy, &error)) << name << ": " << error.toStdString();
+                ASSERT_TRUE(PageFileRead(doc).readFromURL(copy, &error)) << name << ": " << error.toStdString();
                 // An edit, and a value the first generation fills in again.
                 doc.setPageOfficialName(doc.pageOfficialName() + " (edited)");
                 doc.setPublishExt(QString());
@@ -680,7 +681,7 @@ TEST_F(TemplatesTest, ResponsiveTemplatesLoadInChromiumWithoutErrors)
             designsSeen.insert(key);
             auto doc = std::make_shared<SKTDocument>();
             QString error;
-            ASSERT_TRUE(doc->readFromURL(package, &error)) << package.toStdString() << error.toStdString();
+            ASSERT_TRUE(PageFileRead(*doc).readFromURL(package, &error)) << package.toStdString() << error.toStdString();
             const QString path = writeTemplatePageOffline(*doc);
             ASSERT_FALSE(path.isEmpty()) << package.toStdString();
             loadedPackages << package;
@@ -735,7 +736,7 @@ TEST_F(TemplatesTest, ResponsivePagesFitTheWindowAndNestValidly)
             designsSeen.insert(designOfPage.value(base));
             SKTDocument doc;
             QString error;
-            ASSERT_TRUE(doc.readFromURL(package, &error)) << package.toStdString() << error.toStdString();
+            ASSERT_TRUE(PageFileRead(doc).readFromURL(package, &error)) << package.toStdString() << error.toStdString();
             // One name per design in the one served folder.
             if (std::any_of(pages.begin(), pages.end(), [&](const testsupport::PublishedPage &p) {
                     return QFileInfo(p.file).completeBaseName() == doc.pageName();

@@ -6,6 +6,7 @@
 
 #include "model/SKTDocument.h"
 #include "pagefile/PageFileSave.h"
+#include "pagefile/PageReadValues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +24,7 @@ protected:
     void TearDown() override
     {
         EditionWindowTest::TearDown();
-        SKTDocument::setPageInOpenSiteFlag(false);
+        PageReadValues::setPageInOpenSiteFlag(false);
     }
 
     // Opens the menu that holds the item of `selector` and clicks the item.

@@ -2,12 +2,14 @@
 // listing orders and hostile packages.
 #include "SiteTestUtil.h"
 
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PagePackage.h"
 #include "platform/ZipArchive.h"
 #include "ZipFixtures.h"
 #include "site/SiteCommandLine.h"
 #include "site/SiteDocumentOpener.h"
 #include "pagefile/PageMarkers.h"
+#include "pagefile/PageReadValues.h"
 #include "model/PageTextFile.h"
 
 #include <QElapsedTimer>
@@ -382,7 +384,7 @@ TEST_F(SiteTest, AFormPageIsTheSameAnswerForItsTileAndItsOpenedPage)
         EXPECT_EQ(tile.isFormPage(), form);
         SKTDocument doc;
         QString why;
-        ASSERT_TRUE(doc.readFromURL(site + u'/' + tile.pageName, &why)) << why.toStdString();
+        ASSERT_TRUE(PageFileRead(doc).readFromURL(site + u'/' + tile.pageName, &why)) << why.toStdString();
         EXPECT_EQ(doc.isFormPage(), form);
     }
 }
@@ -434,10 +436,10 @@ TEST_F(SiteTest, PagesOfOneBaseNameOpenAsThemselvesOrSayWhyNot)
             }
             SKTDocument &doc = opener.document();
             doc.setOpenWebsiteFolderTempPath(session.openWebsiteFolderTempPath);
-            SKTDocument::setPageInOpenSiteFlag(true);
+            PageReadValues::setPageInOpenSiteFlag(true);
             doc.setFileURL(site + u'/' + tile->pageName);
             QString error;
-            EXPECT_EQ(doc.refreshDocument(&error), !held);
+            EXPECT_EQ(PageFileRead(doc).refreshDocument(&error), !held);
             if (held) {
                 EXPECT_TRUE(error.contains(c.packages.at(i)) && error.contains(c.packages.at(0)) && error.contains("Rename"))
                     << error.toStdString();

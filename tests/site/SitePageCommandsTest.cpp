@@ -2,6 +2,7 @@
 // read-only or full file system.
 #include "SiteTestUtil.h"
 
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PagePackage.h"
 #include "platform/ZipArchive.h"
 
@@ -41,7 +42,7 @@ TEST_F(SiteTest, BlankPagesAreRealPagesWithTheBaseTemplateMarker)
     // It opens as a page.
     SKTDocument doc;
     QString why;
-    EXPECT_TRUE(doc.readFromURL(site + "/page2.varudid", &why)) << why.toStdString();
+    EXPECT_TRUE(PageFileRead(doc).readFromURL(site + "/page2.varudid", &why)) << why.toStdString();
 
     // A page from a template keeps the template's objects, takes the title
     // and the markers.
@@ -218,7 +219,7 @@ TEST_F(SiteTest, FailedWritesReportAndKeepTheOldPackage)
         EXPECT_EQ(testsupport::readFile(site + "/home.varudid"), before);
         EXPECT_TRUE(unzipTestPasses(site + "/home.varudid"));
         SKTDocument doc;
-        EXPECT_TRUE(doc.readFromURL(site + "/home.varudid"));
+        EXPECT_TRUE(PageFileRead(doc).readFromURL(site + "/home.varudid"));
         EXPECT_FALSE(doc.pageOfficialName().isEmpty());
     };
 

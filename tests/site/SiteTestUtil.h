@@ -9,6 +9,7 @@
 #include "model/SKTText.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
+#include "pagefile/PageReadValues.h"
 #include "model/PageTextFile.h"
 #include "platform/Alert.h"
 #include "platform/UserDefaults.h"
@@ -99,17 +100,17 @@ protected:
         QDir().mkpath(root + QStringLiteral("/work/0000Received_Pages"));
         site = root + QStringLiteral("/My Site");
         QDir().mkpath(site);
-        SKTDocument::setPageInOpenSiteFlag(false);
-        SKTDocument::setPendingSiteWorkFolderPath(QString());
-        SKTDocument::setAutoBaseTemplateApplier({});
+        PageReadValues::setPageInOpenSiteFlag(false);
+        PageReadValues::setPendingSiteWorkFolderPath(QString());
+        PageReadValues::setAutoBaseTemplateApplier({});
         Alert::setResponder(Alert::defaultTestResponder());
         Alert::clearRecorded();
         session.openWebsiteFolderPath = site;
     }
     void TearDown() override
     {
-        SKTDocument::setAutoBaseTemplateApplier({});
-        SKTDocument::setPageInOpenSiteFlag(false);
+        PageReadValues::setAutoBaseTemplateApplier({});
+        PageReadValues::setPageInOpenSiteFlag(false);
         EditionSettings::shared() = m_saved;
         // Later tests of this process keep their own home and settings.
         m_home.restore();

@@ -9,6 +9,7 @@
 #include "window/dialogs/ProgressWindow.h"
 #include "model/SKTText.h"
 #include "pagefile/PageImport.h"
+#include "pagefile/PageReadValues.h"
 #include "app/ImportPageWindowController.h"
 #include "widgets/SegmentedControl.h"
 
@@ -97,7 +98,7 @@ protected:
         peer = std::make_unique<testpeer::HttpPeer>(www);
         ASSERT_TRUE(peer->running());
         Alert::clearRecorded();
-        SKTDocument::setPageInOpenSiteFlag(false);
+        PageReadValues::setPageInOpenSiteFlag(false);
         ImportPageWindowController::installApplicationCommand();
     }
     void TearDown() override
@@ -117,7 +118,7 @@ protected:
             delete window.data();
         UserDefaults::standard().setStoragePath(savedDefaultsPath);
         EditionSettings::shared() = saved;
-        SKTDocument::setPageInOpenSiteFlag(false);
+        PageReadValues::setPageInOpenSiteFlag(false);
         Alert::clearRecorded();
     }
 

@@ -48,6 +48,7 @@
 #include <gtest/gtest.h>
 #include "WindowTestSupport.h"
 #include "EditionCases.h"
+#include "pagefile/PageReadValues.h"
 #include <unistd.h>
 
 namespace {
@@ -63,7 +64,7 @@ protected:
     void TearDown() override
     {
         EditionWindowTest::TearDown();
-        SKTDocument::setPageInOpenSiteFlag(false);
+        PageReadValues::setPageInOpenSiteFlag(false);
     }
     // Clicks the toolbar button of an action or a segment of a control.
     static void click(QWidget *widget)

@@ -10,6 +10,7 @@
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
 #include "insertion/ObjectInserter.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PagePackage.h"
 #include "edition/LabelHelper.h"
@@ -572,7 +573,7 @@ void buildTemplates(const Options &o)
             // show the page as it reads back (the objects as a user meets
             // them, without the guides of objects not yet placed), so a copy
             // of the page keeps them at its first save.
-            const bool read = reopened.readFromURL(building, &error);
+            const bool read = PageFileRead(reopened).readFromURL(building, &error);
             if (read)
                 reopened.setDocumentChangedCounter(1);
             if (!read || !reopened.part<PageFileSave>().saveThisPage(building, false, &error))

@@ -12,15 +12,15 @@
 #include "model/SKTDocument.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/PageReadValues.h"
+#include "pagefile/StoredPageReader.h"
 #include "pagefile/SiteWorkPageNames.h"
-#include "model/PageCanvasRotation.h"
 #include "model/PageTextFile.h"
-#include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
-#include "platform/StringTables.h"
 #include "platform/UndoManager.h"
 #include "platform/ZipArchive.h"
 
@@ -29,33 +29,6 @@
 #include <QFileInfo>
 
 namespace {
-
-
-struct ProcessReadState
-{
-    bool pageInOpenSite = false;
-    QString pendingSiteWorkFolder;
-    std::function<void(SKTDocument &)> baseTemplateApplier;
-};
-
-ProcessReadState &sharedReadState()
-{
-    static ProcessReadState state;
-    return state;
-}
-
-// Set on a thread while a SKTDocument::ThreadReadState lives there.
-thread_local ProcessReadState *t_readState = nullptr;
-
-ProcessReadState &processState()
-{
-    return t_readState ? *t_readState : sharedReadState();
-}
-
-int &canvasRotation()
-{
-    return PageCanvasRotation::current();
-}
 
 // Every page field of the document, kept aside during a read.
 struct FieldSnapshot
@@ -75,9 +48,9 @@ struct FieldSnapshot
         SKT_DOCUMENT_STATE(SKT_OPEN_TAKE)
 #undef SKT_OPEN_TAKE
         s.fileURL = d.fileURL();
-        s.pageInOpenSite = processState().pageInOpenSite;
-        s.pendingSiteWorkFolder = processState().pendingSiteWorkFolder;
-        s.canvasRotation = ::canvasRotation();
+        s.pageInOpenSite = PageReadValues::pageInOpenSiteFlag();
+        s.pendingSiteWorkFolder = PageReadValues::pendingSiteWorkFolderPath();
+        s.canvasRotation = PageReadValues::canvasRotationDegrees();
         return s;
     }
     void restore(SKTDocument &d) const
@@ -86,9 +59,9 @@ struct FieldSnapshot
         SKT_DOCUMENT_STATE(SKT_OPEN_PUT)
 #undef SKT_OPEN_PUT
         d.setFileURL(fileURL);
-        processState().pageInOpenSite = pageInOpenSite;
-        processState().pendingSiteWorkFolder = pendingSiteWorkFolder;
-        ::canvasRotation() = canvasRotation;
+        PageReadValues::setPageInOpenSiteFlag(pageInOpenSite);
+        PageReadValues::setPendingSiteWorkFolderPath(pendingSiteWorkFolder);
+        PageReadValues::setCanvasRotationDegrees(canvasRotation);
     }
 };
 
@@ -143,93 +116,43 @@ QString findPageFile(const QString &folder, const QString &preferredBase, const 
 
 } // namespace
 
-// ------------------------------------------------------------ process-wide values
-
-bool SKTDocument::pageInOpenSiteFlag()
-{
-    return processState().pageInOpenSite;
-}
-
-void SKTDocument::setPageInOpenSiteFlag(bool flag)
-{
-    processState().pageInOpenSite = flag;
-}
-
-QString SKTDocument::pendingSiteWorkFolderPath()
-{
-    return processState().pendingSiteWorkFolder;
-}
-
-void SKTDocument::setPendingSiteWorkFolderPath(const QString &path)
-{
-    processState().pendingSiteWorkFolder = path;
-}
-
-void SKTDocument::setAutoBaseTemplateApplier(std::function<void(SKTDocument &)> applier)
-{
-    processState().baseTemplateApplier = std::move(applier);
-}
-
-struct SKTDocument::ThreadReadState::Values
-{
-    ProcessReadState state;
-    int canvasRotation = 0;
-    ProcessReadState *outerState = nullptr;
-    int *outerRotation = nullptr;
-};
-
-SKTDocument::ThreadReadState::ThreadReadState() : m_values(std::make_unique<Values>())
-{
-    m_values->state = processState();
-    m_values->canvasRotation = ::canvasRotation();
-    m_values->outerState = t_readState;
-    t_readState = &m_values->state;
-    m_values->outerRotation = PageCanvasRotation::exchangeThreadSlot(&m_values->canvasRotation);
-}
-
-SKTDocument::ThreadReadState::~ThreadReadState()
-{
-    t_readState = m_values->outerState;
-    PageCanvasRotation::exchangeThreadSlot(m_values->outerRotation);
-}
-
 // ------------------------------------------------------------ reading
 
-bool SKTDocument::readFromURL(const QString &path, QString *error)
+bool PageFileRead::readFromURL(const QString &path, QString *error)
 {
-    const QString previous = fileURL();
-    setFileURL(path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath());
+    const QString previous = m_document.fileURL();
+    m_document.setFileURL(path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath());
     // Hidden leftovers of a save that was killed part way.
     if (!path.isEmpty() && QFileInfo(path).isFile())
         ZipArchive::removeStaleTemporaries(QFileInfo(path).absoluteFilePath());
     if (refreshDocument(error))
         return true;
     // The document stays with the page and file it had.
-    setFileURL(previous);
+    m_document.setFileURL(previous);
     return false;
 }
 
-bool SKTDocument::refreshDocument(QString *error)
+bool PageFileRead::refreshDocument(QString *error)
 {
     const EditionSettings &ed = EditionSettings::shared();
     // Windows tied to the page close before it changes.
-    NotificationCenter::defaultCenter().post(QStringLiteral("pageWillLoad"), this);
-    NotificationCenter::defaultCenter().post(QStringLiteral("updateCurrentButtonColor"), this);
+    NotificationCenter::defaultCenter().post(QStringLiteral("pageWillLoad"), &m_document);
+    NotificationCenter::defaultCenter().post(QStringLiteral("updateCurrentButtonColor"), &m_document);
 
-    const FieldSnapshot before = FieldSnapshot::take(*this);
+    const FieldSnapshot before = FieldSnapshot::take(m_document);
     CreatedFolders created;
     auto fail = [&](const QString &text) {
-        before.restore(*this);
+        before.restore(m_document);
         // The document keeps the page it holds, and with it the file that
         // page came from: a save never writes it over another document.
-        if (before.fileURL != m_loadedFileURL)
-            setFileURL(m_loadedFileURL);
+        if (before.fileURL != m_document.loadedFileURL())
+            m_document.setFileURL(m_document.loadedFileURL());
         setError(error, text);
         qCWarning(lcPageFile).noquote() << "page read failed:" << text;
         return false;
     };
 
-    const QString documentPath = fileURL();
+    const QString documentPath = m_document.fileURL();
     const QFileInfo documentInfo(documentPath);
     const QString documentName = documentInfo.fileName();
 
@@ -239,36 +162,34 @@ bool SKTDocument::refreshDocument(QString *error)
     QString pageFile; // P
     if (ext == FormPage::kDocumentType) {
         pageFile = base + QStringLiteral(".php");
-        setPageFileType(FormPage::kDocumentType);
-        setPageFileExtension(QStringLiteral("php"));
+        m_document.setPageFileType(FormPage::kDocumentType);
+        m_document.setPageFileExtension(QStringLiteral("php"));
     } else if (!ext.isEmpty() && (ext == ed.pageDocumentExtension || ext == ed.legacyPageDocumentExtension)) {
         pageFile = base + QStringLiteral(".html");
-        setPageFileType(ext);
-        setPageFileExtension(QStringLiteral("html"));
+        m_document.setPageFileType(ext);
+        m_document.setPageFileExtension(QStringLiteral("html"));
     } else {
         pageFile = documentName;
-        if (pageFileExtension().isEmpty())
-            setPageFileExtension(QStringLiteral("html"));
+        if (m_document.pageFileExtension().isEmpty())
+            m_document.setPageFileExtension(QStringLiteral("html"));
     }
 
     // 4. The site work folder: handed over by the site-opening command, else
     // the one the document's window gave it.
-    if (!processState().pendingSiteWorkFolder.isEmpty()) {
-        setOpenWebsiteFolderTempPath(processState().pendingSiteWorkFolder);
-        processState().pendingSiteWorkFolder.clear();
-    }
+    if (const QString handed = PageReadValues::takePendingSiteWorkFolderPath(); !handed.isEmpty())
+        m_document.setOpenWebsiteFolderTempPath(handed);
 
     QString templateName; // T
     // The page lies in the site's working copy under a name of its own.
     bool readUnderAnotherName = false;
-    const bool fromSite = !openWebsiteFolderTempPath().isEmpty() && processState().pageInOpenSite;
-    if (openWebsiteFolderTempPath().isEmpty())
-        processState().pageInOpenSite = false;
+    const bool fromSite = !m_document.openWebsiteFolderTempPath().isEmpty() && PageReadValues::pageInOpenSiteFlag();
+    if (m_document.openWebsiteFolderTempPath().isEmpty())
+        PageReadValues::setPageInOpenSiteFlag(false);
 
     if (fromSite) {
         // 5. A page of the open website: its copy in the SiteWorkFolder,
         // under the name the listing gave it.
-        const QString site = openWebsiteFolderTempPath();
+        const QString site = m_document.openWebsiteFolderTempPath();
         if (const QString holder = SiteWorkPageNames::heldBy(site, documentName); !holder.isEmpty())
             return fail(QStringLiteral("The page \"%1\" cannot be opened in this site: the page \"%2\" has the same "
                                        "name, and only one of them can be worked on at a time. Rename one of the two "
@@ -282,9 +203,9 @@ bool SKTDocument::refreshDocument(QString *error)
         const QString path = site + u'/' + pageFile;
         if (pageFile.isEmpty() || pageFile.contains(u'/') || !QFileInfo(path).isFile())
             return fail(QStringLiteral("The page \"%1\" is not in the open website.").arg(pageFile));
-        setPagePath(path);
-        setTempSavePathLocal(site);
-        setPageName(PagePackage::pathWithoutExtension(pageFile));
+        m_document.setPagePath(path);
+        m_document.setTempSavePathLocal(site);
+        m_document.setPageName(PagePackage::pathWithoutExtension(pageFile));
         templateName = pageFile;
     } else {
         if (documentPath.isEmpty())
@@ -301,7 +222,7 @@ bool SKTDocument::refreshDocument(QString *error)
             if (PagePackage::unzipDocumentCount(documentPath, probe, &unzipError) < 0)
                 return fail(QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, unzipError));
             if (!QFileInfo::exists(probe + u'/' + QFileInfo(pageFile).completeBaseName() + QStringLiteral(".html"))) {
-                setPageFileExtension(QStringLiteral("php"));
+                m_document.setPageFileExtension(QStringLiteral("php"));
                 pageFile = pageBase + QStringLiteral(".php");
             }
             // 6. Into a new received-pages folder.
@@ -311,10 +232,10 @@ bool SKTDocument::refreshDocument(QString *error)
                 return fail(QStringLiteral("The page document \"%1\" holds no page that can be opened.").arg(documentName));
             created.paths.append(QFileInfo(path).absolutePath());
             const QFileInfo pi(path);
-            setPagePath(path);
-            setPageName(pi.completeBaseName());
-            setPageFileExtension(pi.suffix());
-            setTempSavePathLocal(pi.absolutePath());
+            m_document.setPagePath(path);
+            m_document.setPageName(pi.completeBaseName());
+            m_document.setPageFileExtension(pi.suffix());
+            m_document.setTempSavePathLocal(pi.absolutePath());
             templateName = pageBase;
         } else {
             // 6. Unpack into the scratch folder, then lay the page out in a
@@ -326,7 +247,7 @@ bool SKTDocument::refreshDocument(QString *error)
             if (PagePackage::unzipDocumentCount(documentPath, unpacked, &unzipError) < 0)
                 return fail(QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, unzipError));
 
-            const QString E = pageFileExtension();
+            const QString E = m_document.pageFileExtension();
             const QString innerPage = findPageFile(unpacked, pageBase, E);
             if (innerPage.isEmpty())
                 return fail(QStringLiteral("The page document \"%1\" holds no .%2 page file.").arg(documentName, E));
@@ -366,45 +287,47 @@ bool SKTDocument::refreshDocument(QString *error)
             // What is left becomes the page folder.
             if (!PagePackage::movePath(unpacked, workFolder + u'/' + name))
                 return fail(QStringLiteral("The page folder of \"%1\" cannot be moved into place.").arg(documentName));
-            setPagePath(newPagePath);
-            setPageName(name);
-            setTempSavePathLocal(workFolder);
+            m_document.setPagePath(newPagePath);
+            m_document.setPageName(name);
+            m_document.setTempSavePathLocal(workFolder);
             templateName = pageBase + u'.' + E;
         }
     }
 
     // 7. Flags from the page file's markers; the file is read once for all
     // of them (and for its text below, when that is the same file).
-    const QString path = pagePath();
+    const QString path = m_document.pagePath();
     if (PageTextFile::isTooLarge(path))
         return fail(PageTextFile::tooLargeMessage(documentName.isEmpty() ? QFileInfo(path).fileName() : documentName, path));
     const QString pageFileText = PageTextFile::readText(path);
     auto marked = [&pageFileText](const QString &marker) { return pageFileText.contains(marker) ? 1 : 0; };
-    setInheritCustomHeaderCodeFlag(marked(PageMarkers::kInheritCustomHeader));
-    setInheritMetadataFlag(marked(PageMarkers::kInheritMetadata));
-    setUseBaseTemplateFlag(marked(PageMarkers::kUseBaseTemplate));
-    ::canvasRotation() = marked(PageMarkers::kRotateCanvas90) == 1 ? 90 : 0;
+    m_document.setInheritCustomHeaderCodeFlag(marked(PageMarkers::kInheritCustomHeader));
+    m_document.setInheritMetadataFlag(marked(PageMarkers::kInheritMetadata));
+    m_document.setUseBaseTemplateFlag(marked(PageMarkers::kUseBaseTemplate));
+    PageReadValues::setCanvasRotationDegrees(marked(PageMarkers::kRotateCanvas90) == 1 ? 90 : 0);
 
     // 8. The extension of the published file.
-    setPublishExt(pageFileText.isNull() ? QStringLiteral("")
+    m_document.setPublishExt(pageFileText.isNull() ? QStringLiteral("")
                                         : PageMarkers::decodeMarkerValue(PageMarkers::grabMiddleString(
                                               PageMarkers::kPublishExtStart, PageMarkers::kPublishExtEnd, pageFileText)));
 
     // 9. The base template never inherits from itself.
     const bool isBaseTemplate = templateName == kBaseTemplatePageFile;
     if (isBaseTemplate) {
-        setInheritCustomHeaderCodeFlag(0);
-        setInheritMetadataFlag(0);
-        setUseBaseTemplateFlag(0);
+        m_document.setInheritCustomHeaderCodeFlag(0);
+        m_document.setInheritMetadataFlag(0);
+        m_document.setUseBaseTemplateFlag(0);
     }
-    setInheritMetaDescriptionFlag(inheritMetadataFlag() == 1 ? 1 : 0);
-    setInheritMetaKeywordsFlag(inheritMetadataFlag() == 1 ? 1 : 0);
+    m_document.setInheritMetaDescriptionFlag(m_document.inheritMetadataFlag() == 1 ? 1 : 0);
+    m_document.setInheritMetaKeywordsFlag(m_document.inheritMetadataFlag() == 1 ? 1 : 0);
 
     // 10. The page text: in responsive editions the design form inside the
     // page folder when there is one.
     QString textPath = path;
     if (ed.responsiveMode) {
-        const QString design = tempSavePathLocal() + u'/' + pageName() + u'/' + pageName() + u'.' + pageFileExtension();
+        const QString name = m_document.pageName();
+        const QString design =
+            m_document.tempSavePathLocal() + u'/' + name + u'/' + name + u'.' + m_document.pageFileExtension();
         if (QFileInfo(design).isFile())
             textPath = design;
     }
@@ -424,53 +347,55 @@ bool SKTDocument::refreshDocument(QString *error)
         const QString blocks = PageMarkers::convertRvaprofileDataToNew(record);
         PageMarkers::appendStringToFile(path, blocks);
         PageMarkers::removeOldRvaprofileStringFromFile(path);
-        setPageOfficialName(PageMarkers::grabPageTitleFromRvmprofile(record));
+        m_document.setPageOfficialName(PageMarkers::grabPageTitleFromRvmprofile(record));
         // The fields of this read come from the converted record.
         fieldText = blocks;
     } else {
-        setPageOfficialName(PageMarkers::grabPageTitle(text));
+        m_document.setPageOfficialName(PageMarkers::grabPageTitle(text));
     }
 
     // 12. Record fields.
     QVariantMap profile;
     for (const QString &field : ed.recordFieldNames)
         profile.insert(field, PageMarkers::grabNamedBlockValue(fieldText, field));
-    setProfileDictionary(profile);
+    m_document.setProfileDictionary(profile);
 
     // 1. The outgoing page's graphics leave before anything of the new page
     // comes in: the base template's graphics must not be removed again, and
     // the reader's name checks must not count the outgoing pictures (a
     // reread would rename the page's own pictures). They are kept aside, and
     // come back when the read fails.
-    UndoManager *undo = undoManager();
-    const SKTGraphicList outgoing = graphics();
+    UndoManager *undo = m_document.undoManager();
+    const SKTGraphicList outgoing = m_document.graphics();
     undo->disableUndoRegistration();
-    clearAllGraphics();
+    m_document.clearAllGraphics();
     undo->enableUndoRegistration();
     auto failAfterClear = [&](const QString &text) {
         undo->disableUndoRegistration();
-        clearAllGraphics();
+        m_document.clearAllGraphics();
         QList<int> back;
         for (int i = 0; i < outgoing.size(); ++i)
             back.append(i);
         if (!outgoing.isEmpty())
-            insertGraphics(outgoing, back);
+            m_document.insertGraphics(outgoing, back);
         undo->enableUndoRegistration();
         return fail(text);
     };
 
     // 9. The site's base template: read before the page, so that the page's
     // header code is compared with this base template's.
-    if (!isBaseTemplate && useBaseTemplateFlag() == 1 && processState().baseTemplateApplier)
-        processState().baseTemplateApplier(*this);
+    if (const auto &applier = PageReadValues::autoBaseTemplateApplier();
+        !isBaseTemplate && m_document.useBaseTemplateFlag() == 1 && applier)
+        applier(m_document);
 
     // 13. Objects.
     QString readError;
-    const std::optional<HolderViewList> holders =
-        presentObjects(text, pageName(), openWebsiteFolderTempPath(), pageName(), path, &readError);
+    const std::optional<HolderViewList> holders = StoredPageReader(m_document).presentObjects(
+        text, m_document.pageName(), m_document.openWebsiteFolderTempPath(), m_document.pageName(), path, &readError);
     if (!holders)
-        return failAfterClear(readError.isEmpty() ? QStringLiteral("The page \"%1\" cannot be read.").arg(pageName())
-                                                  : readError);
+        return failAfterClear(readError.isEmpty()
+                                  ? QStringLiteral("The page \"%1\" cannot be read.").arg(m_document.pageName())
+                                  : readError);
     const SKTGraphicList graphics = SKTGraphic::graphicsWithProperties(*holders, templateName);
 
     // The read has succeeded: from here on the document changes.
@@ -484,103 +409,35 @@ bool SKTDocument::refreshDocument(QString *error)
     for (int i = 0; i < graphics.size(); ++i)
         indexes.append(i);
     if (!graphics.isEmpty())
-        insertGraphics(graphics, indexes);
-    setPrintInfo(QPageLayout());
+        m_document.insertGraphics(graphics, indexes);
+    m_document.setPrintInfo(QPageLayout());
     // What this edition makes of the page, when another edition made it
     // (the generation fills in values, without undo like the read).
-    part<PageFileSave>().rememberTextsAsOpened(text, readUnderAnotherName);
+    m_document.part<PageFileSave>().rememberTextsAsOpened(text, readUnderAnotherName);
     undo->enableUndoRegistration();
 
     // 15. Title; the read cannot be undone.
-    m_loadedFileURL = fileURL();
-    updateWindowTitle();
+    m_document.setLoadedFileURL(m_document.fileURL());
+    m_document.updateWindowTitle();
     undo->removeAllActions();
-    updateChangeCount(ChangeType::Cleared);
+    m_document.updateChangeCount(SKTDocument::ChangeType::Cleared);
 
     // 16. Notifications.
     NotificationCenter &nc = NotificationCenter::defaultCenter();
     if (ed.profilePopoverEnabled)
-        nc.post(pageName() != kBaseTemplateName ? QStringLiteral("displayProfilePopover")
+        nc.post(m_document.pageName() != kBaseTemplateName ? QStringLiteral("displayProfilePopover")
                                                              : QStringLiteral("hideProfilePopover"),
-                this);
+                &m_document);
     if (ed.dragAndDropEditor)
-        nc.post(QStringLiteral("refreshInspectorPanel"), this);
+        nc.post(QStringLiteral("refreshInspectorPanel"), &m_document);
     if (error)
         error->clear();
     return true;
 }
 
-bool SKTDocument::updateMobileView(int selectedSegment, QString *error)
+bool PageFileRead::updateMobileView(int selectedSegment, QString *error)
 {
-    setMobileVersionFlag(selectedSegment != 0);
+    m_document.setMobileVersionFlag(selectedSegment != 0);
     return refreshDocument(error);
 }
 
-// ------------------------------------------------------------ window answers
-
-void SKTDocument::updateWindowTitle()
-{
-    // A page without a title of its own goes by its file, never by the page
-    // shown before it; one with a title is named with its file beside it.
-    const QString official = pageOfficialName().trimmed();
-    const QString file = fileURL().isEmpty() ? QString() : QFileInfo(fileURL()).fileName();
-    QString title;
-    if (official.isEmpty())
-        title = file;
-    else if (file.isEmpty())
-        title = official;
-    else
-        title = QStringLiteral("%1 (%2)").arg(official, file);
-    title.replace(QStringLiteral("%20"), QStringLiteral(" "));
-    m_windowTitle = title;
-    Q_EMIT windowTitleChanged();
-}
-
-bool SKTDocument::isDocumentEdited() const
-{
-    if (EditionSettings::shared().readOnlyDocuments)
-        return false;
-    return hasUnsavedChanges();
-}
-
-bool SKTDocument::isDraft() const
-{
-    if (EditionSettings::shared().readOnlyDocuments)
-        return false;
-    return fileURL().isEmpty();
-}
-
-int SKTDocument::s_closeQuestionsOpen = 0;
-
-bool SKTDocument::isAnyCloseQuestionOpen()
-{
-    return s_closeQuestionsOpen > 0;
-}
-
-bool SKTDocument::canCloseDocument()
-{
-    if (!isDocumentEdited())
-        return true;
-    // Counted until the answer is carried out: a "Yes" may still ask where.
-    ++s_closeQuestionsOpen;
-    const struct Answered {
-        ~Answered() { --s_closeQuestionsOpen; }
-    } answered;
-    const int answer = Alert::run(StringTables::localized(QStringLiteral("This file has changed")),
-                                  StringTables::localized(QStringLiteral("Do you want to save the changes?")),
-                                  {StringTables::localized(QStringLiteral("Yes")),
-                                   StringTables::localized(QStringLiteral("No")),
-                                   StringTables::localized(QStringLiteral("Cancel"))});
-    switch (answer) {
-    case Alert::FirstButton: {
-        // Closes only when the page really was saved.
-        bool saved = false;
-        part<PageFileSave>().saveDocumentWithDelegate([&saved](bool ok) { saved = ok; });
-        return saved;
-    }
-    case Alert::SecondButton:
-        return true;
-    default:
-        return false;
-    }
-}

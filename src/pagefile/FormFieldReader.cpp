@@ -6,6 +6,8 @@
 #include "model/FontFallback.h"
 #include "model/SKTDocument.h"
 #include "model/myTextView.h"
+#include "pagefile/FormFieldReader.h"
+#include "pagefile/StoredTextReader.h"
 #include "pagefile/TextRuleValues.h"
 #include "platform/Logging.h"
 
@@ -111,7 +113,7 @@ void setBorder(myTextView &h, const FieldValues &v, const TextRuleValues &r)
 
 } // namespace
 
-myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
+myTextViewPtr FormFieldReader::generateAFormField(const QString &ruleLine)
 {
     const TextRuleValues r(ruleLine);
     QString formType = r.text(QStringLiteral("formType"), QString());
@@ -130,7 +132,7 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
     v.left = r.coordinate(QStringLiteral("left"), 0);
     v.top = r.coordinate(QStringLiteral("top"), 0);
     v.z = r.integer(QStringLiteral("z-index"), 0);
-    v.box = r.box(usingBootStrapFlag());
+    v.box = r.box(m_document.usingBootStrapFlag());
     v.hoverColor = r.text(QStringLiteral("hoverColor"), QStringLiteral(""));
     v.hoverTextColor = r.text(QStringLiteral("hoverTextColor"), QStringLiteral(""));
     v.fixed = r.truncated(QStringLiteral("fixed"), 0);
@@ -140,7 +142,7 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
     if (!TextRuleValues::isFontFamilyInstalled(v.family)) {
         // An unset family (written "(null)") just takes the fallback.
         if (!TextRuleValues::isUnsetFamily(v.family))
-            m_notSupportedFontSet.insert(v.family);
+            StoredTextReader(m_document).noteFontNotSupported(v.family);
         v.family = kFallbackFamily;
     }
     v.font = QFont(v.family);
@@ -167,7 +169,8 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
 
     myTextViewPtr field;
     if (formType == QLatin1String("radio") || formType == QLatin1String("checkbox")) {
-        field = formType == QLatin1String("radio") ? createRadioButton(v.left, v.top) : createCheckbox(v.left, v.top);
+        field = formType == QLatin1String("radio") ? m_document.createRadioButton(v.left, v.top)
+                                                   : m_document.createCheckbox(v.left, v.top);
         field->setTableNumber(SKTNone);
         field->setFormType(formType);
         field->setFormTag(v.formTag);
@@ -175,7 +178,7 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
         field->setTag(v.z);
         setPlacement(*field, v);
     } else if (formType == QLatin1String("submit")) {
-        field = createSubmitButton(v.left, v.top, w, h);
+        field = m_document.createSubmitButton(v.left, v.top, w, h);
         field->setTableNumber(SKTNone);
         field->setTag(v.z);
         field->setFormTag(v.formTag);
@@ -206,7 +209,7 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
         field->setFamilyName(v.writtenFamily);
         field->setMaxWidth(r.integer(QStringLiteral("max-width"), SKTNone));
     } else if (formType == QLatin1String("textarea")) {
-        field = createNewParagraph(v.left, v.top, w, h);
+        field = m_document.createNewParagraph(v.left, v.top, w, h);
         setBoxSides(*field, kBoxTypeSetters, v.boxTypes);
         setBoxSides(*field, kBoxValueSetters, v.boxValues);
         field->setTableNumber(SKTNone);
@@ -222,7 +225,7 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
         setBorder(*field, v, r);
         setPlacement(*field, v);
     } else {
-        field = createNewTextField(v.left, v.top, w, h);
+        field = m_document.createNewTextField(v.left, v.top, w, h);
         setBoxSides(*field, kBoxTypeSetters, v.boxTypes);
         setBoxSides(*field, kBoxValueSetters, v.boxValues);
         field->setMarkAsReplyToEmailFlag(v.markAsReplyFlag);

@@ -170,7 +170,8 @@ struct Settings
 
 } // namespace
 
-bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSettingsReadResult *result, QString *error)
+bool PageSettingsReader::readPageSettings(const PageSettingsReadInput &input, PageSettingsReadResult *result,
+                                          QString *error)
 {
     auto fail = [error](const QString &message) {
         qCWarning(lcPageFile) << "page settings not read:" << message;
@@ -200,7 +201,7 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
     takeHeaderCodeBlock(text, PageMarkers::kCustomHeaderCode, &code);
     if (baseTemplate)
         s.baseTemplateCustomHeaderCode = code;
-    else if (code == baseTemplateCustomHeaderCode())
+    else if (code == m_document.baseTemplateCustomHeaderCode())
         code.clear();
     s.customHeaderCode = code;
 
@@ -225,7 +226,7 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
                                                           : contentStart - headEnd - kSettingsHeadEnd.size())
                                     .toString();
 
-    if (useBaseTemplateFlag() == 0) {
+    if (m_document.useBaseTemplateFlag() == 0) {
         s.backgroundTileOption = settingsInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDREPEATSTART=="),
                                                    QStringLiteral("==BACKGROUNDREPEATEND-->")));
         s.backgroundAttachmentOption = settingsInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDATTACHMENTSTART=="),
@@ -335,8 +336,8 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
     const QString descriptionMarker = QStringLiteral("<meta name=\"description\" content=\"");
     const QString charsetMarker = QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=");
     const QString viewportMarker = QStringLiteral("<meta name='viewport' content='width=");
-    const bool takeKeywords = inheritMetaKeywordsFlag() != 1 || baseTemplate;
-    const bool takeDescription = inheritMetaDescriptionFlag() != 1 || baseTemplate;
+    const bool takeKeywords = m_document.inheritMetaKeywordsFlag() != 1 || baseTemplate;
+    const bool takeDescription = m_document.inheritMetaDescriptionFlag() != 1 || baseTemplate;
     if (takeKeywords)
         s.metaKeywords = QString();
     if (takeDescription)
@@ -398,27 +399,27 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
             if (value != QLatin1String("CLEAR0") && s.backgroundImageFlag != 2 && isSettingsHexColour(value))
                 s.pageColor = DataCentre::colorWithHexString(value);
             else if (value == QLatin1String("CLEAR0") || s.backgroundImageFlag == 2)
-                s.pageColor = pageColor();
+                s.pageColor = m_document.pageColor();
             break;
         }
     }
 
     // The whole page was read: apply.
-    setCustomHeaderCode(s.customHeaderCode);
+    m_document.setCustomHeaderCode(s.customHeaderCode);
     if (s.baseTemplateCustomHeaderCode)
-        setBaseTemplateCustomHeaderCode(*s.baseTemplateCustomHeaderCode);
+        m_document.setBaseTemplateCustomHeaderCode(*s.baseTemplateCustomHeaderCode);
     if (s.backgroundTileOption)
-        setBackgroundTileOption(*s.backgroundTileOption);
+        m_document.setBackgroundTileOption(*s.backgroundTileOption);
     if (s.backgroundAttachmentOption)
-        setBackgroundAttachmentOption(*s.backgroundAttachmentOption);
-    setDocSpecificFixedCanvasFlag(s.docSpecificFixedCanvasFlag);
-    setDocSpecificPageWidth(s.docSpecificPageWidth);
-    setDocSpecificPageHeight(s.docSpecificPageHeight);
+        m_document.setBackgroundAttachmentOption(*s.backgroundAttachmentOption);
+    m_document.setDocSpecificFixedCanvasFlag(s.docSpecificFixedCanvasFlag);
+    m_document.setDocSpecificPageWidth(s.docSpecificPageWidth);
+    m_document.setDocSpecificPageHeight(s.docSpecificPageHeight);
     EditionSettings &edit = EditionSettings::shared();
     // The mail width belongs to this page, not to every open page.
-    setMailCanvasWidth(s.defaultCanvasWidth.value_or(0));
+    m_document.setMailCanvasWidth(s.defaultCanvasWidth.value_or(0));
     if (s.labelTemplateHelper)
-        setLabelTemplateHelper(*s.labelTemplateHelper);
+        m_document.setLabelTemplateHelper(*s.labelTemplateHelper);
     if (s.selectedPrintStock) {
         edit.selectedPrintStock = *s.selectedPrintStock;
         // The page's stock decides the print canvas: snapshots and
@@ -428,11 +429,11 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
                 DataCentre::resetPrintCanvas(row);
         }
     }
-    setMailCanvasSizeType(s.canvasSizeType);
+    m_document.setMailCanvasSizeType(s.canvasSizeType);
     if (s.form) {
-        setFormRedirectURL(s.formRedirectURL);
-        setFormEmailServer(s.formEmailServer);
-        setFormEmailUsername(s.formEmailUsername);
+        m_document.setFormRedirectURL(s.formRedirectURL);
+        m_document.setFormEmailServer(s.formEmailServer);
+        m_document.setFormEmailUsername(s.formEmailUsername);
         // The mail password lives in the secret store under the server and
         // user name, never in the page. One an older page still carries moves
         // there only when none is kept: a page from someone else never
@@ -440,38 +441,38 @@ bool SKTDocument::readPageSettings(const PageSettingsReadInput &input, PageSetti
         const SecretStore::Account smtpAccount{QStringLiteral("smtp"), s.formEmailServer, s.formEmailUsername};
         const QString stored = SecretStore::standard().secret(smtpAccount).value_or(QString());
         if (!stored.isEmpty()) {
-            setFormEmailPassword(stored);
+            m_document.setFormEmailPassword(stored);
         } else if (!s.formEmailPassword.isEmpty()) {
             if (!SecretStore::standard().setSecret(smtpAccount, s.formEmailPassword))
                 qCWarning(lcPageFile) << "form mail password not kept:" << SecretStore::standard().lastError();
-            setFormEmailPassword(s.formEmailPassword);
+            m_document.setFormEmailPassword(s.formEmailPassword);
         } else {
-            setFormEmailPassword(QStringLiteral(""));
+            m_document.setFormEmailPassword(QStringLiteral(""));
         }
-        setGrabIPFlag(s.grabIPFlag);
-        setFormOrderLayoutOption(s.formOrderLayoutOption);
-        setSiteFeedbackEmail(s.siteFeedbackEmail);
-        setSiteCCFeedbackEmail(s.siteCCFeedbackEmail);
-        setFormSubmitButtonValue(s.formSubmitButtonValue);
-        setFormSentResponse(s.formSentResponse);
-        setFormRequiredResponse(s.formRequiredResponse);
-        setFormEmailVerificationMsg(s.formEmailVerificationMsg);
-        setFormBotCheckerResponse(s.formBotCheckerResponse);
+        m_document.setGrabIPFlag(s.grabIPFlag);
+        m_document.setFormOrderLayoutOption(s.formOrderLayoutOption);
+        m_document.setSiteFeedbackEmail(s.siteFeedbackEmail);
+        m_document.setSiteCCFeedbackEmail(s.siteCCFeedbackEmail);
+        m_document.setFormSubmitButtonValue(s.formSubmitButtonValue);
+        m_document.setFormSentResponse(s.formSentResponse);
+        m_document.setFormRequiredResponse(s.formRequiredResponse);
+        m_document.setFormEmailVerificationMsg(s.formEmailVerificationMsg);
+        m_document.setFormBotCheckerResponse(s.formBotCheckerResponse);
     }
     if (s.metaKeywords)
-        setMetaKeywords(*s.metaKeywords);
+        m_document.setMetaKeywords(*s.metaKeywords);
     if (s.metaDescription)
-        setMetaDescription(*s.metaDescription);
-    setEncodingType(s.encodingType);
+        m_document.setMetaDescription(*s.metaDescription);
+    m_document.setEncodingType(s.encodingType);
     if (s.own) {
-        setCentreFlag(s.centreFlag);
-        setWebPageWidthManualFlag(s.webPageWidthManualFlag);
-        setWebPageWidth(s.webPageWidth);
-        setBackgroundImage(s.backgroundImage);
-        setBackgroundImageType(s.backgroundImageType);
-        setBackgroundImageFlag(s.backgroundImageFlag);
-        setPageColor(s.pageColor);
-        setPageColorHexString(s.pageColorHexString);
+        m_document.setCentreFlag(s.centreFlag);
+        m_document.setWebPageWidthManualFlag(s.webPageWidthManualFlag);
+        m_document.setWebPageWidth(s.webPageWidth);
+        m_document.setBackgroundImage(s.backgroundImage);
+        m_document.setBackgroundImageType(s.backgroundImageType);
+        m_document.setBackgroundImageFlag(s.backgroundImageFlag);
+        m_document.setPageColor(s.pageColor);
+        m_document.setPageColorHexString(s.pageColorHexString);
     }
     if (result) {
         result->remainingText = text;

@@ -23,7 +23,10 @@
 #include "model/PageImageNames.h"
 #include "pagefile/PagePictureFiles.h"
 #include "pagefile/PageMarkers.h"
+#include "pagefile/FormFieldReader.h"
 #include "pagefile/PageSettingsReader.h"
+#include "pagefile/StoredPageReader.h"
+#include "pagefile/StoredTextReader.h"
 #include "pagefile/TableGridView.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
@@ -72,7 +75,7 @@ int truncatedInt(double v)
 
 // One tokenised rule line with the reads of its kind tables. Required keys
 // are collected; a rule with a missing one is skipped by its reader.
-// Lookups answer what SKTDocument::parseForItemType* answer (a key is
+// Lookups answer what StoredPageReader::parseForItemType* answer (a key is
 // present exactly when some token equals it), from one index of the tokens.
 class Rule
 {
@@ -207,8 +210,8 @@ qint64 plainFileSize(const QString &path)
 
 // ---------------------------------------------------------------- key lookup
 
-QString SKTDocument::parseForItemTypeString(const QString &line, const QStringList &tokens, const QString &key,
-                                            const QString &nullValue)
+QString StoredPageReader::parseForItemTypeString(const QString &line, const QStringList &tokens, const QString &key,
+                                                 const QString &nullValue)
 {
     if (key.isEmpty() || !line.contains(key))
         return nullValue;
@@ -216,7 +219,8 @@ QString SKTDocument::parseForItemTypeString(const QString &line, const QStringLi
     return at < 0 ? nullValue : tokens.at(at);
 }
 
-int SKTDocument::parseForItemTypeInt(const QString &line, const QStringList &tokens, const QString &key, int nullValue)
+int StoredPageReader::parseForItemTypeInt(const QString &line, const QStringList &tokens, const QString &key,
+                                          int nullValue)
 {
     if (key.isEmpty() || !line.contains(key))
         return nullValue;
@@ -224,8 +228,8 @@ int SKTDocument::parseForItemTypeInt(const QString &line, const QStringList &tok
     return at < 0 ? nullValue : leadingInt(tokens.at(at));
 }
 
-float SKTDocument::parseForItemTypeFloat(const QString &line, const QStringList &tokens, const QString &key,
-                                         float nullValue)
+float StoredPageReader::parseForItemTypeFloat(const QString &line, const QStringList &tokens, const QString &key,
+                                              float nullValue)
 {
     if (key.isEmpty() || !line.contains(key))
         return nullValue;
@@ -266,7 +270,7 @@ QImage pictureOfPage(const QString &pagePath, const QString &imageName, const QS
 
 } // namespace
 
-QImage SKTDocument::retrieveImageFile(const QString &pagePath, const QString &imageName, const QString &imageType) const
+QImage StoredPageReader::retrieveImageFile(const QString &pagePath, const QString &imageName, const QString &imageType)
 {
     return pictureOfPage(pagePath, imageName, imageType);
 }
@@ -638,7 +642,7 @@ static myTextViewPtr readSnippetRule(const QString &line, SKTDocument &doc, cons
     const int containsLink = r.integer("containsLinkFlag", 0);
 
     if (formatting == 1) {
-        myTextViewPtr v = doc.generateATextView(r.tokenised(), templateName);
+        myTextViewPtr v = StoredTextReader(doc).generateATextView(r.tokenised(), templateName);
         if (!v)
             return nullptr;
         v->setTextType(QStringLiteral("HTMLSnippet"));
@@ -715,9 +719,9 @@ static myTextViewPtr readTextRule(const QString &line, SKTDocument &doc, const R
         // wherever they are; other fields of such a page keep every setting
         // their rule holds.
         if (ctx.formPage || kind == QLatin1String("radio") || kind == QLatin1String("checkbox"))
-            return doc.generateAFormField(r.tokenised());
+            return FormFieldReader(doc).generateAFormField(r.tokenised());
     }
-    return doc.generateATextView(r.tokenised(), ctx.templateName);
+    return StoredTextReader(doc).generateATextView(r.tokenised(), ctx.templateName);
 }
 
 // The caption of each submit button read without one, from the button's own
@@ -835,38 +839,38 @@ static myTextViewPtr readLegacyCellRule(const QString &line)
     return c;
 }
 
-std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageText, const QString &pageName,
+std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pageText, const QString &pageName,
                                                           const QString &siteWorkFolder, const QString &templateName,
                                                           const QString &pagePath, QString *error)
 {
     const EditionSettings &ed = EditionSettings::shared();
 
     // 1. A fresh read: nothing of the previous page stays in the holders.
-    setDocumentChangedCounter(0);
-    setIgnoreImageSaveErrorFlag(false);
+    m_document.setDocumentChangedCounter(0);
+    m_document.setIgnoreImageSaveErrorFlag(false);
     // The page's text is in hand: no second read of the file for its markers.
-    setUsingBootStrapFlag(pageText.contains(PageMarkers::kBootstrapCss));
-    setTextViewArray({});
-    setImageViewArray({});
-    setHtmlSnippetArray({});
-    setSlideshowArray({});
-    setGalleryArray({});
-    setTableArray({});
-    setLineArray({});
-    setNotSupportedFontSet({});
+    m_document.setUsingBootStrapFlag(pageText.contains(PageMarkers::kBootstrapCss));
+    m_document.setTextViewArray({});
+    m_document.setImageViewArray({});
+    m_document.setHtmlSnippetArray({});
+    m_document.setSlideshowArray({});
+    m_document.setGalleryArray({});
+    m_document.setTableArray({});
+    m_document.setLineArray({});
+    m_document.setNotSupportedFontSet({});
 
     ReadContext ctx;
     ctx.templateName = templateName;
     ctx.pageName = pageName;
     ctx.pagePath = pagePath;
     ctx.pageFolder = PageImageFiles::pageFolderOf(pagePath);
-    ctx.formPage = isFormPage();
+    ctx.formPage = m_document.isFormPage();
     ctx.recordPage = ed.pageDocumentExtension == QLatin1String("rvaprofile")
         || ed.pageDocumentExtension == QLatin1String("profile");
-    const QString siteFolder = siteWorkFolder.isEmpty() ? openWebsiteFolderTempPath() : siteWorkFolder;
+    const QString siteFolder = siteWorkFolder.isEmpty() ? m_document.openWebsiteFolderTempPath() : siteWorkFolder;
     const bool ownPageSettings = templateName == kBaseTemplateName || siteFolder.isEmpty()
         || !QFileInfo::exists(QDir(siteFolder).filePath(kBaseTemplatePageFile))
-        || useBaseTemplateFlag() == 0;
+        || m_document.useBaseTemplateFlag() == 0;
 
     // 2, 3, 6, 7 (flags), 9 and the page colour of 10: the page settings.
     PageSettingsReadInput settingsInput;
@@ -876,7 +880,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     settingsInput.formPage = ctx.formPage;
     settingsInput.ownPageSettings = ownPageSettings;
     PageSettingsReadResult settings;
-    if (!readPageSettings(settingsInput, &settings, error))
+    if (!PageSettingsReader(m_document).readPageSettings(settingsInput, &settings, error))
         return std::nullopt;
 
     // 4. Head and body. The head is read line by line where it stands: a
@@ -927,7 +931,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
         if (startsRule(line, QStringLiteral(".text")) && positioned) {
             // The text parser reads the document's holder state (Bootstrap
             // sizing, the font set), so the arrays are current before it runs.
-            if (myTextViewPtr v = readTextRule(line, *this, ctx)) {
+            if (myTextViewPtr v = readTextRule(line, m_document, ctx)) {
                 texts.append(v);
                 textRuleNumbers.append(textRuleNumber(line, int(texts.size() - 1)));
             }
@@ -947,17 +951,17 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
             if (TransformViewPtr v = readImageRule(line, ctx))
                 images.append(v);
         } else if (startsRule(line, QStringLiteral(".snippet"))) {
-            if (myTextViewPtr v = readSnippetRule(line, *this, templateName))
+            if (myTextViewPtr v = readSnippetRule(line, m_document, templateName))
                 snippets.append(v);
         }
     });
-    setTextViewArray(texts);
-    setImageViewArray(images);
-    setHtmlSnippetArray(snippets);
-    setSlideshowArray(slideshows);
-    setGalleryArray(galleries);
-    setTableArray(tables);
-    setLineArray(lines);
+    m_document.setTextViewArray(texts);
+    m_document.setImageViewArray(images);
+    m_document.setHtmlSnippetArray(snippets);
+    m_document.setSlideshowArray(slideshows);
+    m_document.setGalleryArray(galleries);
+    m_document.setTableArray(tables);
+    m_document.setLineArray(lines);
 
     // 10. The body: snippet texts, text-box texts, legacy cell texts, image links.
     QStringList bodyLines;
@@ -967,13 +971,15 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
         for (const QStringView line : lines)
             bodyLines.append(line.toString());
     }
-    setHtmlSnippetArray(grabTextContent(bodyLines, htmlSnippetArray(), QStringLiteral("snippet")));
-    readTextContents(bodyLines, textRuleNumbers);
+    StoredTextReader bodyTexts(m_document);
+    m_document.setHtmlSnippetArray(
+        bodyTexts.grabTextContent(bodyLines, m_document.htmlSnippetArray(), QStringLiteral("snippet")));
+    bodyTexts.readTextContents(bodyLines, textRuleNumbers);
     if (ctx.recordPage) {
-        readLegacyCellTexts(bodyLines, legacyCells);
-        SKTTextHolderList all = textViewArray();
+        bodyTexts.readLegacyCellTexts(bodyLines, legacyCells);
+        SKTTextHolderList all = m_document.textViewArray();
         all.append(legacyCells);
-        setTextViewArray(all);
+        m_document.setTextViewArray(all);
     }
     // The pictures are in before anything reads the image holders again.
     ctx.loads.finishAll();
@@ -985,7 +991,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     }
     for (const auto &[holder, mask] : std::as_const(ctx.masks))
         holder->setMaskImage(*mask);
-    readImageLinks(bodyLines);
+    bodyTexts.readImageLinks(bodyLines);
 
     // 11. The finishing pass.
     const bool duplicate = pageText.contains(PageMarkers::kBaseTemplateDuplicated);
@@ -996,20 +1002,20 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
             if (!h)
                 continue;
             if (duplicate)
-                h->setTemplateName(this->pageName());
+                h->setTemplateName(m_document.pageName());
             if (h->templateName() == kBaseTemplateName && !readingBaseTemplate)
                 continue;
             kept.append(h);
         }
         return kept;
     };
-    const SKTTextHolderList keptTexts = keepOf(textViewArray());
-    const SKTImageHolderList keptImages = keepOf(imageViewArray());
-    const SKTTextHolderList keptSnippets = keepOf(htmlSnippetArray());
-    const SKTSlideshowHolderList keptSlideshows = keepOf(slideshowArray());
-    const SKTGalleryHolderList keptGalleries = keepOf(galleryArray());
-    const SKTTableHolderList keptTables = keepOf(tableArray());
-    const SKTLineHolderList keptLines = keepOf(lineArray());
+    const SKTTextHolderList keptTexts = keepOf(m_document.textViewArray());
+    const SKTImageHolderList keptImages = keepOf(m_document.imageViewArray());
+    const SKTTextHolderList keptSnippets = keepOf(m_document.htmlSnippetArray());
+    const SKTSlideshowHolderList keptSlideshows = keepOf(m_document.slideshowArray());
+    const SKTGalleryHolderList keptGalleries = keepOf(m_document.galleryArray());
+    const SKTTableHolderList keptTables = keepOf(m_document.tableArray());
+    const SKTLineHolderList keptLines = keepOf(m_document.lineArray());
 
     const bool holdsFields = std::any_of(keptTexts.cbegin(), keptTexts.cend(), [](const myTextViewPtr &h) {
         return h && kFormFieldKinds.contains(h->formType());
@@ -1017,34 +1023,36 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
     if (!ctx.formPage && holdsFields) {
         // A page takes form fields before it becomes a form page: its option
         // values and button captions come back all the same.
-        syncAllOptionForms();
-        readSubmitCaptions(bodyLines, textViewArray(), textRuleNumbers);
+        m_document.syncAllOptionForms();
+        readSubmitCaptions(bodyLines, m_document.textViewArray(), textRuleNumbers);
     }
     if (holdsFields && !EditionSettings::shared().responsiveMode)
-        readFieldPlaceholders(bodyLines, textViewArray(), textRuleNumbers);
+        readFieldPlaceholders(bodyLines, m_document.textViewArray(), textRuleNumbers);
     if (ctx.formPage) {
-        syncAllOptionForms();
-        if (formSentResponse().isEmpty())
-            setFormSentResponse(QStringLiteral("Thank you for submitting this form."));
-        if (formRequiredResponse().isEmpty())
-            setFormRequiredResponse(QStringLiteral("Missing required form fields, please complete and submit again."));
-        if (formEmailVerificationMsg().isEmpty())
-            setFormEmailVerificationMsg(QStringLiteral("Email address entered is invalid, please check and submit again."));
-        if (formBotCheckerResponse().isEmpty())
-            setFormBotCheckerResponse(QStringLiteral("Bot checker answer incorrect, please try again."));
+        m_document.syncAllOptionForms();
+        if (m_document.formSentResponse().isEmpty())
+            m_document.setFormSentResponse(QStringLiteral("Thank you for submitting this form."));
+        if (m_document.formRequiredResponse().isEmpty())
+            m_document.setFormRequiredResponse(
+                QStringLiteral("Missing required form fields, please complete and submit again."));
+        if (m_document.formEmailVerificationMsg().isEmpty())
+            m_document.setFormEmailVerificationMsg(
+                QStringLiteral("Email address entered is invalid, please check and submit again."));
+        if (m_document.formBotCheckerResponse().isEmpty())
+            m_document.setFormBotCheckerResponse(QStringLiteral("Bot checker answer incorrect, please try again."));
         for (auto [get, set] : {std::pair{&SKTDocument::formSubmitButtonValue, &SKTDocument::setFormSubmitButtonValue},
                                 std::pair{&SKTDocument::formRedirectURL, &SKTDocument::setFormRedirectURL},
                                 std::pair{&SKTDocument::siteFeedbackEmail, &SKTDocument::setSiteFeedbackEmail},
                                 std::pair{&SKTDocument::siteCCFeedbackEmail, &SKTDocument::setSiteCCFeedbackEmail}}) {
-            if ((this->*get)().isNull())
-                (this->*set)(QStringLiteral(""));
+            if ((m_document.*get)().isNull())
+                (m_document.*set)(QStringLiteral(""));
         }
     }
 
     // Image names: unique on the page, and always plain file names. The
     // counts answer the clash test for every holder at once (a name used
     // more than once is used by another image too).
-    QHash<QString, int> nameCounts = PageImageNames::nameCounts(*this, keptImages);
+    QHash<QString, int> nameCounts = PageImageNames::nameCounts(m_document, keptImages);
     qint64 lastNumber = -1; // of the name given last, while it follows "image%d"
     int transfers = 0;
     for (const TransformViewPtr &image : keptImages) {
@@ -1061,12 +1069,12 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
                 newName.clear();
         }
         if (newName.isEmpty())
-            newName = getNextImageName(keptImages);
+            newName = m_document.getNextImageName(keptImages);
         bool numbered = false;
         lastNumber = newName.startsWith(QLatin1String("image")) ? newName.mid(5).toLongLong(&numbered) : -1;
         if (!numbered)
             lastNumber = -1;
-        setDocumentChangedCounter(documentChangedCounter() + 1);
+        m_document.setDocumentChangedCounter(m_document.documentChangedCounter() + 1);
         image->setImageName(newName);
         --nameCounts[oldName];
         ++nameCounts[newName];
@@ -1077,7 +1085,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
         // times must not fill the disk with copies.
         if (transfers < kMaxImageFileTransfers) {
             ++transfers;
-            part<PagePictureFiles>().transferImageFilesForNewName(oldName, newName, image->imageType());
+            m_document.part<PagePictureFiles>().transferImageFilesForNewName(oldName, newName, image->imageType());
         } else if (transfers++ == kMaxImageFileTransfers) {
             qCWarning(lcPageFile) << "too many renamed images; further ones keep their pictures without file copies";
         }
@@ -1106,7 +1114,7 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
         return tagOf(a) > tagOf(b);
     });
 
-    QStringList families(notSupportedFontSet().cbegin(), notSupportedFontSet().cend());
+    QStringList families(m_document.notSupportedFontSet().cbegin(), m_document.notSupportedFontSet().cend());
     families.sort();
     for (const QString &family : std::as_const(families)) {
         Alert::run(QStringLiteral("Font Not Supported"),

@@ -14,6 +14,7 @@
 #include "model/SKTDocument.h"
 #include "model/TransformView.h"
 #include "model/myTextView.h"
+#include "pagefile/StoredTextReader.h"
 #include "pagefile/TextRuleValues.h"
 #include "platform/Logging.h"
 
@@ -301,7 +302,14 @@ TextRuleValues::Box TextRuleValues::box(bool usingBootStrap) const
     return b;
 }
 
-myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QString &templateName)
+void StoredTextReader::noteFontNotSupported(const QString &family)
+{
+    SKTFontNameSet families = m_document.notSupportedFontSet();
+    families.insert(family);
+    m_document.setNotSupportedFontSet(families);
+}
+
+myTextViewPtr StoredTextReader::generateATextView(const QString &ruleLine, const QString &templateName)
 {
     const TextRuleValues r(ruleLine);
     const QString missing = r.missingRequiredKey({"position", "left", "top", "z-index"});
@@ -316,7 +324,7 @@ myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QStr
     const int left = r.coordinate(QStringLiteral("left"), 0);
     const int top = r.coordinate(QStringLiteral("top"), 0);
     const int z = r.integer(QStringLiteral("z-index"), 0);
-    TextRuleValues::Box b = r.box(usingBootStrapFlag());
+    TextRuleValues::Box b = r.box(m_document.usingBootStrapFlag());
     b.width = TextRuleValues::clampCoordinate(qint64(b.width) - r.coordinate(QStringLiteral("widthBuffer"), 0));
     b.height = TextRuleValues::clampCoordinate(qint64(b.height) - r.coordinate(QStringLiteral("heightBuffer"), 0));
 
@@ -326,7 +334,7 @@ myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QStr
     if (!TextRuleValues::isFontFamilyInstalled(family)) {
         // An unset family (written "(null)") just takes the fallback.
         if (!TextRuleValues::isUnsetFamily(family))
-            m_notSupportedFontSet.insert(family);
+            noteFontNotSupported(family);
         family = kTextFallbackFamily;
     }
 
@@ -475,8 +483,8 @@ myTextViewPtr SKTDocument::generateATextView(const QString &ruleLine, const QStr
     return h;
 }
 
-SKTTextHolderList SKTDocument::grabTextContent(QStringList &bodyLines, const SKTTextHolderList &holders,
-                                               const QString &classWord)
+SKTTextHolderList StoredTextReader::grabTextContent(QStringList &bodyLines, const SKTTextHolderList &holders,
+                                                    const QString &classWord)
 {
     QList<bool> taken(bodyLines.size(), false);
     qsizetype cursor = 0;
@@ -523,10 +531,10 @@ SKTTextHolderList SKTDocument::grabTextContent(QStringList &bodyLines, const SKT
     return holders;
 }
 
-void SKTDocument::readTextContents(const QStringList &bodyLines, const QList<int> &ruleNumbers)
+void StoredTextReader::readTextContents(const QStringList &bodyLines, const QList<int> &ruleNumbers)
 {
     const QHash<int, qsizetype> lineOf = textMarkerLines(bodyLines);
-    const SKTTextHolderList &holders = textViewArray();
+    const SKTTextHolderList &holders = m_document.textViewArray();
     for (qsizetype k = 0; k < holders.size(); ++k) {
         const int number = k < ruleNumbers.size() ? ruleNumbers.at(k) : int(k);
         const auto found = lineOf.constFind(number);
@@ -552,7 +560,7 @@ void SKTDocument::readTextContents(const QStringList &bodyLines, const QList<int
     }
 }
 
-void SKTDocument::readLegacyCellTexts(const QStringList &bodyLines, const SKTTextHolderList &legacyCells)
+void StoredTextReader::readLegacyCellTexts(const QStringList &bodyLines, const SKTTextHolderList &legacyCells)
 {
     qsizetype k = 0;
     for (const QString &line : bodyLines) {
@@ -574,7 +582,7 @@ void SKTDocument::readLegacyCellTexts(const QStringList &bodyLines, const SKTTex
     }
 }
 
-void SKTDocument::readImageLinks(const QStringList &bodyLines)
+void StoredTextReader::readImageLinks(const QStringList &bodyLines)
 {
     // Each line's image class names, once; then each image takes its lines.
     QHash<QString, QList<qsizetype>> linesOf;
@@ -585,7 +593,7 @@ void SKTDocument::readImageLinks(const QStringList &bodyLines)
                 lines.append(l);
         }
     }
-    for (const TransformViewPtr &image : imageViewArray()) {
+    for (const TransformViewPtr &image : m_document.imageViewArray()) {
         if (!image || image->imageName().isEmpty())
             continue;
         const auto found = linesOf.constFind(image->imageName());
