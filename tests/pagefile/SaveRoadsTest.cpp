@@ -6,6 +6,7 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PreviewStaging.h"
 #include "platform/Alert.h"
@@ -84,13 +85,13 @@ TEST_P(SaveRoadsTest, WritesWhenThePageDiffersFromItsDocument)
         // Written once more as read back, with the values a read fills in.
         SKTDocument second;
         QString why;
-        ASSERT_TRUE(second.readFromURL(package, &why)) << why.toStdString();
+        ASSERT_TRUE(PageFileRead(second).readFromURL(package, &why)) << why.toStdString();
         second.setDocumentChangedCounter(1);
         ASSERT_TRUE(second.part<PageFileSave>().saveThisPage(package, false, &why)) << why.toStdString();
     }
     SKTDocument doc;
     QString error;
-    ASSERT_TRUE(doc.readFromURL(package, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(doc).readFromURL(package, &error)) << error.toStdString();
     ASSERT_GE(boxX(doc), 0);
     QCoreApplication::processEvents();
 
@@ -127,7 +128,7 @@ TEST_P(SaveRoadsTest, WritesWhenThePageDiffersFromItsDocument)
     EXPECT_TRUE(doc.part<PageFileSave>().compareSource(false));
     const double x = boxX(doc);
     SKTDocument reopened;
-    ASSERT_TRUE(reopened.readFromURL(package, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(reopened).readFromURL(package, &error)) << error.toStdString();
     EXPECT_EQ(boxX(reopened), x);
     EXPECT_TRUE(Alert::recorded().isEmpty());
 }
