@@ -2,6 +2,7 @@
 // once, shown in the menu bar of every window and sent to the active
 // document window or to the delegate.
 #include "app/SKTAppDelegate.h"
+#include "app/MenuKeys.h"
 
 #include "edition/EditionSettings.h"
 #include "platform/Logging.h"
@@ -16,7 +17,6 @@
 #include <functional>
 #include <QApplication>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -125,6 +125,8 @@ void SKTAppDelegate::prepareToLocalizeMenuItems()
         item->setProperty("selector", node->action);
         item->setProperty("englishTitle", englishNode ? englishNode->title : QString());
         item->setVisible(!node->hidden);
+        // The key is shown here; the key road (MenuKeys) chooses the item.
+        item->setShortcutContext(Qt::WidgetShortcut);
         if (!node->shortcut.isEmpty())
             item->setShortcut(QKeySequence(node->shortcut, QKeySequence::PortableText));
         if (node->action.startsWith(QLatin1String("switchAddNewLayout_")))
@@ -134,6 +136,10 @@ void SKTAppDelegate::prepareToLocalizeMenuItems()
         m_menuItems.insert(outlet, item);
     }
     qApp->installEventFilter(this);
+    if (!m_keys) {
+        m_keys = new MenuKeys(*this);
+        qApp->installEventFilter(m_keys);
+    }
 }
 
 QAction *SKTAppDelegate::menuItem(const QString &outlet) const
@@ -143,14 +149,6 @@ QAction *SKTAppDelegate::menuItem(const QString &outlet) const
 
 bool SKTAppDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    // A key that reached a window unused: the product list, the address
-    // book, the recipients have no bar, yet the menus answer there too.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        if (widget->isWindow() && !widget->property(kInstalledProperty).toBool()
-            && answerMenuKey(widget, static_cast<QKeyEvent *>(event)))
-            return true;
-    }
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->isWindow() && widget->property(kFitPendingProperty).toBool()) {
@@ -184,53 +182,6 @@ QMenuBar *SKTAppDelegate::borrowedMenuBar(QWidget *window) const
             if (auto *bar = w->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly))
                 return bar;
     return nullptr;
-}
-
-bool SKTAppDelegate::answerMenuKey(QWidget *window, const QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    // Plain typing and lone modifiers are the window's; a window that holds
-    // the whole application's attention (an alert, a chooser) keeps its
-    // keys, while a sheet over its page lets the menus answer as the page's
-    // window would.
-    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || event->key() == Qt::Key_Control
-        || event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta || event->key() == Qt::Key_Shift
-        || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip
-        || window->windowModality() == Qt::ApplicationModal || QApplication::activePopupWidget())
-        return false;
-    QMenuBar *bar = borrowedMenuBar(window);
-    if (!bar)
-        return false;
-    const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(event->key())));
-    // The page's window holds the keys of the canvas's commands, also of
-    // those whose items the rules hide.
-    if (auto *page = qobject_cast<SKTWindowController *>(bar->window()); page && page->answerCanvasKey(pressed))
-        return true;
-    std::function<bool(QMenu *)> choose = [&](QMenu *menu) {
-        for (QAction *a : menu->actions()) {
-            if (!a->isVisible() || a->isSeparator())
-                continue;
-            if (a->menu()) {
-                if (choose(a->menu()))
-                    return true;
-                continue;
-            }
-            if (!a->shortcuts().contains(pressed))
-                continue;
-            // Validated as opening its menu would, for the bar's window.
-            validateMenu(menu);
-            const bool enabled = a->isEnabled();
-            if (enabled)
-                a->trigger();
-            m_menuWindow.clear();
-            return enabled;
-        }
-        return false;
-    };
-    for (QAction *top : bar->actions())
-        if (top->menu() && top->isVisible() && choose(top->menu()))
-            return true;
-    return false;
 }
 
 void SKTAppDelegate::installWelcomeMenuBar(WelcomeWindowController *welcome, bool fitNow)

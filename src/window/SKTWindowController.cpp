@@ -369,6 +369,8 @@ void SKTWindowController::addMenuItems(QMenu *menu, const std::vector<MenuItem> 
         a->setObjectName(item.title);
         if (!item.selector.isEmpty())
             a->setProperty("selector", item.selector);
+        // The key is shown here; the application's key road chooses the item.
+        a->setShortcutContext(Qt::WidgetShortcut);
         if (!item.shortcut.isEmpty())
             a->setShortcut(item.shortcut);
         // Undo and Redo answer to every key the platform gives them, so
@@ -392,7 +394,6 @@ void SKTWindowController::addMenuItems(QMenu *menu, const std::vector<MenuItem> 
                 a->setVisible(false);
                 a->setProperty("editionHidden", true);
             }
-            holdCanvasKey(a);
         }
     }
     connect(menu, &QMenu::aboutToShow, this, &SKTWindowController::validateActions, Qt::UniqueConnection);
@@ -471,43 +472,25 @@ MenuValidation::WindowState SKTWindowController::menuState() const
     return state;
 }
 
-void SKTWindowController::holdCanvasKey(QAction *item)
+bool SKTWindowController::keepsKeyWhileHidden(QAction *item) const
 {
-    // Qt fires no key of a hidden action, yet some commands the canvas's
-    // rules hide keep their key (Bring To Front while something is
-    // selected). The window holds the key and asks the rules at each press;
-    // the item only shows it.
-    auto *key = new QAction(this);
-    key->setObjectName(item->objectName() + QStringLiteral(" key"));
-    key->setShortcuts(item->shortcuts());
-    key->setShortcutContext(Qt::WindowShortcut);
-    item->setShortcutContext(Qt::WidgetShortcut);
-    addAction(key);
+    // Some commands the canvas's rules hide keep their key (Bring To Front
+    // while something is selected); one the edition leaves out has none.
     const QString action = item->property(kCanvasActionProperty).toString();
-    const QString within = item->property(kCanvasWithinProperty).toString();
-    // A command the edition leaves out has no key at all.
-    key->setEnabled(!ContextMenuValidation::leftOutByEdition(action) && !ContextMenuValidation::leftOutByEdition(within));
-    m_canvasKeys.push_back({item, key});
-    connect(key, &QAction::triggered, this, [this, index = m_canvasKeys.size() - 1] { actOnCanvasKey(m_canvasKeys[index]); });
-}
-
-bool SKTWindowController::actOnCanvasKey(const CanvasKey &key)
-{
-    validateMenuItem(key.item);
-    const std::optional<MenuItemState> state = canvasItemState(key.item);
-    if (!state || !state->enabled)
+    if (action.isEmpty())
         return false;
-    // Chosen as its item: a hidden item the rules enable still triggers.
-    key.item->trigger();
-    return true;
+    const QString within = item->property(kCanvasWithinProperty).toString();
+    return !ContextMenuValidation::leftOutByEdition(action) && !ContextMenuValidation::leftOutByEdition(within);
 }
 
-bool SKTWindowController::answerCanvasKey(const QKeySequence &pressed)
+bool SKTWindowController::keyEnabled(QAction *item) const
 {
-    for (const CanvasKey &key : m_canvasKeys)
-        if (key.key->isEnabled() && key.key->shortcuts().contains(pressed))
-            return actOnCanvasKey(key);
-    return false;
+    if (!keepsKeyWhileHidden(item))
+        return item->isVisible() && item->isEnabled();
+    // Asked as an opening menu asks; a hidden item the rules enable acts.
+    validateMenuItem(item);
+    const std::optional<MenuItemState> state = canvasItemState(item);
+    return state && state->enabled;
 }
 
 std::optional<MenuItemState> SKTWindowController::canvasItemState(QAction *item) const
@@ -564,10 +547,6 @@ void SKTWindowController::validateActions()
     const QScopedValueRollback validating(m_validatingActions, true);
     for (const auto &[a, isEnabled] : m_validations)
         validateMenuItem(a, !isEnabled || isEnabled());
-    // An item's key may come from the edition's menu table after the window was built.
-    for (const CanvasKey &held : m_canvasKeys)
-        if (held.key->shortcuts() != held.item->shortcuts())
-            held.key->setShortcuts(held.item->shortcuts());
     UndoManager *undo = m_document->undoManager();
     if (QAction *a = action(localized("Undo")))
         a->setText(undo->canUndo() ? undo->undoMenuItemTitle() : localized("Undo"));
