@@ -22,7 +22,7 @@
 class QFileInfo;
 class QAction;
 class QMenu;
-class MenuKeys;
+class QKeyEvent;
 class QMenuBar;
 class QPushButton;
 class QWidget;
@@ -285,12 +285,11 @@ private:
     // The menu bar a window without one of its own borrows: its owner's,
     // else the last page window's, else the shop's or the welcome window's.
     QMenuBar *borrowedMenuBar(QWidget *window) const;
+    // A key no widget of `window` took, chosen from the borrowed bar.
+    bool answerMenuKey(QWidget *window, const QKeyEvent *event);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     MainMenuTable m_menuTable;
-    // The menus' keys, from every window.
-    friend class MenuKeys;
-    MenuKeys *m_keys = nullptr;
     QHash<QString, QAction *> m_menuItems;
     QPointer<QWidget> m_menuWindow;
     QPointer<AppPreferencesWindowController> m_preferences;

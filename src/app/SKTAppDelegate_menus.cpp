@@ -2,12 +2,12 @@
 // once, shown in the menu bar of every window and sent to the active
 // document window or to the delegate.
 #include "app/SKTAppDelegate.h"
-#include "app/MenuKeys.h"
 
 #include "edition/EditionSettings.h"
 #include "platform/Logging.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
+#include "window/MenuKeys.h"
 #include "window/SKTWindowController.h"
 #include "app/WelcomeWindowController.h"
 #include "window/shop/ShopSettingsWindowController.h"
@@ -17,6 +17,7 @@
 #include <functional>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -125,7 +126,7 @@ void SKTAppDelegate::prepareToLocalizeMenuItems()
         item->setProperty("selector", node->action);
         item->setProperty("englishTitle", englishNode ? englishNode->title : QString());
         item->setVisible(!node->hidden);
-        // The key is shown here; the key road (MenuKeys) chooses the item.
+        // The key is shown here; the windows' held keys choose the item (MenuKeys).
         item->setShortcutContext(Qt::WidgetShortcut);
         if (!node->shortcut.isEmpty())
             item->setShortcut(QKeySequence(node->shortcut, QKeySequence::PortableText));
@@ -136,10 +137,6 @@ void SKTAppDelegate::prepareToLocalizeMenuItems()
         m_menuItems.insert(outlet, item);
     }
     qApp->installEventFilter(this);
-    if (!m_keys) {
-        m_keys = new MenuKeys(*this);
-        qApp->installEventFilter(m_keys);
-    }
 }
 
 QAction *SKTAppDelegate::menuItem(const QString &outlet) const
@@ -149,6 +146,14 @@ QAction *SKTAppDelegate::menuItem(const QString &outlet) const
 
 bool SKTAppDelegate::eventFilter(QObject *watched, QEvent *event)
 {
+    // A key that reached a window unused: the product list, the address
+    // book, the recipients have no bar, yet the menus answer there too.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow() && !widget->property(kInstalledProperty).toBool()
+            && answerMenuKey(widget, static_cast<QKeyEvent *>(event)))
+            return true;
+    }
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->isWindow() && widget->property(kFitPendingProperty).toBool()) {
@@ -182,6 +187,24 @@ QMenuBar *SKTAppDelegate::borrowedMenuBar(QWidget *window) const
             if (auto *bar = w->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly))
                 return bar;
     return nullptr;
+}
+
+bool SKTAppDelegate::answerMenuKey(QWidget *window, const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // Plain typing and lone modifiers are the window's; a window that holds
+    // the whole application's attention (an alert, a chooser) keeps its
+    // keys, while a sheet over its page lets the menus answer as the page's
+    // window would.
+    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || event->key() == Qt::Key_Control
+        || event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta || event->key() == Qt::Key_Shift
+        || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip
+        || window->windowModality() == Qt::ApplicationModal || QApplication::activePopupWidget())
+        return false;
+    const bool chosen =
+        MenuKeys::choose(borrowedMenuBar(window), QKeySequence(QKeyCombination(modifiers, Qt::Key(event->key()))));
+    m_menuWindow.clear();
+    return chosen;
 }
 
 void SKTAppDelegate::installWelcomeMenuBar(WelcomeWindowController *welcome, bool fitNow)
@@ -247,6 +270,8 @@ void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar, bool fitNow
         if (std::all_of(items.begin(), items.end(), [](QAction *i) { return i->isSeparator(); }))
             a->setVisible(false);
     }
+    // The bar's keys, held by its window.
+    MenuKeys::holdKeys(window, bar);
     if (fitNow)
         fitWindowToMenuBar(window, bar);
 }

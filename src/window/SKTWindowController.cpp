@@ -1,4 +1,5 @@
 #include "window/SKTWindowController.h"
+#include "window/MenuKeys.h"
 #include "site/SiteSession.h"
 #include "window/DocumentWindows.h"
 #include "window/DragIconView.h"
@@ -153,60 +154,46 @@ void SKTWindowController::buildWindow()
          [this] { return m_document->undoManager()->canUndo(); }},
         {tr("Redo"), QKeySequence::Redo, [this] { m_editor->redo(); },
          [this] { return m_document->undoManager()->canRedo(); }},
-        {tr("Cut"), QKeySequence::Cut, [this] { m_editor->cut([this] { deleteSelection(); }); }, {}, {}, canvas("cut:")},
-        {tr("Copy"), QKeySequence::Copy, [this] { m_editor->copy(); }, {}, {}, canvas("copy:")},
-        {tr("Paste"), QKeySequence::Paste, [this] { syncInserter(); m_editor->paste(); }, {}, {}, canvas("paste:")},
-        {tr("Duplicate"), QKeySequence(QStringLiteral("Ctrl+D")), [this] { syncInserter(); m_editor->duplicate(); },
-         {}, {}, canvas("duplicate:")},
-        {tr("Delete"), {}, [this] { deleteSelection(); }, {}, {}, canvas("delete:")},
+        {tr("Cut"), QKeySequence::Cut, {}, {}, {}, canvas("cut:")},
+        {tr("Copy"), QKeySequence::Copy, {}, {}, {}, canvas("copy:")},
+        {tr("Paste"), QKeySequence::Paste, {}, {}, {}, canvas("paste:")},
+        {tr("Duplicate"), QKeySequence(QStringLiteral("Ctrl+D")), {}, {}, {}, canvas("duplicate:")},
+        {tr("Delete"), {}, {}, {}, {}, canvas("delete:")},
         {tr("Select All"), QKeySequence::SelectAll, [this] { m_editor->selectAll(); }, {}, {}, canvas("selectAll:")},
         {tr("Deselect All"), QKeySequence(QStringLiteral("Ctrl+Shift+A")), [this] { m_editor->deselectAll(); }, hasSelection},
         {tr("Remove Background Pattern"), {}, [this] { removeTableBackgroundPattern(); }, always,
          QStringLiteral("removeTableBackgroundPattern:")},
     });
     buildMenu(tr("Arrange"), {
-        {tr("Group"), QKeySequence(QStringLiteral("Ctrl+G")), [this] { m_editor->groupObjects(); }, {}, {},
-         canvas("groupObjects:")},
-        {tr("Ungroup"), QKeySequence(QStringLiteral("Ctrl+Shift+G")), [this] { m_editor->unGroupObjects(); }, {}, {},
-         canvas("unGroupObjects:")},
-        {tr("Lock"), QKeySequence(QStringLiteral("Ctrl+L")), [this] { m_editor->lockObjects(); }, {}, {},
-         canvas("lockObjects:")},
-        {tr("Unlock"), QKeySequence(QStringLiteral("Ctrl+Shift+L")), [this] { m_editor->unLockObjects(); }, {}, {},
-         canvas("unLockObjects:")},
-        {tr("Scroll Lock"), {}, [this] { m_editor->scrollLockObjects(); }, {}, {}, canvas("scrollLockObjects:")},
-        {tr("Scroll Unlock"), {}, [this] { m_editor->unScrollLockObjects(); }, {}, {}, canvas("unScrollLockObjects:")},
-        {tr("Bring Forward"), QKeySequence(QStringLiteral("Ctrl+]")), [this] { m_editor->bringForward(); }, {}, {},
-         canvas("bringForward:")},
-        {tr("Send Backward"), QKeySequence(QStringLiteral("Ctrl+[")), [this] { m_editor->sendBackward(); }, {}, {},
-         canvas("sendBackward:")},
-        {tr("Bring To Front"), QKeySequence(QStringLiteral("Ctrl+Shift+]")), [this] { m_editor->bringToFront(); }, {}, {},
-         canvas("bringToFront:")},
-        {tr("Send To Back"), QKeySequence(QStringLiteral("Ctrl+Shift+[")), [this] { m_editor->sendToBack(); }, {}, {},
-         canvas("sendToBack:")},
+        {tr("Group"), QKeySequence(QStringLiteral("Ctrl+G")), {}, {}, {}, canvas("groupObjects:")},
+        {tr("Ungroup"), QKeySequence(QStringLiteral("Ctrl+Shift+G")), {}, {}, {}, canvas("unGroupObjects:")},
+        {tr("Lock"), QKeySequence(QStringLiteral("Ctrl+L")), {}, {}, {}, canvas("lockObjects:")},
+        {tr("Unlock"), QKeySequence(QStringLiteral("Ctrl+Shift+L")), {}, {}, {}, canvas("unLockObjects:")},
+        {tr("Scroll Lock"), {}, {}, {}, {}, canvas("scrollLockObjects:")},
+        {tr("Scroll Unlock"), {}, {}, {}, {}, canvas("unScrollLockObjects:")},
+        {tr("Bring Forward"), QKeySequence(QStringLiteral("Ctrl+]")), {}, {}, {}, canvas("bringForward:")},
+        {tr("Send Backward"), QKeySequence(QStringLiteral("Ctrl+[")), {}, {}, {}, canvas("sendBackward:")},
+        {tr("Bring To Front"), QKeySequence(QStringLiteral("Ctrl+Shift+]")), {}, {}, {}, canvas("bringToFront:")},
+        {tr("Send To Back"), QKeySequence(QStringLiteral("Ctrl+Shift+[")), {}, {}, {}, canvas("sendToBack:")},
         // The right-click menu holds it among the layer options: it shows with them.
-        {tr("Remove Layer Index"), {}, [this] { m_editor->removeManualLayerIndex(); }, {}, {},
-         canvas("removeManualLayerIndex:"), canvas("layerOptionsShown:")},
+        {tr("Remove Layer Index"), {}, {}, {}, {}, canvas("removeManualLayerIndex:"), canvas("layerOptionsShown:")},
     });
     buildMenu(tr("Align"), {
-        {tr("Align Left Edges"), {}, [this] { m_editor->alignLeftEdges(); }, {}, {}, canvas("alignLeftEdges:")},
-        {tr("Align Right Edges"), {}, [this] { m_editor->alignRightEdges(); }, {}, {}, canvas("alignRightEdges:")},
-        {tr("Align Top Edges"), {}, [this] { m_editor->alignTopEdges(); }, {}, {}, canvas("alignTopEdges:")},
-        {tr("Align Bottom Edges"), {}, [this] { m_editor->alignBottomEdges(); }, {}, {}, canvas("alignBottomEdges:")},
-        {tr("Align Horizontal Centers"), {}, [this] { m_editor->alignHorizontalCenters(); }, {}, {},
-         canvas("alignHorizontalCenters:")},
-        {tr("Align Vertical Centers"), {}, [this] { m_editor->alignVerticalCenters(); }, {}, {},
-         canvas("alignVerticalCenters:")},
-        {tr("Distribute Horizontally"), {}, [this] { m_editor->alignHorizontalSpacing(); }, {}, {},
-         canvas("alignHorizontalSpacing:")},
-        {tr("Distribute Vertically"), {}, [this] { m_editor->alignVerticalSpacing(); }, {}, {},
-         canvas("alignVerticalSpacing:")},
-        {tr("Align With Grid"), {}, [this] { m_editor->alignWithGrid(); }, {}, {}, canvas("alignWithGrid:")},
-        {tr("Make Same Width"), {}, [this] { m_editor->makeSameWidth(); }, {}, {}, canvas("makeSameWidth:")},
-        {tr("Make Same Height"), {}, [this] { m_editor->makeSameHeight(); }, {}, {}, canvas("makeSameHeight:")},
-        {tr("Make Same Size"), {}, [this] { m_editor->makeSameSize(); }, {}, {}, canvas("makeSameSize:")},
-        {tr("Make Natural Size"), {}, [this] { m_editor->makeNaturalSize(); }, {}, {}, canvas("makeNaturalSize:")},
-        {tr("Center Group"), {}, [this] { m_editor->centerGroup(); }, {}, {}, canvas("centerGroup:")},
-        {tr("Center Within Group"), {}, [this] { m_editor->centerWithinGroup(); }, {}, {}, canvas("centerWithinGroup:")},
+        {tr("Align Left Edges"), {}, {}, {}, {}, canvas("alignLeftEdges:")},
+        {tr("Align Right Edges"), {}, {}, {}, {}, canvas("alignRightEdges:")},
+        {tr("Align Top Edges"), {}, {}, {}, {}, canvas("alignTopEdges:")},
+        {tr("Align Bottom Edges"), {}, {}, {}, {}, canvas("alignBottomEdges:")},
+        {tr("Align Horizontal Centers"), {}, {}, {}, {}, canvas("alignHorizontalCenters:")},
+        {tr("Align Vertical Centers"), {}, {}, {}, {}, canvas("alignVerticalCenters:")},
+        {tr("Distribute Horizontally"), {}, {}, {}, {}, canvas("alignHorizontalSpacing:")},
+        {tr("Distribute Vertically"), {}, {}, {}, {}, canvas("alignVerticalSpacing:")},
+        {tr("Align With Grid"), {}, {}, {}, {}, canvas("alignWithGrid:")},
+        {tr("Make Same Width"), {}, {}, {}, {}, canvas("makeSameWidth:")},
+        {tr("Make Same Height"), {}, {}, {}, {}, canvas("makeSameHeight:")},
+        {tr("Make Same Size"), {}, {}, {}, {}, canvas("makeSameSize:")},
+        {tr("Make Natural Size"), {}, {}, {}, {}, canvas("makeNaturalSize:")},
+        {tr("Center Group"), {}, {}, {}, {}, canvas("centerGroup:")},
+        {tr("Center Within Group"), {}, {}, {}, {}, canvas("centerWithinGroup:")},
         {tr("Center On Canvas"), {}, [this] { m_editor->centerOnCanvas(); }, hasSelection},
     });
     buildMenu(tr("View"), {
@@ -331,6 +318,8 @@ void SKTWindowController::buildWindow()
     installTemplateCommands();
     installChooserCommands();
     installPagePreferenceCommands();
+    // The keys of the window's own items; the main menu adds its own.
+    MenuKeys::holdKeys(this, menuBar());
 }
 
 SKTWindowController::~SKTWindowController()
@@ -369,7 +358,7 @@ void SKTWindowController::addMenuItems(QMenu *menu, const std::vector<MenuItem> 
         a->setObjectName(item.title);
         if (!item.selector.isEmpty())
             a->setProperty("selector", item.selector);
-        // The key is shown here; the application's key road chooses the item.
+        // The key is shown here; the window's held key chooses the item (MenuKeys).
         a->setShortcutContext(Qt::WidgetShortcut);
         if (!item.shortcut.isEmpty())
             a->setShortcut(item.shortcut);
@@ -382,7 +371,14 @@ void SKTWindowController::addMenuItems(QMenu *menu, const std::vector<MenuItem> 
                     keys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
                 a->setShortcuts(keys);
             }
-        connect(a, &QAction::triggered, this, item.perform);
+        if (item.perform)
+            connect(a, &QAction::triggered, this, item.perform);
+        else if (!item.canvasAction.isEmpty())
+            // The right-click menu's command: one command for both menus.
+            connect(a, &QAction::triggered, this, [this, action = item.canvasAction] {
+                if (m_canvasMenu)
+                    m_canvasMenu->perform(action);
+            });
         m_validations.emplace_back(a, item.isEnabled);
         if (!item.canvasAction.isEmpty()) {
             a->setProperty(kCanvasActionProperty, item.canvasAction);
