@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char *kHeldKeyProperty = "zibHeldMenuKey";
 
-
 } // namespace
 
 namespace MenuKeys {

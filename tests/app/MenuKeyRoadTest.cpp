@@ -2,7 +2,8 @@
 // edition has (its page, a sheet over the page, the welcome window, the
 // shop's windows, the mail recipients and address book), chooses its item
 // exactly once when opening the item's menu would enable it, and never
-// when it would not; no key names two enabled items. The items' commands
+// when it would not; no key names two enabled items, and a text field on a
+// sheet keeps the keys it claims (Copy, Paste, Undo). The items' commands
 // are cut off for the walk, so only the choosing is counted.
 #include "AppTestSupport.h"
 #include "../common/EditionCases.h"
