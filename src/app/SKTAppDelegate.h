@@ -285,8 +285,7 @@ private:
     // The menu bar a window without one of its own borrows: its owner's,
     // else the last page window's, else the shop's or the welcome window's.
     QMenuBar *borrowedMenuBar(QWidget *window) const;
-    // A key no widget of `window` took, chosen from the borrowed bar's item
-    // with that shortcut when the item is shown and enabled.
+    // A key no widget of `window` took, chosen from the borrowed bar.
     bool answerMenuKey(QWidget *window, const QKeyEvent *event);
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -7,6 +7,7 @@
 #include "platform/Logging.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
+#include "window/MenuKeys.h"
 #include "window/SKTWindowController.h"
 #include "app/WelcomeWindowController.h"
 #include "window/shop/ShopSettingsWindowController.h"
@@ -125,6 +126,8 @@ void SKTAppDelegate::prepareToLocalizeMenuItems()
         item->setProperty("selector", node->action);
         item->setProperty("englishTitle", englishNode ? englishNode->title : QString());
         item->setVisible(!node->hidden);
+        // The key is shown here; the windows' held keys choose the item (MenuKeys).
+        item->setShortcutContext(Qt::WidgetShortcut);
         if (!node->shortcut.isEmpty())
             item->setShortcut(QKeySequence(node->shortcut, QKeySequence::PortableText));
         if (node->action.startsWith(QLatin1String("switchAddNewLayout_")))
@@ -198,39 +201,10 @@ bool SKTAppDelegate::answerMenuKey(QWidget *window, const QKeyEvent *event)
         || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip
         || window->windowModality() == Qt::ApplicationModal || QApplication::activePopupWidget())
         return false;
-    QMenuBar *bar = borrowedMenuBar(window);
-    if (!bar)
-        return false;
-    const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(event->key())));
-    // The page's window holds the keys of the canvas's commands, also of
-    // those whose items the rules hide.
-    if (auto *page = qobject_cast<SKTWindowController *>(bar->window()); page && page->answerCanvasKey(pressed))
-        return true;
-    std::function<bool(QMenu *)> choose = [&](QMenu *menu) {
-        for (QAction *a : menu->actions()) {
-            if (!a->isVisible() || a->isSeparator())
-                continue;
-            if (a->menu()) {
-                if (choose(a->menu()))
-                    return true;
-                continue;
-            }
-            if (!a->shortcuts().contains(pressed))
-                continue;
-            // Validated as opening its menu would, for the bar's window.
-            validateMenu(menu);
-            const bool enabled = a->isEnabled();
-            if (enabled)
-                a->trigger();
-            m_menuWindow.clear();
-            return enabled;
-        }
-        return false;
-    };
-    for (QAction *top : bar->actions())
-        if (top->menu() && top->isVisible() && choose(top->menu()))
-            return true;
-    return false;
+    const bool chosen =
+        MenuKeys::choose(borrowedMenuBar(window), QKeySequence(QKeyCombination(modifiers, Qt::Key(event->key()))));
+    m_menuWindow.clear();
+    return chosen;
 }
 
 void SKTAppDelegate::installWelcomeMenuBar(WelcomeWindowController *welcome, bool fitNow)
@@ -296,6 +270,8 @@ void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar, bool fitNow
         if (std::all_of(items.begin(), items.end(), [](QAction *i) { return i->isSeparator(); }))
             a->setVisible(false);
     }
+    // The bar's keys, held by its window.
+    MenuKeys::holdKeys(window, bar);
     if (fitNow)
         fitWindowToMenuBar(window, bar);
 }

@@ -246,16 +246,7 @@ void SKTCanvasContextMenu::build()
             const QString action = QString::fromLatin1(row.action);
             QAction *a = current->addAction(localized(row.title));
             a->setObjectName(action);
-            connect(a, &QAction::triggered, this, [this, action] {
-                const auto it = m_commands.constFind(action);
-                if (it == m_commands.constEnd())
-                    return;
-                // Validation remembers what the command acts on.
-                m_validation->validate(action);
-                shareTargetsWithInserter();
-                (*it)();
-                Q_EMIT commandPerformed();
-            });
+            connect(a, &QAction::triggered, this, [this, action] { perform(action); });
             m_items.insert(action, a);
             break;
         }
@@ -269,6 +260,20 @@ void SKTCanvasContextMenu::setCommand(const QString &action, std::function<void(
         m_commands.insert(action, std::move(perform));
     else
         m_commands.remove(action);
+}
+
+bool SKTCanvasContextMenu::perform(const QString &action)
+{
+    const auto it = m_commands.constFind(action);
+    if (it == m_commands.constEnd())
+        return false;
+    // Validation remembers what the command acts on.
+    m_validation->validate(action);
+    shareTargetsWithInserter();
+    const std::function<void()> command = *it;
+    command();
+    Q_EMIT commandPerformed();
+    return true;
 }
 
 QAction *SKTCanvasContextMenu::item(const QString &action) const

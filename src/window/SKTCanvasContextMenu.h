@@ -33,6 +33,9 @@ public:
     // Installs (or with an empty function removes) the command of `action`.
     void setCommand(const QString &action, std::function<void()> perform);
     bool hasCommand(const QString &action) const { return m_commands.contains(action); }
+    // Runs the command of `action` as choosing its item does (the window's
+    // bar lists the same commands); false when there is none.
+    bool perform(const QString &action);
     // The item of `action` ("groupObjects:"), or null.
     QAction *item(const QString &action) const;
     QAction *firstSeparatorItem() const { return m_firstSeparator; }

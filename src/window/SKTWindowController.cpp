@@ -1,5 +1,6 @@
 #include "window/SKTWindowController.h"
 #include "pagefile/PageFileSave.h"
+#include "window/MenuKeys.h"
 #include "site/SiteSession.h"
 #include "window/DocumentWindows.h"
 #include "window/DragIconView.h"
@@ -156,60 +157,46 @@ void SKTWindowController::buildWindow()
          [this] { return m_document->undoManager()->canUndo(); }},
         {tr("Redo"), QKeySequence::Redo, [this] { m_editor->redo(); },
          [this] { return m_document->undoManager()->canRedo(); }},
-        {tr("Cut"), QKeySequence::Cut, [this] { m_editor->cut([this] { deleteSelection(); }); }, {}, {}, canvas("cut:")},
-        {tr("Copy"), QKeySequence::Copy, [this] { m_editor->copy(); }, {}, {}, canvas("copy:")},
-        {tr("Paste"), QKeySequence::Paste, [this] { syncInserter(); m_editor->paste(); }, {}, {}, canvas("paste:")},
-        {tr("Duplicate"), QKeySequence(QStringLiteral("Ctrl+D")), [this] { syncInserter(); m_editor->duplicate(); },
-         {}, {}, canvas("duplicate:")},
-        {tr("Delete"), {}, [this] { deleteSelection(); }, {}, {}, canvas("delete:")},
+        {tr("Cut"), QKeySequence::Cut, {}, {}, {}, canvas("cut:")},
+        {tr("Copy"), QKeySequence::Copy, {}, {}, {}, canvas("copy:")},
+        {tr("Paste"), QKeySequence::Paste, {}, {}, {}, canvas("paste:")},
+        {tr("Duplicate"), QKeySequence(QStringLiteral("Ctrl+D")), {}, {}, {}, canvas("duplicate:")},
+        {tr("Delete"), {}, {}, {}, {}, canvas("delete:")},
         {tr("Select All"), QKeySequence::SelectAll, [this] { m_editor->selectAll(); }, {}, {}, canvas("selectAll:")},
         {tr("Deselect All"), QKeySequence(QStringLiteral("Ctrl+Shift+A")), [this] { m_editor->deselectAll(); }, hasSelection},
         {tr("Remove Background Pattern"), {}, [this] { removeTableBackgroundPattern(); }, always,
          QStringLiteral("removeTableBackgroundPattern:")},
     });
     buildMenu(tr("Arrange"), {
-        {tr("Group"), QKeySequence(QStringLiteral("Ctrl+G")), [this] { m_editor->groupObjects(); }, {}, {},
-         canvas("groupObjects:")},
-        {tr("Ungroup"), QKeySequence(QStringLiteral("Ctrl+Shift+G")), [this] { m_editor->unGroupObjects(); }, {}, {},
-         canvas("unGroupObjects:")},
-        {tr("Lock"), QKeySequence(QStringLiteral("Ctrl+L")), [this] { m_editor->lockObjects(); }, {}, {},
-         canvas("lockObjects:")},
-        {tr("Unlock"), QKeySequence(QStringLiteral("Ctrl+Shift+L")), [this] { m_editor->unLockObjects(); }, {}, {},
-         canvas("unLockObjects:")},
-        {tr("Scroll Lock"), {}, [this] { m_editor->scrollLockObjects(); }, {}, {}, canvas("scrollLockObjects:")},
-        {tr("Scroll Unlock"), {}, [this] { m_editor->unScrollLockObjects(); }, {}, {}, canvas("unScrollLockObjects:")},
-        {tr("Bring Forward"), QKeySequence(QStringLiteral("Ctrl+]")), [this] { m_editor->bringForward(); }, {}, {},
-         canvas("bringForward:")},
-        {tr("Send Backward"), QKeySequence(QStringLiteral("Ctrl+[")), [this] { m_editor->sendBackward(); }, {}, {},
-         canvas("sendBackward:")},
-        {tr("Bring To Front"), QKeySequence(QStringLiteral("Ctrl+Shift+]")), [this] { m_editor->bringToFront(); }, {}, {},
-         canvas("bringToFront:")},
-        {tr("Send To Back"), QKeySequence(QStringLiteral("Ctrl+Shift+[")), [this] { m_editor->sendToBack(); }, {}, {},
-         canvas("sendToBack:")},
+        {tr("Group"), QKeySequence(QStringLiteral("Ctrl+G")), {}, {}, {}, canvas("groupObjects:")},
+        {tr("Ungroup"), QKeySequence(QStringLiteral("Ctrl+Shift+G")), {}, {}, {}, canvas("unGroupObjects:")},
+        {tr("Lock"), QKeySequence(QStringLiteral("Ctrl+L")), {}, {}, {}, canvas("lockObjects:")},
+        {tr("Unlock"), QKeySequence(QStringLiteral("Ctrl+Shift+L")), {}, {}, {}, canvas("unLockObjects:")},
+        {tr("Scroll Lock"), {}, {}, {}, {}, canvas("scrollLockObjects:")},
+        {tr("Scroll Unlock"), {}, {}, {}, {}, canvas("unScrollLockObjects:")},
+        {tr("Bring Forward"), QKeySequence(QStringLiteral("Ctrl+]")), {}, {}, {}, canvas("bringForward:")},
+        {tr("Send Backward"), QKeySequence(QStringLiteral("Ctrl+[")), {}, {}, {}, canvas("sendBackward:")},
+        {tr("Bring To Front"), QKeySequence(QStringLiteral("Ctrl+Shift+]")), {}, {}, {}, canvas("bringToFront:")},
+        {tr("Send To Back"), QKeySequence(QStringLiteral("Ctrl+Shift+[")), {}, {}, {}, canvas("sendToBack:")},
         // The right-click menu holds it among the layer options: it shows with them.
-        {tr("Remove Layer Index"), {}, [this] { m_editor->removeManualLayerIndex(); }, {}, {},
-         canvas("removeManualLayerIndex:"), canvas("layerOptionsShown:")},
+        {tr("Remove Layer Index"), {}, {}, {}, {}, canvas("removeManualLayerIndex:"), canvas("layerOptionsShown:")},
     });
     buildMenu(tr("Align"), {
-        {tr("Align Left Edges"), {}, [this] { m_editor->alignLeftEdges(); }, {}, {}, canvas("alignLeftEdges:")},
-        {tr("Align Right Edges"), {}, [this] { m_editor->alignRightEdges(); }, {}, {}, canvas("alignRightEdges:")},
-        {tr("Align Top Edges"), {}, [this] { m_editor->alignTopEdges(); }, {}, {}, canvas("alignTopEdges:")},
-        {tr("Align Bottom Edges"), {}, [this] { m_editor->alignBottomEdges(); }, {}, {}, canvas("alignBottomEdges:")},
-        {tr("Align Horizontal Centers"), {}, [this] { m_editor->alignHorizontalCenters(); }, {}, {},
-         canvas("alignHorizontalCenters:")},
-        {tr("Align Vertical Centers"), {}, [this] { m_editor->alignVerticalCenters(); }, {}, {},
-         canvas("alignVerticalCenters:")},
-        {tr("Distribute Horizontally"), {}, [this] { m_editor->alignHorizontalSpacing(); }, {}, {},
-         canvas("alignHorizontalSpacing:")},
-        {tr("Distribute Vertically"), {}, [this] { m_editor->alignVerticalSpacing(); }, {}, {},
-         canvas("alignVerticalSpacing:")},
-        {tr("Align With Grid"), {}, [this] { m_editor->alignWithGrid(); }, {}, {}, canvas("alignWithGrid:")},
-        {tr("Make Same Width"), {}, [this] { m_editor->makeSameWidth(); }, {}, {}, canvas("makeSameWidth:")},
-        {tr("Make Same Height"), {}, [this] { m_editor->makeSameHeight(); }, {}, {}, canvas("makeSameHeight:")},
-        {tr("Make Same Size"), {}, [this] { m_editor->makeSameSize(); }, {}, {}, canvas("makeSameSize:")},
-        {tr("Make Natural Size"), {}, [this] { m_editor->makeNaturalSize(); }, {}, {}, canvas("makeNaturalSize:")},
-        {tr("Center Group"), {}, [this] { m_editor->centerGroup(); }, {}, {}, canvas("centerGroup:")},
-        {tr("Center Within Group"), {}, [this] { m_editor->centerWithinGroup(); }, {}, {}, canvas("centerWithinGroup:")},
+        {tr("Align Left Edges"), {}, {}, {}, {}, canvas("alignLeftEdges:")},
+        {tr("Align Right Edges"), {}, {}, {}, {}, canvas("alignRightEdges:")},
+        {tr("Align Top Edges"), {}, {}, {}, {}, canvas("alignTopEdges:")},
+        {tr("Align Bottom Edges"), {}, {}, {}, {}, canvas("alignBottomEdges:")},
+        {tr("Align Horizontal Centers"), {}, {}, {}, {}, canvas("alignHorizontalCenters:")},
+        {tr("Align Vertical Centers"), {}, {}, {}, {}, canvas("alignVerticalCenters:")},
+        {tr("Distribute Horizontally"), {}, {}, {}, {}, canvas("alignHorizontalSpacing:")},
+        {tr("Distribute Vertically"), {}, {}, {}, {}, canvas("alignVerticalSpacing:")},
+        {tr("Align With Grid"), {}, {}, {}, {}, canvas("alignWithGrid:")},
+        {tr("Make Same Width"), {}, {}, {}, {}, canvas("makeSameWidth:")},
+        {tr("Make Same Height"), {}, {}, {}, {}, canvas("makeSameHeight:")},
+        {tr("Make Same Size"), {}, {}, {}, {}, canvas("makeSameSize:")},
+        {tr("Make Natural Size"), {}, {}, {}, {}, canvas("makeNaturalSize:")},
+        {tr("Center Group"), {}, {}, {}, {}, canvas("centerGroup:")},
+        {tr("Center Within Group"), {}, {}, {}, {}, canvas("centerWithinGroup:")},
         {tr("Center On Canvas"), {}, [this] { m_editor->centerOnCanvas(); }, hasSelection},
     });
     buildMenu(tr("View"), {
@@ -334,6 +321,8 @@ void SKTWindowController::buildWindow()
     installTemplateCommands();
     installChooserCommands();
     installPagePreferenceCommands();
+    // The keys of the window's own items; the main menu adds its own.
+    MenuKeys::holdKeys(this, menuBar());
 }
 
 SKTWindowController::~SKTWindowController()
@@ -372,6 +361,8 @@ void SKTWindowController::addMenuItems(QMenu *menu, const std::vector<MenuItem> 
         a->setObjectName(item.title);
         if (!item.selector.isEmpty())
             a->setProperty("selector", item.selector);
+        // The key is shown here; the window's held key chooses the item (MenuKeys).
+        a->setShortcutContext(Qt::WidgetShortcut);
         if (!item.shortcut.isEmpty())
             a->setShortcut(item.shortcut);
         // Undo and Redo answer to every key the platform gives them, so
@@ -383,7 +374,14 @@ void SKTWindowController::addMenuItems(QMenu *menu, const std::vector<MenuItem> 
                     keys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
                 a->setShortcuts(keys);
             }
-        connect(a, &QAction::triggered, this, item.perform);
+        if (item.perform)
+            connect(a, &QAction::triggered, this, item.perform);
+        else if (!item.canvasAction.isEmpty())
+            // The right-click menu's command: one command for both menus.
+            connect(a, &QAction::triggered, this, [this, action = item.canvasAction] {
+                if (m_canvasMenu)
+                    m_canvasMenu->perform(action);
+            });
         m_validations.emplace_back(a, item.isEnabled);
         if (!item.canvasAction.isEmpty()) {
             a->setProperty(kCanvasActionProperty, item.canvasAction);
@@ -395,7 +393,6 @@ void SKTWindowController::addMenuItems(QMenu *menu, const std::vector<MenuItem> 
                 a->setVisible(false);
                 a->setProperty("editionHidden", true);
             }
-            holdCanvasKey(a);
         }
     }
     connect(menu, &QMenu::aboutToShow, this, &SKTWindowController::validateActions, Qt::UniqueConnection);
@@ -474,43 +471,25 @@ MenuValidation::WindowState SKTWindowController::menuState() const
     return state;
 }
 
-void SKTWindowController::holdCanvasKey(QAction *item)
+bool SKTWindowController::keepsKeyWhileHidden(QAction *item) const
 {
-    // Qt fires no key of a hidden action, yet some commands the canvas's
-    // rules hide keep their key (Bring To Front while something is
-    // selected). The window holds the key and asks the rules at each press;
-    // the item only shows it.
-    auto *key = new QAction(this);
-    key->setObjectName(item->objectName() + QStringLiteral(" key"));
-    key->setShortcuts(item->shortcuts());
-    key->setShortcutContext(Qt::WindowShortcut);
-    item->setShortcutContext(Qt::WidgetShortcut);
-    addAction(key);
+    // Some commands the canvas's rules hide keep their key (Bring To Front
+    // while something is selected); one the edition leaves out has none.
     const QString action = item->property(kCanvasActionProperty).toString();
-    const QString within = item->property(kCanvasWithinProperty).toString();
-    // A command the edition leaves out has no key at all.
-    key->setEnabled(!ContextMenuValidation::leftOutByEdition(action) && !ContextMenuValidation::leftOutByEdition(within));
-    m_canvasKeys.push_back({item, key});
-    connect(key, &QAction::triggered, this, [this, index = m_canvasKeys.size() - 1] { actOnCanvasKey(m_canvasKeys[index]); });
-}
-
-bool SKTWindowController::actOnCanvasKey(const CanvasKey &key)
-{
-    validateMenuItem(key.item);
-    const std::optional<MenuItemState> state = canvasItemState(key.item);
-    if (!state || !state->enabled)
+    if (action.isEmpty())
         return false;
-    // Chosen as its item: a hidden item the rules enable still triggers.
-    key.item->trigger();
-    return true;
+    const QString within = item->property(kCanvasWithinProperty).toString();
+    return !ContextMenuValidation::leftOutByEdition(action) && !ContextMenuValidation::leftOutByEdition(within);
 }
 
-bool SKTWindowController::answerCanvasKey(const QKeySequence &pressed)
+bool SKTWindowController::keyEnabled(QAction *item) const
 {
-    for (const CanvasKey &key : m_canvasKeys)
-        if (key.key->isEnabled() && key.key->shortcuts().contains(pressed))
-            return actOnCanvasKey(key);
-    return false;
+    if (!keepsKeyWhileHidden(item))
+        return item->isVisible() && item->isEnabled();
+    // Asked as an opening menu asks; a hidden item the rules enable acts.
+    validateMenuItem(item);
+    const std::optional<MenuItemState> state = canvasItemState(item);
+    return state && state->enabled;
 }
 
 std::optional<MenuItemState> SKTWindowController::canvasItemState(QAction *item) const
@@ -567,10 +546,6 @@ void SKTWindowController::validateActions()
     const QScopedValueRollback validating(m_validatingActions, true);
     for (const auto &[a, isEnabled] : m_validations)
         validateMenuItem(a, !isEnabled || isEnabled());
-    // An item's key may come from the edition's menu table after the window was built.
-    for (const CanvasKey &held : m_canvasKeys)
-        if (held.key->shortcuts() != held.item->shortcuts())
-            held.key->setShortcuts(held.item->shortcuts());
     UndoManager *undo = m_document->undoManager();
     if (QAction *a = action(localized("Undo")))
         a->setText(undo->canUndo() ? undo->undoMenuItemTitle() : localized("Undo"));

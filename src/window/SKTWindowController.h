@@ -137,9 +137,12 @@ public:
     // The canvas's answer for an item of one of its commands; none for
     // the window's other items.
     std::optional<MenuItemState> canvasItemState(QAction *item) const;
-    // Runs the canvas's command whose key `pressed` is, as typing it on the
-    // window does (for a sheet over the page); whether the rules let it act.
-    bool answerCanvasKey(const QKeySequence &pressed);
+    // Whether `item`'s key acts also while its item is hidden: a canvas
+    // command the edition does not leave out.
+    bool keepsKeyWhileHidden(QAction *item) const;
+    // Whether `item`'s key acts now, validated as opening its menu would
+    // (the window's actions validated already).
+    bool keyEnabled(QAction *item) const;
 
     // --- Commands ---
     SKTWindowController *newDocumentWindow();
@@ -693,16 +696,6 @@ private:
     bool m_savingOnResign = false;
     bool m_changesAnswered = false;
     std::vector<std::pair<QAction *, std::function<bool()>>> m_validations;
-    // The keys of the canvas's commands, held by the window.
-    struct CanvasKey
-    {
-        QAction *item;
-        QAction *key;
-    };
-    std::vector<CanvasKey> m_canvasKeys;
-    void holdCanvasKey(QAction *item);
-    // Asks the rules as for an opening menu and runs the command when they enable it.
-    bool actOnCanvasKey(const CanvasKey &key);
     QMenu *m_contextMenu = nullptr;
     QMenu *m_pageListingMenu = nullptr;
 

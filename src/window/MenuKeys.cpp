@@ -1,0 +1,111 @@
+#include "window/MenuKeys.h"
+
+#include "window/SKTWindowController.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace {
+
+constexpr const char *kHeldKeyProperty = "zibHeldMenuKey";
+
+} // namespace
+
+namespace MenuKeys {
+
+QList<Candidate> candidates(QMenuBar *bar, const QKeySequence &pressed)
+{
+    QList<Candidate> out;
+    if (!bar || pressed.isEmpty())
+        return out;
+    auto *page = qobject_cast<SKTWindowController *>(bar->window());
+    QList<QMenu *> path;
+    std::function<void(QMenu *, bool)> visit = [&](QMenu *menu, bool shown) {
+        path << menu;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (a->menu()) {
+                if (!path.contains(a->menu()))
+                    visit(a->menu(), shown && a->isVisible());
+                continue;
+            }
+            if (!a->shortcuts().contains(pressed))
+                continue;
+            if ((shown && a->isVisible()) || (page && page->keepsKeyWhileHidden(a)))
+                out.push_back({a, path});
+        }
+        path.removeLast();
+    };
+    for (QAction *top : bar->actions())
+        if (top->menu())
+            visit(top->menu(), top->isVisible());
+    return out;
+}
+
+bool choose(QMenuBar *bar, const QKeySequence &pressed)
+{
+    auto *page = bar ? qobject_cast<SKTWindowController *>(bar->window()) : nullptr;
+    for (const Candidate &c : candidates(bar, pressed)) {
+        // Validated as opening its menu would: whoever validates the menu
+        // (the window, the application's items) answers as for a click.
+        const QList<QMenu *> &chain = c.menus;
+        for (QMenu *m : chain)
+            Q_EMIT m->aboutToShow();
+        bool shown = true;
+        for (QMenu *m : chain)
+            shown = shown && m->menuAction()->isVisible();
+        const bool enabled = page && page->keepsKeyWhileHidden(c.item) ? page->keyEnabled(c.item)
+                                                                       : shown && c.item->isVisible() && c.item->isEnabled();
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            Q_EMIT (*it)->aboutToHide();
+        if (!enabled)
+            continue;
+        c.item->trigger();
+        return true;
+    }
+    return false;
+}
+
+void holdKeys(QWidget *window, QMenuBar *bar)
+{
+    if (!window || !bar)
+        return;
+    QList<QKeySequence> held;
+    for (QAction *a : window->actions())
+        if (a->property(kHeldKeyProperty).toBool())
+            held << a->shortcut();
+    std::function<void(QMenu *)> visit = [&](QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            if (a->menu()) {
+                visit(a->menu());
+                continue;
+            }
+            // The item only shows its key: Qt's shortcut map never chooses it.
+            if (!a->shortcuts().isEmpty())
+                a->setShortcutContext(Qt::WidgetShortcut);
+            for (const QKeySequence &key : a->shortcuts()) {
+                if (key.isEmpty() || held.contains(key))
+                    continue;
+                held << key;
+                auto *holder = new QAction(window);
+                holder->setObjectName(QStringLiteral("menuKey ") + key.toString(QKeySequence::PortableText));
+                holder->setProperty(kHeldKeyProperty, true);
+                holder->setShortcut(key);
+                holder->setShortcutContext(Qt::WindowShortcut);
+                window->addAction(holder);
+                QObject::connect(holder, &QAction::triggered, window,
+                                 [bar = QPointer<QMenuBar>(bar), key] { choose(bar, key); });
+            }
+        }
+    };
+    for (QAction *top : bar->actions())
+        if (top->menu())
+            visit(top->menu());
+}
+
+} // namespace MenuKeys
