@@ -26,7 +26,6 @@ class ThumbnailWrites;
 class UndoManager;
 class UploadItem;
 class UploadFTPS;
-struct GeneratorInputs;
 struct PageSettingsReadInput;
 struct PageSettingsReadResult;
 
@@ -211,6 +210,9 @@ public:
     int pageDefaultCanvasWidth() const;
     void setPrintInfo(const QPageLayout &printInfo);
     QPageLayout printInfo() const { return m_printInfo; }
+    // Gives every graphic of the page, and the picture records of its
+    // slideshows and galleries, the template name `templateName`.
+    void resetTemplateName(const QString &templateName);
 
     // --- Page extents and trimming (model/SKTDocument_extents.cpp) ---
     int findMaxScreenWidth() const;
@@ -252,15 +254,6 @@ public:
     std::optional<QList<int>> indicesOfObjectsByEvaluatingObjectSpecifier(const SKTObjectSpecifier &specifier) const;
     // The graphics a specifier names (our own evaluation plus the default one).
     SKTGraphicList evaluateObjectSpecifier(const SKTObjectSpecifier &specifier) const;
-
-    // --- Page generation (htmlgen/SKTDocument_generate.cpp) ---
-    // Writes the page (design form, or published with `publishFlag`),
-    // leaves it in GeneratedPageSource and answers it.
-    QString generateSourceCode(const QString &pageName, bool publishFlag, bool changedFlag);
-    QString generateSourceCode(const QString &pageName, bool publishFlag, bool changedFlag, const GeneratorInputs &inputs);
-    bool needJqueryScripts() const;
-    bool needImagePopupScript() const;
-    void resetTemplateName(const QString &templateName);
 
     // --- Stored-page reading: page settings (pagefile/SKTDocument_readSettings.cpp) ---
     // Reads the page settings of a stored page text into this document. On
@@ -307,16 +300,7 @@ public:
     // lacks "position", "left", "top" or "z-index".
     myTextViewPtr generateAFormField(const QString &ruleLine);
 
-    // --- Form builders (insertion/SKTDocument_formBuilders.cpp) ---
-    // New holders of the pieces of a web form, not inserted anywhere.
-    myTextViewPtr createNewTextField(int x, int y, int width, int height) const;
-    myTextViewPtr createNewParagraph(int x, int y, int width, int height) const;
-    myTextViewPtr createCheckbox(int x, int y) const;
-    myTextViewPtr createRadioButton(int x, int y) const;
-    // Takes the next free form tag and group number of the page.
-    myTextViewPtr createSubmitButton(int x, int y, int width, int height) const;
-    myTextViewPtr createNewTextLabel(int x, int y) const;
-    myTextViewPtr createNewBotCheckerTextLabel(int x, int y) const;
+    // --- Web-form tags and option texts (model/SKTDocument_forms.cpp) ---
     // The form tag for a new field: 1 or more.
     int findNextFormTag() const;
     // Gives every option's button the text of its option label.

@@ -3,6 +3,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/HtmlEscape.h"
+#include "insertion/FormBuilders.h"
 #include "model/FontFallback.h"
 #include "model/SKTDocument.h"
 #include "model/myTextView.h"
@@ -167,7 +168,7 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
 
     myTextViewPtr field;
     if (formType == QLatin1String("radio") || formType == QLatin1String("checkbox")) {
-        field = formType == QLatin1String("radio") ? createRadioButton(v.left, v.top) : createCheckbox(v.left, v.top);
+        field = formType == QLatin1String("radio") ? FormBuilders::createRadioButton(v.left, v.top) : FormBuilders::createCheckbox(v.left, v.top);
         field->setTableNumber(SKTNone);
         field->setFormType(formType);
         field->setFormTag(v.formTag);
@@ -175,7 +176,7 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
         field->setTag(v.z);
         setPlacement(*field, v);
     } else if (formType == QLatin1String("submit")) {
-        field = createSubmitButton(v.left, v.top, w, h);
+        field = FormBuilders::createSubmitButton(*this, v.left, v.top, w, h);
         field->setTableNumber(SKTNone);
         field->setTag(v.z);
         field->setFormTag(v.formTag);
@@ -206,7 +207,7 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
         field->setFamilyName(v.writtenFamily);
         field->setMaxWidth(r.integer(QStringLiteral("max-width"), SKTNone));
     } else if (formType == QLatin1String("textarea")) {
-        field = createNewParagraph(v.left, v.top, w, h);
+        field = FormBuilders::createNewParagraph(v.left, v.top, w, h);
         setBoxSides(*field, kBoxTypeSetters, v.boxTypes);
         setBoxSides(*field, kBoxValueSetters, v.boxValues);
         field->setTableNumber(SKTNone);
@@ -222,7 +223,7 @@ myTextViewPtr SKTDocument::generateAFormField(const QString &ruleLine)
         setBorder(*field, v, r);
         setPlacement(*field, v);
     } else {
-        field = createNewTextField(v.left, v.top, w, h);
+        field = FormBuilders::createNewTextField(v.left, v.top, w, h);
         setBoxSides(*field, kBoxTypeSetters, v.boxTypes);
         setBoxSides(*field, kBoxValueSetters, v.boxValues);
         field->setMarkAsReplyToEmailFlag(v.markAsReplyFlag);

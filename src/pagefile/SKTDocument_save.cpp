@@ -97,7 +97,7 @@ bool SKTDocument::compareSource(bool publishFlag)
 {
     // The changed flag only decides which picture files a generation writes,
     // and this one writes none: the text is the same either way.
-    const QString text = generateSourceCode(pageName(), publishFlag, documentChangedCounter() > 0, textOnlyInputs());
+    const QString text = PageGenerator::generateSourceCode(*this, pageName(), publishFlag, documentChangedCounter() > 0, textOnlyInputs());
     return !pagePath().isEmpty() && areFileContentsTheSame(text, pagePath());
 }
 
@@ -107,10 +107,10 @@ SKTDocument::PageTexts SKTDocument::generatePageTexts(bool publishForm)
     texts.pageName = pageName();
     texts.publishForm = publishForm;
     const bool changed = documentChangedCounter() > 0;
-    texts.page = generateSourceCode(texts.pageName, publishForm, changed, textOnlyInputs());
+    texts.page = PageGenerator::generateSourceCode(*this, texts.pageName, publishForm, changed, textOnlyInputs());
     // The design form is generated last, so it is the text the generator keeps.
     if (EditionSettings::shared().responsiveMode)
-        texts.designForm = generateSourceCode(texts.pageName, false, changed, textOnlyInputs());
+        texts.designForm = PageGenerator::generateSourceCode(*this, texts.pageName, false, changed, textOnlyInputs());
     return texts;
 }
 
@@ -284,7 +284,7 @@ bool SKTDocument::savePageFile(const PageTexts &texts, QString *error)
         // by the write above has its design form generated under that name.
         const QString design = texts.pageName == pageName()
                                    ? texts.designForm
-                                   : generateSourceCode(pageName(), false, documentChangedCounter() > 0, textOnlyInputs());
+                                   : PageGenerator::generateSourceCode(*this, pageName(), false, documentChangedCounter() > 0, textOnlyInputs());
         const PageWorkFolder work(tempSavePathLocal(), pageName(), pageFileExtension());
         ok = PageSaveSupport::ensureFolder(work.pageFolder(), error)
              && PageSaveSupport::writeFile(work.designForm(), encodedPageText(design, false), error);
@@ -548,7 +548,7 @@ bool SKTDocument::exportPublishVersion(const QString &path, QString *error)
 {
     if (pageName().isEmpty())
         setPageName(createFileName());
-    const QString text = generateSourceCode(pageName(), true, false, textOnlyInputs());
+    const QString text = PageGenerator::generateSourceCode(*this, pageName(), true, false, textOnlyInputs());
     bool ok = true;
     const QByteArray bytes = encodedPageText(text, true, &ok);
     if (!ok) {
