@@ -277,6 +277,22 @@ QVariant insertion::archivedColor(const QString &hex)
     return SKTForms::archiveColor(DataCentre::colorWithHexString(hex));
 }
 
+PropertyDictionary insertion::tableKeys(const QRectF &rect, int columns, int rows, int padding,
+                                        const QList<myTextViewPtr> &cells, const QString &borderStyle, int borderWidth,
+                                        const QString &borderHexColor)
+{
+    PropertyDictionary d;
+    d.insert(QStringLiteral("bounds"), rectString(rect));
+    d.insert(QStringLiteral("numOfColumns"), fmtInt(columns));
+    d.insert(QStringLiteral("numOfRows"), fmtInt(rows));
+    d.insert(QStringLiteral("padding"), fmtInt(padding));
+    d.insert(QStringLiteral("cellArray"), QVariant::fromValue(cells));
+    d.insert(QStringLiteral("borderStyle"), borderStyle);
+    d.insert(QStringLiteral("borderWidth"), fmtInt(borderWidth));
+    d.insert(QStringLiteral("borderHexColorString"), borderHexColor);
+    return d;
+}
+
 QString insertion::fmtInt(qint64 v)
 {
     return SKTForms::intString(v);
