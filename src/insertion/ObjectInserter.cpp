@@ -365,28 +365,31 @@ bool ObjectInserter::isOnPage(const SKTGraphic *graphic) const
     return graphic && m_document->indexOfGraphic(graphic) >= 0;
 }
 
+template <class T>
+std::shared_ptr<T> ObjectInserter::keptOnPage(const std::weak_ptr<T> &slot) const
+{
+    auto g = slot.lock();
+    return isOnPage(g.get()) ? g : nullptr;
+}
+
 std::shared_ptr<SKTTable> ObjectInserter::selectedTable() const
 {
-    auto t = m_selectedTable.lock();
-    return isOnPage(t.get()) ? t : nullptr;
+    return keptOnPage(m_selectedTable);
 }
 
 std::shared_ptr<SKTGalleryGrid> ObjectInserter::selectedGalleryGrid() const
 {
-    auto g = m_selectedGalleryGrid.lock();
-    return isOnPage(g.get()) ? g : nullptr;
+    return keptOnPage(m_selectedGalleryGrid);
 }
 
 std::shared_ptr<SKTSlideshow> ObjectInserter::selectedSlideshow() const
 {
-    auto s = m_selectedSlideshow.lock();
-    return isOnPage(s.get()) ? s : nullptr;
+    return keptOnPage(m_selectedSlideshow);
 }
 
 std::shared_ptr<SKTImage> ObjectInserter::selectedImage() const
 {
-    auto s = m_selectedImage.lock();
-    return isOnPage(s.get()) ? s : nullptr;
+    return keptOnPage(m_selectedImage);
 }
 
 SKTGraphicList ObjectInserter::selectedGraphics() const
