@@ -107,7 +107,6 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(bool, ignoreImageSaveErrorFlag, IgnoreImageSaveErrorFlag, false) \
     X(int, FTPUploadFlag, FTPUploadFlag, 0) \
     X(bool, loopThroughFlag, LoopThroughFlag, false) \
-    X(QVariantList, sourceCodeArray, SourceCodeArray, QVariantList()) \
     X(SKTTextHolderList, textViewArray, TextViewArray, SKTTextHolderList()) \
     X(SKTImageHolderList, imageViewArray, ImageViewArray, SKTImageHolderList()) \
     X(SKTTextHolderList, htmlSnippetArray, HtmlSnippetArray, SKTTextHolderList()) \
