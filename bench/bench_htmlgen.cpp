@@ -3,6 +3,7 @@
 // written (display run), so the figures are the generator's own cost.
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTLine.h"
@@ -66,8 +67,8 @@ void BM_GenerateBothForms(benchmark::State &state)
     in.internetConnection = true;
     in.backgroundQualityPercentage = 1.0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(doc->generateSourceCode(QStringLiteral("bench"), false, false, in));
-        benchmark::DoNotOptimize(doc->generateSourceCode(QStringLiteral("bench"), true, false, in));
+        benchmark::DoNotOptimize(PageGenerator::generateSourceCode(*doc, QStringLiteral("bench"), false, false, in));
+        benchmark::DoNotOptimize(PageGenerator::generateSourceCode(*doc, QStringLiteral("bench"), true, false, in));
     }
     state.SetComplexityN(state.range(0));
 }

@@ -2,6 +2,7 @@
 // 2,000 text boxes: the writers' fragments and the section arrangement.
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
@@ -75,7 +76,7 @@ void BM_PublishResponsivePage(benchmark::State &state)
     in.imageCompression = 0;
     qsizetype length = 0;
     for (auto _ : state) {
-        const QString page = doc->generateSourceCode(QStringLiteral("bench"), true, false, in);
+        const QString page = PageGenerator::generateSourceCode(*doc, QStringLiteral("bench"), true, false, in);
         length = page.size();
         benchmark::DoNotOptimize(page);
     }

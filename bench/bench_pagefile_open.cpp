@@ -3,6 +3,7 @@
 // and build the graphics. One page of 200 objects (180 text boxes, 20
 // pictures with their PNG files), written by our own generator and packed
 // by our own packer.
+#include "htmlgen/PageGenerator.h"
 #include "model/FreeObjectDefaults.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
@@ -100,7 +101,7 @@ struct OpenFixture
         in.pageColorHexString = QStringLiteral("FFFFFF");
         in.cleanUpPageFolder = false;
         in.writeFiles = false;
-        const QString text = doc.generateSourceCode(QStringLiteral("Bench"), false, false, in);
+        const QString text = PageGenerator::generateSourceCode(doc, QStringLiteral("Bench"), false, false, in);
         PageTextFile::writeNew(staging + QStringLiteral("/Bench.html"), text);
         noisyPicture(200, 150, 99).save(staging + QStringLiteral("/Bench.png"), "PNG");
         noisyPicture(400, 300, 98).save(staging + QStringLiteral("/Bench@2x.png"), "PNG");

@@ -5,6 +5,7 @@
 // our own generator in its design form.
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
 #include "pagefile/StoredPageReader.h"
 #include "model/SKTGalleryGrid.h"
@@ -144,7 +145,7 @@ std::unique_ptr<StoredPage> makeStoredPage(int objects)
     in.backgroundQualityPercentage = 1.0;
     in.pageColorHexString = QStringLiteral("FFFFFF");
     in.cleanUpPageFolder = false;
-    page->text = doc.generateSourceCode(page->pageName, false, false, in);
+    page->text = PageGenerator::generateSourceCode(doc, page->pageName, false, false, in);
     page->pagePath = QDir(page->site.path()).filePath(page->pageName + QStringLiteral(".html"));
     QFile f(page->pagePath);
     if (page->text.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(page->text.toUtf8()) < 0)

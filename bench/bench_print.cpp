@@ -9,6 +9,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/FreeObjectDefaults.h"
 #include "model/PageTextFile.h"
 #include "model/SKTDocument.h"
@@ -158,7 +159,7 @@ struct BookFixture
             in.pageColorHexString = QStringLiteral("FFFFFF");
             in.cleanUpPageFolder = false;
             in.writeFiles = false;
-            const QString text = doc.generateSourceCode(name, false, false, in);
+            const QString text = PageGenerator::generateSourceCode(doc, name, false, false, in);
             PageTextFile::writeNew(staging + u'/' + name + QStringLiteral(".html"), text);
             thumb.save(staging + u'/' + name + QStringLiteral(".png"), "PNG");
             const QString archive = root + u'/' + name + QStringLiteral(".varudid");

@@ -1,7 +1,7 @@
 #pragma once
 // The page generator's per-kind passes and the state of one generation run.
 //
-// The driver (htmlgen/SKTDocument_generate.cpp) calls the passes below in
+// The driver (PageGenerator::generate) calls the passes below in
 // this order: populateGalleryImageDimensions, populateTableNumbers (set-up),
 // then writeSlideshowPass, writeGalleryPass, writeTablePass,
 // writeSnippetPass, writeLinePass, writeImagePass, writeTextBoxPass. Each

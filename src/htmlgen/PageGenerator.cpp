@@ -777,6 +777,13 @@ QStringList PageGenerator::cleanUpPageFolder(GeneratorRun &run)
 
 // -------------------------------------------------------------------- driver
 
+QString PageGenerator::generateSourceCode(SKTDocument &document, const QString &pageName, bool publishFlag,
+                                          bool changedFlag, const GeneratorInputs &inputs)
+{
+    GeneratorRun run(document, EditionSettings::shared(), pageName, publishFlag, changedFlag, inputs);
+    return generate(run);
+}
+
 QString PageGenerator::generate(GeneratorRun &run)
 {
     // The text kept from the last run goes first: a large page is not held

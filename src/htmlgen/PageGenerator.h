@@ -1,5 +1,5 @@
 #pragma once
-// PageGenerator: the spine of SKTDocument::generateSourceCode: set-up,
+// PageGenerator: the spine of a page's generation: set-up,
 // collection, the passes in order, the head and fixed-page assembly with the
 // PageMarkers, NamedBlocks, the entity table of published pages and the
 // clean-up of our own unused files in the page folder.
@@ -11,6 +11,11 @@
 class PageGenerator
 {
 public:
+    // Writes the page of `document` (design form, or published with
+    // `publishFlag`) for this edition, leaves it in generatedPageSource()
+    // and answers it.
+    static QString generateSourceCode(SKTDocument &document, const QString &pageName, bool publishFlag,
+                                      bool changedFlag, const GeneratorInputs &inputs = {});
     // Runs every step and answers the page text.
     static QString generate(GeneratorRun &run);
 

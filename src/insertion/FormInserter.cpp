@@ -1,6 +1,7 @@
 #include "insertion/FormInserter.h"
 
 #include "edition/EditionSettings.h"
+#include "insertion/FormBuilders.h"
 #include "insertion/ObjectInserter.h"
 #include "insertion/ObjectInserterSupport.h"
 #include "model/FormPartners.h"
@@ -153,7 +154,7 @@ void FormInserter::addField(const QPointF &point, FieldKind kind)
     const int group = d.findNextGroupNumber();
     const EditionSettings &e = EditionSettings::shared();
 
-    myTextViewPtr label = d.createNewTextLabel(x, y);
+    myTextViewPtr label = FormBuilders::createNewTextLabel(x, y);
     label->setText(kind == FieldKind::Line    ? QStringLiteral("Text Field Label")
                    : kind == FieldKind::Email ? QStringLiteral("Email Address Text Field Label")
                                               : QStringLiteral("Paragraph Label"));
@@ -168,8 +169,8 @@ void FormInserter::addField(const QPointF &point, FieldKind kind)
     const int fieldY = whole(y + label->frame().height());
     const int lineHeight = e.forcedGridFlag ? e.forcedGridSpacing : kFieldHeight;
     myTextViewPtr field = kind == FieldKind::Paragraph
-        ? d.createNewParagraph(x, fieldY, kFieldWidth, kParagraphHeight)
-        : d.createNewTextField(x, fieldY, kFieldWidth, lineHeight);
+        ? FormBuilders::createNewParagraph(x, fieldY, kFieldWidth, kParagraphHeight)
+        : FormBuilders::createNewTextField(x, fieldY, kFieldWidth, lineHeight);
     field->setText(kind == FieldKind::Line    ? QStringLiteral("Text Field Placeholder")
                    : kind == FieldKind::Email ? sampleEmailAddress()
                                               : QStringLiteral("Paragraph Placeholder"));
@@ -198,7 +199,7 @@ void FormInserter::addChoices(const QPointF &point, bool checkboxes)
     const int tag = d.findNextFormTag();
     const int group = d.findNextGroupNumber();
 
-    myTextViewPtr question = d.createNewTextLabel(x, y);
+    myTextViewPtr question = FormBuilders::createNewTextLabel(x, y);
     question->setText(checkboxes ? QStringLiteral("Checkboxes Label") : QStringLiteral("Multiple Choice Label"));
     question->setFormType(kInsertedLabel);
     question->setFormTag(tag);
@@ -218,7 +219,7 @@ void FormInserter::addChoices(const QPointF &point, bool checkboxes)
     for (int i = 1; i <= 4; ++i, row += S) {
         const QString text = checkboxes ? QStringLiteral("Checkbox Option %1").arg(i)
                                         : QStringLiteral("Multiple Choice Option %1").arg(i);
-        myTextViewPtr marker = checkboxes ? d.createCheckbox(x - kMarkerOffset, row) : d.createRadioButton(x - kMarkerOffset, row);
+        myTextViewPtr marker = checkboxes ? FormBuilders::createCheckbox(x - kMarkerOffset, row) : FormBuilders::createRadioButton(x - kMarkerOffset, row);
         marker->setText(text);
         marker->setFormOptionTag(i);
         marker->setFormTag(tag);
@@ -228,7 +229,7 @@ void FormInserter::addChoices(const QPointF &point, bool checkboxes)
             const QRectF r = m_inserter.sections().grabSectionRect(QPointF(x - kMarkerOffset, row), own);
             setFrame(*marker, QRectF(r.topLeft(), own.size()));
         }
-        myTextViewPtr label = d.createNewTextLabel(x, row - 8);
+        myTextViewPtr label = FormBuilders::createNewTextLabel(x, row - 8);
         label->setText(text);
         label->setFormType(kInsertedLabel);
         label->setFormTag(tag);
@@ -250,7 +251,7 @@ void FormInserter::addChoices(const QPointF &point, bool checkboxes)
 void FormInserter::addSubmitButton_drag(const QPointF &point)
 {
     const int x = whole(point.x()), y = whole(point.y());
-    myTextViewPtr button = document().createSubmitButton(x, y, 120, 45);
+    myTextViewPtr button = FormBuilders::createSubmitButton(document(), x, y, 120, 45);
     button->setText(QStringLiteral("Submit"));
     button->setHoverColorString(QStringLiteral("009ACD"));
     button->setHoverTextColorString(QStringLiteral("FFFFFF"));
@@ -268,14 +269,14 @@ void FormInserter::addBotCheckerTextField_drag(const QPointF &point)
     SKTDocument &d = document();
     const int x = whole(point.x()), y = whole(point.y());
     const int group = d.findNextGroupNumber();
-    myTextViewPtr note = d.createNewTextLabel(x, y);
+    myTextViewPtr note = FormBuilders::createNewTextLabel(x, y);
     note->setFormType(QStringLiteral(""));
     note->setFormOptionTag(FormPartners::kNoOption);
     note->setText(QStringLiteral("Bot check to make sure you're a human :)"));
     setTextFont(*note, QStringLiteral("Cabin"), 15);
     note->setGroupNumber(group);
 
-    myTextViewPtr question = d.createNewBotCheckerTextLabel(x, y + 30);
+    myTextViewPtr question = FormBuilders::createNewBotCheckerTextLabel(x, y + 30);
     question->setFormType(kInsertedLabel);
     question->setFormOptionTag(FormPartners::kBotOption);
     question->setText(QStringLiteral("1+2="));
@@ -283,7 +284,7 @@ void FormInserter::addBotCheckerTextField_drag(const QPointF &point)
     question->setGroupNumber(group);
 
     const int tag = d.findNextFormTag();
-    myTextViewPtr answer = d.createNewTextField(x + 110, y + 30, 100, 40);
+    myTextViewPtr answer = FormBuilders::createNewTextField(x + 110, y + 30, 100, 40);
     answer->setFormOptionTag(FormPartners::kBotOption);
     answer->setText(QStringLiteral("3"));
     answer->setFormTag(tag);
@@ -333,13 +334,13 @@ void FormInserter::addOption(bool checkboxes)
             continue;
         const int N = FormPartners::findLastOptionTag(graphics, s->formTag());
         const QRectF L = last->bounds();
-        myTextViewPtr marker = checkboxes ? d.createCheckbox(whole(L.x() - kMarkerOffset), whole(L.y() + L.height() + 18))
-                                          : d.createRadioButton(whole(L.x() - kMarkerOffset), whole(L.y() + L.height() + 18));
+        myTextViewPtr marker = checkboxes ? FormBuilders::createCheckbox(whole(L.x() - kMarkerOffset), whole(L.y() + L.height() + 18))
+                                          : FormBuilders::createRadioButton(whole(L.x() - kMarkerOffset), whole(L.y() + L.height() + 18));
         marker->setText(text);
         marker->setFormTag(s->formTag());
         marker->setFormOptionTag(N);
         marker->setGroupNumber(s->groupNumber());
-        myTextViewPtr label = d.createNewTextLabel(whole(L.x()), whole(L.y() + L.height() + 10));
+        myTextViewPtr label = FormBuilders::createNewTextLabel(whole(L.x()), whole(L.y() + L.height() + 10));
         if (responsive()) {
             const QRectF l = label->frame();
             setFrame(*label, QRectF(l.topLeft(), L.size()));

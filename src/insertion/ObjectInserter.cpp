@@ -277,6 +277,22 @@ QVariant insertion::archivedColor(const QString &hex)
     return SKTForms::archiveColor(DataCentre::colorWithHexString(hex));
 }
 
+PropertyDictionary insertion::tableKeys(const QRectF &rect, int columns, int rows, int padding,
+                                        const QList<myTextViewPtr> &cells, const QString &borderStyle, int borderWidth,
+                                        const QString &borderHexColor)
+{
+    PropertyDictionary d;
+    d.insert(QStringLiteral("bounds"), rectString(rect));
+    d.insert(QStringLiteral("numOfColumns"), fmtInt(columns));
+    d.insert(QStringLiteral("numOfRows"), fmtInt(rows));
+    d.insert(QStringLiteral("padding"), fmtInt(padding));
+    d.insert(QStringLiteral("cellArray"), QVariant::fromValue(cells));
+    d.insert(QStringLiteral("borderStyle"), borderStyle);
+    d.insert(QStringLiteral("borderWidth"), fmtInt(borderWidth));
+    d.insert(QStringLiteral("borderHexColorString"), borderHexColor);
+    return d;
+}
+
 QString insertion::fmtInt(qint64 v)
 {
     return SKTForms::intString(v);
@@ -349,28 +365,31 @@ bool ObjectInserter::isOnPage(const SKTGraphic *graphic) const
     return graphic && m_document->indexOfGraphic(graphic) >= 0;
 }
 
+template <class T>
+std::shared_ptr<T> ObjectInserter::keptOnPage(const std::weak_ptr<T> &slot) const
+{
+    auto g = slot.lock();
+    return isOnPage(g.get()) ? g : nullptr;
+}
+
 std::shared_ptr<SKTTable> ObjectInserter::selectedTable() const
 {
-    auto t = m_selectedTable.lock();
-    return isOnPage(t.get()) ? t : nullptr;
+    return keptOnPage(m_selectedTable);
 }
 
 std::shared_ptr<SKTGalleryGrid> ObjectInserter::selectedGalleryGrid() const
 {
-    auto g = m_selectedGalleryGrid.lock();
-    return isOnPage(g.get()) ? g : nullptr;
+    return keptOnPage(m_selectedGalleryGrid);
 }
 
 std::shared_ptr<SKTSlideshow> ObjectInserter::selectedSlideshow() const
 {
-    auto s = m_selectedSlideshow.lock();
-    return isOnPage(s.get()) ? s : nullptr;
+    return keptOnPage(m_selectedSlideshow);
 }
 
 std::shared_ptr<SKTImage> ObjectInserter::selectedImage() const
 {
-    auto s = m_selectedImage.lock();
-    return isOnPage(s.get()) ? s : nullptr;
+    return keptOnPage(m_selectedImage);
 }
 
 SKTGraphicList ObjectInserter::selectedGraphics() const

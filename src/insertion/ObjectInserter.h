@@ -416,6 +416,9 @@ private:
     void insertFront(const SKTGraphicPtr &graphic);
     void insertBack(const SKTGraphicPtr &graphic);
     bool isOnPage(const SKTGraphic *graphic) const;
+    // The graphic a weak slot remembers while it is still on the page, else null.
+    template <class T>
+    std::shared_ptr<T> keptOnPage(const std::weak_ptr<T> &slot) const;
     // Section placement of the responsive editions: the graphic made a
     // member of the section under `origin`, or, outside every section,
     // the graphic marked as outside (-99).

@@ -57,6 +57,11 @@ QList<PropertyDictionary> &builtDictionaries(const SKTDocument *doc);
 // A graphic of `className` from `dict`, recorded as built.
 SKTGraphicPtr makeGraphic(const SKTDocument *doc, const QString &className, const PropertyDictionary &dict);
 
+// The keys every table, section and section template starts from.
+PropertyDictionary tableKeys(const QRectF &rect, int columns, int rows, int padding, const QList<myTextViewPtr> &cells,
+                             const QString &borderStyle, int borderWidth,
+                             const QString &borderHexColor = QStringLiteral("000000"));
+
 // Value forms.
 QVariant archivedColor(const QString &hex);
 QString fmtInt(qint64 v);

@@ -14,6 +14,9 @@
 using namespace insertion;
 
 namespace {
+// The frame colour of sections and section templates on the canvas.
+const QString kSectionBorderColor = QStringLiteral("228B22");
+
 myTextViewPtr newSectionCell(int column)
 {
     auto c = std::make_shared<myTextView>();
@@ -73,15 +76,7 @@ std::shared_ptr<SKTTable> ObjectInserter::addSection(const QStringList &spans, i
     const QRectF rect(0, std::trunc(point.y()), e.defaultSectionWidth + 50, e.defaultSectionHeight);
     m_sections->identifyAndPushSectionsDownward(rect);
 
-    PropertyDictionary d;
-    d.insert(QStringLiteral("bounds"), rectString(rect));
-    d.insert(QStringLiteral("numOfColumns"), fmtInt(count));
-    d.insert(QStringLiteral("numOfRows"), QStringLiteral("1"));
-    d.insert(QStringLiteral("padding"), QStringLiteral("0"));
-    d.insert(QStringLiteral("cellArray"), QVariant::fromValue(cells));
-    d.insert(QStringLiteral("borderStyle"), QStringLiteral("solid"));
-    d.insert(QStringLiteral("borderWidth"), QStringLiteral("0"));
-    d.insert(QStringLiteral("borderHexColorString"), QStringLiteral("228B22"));
+    PropertyDictionary d = tableKeys(rect, count, 1, 0, cells, QStringLiteral("solid"), 0, kSectionBorderColor);
     d.insert(QStringLiteral("gridType"), QStringLiteral("section"));
     d.insert(QStringLiteral("sectionNumber"), fmtInt(number));
     d.insert(QStringLiteral("leftPadding"), QStringLiteral("5"));
@@ -122,15 +117,7 @@ std::shared_ptr<SKTTable> ObjectInserter::addSectionTemplate(int count, const QP
         cells.append(c);
     }
     const QRectF rect(0, std::trunc(point.y()), 1170, 300);
-    PropertyDictionary d;
-    d.insert(QStringLiteral("bounds"), rectString(rect));
-    d.insert(QStringLiteral("numOfColumns"), fmtInt(count));
-    d.insert(QStringLiteral("numOfRows"), QStringLiteral("1"));
-    d.insert(QStringLiteral("padding"), QStringLiteral("0"));
-    d.insert(QStringLiteral("cellArray"), QVariant::fromValue(cells));
-    d.insert(QStringLiteral("borderStyle"), QStringLiteral("solid"));
-    d.insert(QStringLiteral("borderWidth"), QStringLiteral("2"));
-    d.insert(QStringLiteral("borderHexColorString"), QStringLiteral("228B22"));
+    PropertyDictionary d = tableKeys(rect, count, 1, 0, cells, QStringLiteral("solid"), 2, kSectionBorderColor);
     d.insert(QStringLiteral("gridType"), QStringLiteral("sectionTemplate"));
     auto tmpl = std::static_pointer_cast<SKTTable>(makeGraphic(m_document, QStringLiteral("SKTTable"), d));
     insertFront(tmpl);

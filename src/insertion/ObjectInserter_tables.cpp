@@ -44,21 +44,6 @@ void setFormDefaults(myTextView &c)
     c.setFormRequiredFlag(0);
 }
 
-PropertyDictionary tableKeys(const QRectF &rect, int columns, int rows, int padding, const QList<myTextViewPtr> &cells,
-                             const QString &borderStyle, int borderWidth)
-{
-    PropertyDictionary d;
-    d.insert(QStringLiteral("bounds"), rectString(rect));
-    d.insert(QStringLiteral("numOfColumns"), fmtInt(columns));
-    d.insert(QStringLiteral("numOfRows"), fmtInt(rows));
-    d.insert(QStringLiteral("padding"), fmtInt(padding));
-    d.insert(QStringLiteral("cellArray"), QVariant::fromValue(cells));
-    d.insert(QStringLiteral("borderStyle"), borderStyle);
-    d.insert(QStringLiteral("borderWidth"), fmtInt(borderWidth));
-    d.insert(QStringLiteral("borderHexColorString"), QStringLiteral("000000"));
-    return d;
-}
-
 const QString kLongParagraph = QStringLiteral(
     "Lorem ipsum dolor sit amet, consectetur adipiscing elit. Proin eget sem nec tellus blandit pellentesque. Fusce "
     "sit amet mi orci. Etiam malesuada, lorem in pellentesque mollis, turpis velit rhoncus orci, ac pretium enim urna "

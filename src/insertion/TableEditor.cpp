@@ -36,6 +36,15 @@ bool responsiveMode()
     return EditionSettings::shared().responsiveMode;
 }
 
+// The one selected graphic as a T; null unless exactly one is selected
+// and it is a T.
+template <class T>
+std::shared_ptr<T> onlySelected(const ObjectInserter &inserter)
+{
+    const SKTGraphicList selected = inserter.selectedGraphics();
+    return selected.size() == 1 ? std::dynamic_pointer_cast<T>(selected.first()) : nullptr;
+}
+
 // Spots whose row (column) is `from` get `to`.
 template <class List>
 void renumber(const List &records, bool columns, int from, int to)
@@ -94,10 +103,7 @@ bool TableEditor::isPlainTable(const SKTTable &t)
 
 bool TableEditor::tableCommandsShown()
 {
-    const SKTGraphicList selected = m_inserter.selectedGraphics();
-    if (selected.size() != 1)
-        return false;
-    auto t = std::dynamic_pointer_cast<SKTTable>(selected.first());
+    auto t = onlySelected<SKTTable>(m_inserter);
     if (!t || !isPlainTable(*t))
         return false;
     m_inserter.assignNewSelectedTable(t);
@@ -119,10 +125,7 @@ bool TableEditor::refreshTableOfContentsShown() const
 
 bool TableEditor::galleryCommandsShown()
 {
-    const SKTGraphicList selected = m_inserter.selectedGraphics();
-    if (selected.size() != 1)
-        return false;
-    auto grid = std::dynamic_pointer_cast<SKTGalleryGrid>(selected.first());
+    auto grid = onlySelected<SKTGalleryGrid>(m_inserter);
     if (!grid)
         return false;
     m_inserter.setSelectedGalleryGrid(grid);
@@ -131,11 +134,8 @@ bool TableEditor::galleryCommandsShown()
 
 bool TableEditor::showSectionEditorFlag()
 {
-    const SKTGraphicList selected = m_inserter.selectedGraphics();
-    if (selected.size() != 1 || !selected.first()->isSectionOrTemplate())
-        return false;
-    auto t = std::dynamic_pointer_cast<SKTTable>(selected.first());
-    if (!t)
+    auto t = onlySelected<SKTTable>(m_inserter);
+    if (!t || !t->isSectionOrTemplate())
         return false;
     m_inserter.assignNewSelectedTable(t);
     return true;

@@ -26,7 +26,7 @@
 class UndoManager;
 class UploadItem;
 class UploadFTPS;
-struct GeneratorInputs;
+
 
 using SKTUploadItemList = QList<std::shared_ptr<UploadItem>>;
 using SKTFontNameSet = QSet<QString>;
@@ -106,7 +106,6 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(bool, ignoreImageSaveErrorFlag, IgnoreImageSaveErrorFlag, false) \
     X(int, FTPUploadFlag, FTPUploadFlag, 0) \
     X(bool, loopThroughFlag, LoopThroughFlag, false) \
-    X(QVariantList, sourceCodeArray, SourceCodeArray, QVariantList()) \
     X(SKTTextHolderList, textViewArray, TextViewArray, SKTTextHolderList()) \
     X(SKTImageHolderList, imageViewArray, ImageViewArray, SKTImageHolderList()) \
     X(SKTTextHolderList, htmlSnippetArray, HtmlSnippetArray, SKTTextHolderList()) \
@@ -209,6 +208,9 @@ public:
     int pageDefaultCanvasWidth() const;
     void setPrintInfo(const QPageLayout &printInfo);
     QPageLayout printInfo() const { return m_printInfo; }
+    // Gives every graphic of the page, and the picture records of its
+    // slideshows and galleries, the template name `templateName`.
+    void resetTemplateName(const QString &templateName);
 
     // --- Page extents and trimming (model/SKTDocument_extents.cpp) ---
     int findMaxScreenWidth() const;
@@ -251,25 +253,7 @@ public:
     // The graphics a specifier names (our own evaluation plus the default one).
     SKTGraphicList evaluateObjectSpecifier(const SKTObjectSpecifier &specifier) const;
 
-    // --- Page generation (htmlgen/SKTDocument_generate.cpp) ---
-    // Writes the page (design form, or published with `publishFlag`),
-    // leaves it in GeneratedPageSource and answers it.
-    QString generateSourceCode(const QString &pageName, bool publishFlag, bool changedFlag);
-    QString generateSourceCode(const QString &pageName, bool publishFlag, bool changedFlag, const GeneratorInputs &inputs);
-    bool needJqueryScripts() const;
-    bool needImagePopupScript() const;
-    void resetTemplateName(const QString &templateName);
-
-    // --- Form builders (insertion/SKTDocument_formBuilders.cpp) ---
-    // New holders of the pieces of a web form, not inserted anywhere.
-    myTextViewPtr createNewTextField(int x, int y, int width, int height) const;
-    myTextViewPtr createNewParagraph(int x, int y, int width, int height) const;
-    myTextViewPtr createCheckbox(int x, int y) const;
-    myTextViewPtr createRadioButton(int x, int y) const;
-    // Takes the next free form tag and group number of the page.
-    myTextViewPtr createSubmitButton(int x, int y, int width, int height) const;
-    myTextViewPtr createNewTextLabel(int x, int y) const;
-    myTextViewPtr createNewBotCheckerTextLabel(int x, int y) const;
+    // --- Web-form tags and option texts (model/SKTDocument_forms.cpp) ---
     // The form tag for a new field: 1 or more.
     int findNextFormTag() const;
     // Gives every option's button the text of its option label.

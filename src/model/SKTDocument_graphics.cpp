@@ -3,6 +3,9 @@
 #include "model/SKTDocument.h"
 
 #include "edition/EditionSettings.h"
+#include "model/SKTGalleryGrid.h"
+#include "model/SKTSlideshow.h"
+#include "model/SKTTable.h"
 #include "platform/Logging.h"
 #include "platform/UndoManager.h"
 
@@ -132,6 +135,29 @@ void SKTDocument::setPrintInfo(const QPageLayout &printInfo)
 {
     m_printInfo = printInfo;
     Q_EMIT canvasSizeChanged(canvasSize());
+}
+
+void SKTDocument::resetTemplateName(const QString &templateName)
+{
+    for (const auto &g : textAreas())
+        g->setTemplateName(templateName);
+    for (const auto &g : images())
+        g->setTemplateName(templateName);
+    auto resetRecords = [&templateName](const SKTGraphicPtr &g, const TransformViewList &list) {
+        g->setTemplateName(templateName);
+        for (const auto &r : list)
+            r->setTemplateName(templateName);
+    };
+    for (const auto &g : slideshows())
+        if (auto s = std::dynamic_pointer_cast<SKTSlideshow>(g))
+            resetRecords(g, s->imageArray());
+    for (const auto &g : galleries())
+        if (auto s = std::dynamic_pointer_cast<SKTGalleryGrid>(g))
+            resetRecords(g, s->imageArray());
+    for (const auto &g : tables())
+        g->setTemplateName(templateName);
+    for (const auto &g : lines())
+        g->setTemplateName(templateName);
 }
 
 void SKTDocument::startObservingGraphics(const SKTGraphicList &graphics)

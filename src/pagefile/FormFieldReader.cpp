@@ -3,6 +3,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/HtmlEscape.h"
+#include "insertion/FormBuilders.h"
 #include "model/FontFallback.h"
 #include "model/SKTDocument.h"
 #include "model/myTextView.h"
@@ -169,8 +170,8 @@ myTextViewPtr FormFieldReader::generateAFormField(const QString &ruleLine)
 
     myTextViewPtr field;
     if (formType == QLatin1String("radio") || formType == QLatin1String("checkbox")) {
-        field = formType == QLatin1String("radio") ? m_document.createRadioButton(v.left, v.top)
-                                                   : m_document.createCheckbox(v.left, v.top);
+        field = formType == QLatin1String("radio") ? FormBuilders::createRadioButton(v.left, v.top)
+                                                   : FormBuilders::createCheckbox(v.left, v.top);
         field->setTableNumber(SKTNone);
         field->setFormType(formType);
         field->setFormTag(v.formTag);
@@ -178,7 +179,7 @@ myTextViewPtr FormFieldReader::generateAFormField(const QString &ruleLine)
         field->setTag(v.z);
         setPlacement(*field, v);
     } else if (formType == QLatin1String("submit")) {
-        field = m_document.createSubmitButton(v.left, v.top, w, h);
+        field = FormBuilders::createSubmitButton(m_document, v.left, v.top, w, h);
         field->setTableNumber(SKTNone);
         field->setTag(v.z);
         field->setFormTag(v.formTag);
@@ -209,7 +210,7 @@ myTextViewPtr FormFieldReader::generateAFormField(const QString &ruleLine)
         field->setFamilyName(v.writtenFamily);
         field->setMaxWidth(r.integer(QStringLiteral("max-width"), SKTNone));
     } else if (formType == QLatin1String("textarea")) {
-        field = m_document.createNewParagraph(v.left, v.top, w, h);
+        field = FormBuilders::createNewParagraph(v.left, v.top, w, h);
         setBoxSides(*field, kBoxTypeSetters, v.boxTypes);
         setBoxSides(*field, kBoxValueSetters, v.boxValues);
         field->setTableNumber(SKTNone);
@@ -225,7 +226,7 @@ myTextViewPtr FormFieldReader::generateAFormField(const QString &ruleLine)
         setBorder(*field, v, r);
         setPlacement(*field, v);
     } else {
-        field = m_document.createNewTextField(v.left, v.top, w, h);
+        field = FormBuilders::createNewTextField(v.left, v.top, w, h);
         setBoxSides(*field, kBoxTypeSetters, v.boxTypes);
         setBoxSides(*field, kBoxValueSetters, v.boxValues);
         field->setMarkAsReplyToEmailFlag(v.markAsReplyFlag);

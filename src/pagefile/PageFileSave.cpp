@@ -95,7 +95,8 @@ bool PageFileSave::compareSource(bool publishFlag)
 {
     // The changed flag only decides which picture files a generation writes,
     // and this one writes none: the text is the same either way.
-    const QString text = m_document.generateSourceCode(m_document.pageName(), publishFlag, m_document.documentChangedCounter() > 0, SavedPageTexts::textOnlyInputs());
+    const QString text = PageGenerator::generateSourceCode(m_document, m_document.pageName(), publishFlag, m_document.documentChangedCounter() > 0,
+                                                           SavedPageTexts::textOnlyInputs());
     return !m_document.pagePath().isEmpty() && areFileContentsTheSame(text, m_document.pagePath());
 }
 
@@ -244,7 +245,9 @@ bool PageFileSave::savePageFile(const SavedPageTexts &texts, QString *error)
         // by the write above has its design form generated under that name.
         const QString design = texts.pageName == m_document.pageName()
                                    ? texts.designForm
-                                   : m_document.generateSourceCode(m_document.pageName(), false, m_document.documentChangedCounter() > 0, SavedPageTexts::textOnlyInputs());
+                                   : PageGenerator::generateSourceCode(m_document, m_document.pageName(), false,
+                                                                       m_document.documentChangedCounter() > 0,
+                                                                       SavedPageTexts::textOnlyInputs());
         const PageWorkFolder work(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension());
         ok = PageSaveSupport::ensureFolder(work.pageFolder(), error)
              && PageSaveSupport::writeFile(work.designForm(), encodedPageText(design, false), error);
@@ -507,7 +510,7 @@ bool PageFileSave::exportPublishVersion(const QString &path, QString *error)
 {
     if (m_document.pageName().isEmpty())
         m_document.setPageName(createFileName());
-    const QString text = m_document.generateSourceCode(m_document.pageName(), true, false, SavedPageTexts::textOnlyInputs());
+    const QString text = PageGenerator::generateSourceCode(m_document, m_document.pageName(), true, false, SavedPageTexts::textOnlyInputs());
     bool ok = true;
     const QByteArray bytes = encodedPageText(text, true, &ok);
     if (!ok) {

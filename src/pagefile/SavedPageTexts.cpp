@@ -20,9 +20,9 @@ SavedPageTexts SavedPageTexts::generate(SKTDocument &document, bool publishForm)
     texts.pageName = document.pageName();
     texts.publishForm = publishForm;
     const bool changed = document.documentChangedCounter() > 0;
-    texts.page = document.generateSourceCode(texts.pageName, publishForm, changed, textOnlyInputs());
+    texts.page = PageGenerator::generateSourceCode(document, texts.pageName, publishForm, changed, textOnlyInputs());
     if (EditionSettings::shared().responsiveMode)
-        texts.designForm = document.generateSourceCode(texts.pageName, false, changed, textOnlyInputs());
+        texts.designForm = PageGenerator::generateSourceCode(document, texts.pageName, false, changed, textOnlyInputs());
     return texts;
 }
 

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "edition/DataCentre.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "insertion/ObjectInserter.h"
 #include "model/FreeObjectDefaults.h"
 #include "model/SKTCircle.h"
@@ -303,7 +304,7 @@ protected:
         in.preparingPresentationFlag = true;
         in.pageColorHexString = QStringLiteral("FFFFFF");
         in.cleanUpPageFolder = false;
-        const QString html = doc.generateSourceCode(QStringLiteral("page"), true, true, in);
+        const QString html = PageGenerator::generateSourceCode(doc, QStringLiteral("page"), true, true, in);
         // One check per distinct page: bundled templates repeat across categories.
         const QByteArray digest = QCryptographicHash::hash(html.toUtf8(), QCryptographicHash::Sha1);
         if (m_seen.contains(digest))

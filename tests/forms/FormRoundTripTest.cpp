@@ -6,6 +6,7 @@
 #include "FormTestSupport.h"
 
 #include "../window/WindowTestSupport.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTTable.h"
 #include "pagefile/PageFileSave.h"
 
@@ -111,7 +112,7 @@ TEST_F(FormRoundTrip, EveryFieldComesBackAsInserted)
         const QString path = docs + QStringLiteral("/form%1.").arg(int(e.responsiveMode)) + extension;
         QString error;
         ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
-        const QString published = doc.generateSourceCode(doc.pageName(), true, false);
+        const QString published = PageGenerator::generateSourceCode(doc, doc.pageName(), true, false);
         EXPECT_TRUE(published.contains(QLatin1String("value=\"Submit\""))) << published.toStdString();
 
         SKTWindowController *again = makeWindow();
@@ -135,7 +136,7 @@ TEST_F(FormRoundTrip, EveryFieldComesBackAsInserted)
                 differences << QStringLiteral("inserted %1\n    read %2").arg(a, b);
         }
         EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
-        const QString republished = again->document()->generateSourceCode(again->document()->pageName(), true, false);
+        const QString republished = PageGenerator::generateSourceCode(*again->document(), again->document()->pageName(), true, false);
         EXPECT_TRUE(republished.contains(QLatin1String("value=\"Submit\""))) << republished.toStdString();
 
         // Saving the page read, unchanged, writes nothing.

@@ -4,6 +4,7 @@
 #include "../insertion/InsertionTestSupport.h"
 
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "insertion/FormInserter.h"
 #include "model/SKTText.h"
 
@@ -112,7 +113,7 @@ public:
         in.backgroundQualityPercentage = 0.0;
         in.writeFiles = false;
         in.cleanUpPageFolder = false;
-        return doc.generateSourceCode(QStringLiteral("page1"), publish, false, in);
+        return PageGenerator::generateSourceCode(doc, QStringLiteral("page1"), publish, false, in);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "platform/Alert.h"
 #include "platform/SecretStore.h"
 #include "window/page/FormSettingsWindowController.h"
@@ -223,7 +224,7 @@ TEST_F(FormSettings, SaveStoresEveryValueAndThePasswordOnlyInTheSecretStore)
     in.internetConnection = true;
     in.writeFiles = false;
     in.cleanUpPageFolder = false;
-    EXPECT_FALSE(doc.generateSourceCode(QStringLiteral("page1"), false, false, in).contains(QStringLiteral("s3cret")));
+    EXPECT_FALSE(PageGenerator::generateSourceCode(doc, QStringLiteral("page1"), false, false, in).contains(QStringLiteral("s3cret")));
     doc.setFormEmailPassword(QString());
     FormSettingsWindowController *again = FormSettingsWindowController::showFormPreferences(doc);
     EXPECT_NE(again, w);

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/FontFallback.h"
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"
@@ -91,9 +92,9 @@ TEST(FontStacks, ChromiumDrawsAMissingFamilyWithTheCanvasFace)
     GeneratorInputs in;
     in.internetConnection = false;
     in.pageColorHexString = QStringLiteral("FFFFFF");
-    const QString design = doc.generateSourceCode(QStringLiteral("probe"), false, false, in);
+    const QString design = PageGenerator::generateSourceCode(doc, QStringLiteral("probe"), false, false, in);
     EXPECT_TRUE(design.contains(QStringLiteral("font-family:\"Helvetica Neue\";"))) << design.toStdString();
-    const QString page = doc.generateSourceCode(QStringLiteral("probe"), true, false, in);
+    const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("probe"), true, false, in);
     EXPECT_TRUE(page.contains(QStringLiteral("font-family:\"Helvetica Neue\", Arimo, sans-serif;"))) << page.toStdString();
     const QString path = tmp.filePath(QStringLiteral("probe.html"));
     ASSERT_TRUE(testsupport::writeFile(path, page.toUtf8()));
@@ -145,7 +146,7 @@ TEST(FontStacks, TableCellsGetTheSubstitutesAndAGenericFamily)
         GeneratorInputs in;
         in.internetConnection = false;
         in.pageColorHexString = QStringLiteral("FFFFFF");
-        QString page = doc.generateSourceCode(QStringLiteral("cells"), true, false, in);
+        QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("cells"), true, false, in);
         if (separate)
             page = doc.fullCSSString();
         static const QRegularExpression family(QStringLiteral("font-family:\\s*(&quot;|\")?Helvetica Neue(&quot;|\")?([^;\"}]*)"));

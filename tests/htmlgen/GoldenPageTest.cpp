@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -156,8 +157,8 @@ TEST(GoldenPage, EveryKindMatchesTheReviewedDesignForm)
     doc.setTempSavePathLocal(tmp.path());
     buildEveryKindPage(doc);
 
-    const QString first = doc.generateSourceCode(QStringLiteral("everykind"), false, false, fixedInputs());
-    const QString second = doc.generateSourceCode(QStringLiteral("everykind"), false, false, fixedInputs());
+    const QString first = PageGenerator::generateSourceCode(doc, QStringLiteral("everykind"), false, false, fixedInputs());
+    const QString second = PageGenerator::generateSourceCode(doc, QStringLiteral("everykind"), false, false, fixedInputs());
     EXPECT_EQ(first, second) << "generating twice must give identical text";
 
     // Every kind made it into the page.

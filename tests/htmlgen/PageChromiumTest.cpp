@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
@@ -55,7 +56,7 @@ TEST(PageChromium, ObjectsSitAtTheirModelRectangles)
     GeneratorInputs in;
     in.internetConnection = false;
     in.pageColorHexString = QStringLiteral("FFFFFF");
-    const QString page = doc.generateSourceCode(QStringLiteral("probe"), true, false, in);
+    const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("probe"), true, false, in);
     const QString path = tmp.filePath(QStringLiteral("probe.html"));
     ASSERT_TRUE(testsupport::writeFile(path, page.toUtf8()));
 

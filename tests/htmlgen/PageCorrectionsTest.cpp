@@ -134,7 +134,7 @@ TEST(TextAlignment, PublishedTextAlignsInChromiumAsOnTheCanvas)
     const int alignments[] = {0, 1, 2, 3};
     for (int i = 0; i < 4; ++i)
         doc.insertGraphic(textBox(QStringLiteral("Aligned text number %1").arg(i), alignments[i], QRectF(20, 20 + 60 * i, 400, 40)), 0);
-    const QString page = doc.generateSourceCode(QStringLiteral("aligned"), true, false, testsupport::localInputs(false));
+    const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("aligned"), true, false, testsupport::localInputs(false));
     const QString path = tmp.filePath(QStringLiteral("aligned.html"));
     ASSERT_TRUE(testsupport::writeFile(path, page.toUtf8()));
 
@@ -169,7 +169,7 @@ TEST(PageTexts, PiecesNoPassFilledAreWrittenAsNothing)
         doc.insertGraphic(textBox(QStringLiteral("Only text"), 0, {10, 10, 200, 40}), 0);
         GeneratorInputs in = testsupport::localInputs(false);
         in.writeFiles = true; // the separate CSS file
-        const QString page = doc.generateSourceCode(QStringLiteral("plain"), false, false, in);
+        const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("plain"), false, false, in);
         // No web font, pop-up script, content rule, caption rule, gallery or table rules.
         const QStringList lines = page.split(QLatin1Char('\n'));
         EXPECT_FALSE(lines.contains(QStringLiteral("(null)"))) << page.toStdString();
@@ -183,7 +183,7 @@ TEST(PageTexts, PiecesNoPassFilledAreWrittenAsNothing)
             EXPECT_TRUE(css.startsWith(QStringLiteral("<style type=text/css>\n\n"))) << css.toStdString();
         }
         // Published pages alike.
-        const QString published = doc.generateSourceCode(QStringLiteral("plain"), true, false, testsupport::localInputs(false));
+        const QString published = PageGenerator::generateSourceCode(doc, QStringLiteral("plain"), true, false, testsupport::localInputs(false));
         EXPECT_FALSE(published.split(QLatin1Char('\n')).contains(QStringLiteral("(null)")));
     }
 }
@@ -222,7 +222,7 @@ TEST(PictureNames, EveryPictureOfAPageHasItsOwnName)
     }
     doc.insertGraphic(gallery, 0);
 
-    const QString page = doc.generateSourceCode(QStringLiteral("names"), false, false, testsupport::localInputs(false));
+    const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("names"), false, false, testsupport::localInputs(false));
     QStringList names = {image->imageName()};
     for (const auto &r : show->imageArray())
         names << r->imageName();
@@ -238,7 +238,7 @@ TEST(PictureNames, EveryPictureOfAPageHasItsOwnName)
     }
     // Named once: the next generation renames nothing.
     const QStringList before = names;
-    EXPECT_EQ(doc.generateSourceCode(QStringLiteral("names"), false, false, testsupport::localInputs(false)), page);
+    EXPECT_EQ(PageGenerator::generateSourceCode(doc, QStringLiteral("names"), false, false, testsupport::localInputs(false)), page);
     EXPECT_EQ(show->imageArray().at(0)->imageName(), before.at(1));
 
     // A new gallery picture is opaque: written without an opacity, at full alpha.
@@ -259,7 +259,7 @@ TEST(MetaValues, LineBreaksKeepTheValueOnItsMetaLine)
     SKTDocument doc;
     doc.setMetaKeywords(keywords);
     doc.setMetaDescription(description);
-    const QString page = doc.generateSourceCode(QStringLiteral("meta"), false, false, testsupport::localInputs(false));
+    const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("meta"), false, false, testsupport::localInputs(false));
     EXPECT_TRUE(page.contains(QStringLiteral("<meta name=\"keywords\" content=\"bread&#10;rolls&#13;&#10;cakes\">\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("<meta name=\"description\" content=\"Fresh &quot;every&quot; day &amp; "
                                              "&lt;night&gt;&#8232;second&#13;third\">\n")));

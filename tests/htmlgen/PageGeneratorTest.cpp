@@ -149,14 +149,14 @@ TEST(PageGenerator, EmptyPageCarriesEveryMarkerInOrder)
     SKTDocument doc;
     doc.setPageFileExtension(QStringLiteral("html"));
     doc.setEncodingType(QStringLiteral("UTF-8"));
-    const QString page = doc.generateSourceCode(QStringLiteral("index"), false, false, offlineInputs());
+    const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("index"), false, false, offlineInputs());
     EXPECT_EQ(doc.webPageWidth(), 200);
     EXPECT_EQ(doc.publishExt(), QStringLiteral("html"));
     EXPECT_EQ(page, generatedPageSource());
     EXPECT_TRUE(page.startsWith(QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"")));
     EXPECT_TRUE(page.contains(QStringLiteral("<meta name='Generator' content='HTML Zib Pro for Mac 9.1'>")));
     // The published page names the program without a platform it does not run on.
-    const QString published = doc.generateSourceCode(QStringLiteral("index"), true, false, offlineInputs());
+    const QString published = PageGenerator::generateSourceCode(doc, QStringLiteral("index"), true, false, offlineInputs());
     EXPECT_TRUE(published.contains(QStringLiteral("<meta name='Generator' content='HTML Zib Pro 9.1'>")));
     EXPECT_FALSE(published.contains(QStringLiteral("for Mac")));
     // Unset keywords and description are empty in the saved page as in the published one.
@@ -173,7 +173,7 @@ TEST(PageGenerator, EmptyPageCarriesEveryMarkerInOrder)
                              "<!--BACKGROUNDREPEATSTART==0==BACKGROUNDREPEATEND-->\n"
                              "<!--BACKGROUNDATTACHMENTSTART==0==BACKGROUNDATTACHMENTEND-->"));
     // Generating again gives the same text.
-    EXPECT_EQ(doc.generateSourceCode(QStringLiteral("index"), false, false, offlineInputs()), page);
+    EXPECT_EQ(PageGenerator::generateSourceCode(doc, QStringLiteral("index"), false, false, offlineInputs()), page);
 }
 
 TEST(PageGenerator, SettingsMarkersHeaderCodeAndHostileTitle)
@@ -199,7 +199,7 @@ TEST(PageGenerator, SettingsMarkersHeaderCodeAndHostileTitle)
     GeneratorInputs in = offlineInputs();
     in.canvasRotationDegrees = 90;
     in.backgroundQualityPercentage = 0.8;
-    const QString page = doc.generateSourceCode(QStringLiteral("p1"), false, false, in);
+    const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("p1"), false, false, in);
     EXPECT_TRUE(page.contains(QStringLiteral("<!--Base Template Header Code:1-->\n<script>base</script>\n")));
     EXPECT_TRUE(page.contains(QStringLiteral("<!--Custom Header Code:3-->\n<meta a>\n<meta b>\n<!--USE BASE TEMPLATE-->\n\n")));
     EXPECT_EQ(doc.customHeaderCode(), QStringLiteral("<meta a>\n<meta b>\n<!--USE BASE TEMPLATE-->"));
@@ -250,7 +250,7 @@ TEST(PageGenerator, PageColourRules)
         GeneratorInputs in = offlineInputs();
         in.pageColorHexString = c.colour;
         in.writeFiles = false;
-        const QString page = doc.generateSourceCode(QStringLiteral("c"), false, false, in);
+        const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("c"), false, false, in);
         EXPECT_TRUE(page.contains(QStringLiteral("<body bgcolor=#") + c.expected + QStringLiteral(" leftmargin=0")))
             << c.colour.toStdString();
         if (c.backgroundFlag) {
@@ -266,11 +266,11 @@ TEST(PageGenerator, EntityTableOnlyInPublishedPages)
     doc.setPageOfficialName(QStringLiteral("\u00A9 Anna\u2019s \u201Cpage\u201D \u2014 2024\u20132025 \u20AC"));
     GeneratorInputs in = offlineInputs();
     in.writeFiles = false;
-    const QString published = doc.generateSourceCode(QStringLiteral("e"), true, false, in);
+    const QString published = PageGenerator::generateSourceCode(doc, QStringLiteral("e"), true, false, in);
     EXPECT_TRUE(published.contains(QStringLiteral("<title>&copy; Anna's \"page\" - 2024\u20132025 &euro;</title>")));
     // Published: absent meta values are empty, not "(null)".
     EXPECT_TRUE(published.contains(QStringLiteral("<meta name=\"keywords\" content=\"\">")));
-    const QString design = doc.generateSourceCode(QStringLiteral("e"), false, false, in);
+    const QString design = PageGenerator::generateSourceCode(doc, QStringLiteral("e"), false, false, in);
     EXPECT_TRUE(design.contains(QStringLiteral("<title>\u00A9 Anna\u2019s \u201Cpage\u201D \u2014 2024\u20132025 \u20AC</title>")));
 }
 
@@ -289,7 +289,7 @@ TEST(PageGenerator, NumbersAndOrderOfWrittenObjects)
     back->setBounds(QRectF(0, 100, 60, 5));
     doc.insertGraphic(front, 0);
     doc.insertGraphic(back, int(doc.graphics().size()));
-    const QString page = doc.generateSourceCode(QStringLiteral("n"), false, false, offlineInputs());
+    const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("n"), false, false, offlineInputs());
     const qsizetype i2 = page.indexOf(QStringLiteral(".image2{"));
     const qsizetype i10 = page.indexOf(QStringLiteral(".image10{"));
     ASSERT_GE(i2, 0);
@@ -363,7 +363,7 @@ TEST(PageGenerator, SeparateCssFileIsWrittenAndSurvivesCleanUp)
         SKTDocument doc;
         doc.setTempSavePathLocal(tmp.path());
         doc.setMobileVersionFlag(mobile);
-        doc.generateSourceCode(QStringLiteral("css"), false, false, offlineInputs());
+        PageGenerator::generateSourceCode(doc, QStringLiteral("css"), false, false, offlineInputs());
         const QString path = tmp.filePath(mobile ? QStringLiteral("css/mobile.css") : QStringLiteral("css/full.css"));
         ASSERT_TRUE(QFileInfo::exists(path));
         EXPECT_EQ(QString::fromLatin1(testsupport::readFile(path)), doc.fullCSSString());
@@ -385,7 +385,7 @@ TEST(PageGenerator, Windows1251ExportDecodesWithIconvAndDeclaresItsCharset)
     doc.setPageOfficialName(title);
     GeneratorInputs in = offlineInputs();
     in.writeFiles = false;
-    const QString page = doc.generateSourceCode(QStringLiteral("ru"), true, false, in);
+    const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("ru"), true, false, in);
     EXPECT_TRUE(page.contains(QStringLiteral("charset=windows-1251\"/> ")));
     const QString path = tmp.filePath(QStringLiteral("ru.html"));
     ASSERT_TRUE(PageGenerator::exportPublishedPage(path, page, doc.encodingType()));
@@ -395,7 +395,7 @@ TEST(PageGenerator, Windows1251ExportDecodesWithIconvAndDeclaresItsCharset)
     EXPECT_EQ(QString::fromUtf8(result.out), page);
     EXPECT_TRUE(QString::fromUtf8(result.out).contains(QStringLiteral("<title>") + title + QStringLiteral("</title>")));
     // The design form keeps the page's own encoding name for the reader.
-    const QString design = doc.generateSourceCode(QStringLiteral("ru"), false, false, in);
+    const QString design = PageGenerator::generateSourceCode(doc, QStringLiteral("ru"), false, false, in);
     EXPECT_TRUE(design.contains(QStringLiteral("charset=Win-1251\"/> ")));
 }
 

@@ -3,6 +3,7 @@
 // copy after a deliberate change, then review its diff.
 #include "ResponsiveTestSupport.h"
 #include "TestSupport.h"
+#include "htmlgen/PageGenerator.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,8 +47,8 @@ TEST(ResponsiveGolden, PublishedPageMatchesTheReviewedCopyAndKeepsItsDocumentEff
     doc.setCustomHeaderCode(QStringLiteral("  \t<meta name=\"x\" content=\"y\">\t  "));
     doc.setPublishExt(QString());
 
-    const QString page = doc.generateSourceCode(QStringLiteral("golden"), true, true, offlineInputs());
-    EXPECT_EQ(page, doc.generateSourceCode(QStringLiteral("golden"), true, true, offlineInputs()))
+    const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("golden"), true, true, offlineInputs());
+    EXPECT_EQ(page, PageGenerator::generateSourceCode(doc, QStringLiteral("golden"), true, true, offlineInputs()))
         << "publishing twice must give identical text";
     // The fixed page's steps still leave their effects on the document.
     EXPECT_EQ(doc.publishExt(), QStringLiteral("html"));

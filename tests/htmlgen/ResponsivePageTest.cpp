@@ -5,6 +5,7 @@
 #include "ChromiumPages.h"
 #include "WriterTestSupport.h"
 
+#include "htmlgen/PageGenerator.h"
 #include "htmlgen/ResponsivePage.h"
 #include "htmlgen/ResponsiveWriters.h"
 
@@ -100,7 +101,7 @@ QString publish(SKTDocument &doc, const QString &folder, const QString &pageName
     doc.setPageName(pageName);
     doc.setPageFileExtension(QStringLiteral("html"));
     doc.setEncodingType(QStringLiteral("UTF-8"));
-    return doc.generateSourceCode(pageName, true, true, offlineInputs());
+    return PageGenerator::generateSourceCode(doc, pageName, true, true, offlineInputs());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "InsertionTestSupport.h"
 #include "MadePhoto.h"
 
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTGalleryGrid.h"
 #include "platform/PictureMemory.h"
 
@@ -76,7 +77,7 @@ TEST(PhotoGridMemory, TwentyPhotosHoldWhatTheCellsShowAndGoWithThePage)
     }
     const QString original = grid->imageArray().first()->originalImagePath();
     const QByteArray bytes = testsupport::readFile(original);
-    page->doc.generateSourceCode(page->doc.pageName(), false, true);
+    PageGenerator::generateSourceCode(page->doc, page->doc.pageName(), false, true);
     EXPECT_EQ(testsupport::readFile(original), bytes);
 
     grid.reset();

@@ -2,6 +2,7 @@
 // same picture, and writes them anew when the picture or the file changed.
 #include "InsertionTestSupport.h"
 
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTImage.h"
 
 #include <QFileInfo>
@@ -53,7 +54,7 @@ TEST(PictureFilesRewrite, UnchangedPicturesAreNotWrittenAgain)
     EXPECT_EQ(QImageReader(original).size(), QSize(800, 600));
 
     // The next write keeps the inserter's original and makes the retina copy.
-    p.doc.generateSourceCode(p.doc.pageName(), false, true);
+    PageGenerator::generateSourceCode(p.doc, p.doc.pageName(), false, true);
     EXPECT_EQ(stateOf(original), inserted);
     ASSERT_TRUE(QFileInfo::exists(retina));
     EXPECT_EQ(QImageReader(retina).size(), QSize(400, 300));
@@ -78,7 +79,7 @@ TEST(PictureFilesRewrite, UnchangedPicturesAreNotWrittenAgain)
     for (const Case &c : cases) {
         c.change();
         const FileState o = stateOf(original), two = stateOf(retina);
-        p.doc.generateSourceCode(p.doc.pageName(), false, true);
+        PageGenerator::generateSourceCode(p.doc, p.doc.pageName(), false, true);
         EXPECT_EQ(stateOf(original) != o, c.originalWritten) << c.what;
         EXPECT_EQ(stateOf(retina) != two, c.retinaWritten) << c.what;
         EXPECT_TRUE(QImageReader(original).canRead()) << c.what;

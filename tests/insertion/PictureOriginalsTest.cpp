@@ -3,6 +3,7 @@
 // agree, and the original is the picture drawn at that width.
 #include "InsertionTestSupport.h"
 
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTGalleryGrid.h"
 
 #include <QImageReader>
@@ -97,7 +98,7 @@ TEST(PictureOriginals, GridPicturesOverTheLargestWidthAreHeldAsTheirOriginalIsWr
         EXPECT_LE(largestDifference(written, png ? expected : expected.convertToFormat(QImage::Format_RGB32)), c.noise);
 
         // Saving the page keeps the original at the largest width.
-        p.doc.generateSourceCode(p.doc.pageName(), false, true);
+        PageGenerator::generateSourceCode(p.doc, p.doc.pageName(), false, true);
         EXPECT_EQ(QImageReader(original).size(), c.held);
     }
 }
@@ -119,6 +120,6 @@ TEST(PictureOriginals, AnImageOriginalOverTheLargestWidthStaysThereWhenThePageIs
     ASSERT_TRUE(image);
     const QString original = p.pageFolder() + u'/' + image->value(QStringLiteral("imageName")).toString() + QStringLiteral("o.JPG");
     EXPECT_EQ(QImageReader(original).size(), QSize(1000, 667));
-    p.doc.generateSourceCode(p.doc.pageName(), false, true);
+    PageGenerator::generateSourceCode(p.doc, p.doc.pageName(), false, true);
     EXPECT_EQ(QImageReader(original).size(), QSize(1000, 667));
 }

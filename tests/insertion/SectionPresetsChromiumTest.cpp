@@ -6,6 +6,7 @@
 #include "ChromiumPages.h"
 
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,7 +96,7 @@ TEST(SectionPresets, ColumnsTakeTheirSpansInChromium)
     in.cleanUpPageFolder = false;
     in.backgroundQualityPercentage = 0.0;
     in.imageCompression = 0;
-    const QString html = p.doc.generateSourceCode(QStringLiteral("brask"), true, true, in);
+    const QString html = PageGenerator::generateSourceCode(p.doc, QStringLiteral("brask"), true, true, in);
     const QString path = out.filePath(QStringLiteral("brask.html"));
     ASSERT_TRUE(testsupport::writeFile(path, html.toUtf8()));
 

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "ChromiumPages.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 
@@ -54,7 +55,7 @@ protected:
     {
         GeneratorInputs in;
         in.internetConnection = false;
-        const QString page = doc.generateSourceCode(name, true, false, in);
+        const QString page = PageGenerator::generateSourceCode(doc, name, true, false, in);
         const QString path = m_temp.filePath(name + QStringLiteral(".html"));
         EXPECT_TRUE(testsupport::writeFile(path, page.toUtf8()));
         testsupport::ChromiumPage probe;

@@ -5,6 +5,7 @@
 #include "ChromiumPages.h"
 #include "TestSupport.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "platform/Alert.h"
@@ -54,7 +55,7 @@ protected:
         GeneratorInputs in;
         in.internetConnection = false;
         in.pageColorHexString = QStringLiteral("FFFFFF");
-        const QString page = doc.generateSourceCode(QStringLiteral("probe"), true, false, in);
+        const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("probe"), true, false, in);
         const QString path = m_temp.filePath(name + QStringLiteral(".html"));
         EXPECT_TRUE(testsupport::writeFile(path, page.toUtf8()));
         return path;

@@ -6,6 +6,7 @@
 #include "../htmlgen/ResponsiveTestSupport.h"
 #include "inspector/ResponsiveAlignment.h"
 #include "TestSupport.h"
+#include "htmlgen/PageGenerator.h"
 
 #include <QComboBox>
 #include <QJsonDocument>
@@ -203,7 +204,7 @@ TEST_F(ResponsiveSections, PublishedSectionHasTheChosenMargin)
     doc.setPageName(QStringLiteral("probe"));
     doc.setPageFileExtension(QStringLiteral("html"));
     doc.setEncodingType(QStringLiteral("UTF-8"));
-    const QString page = doc.generateSourceCode(QStringLiteral("probe"), true, true, responsivetest::offlineInputs());
+    const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("probe"), true, true, responsivetest::offlineInputs());
     const QString path = tmp.filePath(QStringLiteral("probe.html"));
     ASSERT_TRUE(testsupport::writeFile(path, page.toUtf8()));
     const auto result = testsupport::run(

@@ -7,6 +7,7 @@
 #include "PageFileTestUtil.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTText.h"
@@ -113,7 +114,7 @@ protected:
         doc.insertGraphic(importTextBox("Open all week", 50, "Shop"), 0);
         doc.insertGraphic(importPicture("image1", "PNG", QRectF(350, 10, 120, 80), Qt::red, "Shop"), 0);
         doc.insertGraphic(importPicture("image3", "JPG", QRectF(350, 100, 200, 100), Qt::blue, "Shop"), 0);
-        shopPage = doc.generateSourceCode("Shop", true, false, testsupport::localInputs(false));
+        shopPage = PageGenerator::generateSourceCode(doc, "Shop", true, false, testsupport::localInputs(false));
         ASSERT_TRUE(shopPage.contains("imagename:image3")) << "published pages keep their image rules";
         ASSERT_TRUE(shopPage.contains("</style></head>"));
         ASSERT_TRUE(put(www + "/Shop.html", shopPage.toUtf8()));

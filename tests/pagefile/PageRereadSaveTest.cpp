@@ -8,6 +8,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/FreeObjectDefaults.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
@@ -186,7 +187,7 @@ TEST_F(PageRereadSaveTest, RereadsKeepPictureNamesFilesAndChangeState)
     // What was read writes the page it came from.
     {
         const QString onDisk = PageTextFile::readText(doc.pagePath());
-        const QString again = doc.generateSourceCode(doc.pageName(), false, false);
+        const QString again = PageGenerator::generateSourceCode(doc, doc.pageName(), false, false);
         EXPECT_TRUE(onDisk == again) << readertest::firstDifference(again, onDisk).toStdString();
     }
     ASSERT_TRUE(testsupport::backdate(archive));
@@ -351,7 +352,7 @@ TEST_F(PageRereadSaveTest, LabelStockSetsThePrintCanvas)
     buildRereadPage(src, QStringLiteral("Labels"));
     e.selectedPrintStock = stock;
     src.setLabelTemplateHelper(LabelTemplateHelper{QStringLiteral("Avery"), QStringLiteral("5160"), stock, {}});
-    const QString pageText = src.generateSourceCode(QStringLiteral("Labels"), false, false);
+    const QString pageText = PageGenerator::generateSourceCode(src, QStringLiteral("Labels"), false, false);
     e.selectedPrintStock.clear();
     e.defaultCanvasWidth = 111;
     e.defaultCanvasHeight = 77;
@@ -380,7 +381,7 @@ TEST_F(PageRereadSaveTest, TextBodiesStayWithTheirRulesAfterASkippedRule)
     const QStringList words = {"alpha words", "beta words", "gamma words", "delta words"};
     for (int i = 0; i < words.size(); ++i)
         src.insertGraphic(text(QStringLiteral("Texts"), words.at(i), 10 + 40 * i), 0);
-    QString pageText = src.generateSourceCode(QStringLiteral("Texts"), false, false);
+    QString pageText = PageGenerator::generateSourceCode(src, QStringLiteral("Texts"), false, false);
 
     // Rule 1 loses its required "z-index": the reader drops it.
     QStringList lines = pageText.split(u'\n');
@@ -430,7 +431,7 @@ TEST_F(PageRereadSaveTest, FixedTextBoxKeepsItsLock)
     auto loose = text(QStringLiteral("Fixed"), QStringLiteral("loose words"), 60);
     loose->setScrollFlag(1);
     src.insertGraphic(loose, 0);
-    const QString pageText = src.generateSourceCode(QStringLiteral("Fixed"), false, false);
+    const QString pageText = PageGenerator::generateSourceCode(src, QStringLiteral("Fixed"), false, false);
     ASSERT_TRUE(pageText.contains(QLatin1String("position:fixed")));
 
     QTemporaryDir site;
@@ -456,7 +457,7 @@ TEST_F(PageRereadSaveTest, UntitledPageIsWrittenAsItReadsBack)
     ASSERT_TRUE(src.pageOfficialName().isNull());
     ASSERT_TRUE(src.encodingType().isNull());
     src.insertGraphic(text(QStringLiteral("Untitled"), QStringLiteral("some words"), 10), 0);
-    const QString design = src.generateSourceCode(QStringLiteral("Untitled"), false, false);
+    const QString design = PageGenerator::generateSourceCode(src, QStringLiteral("Untitled"), false, false);
     EXPECT_TRUE(design.contains(QLatin1String("<title></title>"))) << design.left(600).toStdString();
     EXPECT_TRUE(design.contains(QLatin1String("charset=UTF-8"))) << design.left(600).toStdString();
     EXPECT_FALSE(design.contains(QLatin1String("(null)</title>")));
@@ -467,7 +468,7 @@ TEST_F(PageRereadSaveTest, UntitledPageIsWrittenAsItReadsBack)
     SKTDocument doc;
     ASSERT_TRUE(PageFileRead(doc).readFromURL(archive, &error)) << error.toStdString();
     const QString onDisk = PageTextFile::readText(doc.pagePath());
-    const QString again = doc.generateSourceCode(doc.pageName(), false, false);
+    const QString again = PageGenerator::generateSourceCode(doc, doc.pageName(), false, false);
     EXPECT_TRUE(onDisk == again) << readertest::firstDifference(again, onDisk).toStdString();
     ASSERT_TRUE(testsupport::backdate(archive));
     const QByteArray bytes = testsupport::readFile(archive);

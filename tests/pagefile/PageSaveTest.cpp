@@ -5,6 +5,7 @@
 #include "PageFileTestUtil.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
 #include "model/OriginalPictureBytes.h"
 #include "model/SKTImage.h"
@@ -322,7 +323,7 @@ TEST_F(PageSaveTest, APhotoKeepsItsOwnBytesAsItsOriginalUntilItChanges)
             doc.setTempSavePathLocal(work);
             doc.setPageName(name);
             if (generator)
-                doc.generateSourceCode(name, true, true);
+                PageGenerator::generateSourceCode(doc, name, true, true);
             else
                 ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(root + u'/' + name + QStringLiteral(".varudid"), false));
             const QByteArray original = testsupport::readFile(work + u'/' + name + QStringLiteral("/image1o.JPG"));

@@ -91,7 +91,7 @@ TEST(ReadSettings, RoundTripThroughTheGenerator)
     EditionSettings::shared().labelTemplatePages = true;
     SKTDocument source;
     configureRich(source);
-    const QString page = source.generateSourceCode(QStringLiteral("index"), false, false, inputs(QStringLiteral("12AB34")));
+    const QString page = PageGenerator::generateSourceCode(source, QStringLiteral("index"), false, false, inputs(QStringLiteral("12AB34")));
     ASSERT_TRUE(page.contains(QStringLiteral("<!--Custom Header Code:2-->")));
     source.setPageColorHexString(QStringLiteral("12AB34"));
 
@@ -109,7 +109,7 @@ TEST(ReadSettings, RoundTripThroughTheGenerator)
 
     // Generating from the read document gives the same page.
     copy.setPageFileExtension(QStringLiteral("html"));
-    const QString again = copy.generateSourceCode(QStringLiteral("index"), false, false, inputs(QStringLiteral("12AB34")));
+    const QString again = PageGenerator::generateSourceCode(copy, QStringLiteral("index"), false, false, inputs(QStringLiteral("12AB34")));
     EXPECT_EQ(again.toStdString(), page.toStdString());
 }
 
@@ -119,7 +119,7 @@ TEST(ReadSettings, MarkerTextInTitleOrSnippetIsNotTaken)
     SKTDocument source;
     source.setPageFileExtension(QStringLiteral("html"));
     source.setPageOfficialName(QStringLiteral("<!--FIXEDCANVASSTART==1==FIXEDCANVASEND-->"));
-    QString page = source.generateSourceCode(QStringLiteral("index"), false, false, inputs());
+    QString page = PageGenerator::generateSourceCode(source, QStringLiteral("index"), false, false, inputs());
     // Marker and meta text inside the content, as a snippet would carry it.
     const QString fake = QStringLiteral(
         "<div>\n<!--FIXEDCANVASSTART==1==FIXEDCANVASEND-->\n<!--DOCSPECIFIC_WIDTH==77==DOCSPECIFIC_WIDTH_END-->\n"
@@ -145,14 +145,14 @@ TEST(ReadSettings, PageBAfterPageALeavesNothingOfA)
     EditionSettings::shared().labelTemplatePages = true;
     SKTDocument a;
     configureRich(a);
-    const QString pageA = a.generateSourceCode(QStringLiteral("a"), false, false, inputs(QStringLiteral("12AB34")));
+    const QString pageA = PageGenerator::generateSourceCode(a, QStringLiteral("a"), false, false, inputs(QStringLiteral("12AB34")));
 
     // Page B: written without label stock, manual width or meta values.
     EditionSettings::shared().selectedPrintStock.clear();
     SKTDocument b;
     b.setPageFileExtension(QStringLiteral("html"));
     b.setEncodingType(QStringLiteral("UTF-8"));
-    QString pageB = b.generateSourceCode(QStringLiteral("b"), false, false, inputs());
+    QString pageB = PageGenerator::generateSourceCode(b, QStringLiteral("b"), false, false, inputs());
     // Take the viewport line out too: B then has no width marker at all.
     pageB.remove(QRegularExpression(QStringLiteral("<meta name='viewport' content='width=\\d+'>")));
 
@@ -176,7 +176,7 @@ TEST(ReadSettings, UnreadablePageIsAnErrorAndChangesNothing)
     SettingsEditionGuard guard;
     SKTDocument source;
     configureRich(source);
-    const QString page = source.generateSourceCode(QStringLiteral("index"), false, false, inputs(QStringLiteral("12AB34")));
+    const QString page = PageGenerator::generateSourceCode(source, QStringLiteral("index"), false, false, inputs(QStringLiteral("12AB34")));
     const QString truncated = page.left(page.indexOf(QStringLiteral("</html>")));
     const QString headless = page.mid(page.indexOf(QStringLiteral("</head>")) + 7);
     QString garbage;
@@ -236,7 +236,7 @@ TEST(ReadSettings, MutatedPagesNeverCrash)
     SettingsEditionGuard guard;
     SKTDocument source;
     configureRich(source);
-    const QString page = source.generateSourceCode(QStringLiteral("index"), false, false, inputs());
+    const QString page = PageGenerator::generateSourceCode(source, QStringLiteral("index"), false, false, inputs());
     QRandomGenerator rng(12345);
     const QStringList pieces = {QStringLiteral("<!--Custom Header Code:"), QStringLiteral("</html>"),
                                 QStringLiteral("</head>"), QStringLiteral("-->"), QStringLiteral("\r"),

@@ -4,6 +4,7 @@
 #include "GeneratorTestInputs.h"
 #include "ReaderTestUtil.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/FreeObjectDefaults.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -221,7 +222,7 @@ TEST(ReaderRoundTrip, GenerateReadGenerateGivesTheSameText)
     original.setPageFileExtension(QStringLiteral("html"));
     original.setEncodingType(QStringLiteral("UTF-8"));
     buildRichPage(original);
-    const QString first = original.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+    const QString first = PageGenerator::generateSourceCode(original, place.pageName, false, false, testsupport::localInputs());
     ASSERT_FALSE(first.isEmpty());
     for (const char *needle : {"&amp;", "&lt;fresh&gt;", "_blank", "_parent", "image3", "image7", "radio"})
         EXPECT_TRUE(first.contains(QLatin1String(needle))) << "the page lacks " << needle;
@@ -239,7 +240,7 @@ TEST(ReaderRoundTrip, GenerateReadGenerateGivesTheSameText)
     EXPECT_EQ(readKinds.join(QLatin1Char(' ')).toStdString(), kinds.join(QLatin1Char(' ')).toStdString());
     insertRead(copy, read.graphics);
     copy.setTempSavePathLocal(site.path());
-    const QString second = copy.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+    const QString second = PageGenerator::generateSourceCode(copy, place.pageName, false, false, testsupport::localInputs());
     if (first != second && qEnvironmentVariableIsSet("ZIB_DUMP_ROUNDTRIP")) {
         testsupport::writeFile(QStringLiteral("/tmp/rt_first.html"), first.toUtf8());
         testsupport::writeFile(QStringLiteral("/tmp/rt_second.html"), second.toUtf8());
@@ -252,7 +253,7 @@ TEST(ReaderRoundTrip, GenerateReadGenerateGivesTheSameText)
     ASSERT_TRUE(again.ok);
     insertRead(third, again.graphics);
     third.setTempSavePathLocal(site.path());
-    const QString thirdText = third.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+    const QString thirdText = PageGenerator::generateSourceCode(third, place.pageName, false, false, testsupport::localInputs());
     EXPECT_TRUE(second == thirdText) << firstDifference(thirdText, second).toStdString();
 }
 
@@ -272,13 +273,13 @@ TEST(ReaderRoundTrip, FixturePagesSurviveASecondGeneration)
     insertRead(doc, read.graphics);
     doc.setTempSavePathLocal(site.path());
     GeneratorInputs in = testsupport::localInputs();
-    const QString second = doc.generateSourceCode(place.pageName, false, false, in);
+    const QString second = PageGenerator::generateSourceCode(doc, place.pageName, false, false, in);
     SKTDocument doc2;
     const ReadOutcome read2 = readStoredPage(doc2, place, second);
     ASSERT_TRUE(read2.ok);
     insertRead(doc2, read2.graphics);
     doc2.setTempSavePathLocal(site.path());
-    const QString third = doc2.generateSourceCode(place.pageName, false, false, in);
+    const QString third = PageGenerator::generateSourceCode(doc2, place.pageName, false, false, in);
     EXPECT_TRUE(second == third) << firstDifference(third, second).toStdString();
 }
 
@@ -333,7 +334,7 @@ TEST(ReaderRoundTrip, RotatedMailPagesKeepTheirMarkers)
             original.setEncodingType(QStringLiteral("UTF-8"));
             original.setMailCanvasSizeType(sizeType);
             original.insertGraphic(roundTripTextBox(QRectF(10, 10, 200, 30), QStringLiteral("turned")), 0);
-            const QString first = original.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+            const QString first = PageGenerator::generateSourceCode(original, place.pageName, false, false, testsupport::localInputs());
             EXPECT_EQ(first.contains(QStringLiteral("<!--ROTATE CANVAS:90-->")), rotation == 90);
             EXPECT_TRUE(first.contains(QStringLiteral("<!--CANVAS_SIZE_TYPE==%1==CANVAS_SIZE_TYPE_END-->").arg(sizeType)));
 
@@ -344,7 +345,7 @@ TEST(ReaderRoundTrip, RotatedMailPagesKeepTheirMarkers)
             EXPECT_EQ(copy.mailCanvasSizeType(), sizeType);
             insertRead(copy, read.graphics);
             copy.setTempSavePathLocal(site.path());
-            const QString second = copy.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+            const QString second = PageGenerator::generateSourceCode(copy, place.pageName, false, false, testsupport::localInputs());
             EXPECT_TRUE(first == second) << firstDifference(second, first).toStdString();
         }
     }
@@ -380,7 +381,7 @@ TEST(ReaderRoundTrip, FieldsOfAPageThatIsNoFormPageKeepTheirTexts)
         original.insertGraphic(field, 0);
         y += 60;
     }
-    const QString first = original.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+    const QString first = PageGenerator::generateSourceCode(original, place.pageName, false, false, testsupport::localInputs());
     SKTDocument copy;
     const ReadOutcome read = readStoredPage(copy, place, first);
     ASSERT_TRUE(read.ok) << read.error.toStdString();
@@ -395,10 +396,10 @@ TEST(ReaderRoundTrip, FieldsOfAPageThatIsNoFormPageKeepTheirTexts)
     EXPECT_EQ(readTexts.join(u'|').toStdString(), texts.join(u'|').toStdString());
     insertRead(copy, read.graphics);
     copy.setTempSavePathLocal(site.path());
-    const QString second = copy.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+    const QString second = PageGenerator::generateSourceCode(copy, place.pageName, false, false, testsupport::localInputs());
     EXPECT_TRUE(first == second) << "first difference at " << firstDifference(second, first).toStdString();
     // The published page shows the same words in its fields.
-    const QString published = original.generateSourceCode(place.pageName, true, false, testsupport::localInputs());
+    const QString published = PageGenerator::generateSourceCode(original, place.pageName, true, false, testsupport::localInputs());
     EXPECT_TRUE(published.contains(QLatin1String("placeholder=\"Text Field Placeholder\""))) << published.toStdString();
     EXPECT_TRUE(published.contains(QLatin1String("placeholder=\"Tell us &#34;why&#34; &amp; &lt;how&gt;&#10;second line\"")))
         << published.toStdString();
@@ -434,7 +435,7 @@ TEST(ReaderRoundTrip, StoredValuesComeBackAsTheyStood)
         auto box = roundTripTextBox(QRectF(20, 20, 300, 60), QStringLiteral("Opened, never edited"));
         c.give(*box);
         original.insertGraphic(box, 0);
-        const QString first = original.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+        const QString first = PageGenerator::generateSourceCode(original, place.pageName, false, false, testsupport::localInputs());
         ASSERT_TRUE(first.contains(QLatin1String(c.stored))) << first.toStdString();
 
         SKTDocument copy;
@@ -442,7 +443,7 @@ TEST(ReaderRoundTrip, StoredValuesComeBackAsTheyStood)
         ASSERT_TRUE(read.ok) << read.error.toStdString();
         insertRead(copy, read.graphics);
         copy.setTempSavePathLocal(site.path());
-        const QString second = copy.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+        const QString second = PageGenerator::generateSourceCode(copy, place.pageName, false, false, testsupport::localInputs());
         EXPECT_TRUE(second.contains(QLatin1String(c.stored)));
         EXPECT_TRUE(first == second) << "first difference at " << firstDifference(second, first).toStdString();
     }

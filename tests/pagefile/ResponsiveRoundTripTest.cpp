@@ -4,6 +4,7 @@
 #include "GeneratorTestInputs.h"
 #include "../htmlgen/ResponsiveTestSupport.h"
 #include "ReaderTestUtil.h"
+#include "htmlgen/PageGenerator.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ TEST(ResponsiveRoundTrip, DesignFormKeepsEveryCellAndReadsBackToTheSameText)
     original.setEncodingType(QStringLiteral("UTF-8"));
     buildRoundTripPage(original);
     const QStringList expectedCells = cellTexts(original.graphics());
-    const QString first = original.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+    const QString first = PageGenerator::generateSourceCode(original, place.pageName, false, false, testsupport::localInputs());
     for (const char *needle : {"line one<br>line two", "a < b", "fish & chips", "Quote two", "Panel text<br>second line",
                                "Free box &amp; more"})
         EXPECT_TRUE(first.contains(QLatin1String(needle))) << "the design form lacks " << needle;
@@ -74,7 +75,7 @@ TEST(ResponsiveRoundTrip, DesignFormKeepsEveryCellAndReadsBackToTheSameText)
     EXPECT_EQ(cellTexts(read.graphics), expectedCells);
     insertRead(copy, read.graphics);
     copy.setTempSavePathLocal(site.path());
-    const QString second = copy.generateSourceCode(place.pageName, false, false, testsupport::localInputs());
+    const QString second = PageGenerator::generateSourceCode(copy, place.pageName, false, false, testsupport::localInputs());
     if (first != second && qEnvironmentVariableIsSet("ZIB_DUMP_ROUNDTRIP")) {
         testsupport::writeFile(QStringLiteral("/tmp/rrt_first.html"), first.toUtf8());
         testsupport::writeFile(QStringLiteral("/tmp/rrt_second.html"), second.toUtf8());

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/PageGenerator.h"
+#include "insertion/FormBuilders.h"
 #include "model/SKTDocument.h"
 #include "pagefile/StoredPageReader.h"
 #include "model/SKTText.h"
@@ -74,7 +75,7 @@ GeneratedPage generate(SKTDocument &doc)
     in.backgroundQualityPercentage = 0.0;
     in.writeFiles = false;
     in.pageColorHexString = QStringLiteral("FFFFFF");
-    const QString page = doc.generateSourceCode(QStringLiteral("page"), false, false, in);
+    const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("page"), false, false, in);
     const qsizetype cut = page.indexOf(QLatin1String("</style></head>"));
     EXPECT_GE(cut, 0);
     GeneratedPage g;
@@ -755,7 +756,7 @@ TEST(FormBuilders, BuiltHolders)
     t->setGroupNumber(9);
     doc.insertGraphic(t, 0);
 
-    const myTextViewPtr noCaption = doc.createSubmitButton(1, 2, 80, 30);
+    const myTextViewPtr noCaption = FormBuilders::createSubmitButton(doc, 1, 2, 80, 30);
     EXPECT_EQ(noCaption->textView().string(), QString()) << "no caption set: the button stays empty";
     EXPECT_EQ(noCaption->formTag(), 5);
     EXPECT_EQ(noCaption->groupNumber(), 10);
@@ -764,11 +765,11 @@ TEST(FormBuilders, BuiltHolders)
     EXPECT_EQ(noCaption->textColorString(), QStringLiteral("808080"));
     EXPECT_EQ(noCaption->verticalAlignment(), 1);
     doc.setFormSubmitButtonValue(QStringLiteral(""));
-    EXPECT_EQ(doc.createSubmitButton(0, 0, 1, 1)->textView().string(), QString());
+    EXPECT_EQ(FormBuilders::createSubmitButton(doc, 0, 0, 1, 1)->textView().string(), QString());
     doc.setFormSubmitButtonValue(QStringLiteral("Send \u2192"));
-    EXPECT_EQ(doc.createSubmitButton(0, 0, 1, 1)->textView().string(), QStringLiteral("Send \u2192"));
+    EXPECT_EQ(FormBuilders::createSubmitButton(doc, 0, 0, 1, 1)->textView().string(), QStringLiteral("Send \u2192"));
 
-    const myTextViewPtr field = doc.createNewTextField(5, 6, 200, 24);
+    const myTextViewPtr field = FormBuilders::createNewTextField(5, 6, 200, 24);
     EXPECT_EQ(field->formType(), QStringLiteral("text"));
     EXPECT_EQ(field->formOptionTag(), -99);
     EXPECT_EQ(field->colorString(), QStringLiteral("FFFFFF"));
@@ -776,18 +777,18 @@ TEST(FormBuilders, BuiltHolders)
     EXPECT_EQ(field->textView().font().family(), QStringLiteral("Actor"));
     EXPECT_TRUE(field->familyName().isEmpty());
     EXPECT_EQ(field->textType(), QStringLiteral("Text"));
-    EXPECT_EQ(doc.createNewParagraph(0, 0, 300, 90)->formType(), QStringLiteral("textarea"));
+    EXPECT_EQ(FormBuilders::createNewParagraph(0, 0, 300, 90)->formType(), QStringLiteral("textarea"));
 
-    const myTextViewPtr radio = doc.createRadioButton(7, 8);
+    const myTextViewPtr radio = FormBuilders::createRadioButton(7, 8);
     EXPECT_EQ(radio->frame(), QRectF(7, 8, 15, 15));
     EXPECT_FLOAT_EQ(radio->cornerRadius(), 7.0f);
-    EXPECT_EQ(doc.createCheckbox(7, 8)->frame(), QRectF(7, 8, 15, 15));
+    EXPECT_EQ(FormBuilders::createCheckbox(7, 8)->frame(), QRectF(7, 8, 15, 15));
 
-    EXPECT_EQ(doc.createNewTextLabel(3, 4)->frame(), QRectF(3, 4, 300, 40));
+    EXPECT_EQ(FormBuilders::createNewTextLabel(3, 4)->frame(), QRectF(3, 4, 300, 40));
     EditionSettings::shared().forcedGridFlag = true;
     EditionSettings::shared().forcedGridSpacing = 50;
-    EXPECT_EQ(doc.createNewTextLabel(3, 4)->frame(), QRectF(3, 4, 300, 50));
-    const myTextViewPtr bot = doc.createNewBotCheckerTextLabel(0, 0);
+    EXPECT_EQ(FormBuilders::createNewTextLabel(3, 4)->frame(), QRectF(3, 4, 300, 50));
+    const myTextViewPtr bot = FormBuilders::createNewBotCheckerTextLabel(0, 0);
     EXPECT_EQ(bot->frame(), QRectF(0, 0, 110, 40));
     EXPECT_EQ(bot->textView().alignment(), int(Qt::AlignRight));
     EXPECT_TRUE(bot->colorString().isEmpty());

@@ -10,6 +10,7 @@
 #include "edition/EditionSettings.h"
 #include "edition/EditionTables.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/PageTextFile.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PageFileRead.h"
@@ -200,8 +201,8 @@ QString generatedAgain(SKTDocument &doc)
     inputs.writeFiles = false;
     inputs.cleanUpPageFolder = false;
     if (EditionSettings::shared().responsiveMode)
-        doc.generateSourceCode(doc.pageName(), true, false, inputs);
-    return doc.generateSourceCode(doc.pageName(), false, false, inputs);
+        PageGenerator::generateSourceCode(doc, doc.pageName(), true, false, inputs);
+    return PageGenerator::generateSourceCode(doc, doc.pageName(), false, false, inputs);
 }
 
 class TemplatesTest : public ::testing::Test
@@ -651,7 +652,7 @@ static QString writeTemplatePageOffline(SKTDocument &doc)
     offline.internetConnection = false;
     offline.preparingPresentationFlag = true;
     offline.cleanUpPageFolder = false;
-    const QString page = doc.generateSourceCode(doc.pageName(), true, true, offline);
+    const QString page = PageGenerator::generateSourceCode(doc, doc.pageName(), true, true, offline);
     const QString folderOut = doc.tempSavePathLocal();
     const QString path = folderOut + '/' + doc.pageName() + ".published.html";
     if (!testsupport::writeFile(path, page.toUtf8()) || !testsupport::copyWebLibraries(folderOut))

@@ -5,6 +5,7 @@
 #include "../pagefile/PageFileTestUtil.h"
 #include "edition/EditionSettings.h"
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
 #include "pagefile/PageFileSave.h"
@@ -73,7 +74,7 @@ inline QString pageText(const QString &name, const QString &title, const QString
     in.backgroundQualityPercentage = 0.0;
     in.pageColorHexString = QStringLiteral("FFFFFF");
     in.cleanUpPageFolder = false;
-    return doc.generateSourceCode(name, false, false, in);
+    return PageGenerator::generateSourceCode(doc, name, false, false, in);
 }
 
 class SiteTest : public ::testing::Test

@@ -3,6 +3,7 @@
 // published page is the same text.
 #include "SiteWindowTestSupport.h"
 
+#include "htmlgen/PageGenerator.h"
 #include "model/SKTTable.h"
 #include "pagefile/PageFileSave.h"
 
@@ -46,7 +47,7 @@ TEST_F(SiteWindowTest, SitemapSurvivesSaveReopenSaveUnchanged)
         ASSERT_TRUE(map) << "no sitemap of three pages";
         QString error;
         ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
-        const QString published = w->document()->generateSourceCode(w->document()->pageName(), true, false);
+        const QString published = PageGenerator::generateSourceCode(*w->document(), w->document()->pageName(), true, false);
         ASSERT_TRUE(published.contains(QLatin1String("Gamma")));
 
         // Quit and open again: what is read is what was saved.
@@ -55,7 +56,7 @@ TEST_F(SiteWindowTest, SitemapSurvivesSaveReopenSaveUnchanged)
         ASSERT_TRUE(w->openPage(path, &error)) << error.toStdString();
         const QByteArray bytes = testsupport::readFile(path);
         const QDateTime stamp = QFileInfo(path).lastModified();
-        const QString republished = w->document()->generateSourceCode(w->document()->pageName(), true, false);
+        const QString republished = PageGenerator::generateSourceCode(*w->document(), w->document()->pageName(), true, false);
         EXPECT_TRUE(republished == published) << "published page changed:\n"
                                               << published.toStdString() << "\n----\n" << republished.toStdString();
         ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();

@@ -6,6 +6,7 @@
 #include "../peers/HttpPeer.h"
 #include "GeneratorTestInputs.h"
 #include "SnippetWindowTestSupport.h"
+#include "htmlgen/PageGenerator.h"
 #include "window/dialogs/ProgressWindow.h"
 #include "model/SKTText.h"
 #include "pagefile/PageImport.h"
@@ -43,7 +44,7 @@ QString publishedPage(const QString &name, const QStringList &texts, const QStri
         doc.insertGraphic(t, 0);
         y += 40;
     }
-    return doc.generateSourceCode(name, true, false, testsupport::localInputs(false));
+    return PageGenerator::generateSourceCode(doc, name, true, false, testsupport::localInputs(false));
 }
 
 QByteArray toCp1251(const QString &text)

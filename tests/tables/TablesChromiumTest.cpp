@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "htmlgen/ObjectWriters.h"
+#include "htmlgen/PageGenerator.h"
 #include "window/page/GridControls.h"
 #include "window/page/GridDialogs.h"
 #include "window/page/SectionEditorWindowController.h"
@@ -67,7 +68,7 @@ QString publish(SKTDocument &doc, const QString &folder, const QString &name)
     in.preparingPresentationFlag = true;
     in.pageColorHexString = QStringLiteral("FFFFFF");
     in.cleanUpPageFolder = false;
-    const QString page = doc.generateSourceCode(name, true, true, in);
+    const QString page = PageGenerator::generateSourceCode(doc, name, true, true, in);
     const QString path = QDir(folder).filePath(name + QStringLiteral(".html"));
     EXPECT_TRUE(testsupport::writeFile(path, page.toUtf8()));
     return path;

@@ -13,6 +13,7 @@
 #include "canvas/SKTTableCellEditingView.h"
 #include "edition/EditionSettings.h"
 #include "inspector/ColorChoice.h"
+#include "htmlgen/PageGenerator.h"
 #include "insertion/ObjectInserter.h"
 #include "model/PageGraphicsContext.h"
 #include "model/SKTDocument.h"
@@ -187,7 +188,7 @@ TEST_F(CellsAndPictures, TypedCellTextIsOneUndoStepAndIsSavedAndPublished)
         const myTextViewPtr reopenedCell = reopened->grabSelectedTableCellHelper(r.row, r.column);
         ASSERT_TRUE(reopenedCell);
         EXPECT_EQ(reopenedCell->text(), typed);
-        const QString page = again->document()->generateSourceCode(QStringLiteral("Cells"), true, false);
+        const QString page = PageGenerator::generateSourceCode(*again->document(), QStringLiteral("Cells"), true, false);
         EXPECT_TRUE(page.contains(typed)) << page.left(600).toStdString();
         windows.clear();
     }
@@ -303,7 +304,7 @@ TEST_F(CellsAndPictures, AClickedSectionColumnAloneTakesTheColour)
     w->pickedAColor(QStringLiteral("AB12CD"));
     EXPECT_EQ(s->grabSelectedTableCellHelper(0, 1)->backgroundHexColorString(), QStringLiteral("AB12CD"));
     EXPECT_NE(s->grabSelectedTableCellHelper(0, 0)->backgroundHexColorString(), QStringLiteral("AB12CD"));
-    const int oneColumn = countOf(w->document()->generateSourceCode(QStringLiteral("Mark"), true, false),
+    const int oneColumn = countOf(PageGenerator::generateSourceCode(*w->document(), QStringLiteral("Mark"), true, false),
                                   QStringLiteral("AB12CD"));
     EXPECT_GE(oneColumn, 1);
 
@@ -312,7 +313,7 @@ TEST_F(CellsAndPictures, AClickedSectionColumnAloneTakesTheColour)
     EXPECT_FALSE(s->isThereACellCurrentlySelected());
     w->pickedAColor(QStringLiteral("AB12CD"));
     EXPECT_EQ(s->grabSelectedTableCellHelper(0, 0)->backgroundHexColorString(), QStringLiteral("AB12CD"));
-    EXPECT_GT(countOf(w->document()->generateSourceCode(QStringLiteral("Mark"), true, false), QStringLiteral("AB12CD")),
+    EXPECT_GT(countOf(PageGenerator::generateSourceCode(*w->document(), QStringLiteral("Mark"), true, false), QStringLiteral("AB12CD")),
               oneColumn);
 }
 

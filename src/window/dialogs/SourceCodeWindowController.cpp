@@ -114,7 +114,7 @@ void SourceCodeWindowController::showSourceCode(SKTDocument &document, bool publ
         document.setPageName(document.part<PageFileSave>().createFileName());
     // A generation that writes nothing must not show an older page.
     setGeneratedPageSource(QString());
-    document.generateSourceCode(document.pageName(), publishFlag, false);
+    PageGenerator::generateSourceCode(document, document.pageName(), publishFlag, false);
 
     std::shared_ptr<SourceCodeWindowController> window = DocumentWindowSlots::of(document).sourceCodeController();
     if (!window) {

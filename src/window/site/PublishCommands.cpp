@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "htmlgen/PageGenerator.h"
 #include "pagefile/PageFileSave.h"
 #include "window/SKTWindowController.h"
 #include "window/print/PrintCommands.h"
@@ -700,7 +701,7 @@ void PublishCommands::exportFileTo()
         QString text = QStringLiteral("File with the same name exists already, would you like to replace?\n\nExport will "
                                       "output document source file as well as a folder with the same name containing "
                                       "image files used on the web page.");
-        if (d.needImagePopupScript())
+        if (PageGenerator::needImagePopupScript(d))
             text += QStringLiteral("\n\nThis document uses jQuery scripts, a set of jQuery files will also be exported if "
                                    "they're not already available at this location.");
         if (Alert::run(QStringLiteral("File Name Conflict"), text, {QStringLiteral("Replace"), localized("Cancel")})

@@ -1,14 +1,9 @@
-// Builders of the holders of web-form pieces (fields, buttons, option
-// markers, labels), the form tag counter, and the copying of option label
-// texts onto their buttons after a page read.
+#include "insertion/FormBuilders.h"
+
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
 #include "model/myTextView.h"
-
-#include <QHash>
-
-#include <algorithm>
 
 namespace {
 
@@ -96,7 +91,7 @@ void setMarkerLayout(myTextView &h)
 
 } // namespace
 
-myTextViewPtr SKTDocument::createNewTextField(int x, int y, int width, int height) const
+myTextViewPtr FormBuilders::createNewTextField(int x, int y, int width, int height)
 {
     auto h = newFormHolder(x, y, width, height);
     h->setFormType(QStringLiteral("text"));
@@ -107,7 +102,7 @@ myTextViewPtr SKTDocument::createNewTextField(int x, int y, int width, int heigh
     return h;
 }
 
-myTextViewPtr SKTDocument::createNewParagraph(int x, int y, int width, int height) const
+myTextViewPtr FormBuilders::createNewParagraph(int x, int y, int width, int height)
 {
     auto h = newFormHolder(x, y, width, height);
     h->setFormType(QStringLiteral("textarea"));
@@ -116,7 +111,7 @@ myTextViewPtr SKTDocument::createNewParagraph(int x, int y, int width, int heigh
     return h;
 }
 
-myTextViewPtr SKTDocument::createCheckbox(int x, int y) const
+myTextViewPtr FormBuilders::createCheckbox(int x, int y)
 {
     auto h = newFormHolder(x, y, kOptionMarkerSide, kOptionMarkerSide);
     h->setFormType(QStringLiteral("checkbox"));
@@ -128,7 +123,7 @@ myTextViewPtr SKTDocument::createCheckbox(int x, int y) const
     return h;
 }
 
-myTextViewPtr SKTDocument::createRadioButton(int x, int y) const
+myTextViewPtr FormBuilders::createRadioButton(int x, int y)
 {
     auto h = newFormHolder(x, y, kOptionMarkerSide, kOptionMarkerSide);
     h->setFormType(QStringLiteral("radio"));
@@ -141,12 +136,12 @@ myTextViewPtr SKTDocument::createRadioButton(int x, int y) const
     return h;
 }
 
-myTextViewPtr SKTDocument::createSubmitButton(int x, int y, int width, int height) const
+myTextViewPtr FormBuilders::createSubmitButton(const SKTDocument &document, int x, int y, int width, int height)
 {
     auto h = newFormHolder(x, y, width, height);
     h->setFormType(QStringLiteral("submit"));
-    h->setFormTag(findNextFormTag());
-    h->setGroupNumber(findNextGroupNumber());
+    h->setFormTag(document.findNextFormTag());
+    h->setGroupNumber(document.findNextGroupNumber());
     h->textView().setBackgroundColor(Qt::white);
     h->textView().setTextColor(QColor(0x80, 0x80, 0x80));
     h->setTextColorString(kButtonGrey);
@@ -158,15 +153,15 @@ myTextViewPtr SKTDocument::createSubmitButton(int x, int y, int width, int heigh
     setFrameLine(*h);
     // A page without a caption of its own (null) leaves the button empty;
     // an empty caption is a caption.
-    if (!formSubmitButtonValue().isNull())
-        h->textView().setString(formSubmitButtonValue());
+    if (!document.formSubmitButtonValue().isNull())
+        h->textView().setString(document.formSubmitButtonValue());
     h->textView().setAlignment(int(Qt::AlignHCenter));
     h->setTextAlignment(QStringLiteral("center"));
     h->setVerticalAlignment(1);
     return h;
 }
 
-myTextViewPtr SKTDocument::createNewTextLabel(int x, int y) const
+myTextViewPtr FormBuilders::createNewTextLabel(int x, int y)
 {
     const EditionSettings &e = EditionSettings::shared();
     const int height = e.forcedGridFlag ? e.forcedGridSpacing : kLabelHeight;
@@ -175,55 +170,10 @@ myTextViewPtr SKTDocument::createNewTextLabel(int x, int y) const
     return h;
 }
 
-myTextViewPtr SKTDocument::createNewBotCheckerTextLabel(int x, int y) const
+myTextViewPtr FormBuilders::createNewBotCheckerTextLabel(int x, int y)
 {
     auto h = newFormHolder(x, y, kBotCheckerLabelWidth, kLabelHeight);
     setLabelLook(*h);
     h->textView().setAlignment(int(Qt::AlignRight));
     return h;
-}
-
-int SKTDocument::findNextFormTag() const
-{
-    bool any = false;
-    int highest = 0;
-    for (const SKTGraphicPtr &g : graphics()) {
-        if (!graphicIsOfKind(*g, SKTScriptKind::TextAreas) || g->textType() != QLatin1String("Text"))
-            continue;
-        highest = any ? std::max(highest, g->formTag()) : g->formTag();
-        any = true;
-    }
-    if (!any || highest < 0)
-        return 1;
-    return highest + 1;
-}
-
-void SKTDocument::updateFormOption2(const myTextViewPtr &label)
-{
-    if (!label)
-        return;
-    const QString text = label->textView().string();
-    for (const myTextViewPtr &k : textViewArray()) {
-        if (!k || k == label || k->formType() == QLatin1String("textLabel"))
-            continue;
-        if (k->formTag() == label->formTag() && k->formOptionTag() == label->formOptionTag())
-            k->textView().setString(text);
-    }
-}
-
-void SKTDocument::syncAllOptionForms()
-{
-    // One pass to find each option's buttons, so a large form stays linear.
-    QHash<QPair<int, int>, QList<myTextView *>> buttons;
-    for (const myTextViewPtr &k : textViewArray()) {
-        if (k && k->formType() != QLatin1String("textLabel"))
-            buttons[qMakePair(k->formTag(), k->formOptionTag())].append(k.get());
-    }
-    for (const myTextViewPtr &h : textViewArray()) {
-        if (!h || h->formType() != QLatin1String("textLabel") || h->formOptionTag() <= 0)
-            continue;
-        const QString text = h->textView().string();
-        for (myTextView *k : buttons.value(qMakePair(h->formTag(), h->formOptionTag())))
-            k->textView().setString(text);
-    }
 }
