@@ -351,26 +351,22 @@ bool ObjectInserter::isOnPage(const SKTGraphic *graphic) const
 
 std::shared_ptr<SKTTable> ObjectInserter::selectedTable() const
 {
-    auto t = m_selectedTable.lock();
-    return isOnPage(t.get()) ? t : nullptr;
+    return keptIfOnPage(m_selectedTable);
 }
 
 std::shared_ptr<SKTGalleryGrid> ObjectInserter::selectedGalleryGrid() const
 {
-    auto g = m_selectedGalleryGrid.lock();
-    return isOnPage(g.get()) ? g : nullptr;
+    return keptIfOnPage(m_selectedGalleryGrid);
 }
 
 std::shared_ptr<SKTSlideshow> ObjectInserter::selectedSlideshow() const
 {
-    auto s = m_selectedSlideshow.lock();
-    return isOnPage(s.get()) ? s : nullptr;
+    return keptIfOnPage(m_selectedSlideshow);
 }
 
 std::shared_ptr<SKTImage> ObjectInserter::selectedImage() const
 {
-    auto s = m_selectedImage.lock();
-    return isOnPage(s.get()) ? s : nullptr;
+    return keptIfOnPage(m_selectedImage);
 }
 
 SKTGraphicList ObjectInserter::selectedGraphics() const
