@@ -36,6 +36,24 @@ myTextViewPtr newSectionCell(int column)
     c->setXsGridColumns(12);
     return c;
 }
+
+// The keys a section and a section template share: one row of `cells`
+// in a green frame.
+PropertyDictionary sectionKeys(const QRectF &rect, const QList<myTextViewPtr> &cells, int borderWidth,
+                               const QString &gridType)
+{
+    PropertyDictionary d;
+    d.insert(QStringLiteral("bounds"), rectString(rect));
+    d.insert(QStringLiteral("numOfColumns"), fmtInt(cells.size()));
+    d.insert(QStringLiteral("numOfRows"), QStringLiteral("1"));
+    d.insert(QStringLiteral("padding"), QStringLiteral("0"));
+    d.insert(QStringLiteral("cellArray"), QVariant::fromValue(cells));
+    d.insert(QStringLiteral("borderStyle"), QStringLiteral("solid"));
+    d.insert(QStringLiteral("borderWidth"), fmtInt(borderWidth));
+    d.insert(QStringLiteral("borderHexColorString"), QStringLiteral("228B22"));
+    d.insert(QStringLiteral("gridType"), gridType);
+    return d;
+}
 } // namespace
 
 int ObjectInserter::findNextSectionNumber() const
@@ -73,16 +91,7 @@ std::shared_ptr<SKTTable> ObjectInserter::addSection(const QStringList &spans, i
     const QRectF rect(0, std::trunc(point.y()), e.defaultSectionWidth + 50, e.defaultSectionHeight);
     m_sections->identifyAndPushSectionsDownward(rect);
 
-    PropertyDictionary d;
-    d.insert(QStringLiteral("bounds"), rectString(rect));
-    d.insert(QStringLiteral("numOfColumns"), fmtInt(count));
-    d.insert(QStringLiteral("numOfRows"), QStringLiteral("1"));
-    d.insert(QStringLiteral("padding"), QStringLiteral("0"));
-    d.insert(QStringLiteral("cellArray"), QVariant::fromValue(cells));
-    d.insert(QStringLiteral("borderStyle"), QStringLiteral("solid"));
-    d.insert(QStringLiteral("borderWidth"), QStringLiteral("0"));
-    d.insert(QStringLiteral("borderHexColorString"), QStringLiteral("228B22"));
-    d.insert(QStringLiteral("gridType"), QStringLiteral("section"));
+    PropertyDictionary d = sectionKeys(rect, cells, 0, QStringLiteral("section"));
     d.insert(QStringLiteral("sectionNumber"), fmtInt(number));
     d.insert(QStringLiteral("leftPadding"), QStringLiteral("5"));
     d.insert(QStringLiteral("rightPadding"), QStringLiteral("5"));
@@ -122,16 +131,7 @@ std::shared_ptr<SKTTable> ObjectInserter::addSectionTemplate(int count, const QP
         cells.append(c);
     }
     const QRectF rect(0, std::trunc(point.y()), 1170, 300);
-    PropertyDictionary d;
-    d.insert(QStringLiteral("bounds"), rectString(rect));
-    d.insert(QStringLiteral("numOfColumns"), fmtInt(count));
-    d.insert(QStringLiteral("numOfRows"), QStringLiteral("1"));
-    d.insert(QStringLiteral("padding"), QStringLiteral("0"));
-    d.insert(QStringLiteral("cellArray"), QVariant::fromValue(cells));
-    d.insert(QStringLiteral("borderStyle"), QStringLiteral("solid"));
-    d.insert(QStringLiteral("borderWidth"), QStringLiteral("2"));
-    d.insert(QStringLiteral("borderHexColorString"), QStringLiteral("228B22"));
-    d.insert(QStringLiteral("gridType"), QStringLiteral("sectionTemplate"));
+    PropertyDictionary d = sectionKeys(rect, cells, 2, QStringLiteral("sectionTemplate"));
     auto tmpl = std::static_pointer_cast<SKTTable>(makeGraphic(m_document, QStringLiteral("SKTTable"), d));
     insertFront(tmpl);
     return tmpl;
