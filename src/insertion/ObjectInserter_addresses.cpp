@@ -118,22 +118,30 @@ void keepOnCanvas(TextBoxRequest &s)
     s.font.pointSize = std::max(1, whole(s.font.pointSize * f));
 }
 
+// A left-aligned, see-through text box of the edition's type size in a
+// group of its own, kept on the canvas.
+SKTGraphicPtr addPersonTextBox(ObjectInserter &inserter, const QString &text, const QRectF &frame, const QString &textHex)
+{
+    TextBoxRequest s;
+    s.text = text;
+    s.groupNumber = inserter.document()->findNextGroupNumber();
+    s.frame = frame;
+    s.font = {QStringLiteral("Helvetica Neue"), double(EditionSettings::shared().defaultFontSize)};
+    s.textHex = textHex;
+    s.backgroundHex = QStringLiteral("CLEAR0");
+    s.alignment = QStringLiteral("left");
+    keepOnCanvas(s);
+    return inserter.addTextBox(s);
+}
+
 } // namespace
 
 SKTGraphicPtr PersonalizationBoxes::addPersonalizationTag(ObjectInserter &inserter, const QString &tag,
                                                           const QPointF &point)
 {
     const int size = EditionSettings::shared().defaultFontSize;
-    TextBoxRequest s;
-    s.text = tag;
-    s.groupNumber = inserter.document()->findNextGroupNumber();
-    s.frame = QRectF(whole(point.x()) + 55, whole(point.y()) + 10, 10 * size, 3 * size);
-    s.font = {QStringLiteral("Helvetica Neue"), double(size)};
-    s.textHex = QStringLiteral("555555");
-    s.backgroundHex = QStringLiteral("CLEAR0");
-    s.alignment = QStringLiteral("left");
-    keepOnCanvas(s);
-    return inserter.addTextBox(s);
+    return addPersonTextBox(inserter, tag, QRectF(whole(point.x()) + 55, whole(point.y()) + 10, 10 * size, 3 * size),
+                            QStringLiteral("555555"));
 }
 
 SKTGraphicPtr PersonalizationBoxes::addPersonTag(ObjectInserter &inserter, const QString &tag)
@@ -145,14 +153,7 @@ SKTGraphicPtr PersonalizationBoxes::addPerson_FullAddress(ObjectInserter &insert
 {
     const QPointF o = inserter.visibleMenuPoint(QPointF(10, 10));
     const int size = EditionSettings::shared().defaultFontSize;
-    TextBoxRequest s;
-    s.text = QStringLiteral("[TITLE] [FIRST_NAME] [LAST_NAME]\n[JOB_TITLE]\n[COMPANY_NAME]\n[STREET]\n[CITY] [STATE] [ZIPCODE]");
-    s.groupNumber = inserter.document()->findNextGroupNumber();
-    s.frame = QRectF(o.x(), o.y(), 20 * size, 7 * size);
-    s.font = {QStringLiteral("Helvetica Neue"), double(size)};
-    s.textHex = QStringLiteral("000000");
-    s.backgroundHex = QStringLiteral("CLEAR0");
-    s.alignment = QStringLiteral("left");
-    keepOnCanvas(s);
-    return inserter.addTextBox(s);
+    return addPersonTextBox(inserter,
+                            QStringLiteral("[TITLE] [FIRST_NAME] [LAST_NAME]\n[JOB_TITLE]\n[COMPANY_NAME]\n[STREET]\n[CITY] [STATE] [ZIPCODE]"),
+                            QRectF(o.x(), o.y(), 20 * size, 7 * size), QStringLiteral("000000"));
 }
