@@ -5,6 +5,7 @@
 #include "platform/StringTables.h"
 #include "shop/SQLController.h"
 #include "shop/ShopSearch.h"
+#include "widgets/NamedWidget.h"
 #include "window/shop/AddCategoryWindowController.h"
 
 #include <QHBoxLayout>
@@ -19,12 +20,10 @@ CategoryListWindowController::CategoryListWindowController(QWidget *parent) : QW
     setObjectName(QStringLiteral("CategoryListWindowController"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(localized("Categories"));
-    searchField = new QLineEdit(this);
-    searchField->setObjectName(QStringLiteral("searchField"));
+    searchField = makeNamed<QLineEdit>(QStringLiteral("searchField"), this);
     searchField->setPlaceholderText(localized("Search"));
     searchField->setClearButtonEnabled(true);
-    categoryListingView = new QTableWidget(0, 1, this);
-    categoryListingView->setObjectName(QStringLiteral("categoryListingView"));
+    categoryListingView = makeNamed<QTableWidget>(QStringLiteral("categoryListingView"), 0, 1, this);
     categoryListingView->horizontalHeader()->setVisible(false);
     categoryListingView->horizontalHeader()->setStretchLastSection(true);
     categoryListingView->verticalHeader()->setVisible(false);

@@ -13,6 +13,7 @@
 #include "shop/ShopPages.h"
 #include "shop/ShopSearch.h"
 #include "widgets/BackgroundFileRead.h"
+#include "widgets/NamedWidget.h"
 #include "window/shop/AddProductWindowController.h"
 
 #include <QFile>
@@ -29,12 +30,10 @@ ProductListViewWindowController::ProductListViewWindowController(QWidget *parent
     setObjectName(QStringLiteral("ProductListViewWindowController"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(localized("Products"));
-    searchField = new QLineEdit(this);
-    searchField->setObjectName(QStringLiteral("searchField"));
+    searchField = makeNamed<QLineEdit>(QStringLiteral("searchField"), this);
     searchField->setPlaceholderText(localized("Search"));
     searchField->setClearButtonEnabled(true);
-    productListingView = new QTableWidget(0, 1, this);
-    productListingView->setObjectName(QStringLiteral("productListingView"));
+    productListingView = makeNamed<QTableWidget>(QStringLiteral("productListingView"), 0, 1, this);
     productListingView->horizontalHeader()->setVisible(false);
     productListingView->horizontalHeader()->setStretchLastSection(true);
     productListingView->verticalHeader()->setVisible(false);
