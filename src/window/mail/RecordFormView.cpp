@@ -371,24 +371,14 @@ QString RecordFormView::creationTitle() const
 
 // ------------------------------------------------------------ the two forms
 
-AddNewHumanPatientViewController::AddNewHumanPatientViewController(QWidget *parent) : QDialog(parent)
+AddNewHumanPatientViewController::AddNewHumanPatientViewController(QWidget *parent)
+    : RecordFormHolder(RecordFormView::Kind::Human, QStringLiteral("AddNewHumanPatientViewController"), parent)
 {
-    setObjectName(QStringLiteral("AddNewHumanPatientViewController"));
     setWindowTitle(localized("Profile"));
     setWindowModality(Qt::WindowModal);
-    m_form = new RecordFormView(RecordFormView::Kind::Human, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_form);
-    layout->addLayout(sheetbuttons::cancelAndConfirmRow(this, m_cancel, m_save, localized("Save"),
-                                                        QStringLiteral("saveButton")));
 }
 
-AddNewPatientViewController::AddNewPatientViewController(QWidget *parent) : QWidget(parent)
+AddNewPatientViewController::AddNewPatientViewController(QWidget *parent)
+    : RecordFormHolder(RecordFormView::Kind::Veterinary, QStringLiteral("AddNewPatientViewController"), parent)
 {
-    setObjectName(QStringLiteral("AddNewPatientViewController"));
-    m_form = new RecordFormView(RecordFormView::Kind::Veterinary, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_form);
-    layout->addLayout(sheetbuttons::cancelAndConfirmRow(this, m_cancel, m_save, localized("Save"),
-                                                        QStringLiteral("saveButton")));
 }
