@@ -131,13 +131,18 @@ void PageSettingsWindowController::windowDidLoad()
     resize(980, 680);
     auto *left = new QWidget(this);
     auto *form = new QFormLayout;
+    // A text field in a row of the form, its label named after it and
+    // carrying the tip.
+    auto tipField = [&](QLabel *&label, QLineEdit *&field, const char *title, const QString &tip, const char *name) {
+        label = tipLabel(title, tip, left, (QByteArray(name) + "Label").constData());
+        field = makeNamed<QLineEdit>(QString::fromLatin1(name), left);
+        form->addRow(label, field);
+    };
 
-    pageTitleTextFieldLabel = tipLabel("Page Title:",
-                                       QStringLiteral("This is the title of your web page, it will appear on the top toolbar "
-                                                      "in web browsers.\n\nExample: Tamrik's Magnificent Web Page"),
-                                       left, "pageTitleTextFieldLabel");
-    pageTitleTextField = makeNamed<QLineEdit>(QStringLiteral("pageTitleTextField"), left);
-    form->addRow(pageTitleTextFieldLabel, pageTitleTextField);
+    tipField(pageTitleTextFieldLabel, pageTitleTextField, "Page Title:",
+             QStringLiteral("This is the title of your web page, it will appear on the top toolbar "
+                            "in web browsers.\n\nExample: Tamrik's Magnificent Web Page"),
+             "pageTitleTextField");
 
     pageFileNameTextFieldLabel = tipLabel("File Name:",
                                           QStringLiteral("This is the file name of your web page, not to be confused with the "
@@ -160,19 +165,15 @@ void PageSettingsWindowController::windowDidLoad()
     publishExtTextField->setMaximumWidth(80);
     form->addRow(localized("Publish Extension:"), publishExtTextField);
 
-    metaDescriptionFieldLabel = tipLabel("Meta Description:",
-                                         QStringLiteral("Meta Description should be a short description of your website.\n\nThis "
-                                                        "information helps search engines index your website."),
-                                         left, "metaDescriptionFieldLabel");
-    metaDescriptionField = makeNamed<QLineEdit>(QStringLiteral("metaDescriptionField"), left);
-    form->addRow(metaDescriptionFieldLabel, metaDescriptionField);
-    metaKeywordsFieldLabel = tipLabel("Meta Keywords:",
-                                      QStringLiteral("Meta Keywords should be a list of comma delimited keywords that best "
-                                                     "represent your website content.\n\nThis information helps search "
-                                                     "engines index your website."),
-                                      left, "metaKeywordsFieldLabel");
-    metaKeywordsField = makeNamed<QLineEdit>(QStringLiteral("metaKeywordsField"), left);
-    form->addRow(metaKeywordsFieldLabel, metaKeywordsField);
+    tipField(metaDescriptionFieldLabel, metaDescriptionField, "Meta Description:",
+             QStringLiteral("Meta Description should be a short description of your website.\n\nThis "
+                            "information helps search engines index your website."),
+             "metaDescriptionField");
+    tipField(metaKeywordsFieldLabel, metaKeywordsField, "Meta Keywords:",
+             QStringLiteral("Meta Keywords should be a list of comma delimited keywords that best "
+                            "represent your website content.\n\nThis information helps search "
+                            "engines index your website."),
+             "metaKeywordsField");
 
     baseTemplateSwitch = blueSwitch("Use Base Template", "baseTemplateSwitch", left);
     QFont switchFont = FontActivation::font(QStringLiteral("Heiti TC"), 16);
