@@ -416,6 +416,8 @@ private:
     void insertFront(const SKTGraphicPtr &graphic);
     void insertBack(const SKTGraphicPtr &graphic);
     bool isOnPage(const SKTGraphic *graphic) const;
+    // Whether a selected line has (`drawn`) or lacks its start (end) arrow.
+    bool anySelectedLineArrow(bool start, bool drawn) const;
     // A remembered graphic, or null once it has left the page.
     template <class T>
     std::shared_ptr<T> keptIfOnPage(const std::weak_ptr<T> &kept) const
