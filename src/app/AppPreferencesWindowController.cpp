@@ -3,6 +3,7 @@
 #include "edition/EditionSettings.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
+#include "widgets/NamedWidget.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -21,8 +22,7 @@ AppPreferencesWindowController::AppPreferencesWindowController(QWidget *parent) 
 {
     setObjectName(QStringLiteral("AppPreferencesWindowController"));
     setWindowTitle(localized("Preferences"));
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("tabView"));
+    m_tabs = makeNamed<QTabWidget>(QStringLiteral("tabView"), this);
 
     auto *fonts = new QWidget;
     auto *fontForm = new QFormLayout(fonts);

@@ -3,6 +3,7 @@
 #include "edition/EditionSettings.h"
 #include "edition/ShapeSelectionView.h"
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,12 +16,9 @@
 CustomizeCategoriesWindowController::CustomizeCategoriesWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("CustomizeCategoriesWindowController"));
-    m_table = new QTableWidget(this);
-    m_table->setObjectName(QStringLiteral("tableView"));
-    m_save = new QPushButton(localized("Save"), this);
-    m_save->setObjectName(QStringLiteral("saveButton"));
-    m_reset = new QPushButton(localized("Reset"), this);
-    m_reset->setObjectName(QStringLiteral("resetButton"));
+    m_table = makeNamed<QTableWidget>(QStringLiteral("tableView"), this);
+    m_save = makeNamed<QPushButton>(QStringLiteral("saveButton"), localized("Save"), this);
+    m_reset = makeNamed<QPushButton>(QStringLiteral("resetButton"), localized("Reset"), this);
     connect(m_save, &QPushButton::clicked, this, &CustomizeCategoriesWindowController::saveRequested);
     connect(m_reset, &QPushButton::clicked, this, &CustomizeCategoriesWindowController::resetRequested);
     auto *buttons = new QHBoxLayout;

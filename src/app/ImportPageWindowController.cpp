@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
+#include "widgets/NamedWidget.h"
 #include "window/ApplicationCommands.h"
 #include "window/SKTWindowController.h"
 #include "widgets/SegmentedControl.h"
@@ -63,8 +64,7 @@ ImportPageWindowController::ImportPageWindowController(QWidget *parent) : QWidge
     setObjectName(QStringLiteral("ImportPageWindowController"));
     setWindowTitle(localized("Import Page"));
 
-    m_urlTextField = new QLineEdit(this);
-    m_urlTextField->setObjectName(QStringLiteral("urlTextField"));
+    m_urlTextField = makeNamed<QLineEdit>(QStringLiteral("urlTextField"), this);
     m_urlTextField->setPlaceholderText(QStringLiteral("http://www.example.com/index.html"));
     m_urlTextField->setMinimumWidth(380);
     m_encodingControl = new SegmentedControl({localized("UTF-8"), localized("UTF-16"), localized("Cyrillic (Windows-1251)"),
@@ -72,8 +72,7 @@ ImportPageWindowController::ImportPageWindowController(QWidget *parent) : QWidge
                                              this);
     m_encodingControl->setObjectName(QStringLiteral("encodingControl"));
     m_encodingControl->setSelectedSegment(PageImport::Utf8);
-    m_importButton = new QPushButton(localized("Import"), this);
-    m_importButton->setObjectName(QStringLiteral("importButton"));
+    m_importButton = makeNamed<QPushButton>(QStringLiteral("importButton"), localized("Import"), this);
     m_importButton->setDefault(true);
     connect(m_importButton, &QPushButton::clicked, this, &ImportPageWindowController::syncPage);
     connect(m_urlTextField, &QLineEdit::returnPressed, this, &ImportPageWindowController::syncPage);

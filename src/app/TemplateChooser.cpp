@@ -4,6 +4,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QCheckBox>
@@ -56,38 +57,32 @@ TemplateWindowController::TemplateWindowController(QWidget *parent) : QWidget(pa
     setWindowTitle(localized("Choose a Template"));
     resize(1000, 720); // room for three template columns beside the categories
 
-    m_categoryScrollView = new QScrollArea(this);
-    m_categoryScrollView->setObjectName(QStringLiteral("categoryScrollView"));
+    m_categoryScrollView = makeNamed<QScrollArea>(QStringLiteral("categoryScrollView"), this);
     m_categoryScrollView->setFixedWidth(250);
     m_categoryScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_categoryScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_categoryScrollView->setStyleSheet(QStringLiteral("QScrollArea { background: #F5F5F5; }"));
 
-    m_scrollView = new QScrollArea(this);
-    m_scrollView->setObjectName(QStringLiteral("scrollView"));
+    m_scrollView = makeNamed<QScrollArea>(QStringLiteral("scrollView"), this);
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->viewport()->installEventFilter(this);
     // The icons and their names lie on the window's own background.
     m_scrollView->setBackgroundRole(QPalette::Window);
 
-    m_baseTemplateCheckbox = new QCheckBox(localized("Base Template"), this);
-    m_baseTemplateCheckbox->setObjectName(QStringLiteral("baseTemplateCheckbox"));
+    m_baseTemplateCheckbox = makeNamed<QCheckBox>(QStringLiteral("baseTemplateCheckbox"),
+                                                  localized("Base Template"), this);
     m_baseTemplateCheckbox->setToolTip(QStringLiteral(
         "Each website may contain one base template, designed for common components such as headers and menus that "
         "you wish to appear consistently on multiple pages."));
     m_editorType = new SegmentedControl({localized("Single Document"), localized("Website")}, this);
     m_editorType->setObjectName(QStringLiteral("editorTypeSegmentedControl"));
     m_editorType->setSelectedSegment(1);
-    m_openButton = new QPushButton(localized("Open..."), this);
-    m_openButton->setObjectName(QStringLiteral("openButton"));
-    m_cancelButton = new QPushButton(localized("Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    m_blankPageButton = new QPushButton(localized("Blank Page"), this);
-    m_blankPageButton->setObjectName(QStringLiteral("blankPageButton"));
+    m_openButton = makeNamed<QPushButton>(QStringLiteral("openButton"), localized("Open..."), this);
+    m_cancelButton = makeNamed<QPushButton>(QStringLiteral("cancelButton"), localized("Cancel"), this);
+    m_blankPageButton = makeNamed<QPushButton>(QStringLiteral("blankPageButton"), localized("Blank Page"), this);
     m_blankPageButton->setToolTip(QStringLiteral("Start an untitled page from this category's blank page."));
-    m_selectButton = new QPushButton(localized("Select"), this);
-    m_selectButton->setObjectName(QStringLiteral("selectButton"));
+    m_selectButton = makeNamed<QPushButton>(QStringLiteral("selectButton"), localized("Select"), this);
     m_selectButton->setDefault(true);
 
     const EditionSettings &e = EditionSettings::shared();

@@ -4,6 +4,7 @@
 
 #include "platform/ImageResources.h"
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -22,39 +23,31 @@ WelcomeWindowController::WelcomeWindowController(QWidget *parent) : QWidget(pare
     setWindowTitle(QStringLiteral("Welcome"));
     resize(760, 480);
 
-    m_logo = new QLabel(this);
-    m_logo->setObjectName(QStringLiteral("logoImageView"));
+    m_logo = makeNamed<QLabel>(QStringLiteral("logoImageView"), this);
     m_logo->setFixedSize(logoSize());
     m_logo->setAlignment(Qt::AlignCenter);
-    m_appTitle = new QLabel(this);
-    m_appTitle->setObjectName(QStringLiteral("appTitleTextField"));
+    m_appTitle = makeNamed<QLabel>(QStringLiteral("appTitleTextField"), this);
     m_appTitle->setFixedSize(titleFieldSize());
     m_appTitle->setAlignment(Qt::AlignCenter);
-    m_appVersion = new QLabel(this);
-    m_appVersion->setObjectName(QStringLiteral("appVersionTextField"));
+    m_appVersion = makeNamed<QLabel>(QStringLiteral("appVersionTextField"), this);
     m_appVersion->setAlignment(Qt::AlignCenter);
     // A palette, not a style sheet: one would restyle the window as it opens.
     QPalette versionColours = m_appVersion->palette();
     versionColours.setColor(QPalette::WindowText, QColor(0x55, 0x55, 0x55));
     m_appVersion->setPalette(versionColours);
-    m_description = new QLabel(this);
-    m_description->setObjectName(QStringLiteral("descriptionField"));
+    m_description = makeNamed<QLabel>(QStringLiteral("descriptionField"), this);
     m_description->setWordWrap(true);
     m_description->setAlignment(Qt::AlignCenter);
-    m_releaseNotes = new QLabel(this);
-    m_releaseNotes->setObjectName(QStringLiteral("releaseNotesField"));
+    m_releaseNotes = makeNamed<QLabel>(QStringLiteral("releaseNotesField"), this);
     m_releaseNotes->setWordWrap(true);
 
-    m_addNew = new QPushButton(this);
-    m_addNew->setObjectName(QStringLiteral("addNewWebsiteButton"));
-    m_open = new QPushButton(this);
-    m_open->setObjectName(QStringLiteral("openNewWebsiteButton"));
-    m_userGuide = new QPushButton(QStringLiteral("User Guide"), this);
-    m_userGuide->setObjectName(QStringLiteral("userGuideButton"));
-    m_videoTutorial = new QPushButton(QStringLiteral("Video Tutorials"), this);
-    m_videoTutorial->setObjectName(QStringLiteral("videoTutorialButton"));
-    m_gettingStartedGuide = new QPushButton(QStringLiteral("Getting Started Guide"), this);
-    m_gettingStartedGuide->setObjectName(QStringLiteral("gettingStartedGuideButton"));
+    m_addNew = makeNamed<QPushButton>(QStringLiteral("addNewWebsiteButton"), this);
+    m_open = makeNamed<QPushButton>(QStringLiteral("openNewWebsiteButton"), this);
+    m_userGuide = makeNamed<QPushButton>(QStringLiteral("userGuideButton"), QStringLiteral("User Guide"), this);
+    m_videoTutorial = makeNamed<QPushButton>(QStringLiteral("videoTutorialButton"),
+                                             QStringLiteral("Video Tutorials"), this);
+    m_gettingStartedGuide = makeNamed<QPushButton>(QStringLiteral("gettingStartedGuideButton"),
+                                                   QStringLiteral("Getting Started Guide"), this);
     connect(m_gettingStartedGuide, &QPushButton::clicked, this,
             [this] { Q_EMIT actionRequested(QStringLiteral("launchGettingStartedGuide:")); });
     connect(m_userGuide, &QPushButton::clicked, this, [this] { Q_EMIT actionRequested(QStringLiteral("launchUserGuide:")); });
@@ -67,8 +60,7 @@ WelcomeWindowController::WelcomeWindowController(QWidget *parent) : QWidget(pare
     m_segments->setObjectName(QStringLiteral("listSegmentedControl"));
     m_segments->setSelectedSegment(0);
     connect(m_segments, &SegmentedControl::activated, this, [this](int) { refreshTableData(); });
-    m_table = new QListWidget(this);
-    m_table->setObjectName(QStringLiteral("tableView"));
+    m_table = makeNamed<QListWidget>(QStringLiteral("tableView"), this);
     m_table->setIconSize(QSize(50, 50));
     m_table->setSpacing(0);
     // A row's description wraps within the row rather than being cut.

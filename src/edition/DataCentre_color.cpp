@@ -2,6 +2,7 @@
 // page files, generated CSS and palettes.
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "platform/HexDigits.h"
 
 #include <cmath>
 
@@ -11,19 +12,6 @@ constexpr int kHexColorLength = 6;
 // The single-precision number just below 256: scales 1.0 to 255 and every
 // n/255 back to n.
 constexpr double kPaletteScale = 255.99998474121094;
-
-// Value of a hex digit, or -1.
-int hexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
 
 // Reads a pair like a text scanner reading an unsigned hex number: leading
 // white space is skipped, then digits are taken until the first other

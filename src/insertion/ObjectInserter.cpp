@@ -308,6 +308,16 @@ QString insertion::rectString(const QRectF &r)
     return SKTForms::stringFromRect(r);
 }
 
+void insertion::insertTextLook(PropertyDictionary &d, const QString &fontSize, const QString &borderStyle, double opacity)
+{
+    d.insert(QStringLiteral("fontSize"), fontSize);
+    d.insert(QStringLiteral("fontFamily"), QStringLiteral("Helvetica Neue"));
+    d.insert(QStringLiteral("borderStyle"), borderStyle);
+    d.insert(QStringLiteral("opacity"), fmtFloat(opacity));
+    d.insert(QStringLiteral("shadowFlag"), QStringLiteral("0"));
+    d.insert(QStringLiteral("link"), QStringLiteral(""));
+}
+
 bool insertion::responsive()
 {
     return EditionSettings::shared().responsiveMode;
@@ -365,31 +375,24 @@ bool ObjectInserter::isOnPage(const SKTGraphic *graphic) const
     return graphic && m_document->indexOfGraphic(graphic) >= 0;
 }
 
-template <class T>
-std::shared_ptr<T> ObjectInserter::keptOnPage(const std::weak_ptr<T> &slot) const
-{
-    auto g = slot.lock();
-    return isOnPage(g.get()) ? g : nullptr;
-}
-
 std::shared_ptr<SKTTable> ObjectInserter::selectedTable() const
 {
-    return keptOnPage(m_selectedTable);
+    return keptIfOnPage(m_selectedTable);
 }
 
 std::shared_ptr<SKTGalleryGrid> ObjectInserter::selectedGalleryGrid() const
 {
-    return keptOnPage(m_selectedGalleryGrid);
+    return keptIfOnPage(m_selectedGalleryGrid);
 }
 
 std::shared_ptr<SKTSlideshow> ObjectInserter::selectedSlideshow() const
 {
-    return keptOnPage(m_selectedSlideshow);
+    return keptIfOnPage(m_selectedSlideshow);
 }
 
 std::shared_ptr<SKTImage> ObjectInserter::selectedImage() const
 {
-    return keptOnPage(m_selectedImage);
+    return keptIfOnPage(m_selectedImage);
 }
 
 SKTGraphicList ObjectInserter::selectedGraphics() const
@@ -646,12 +649,7 @@ PropertyDictionary ObjectInserter::filledShapeProperties(const QRectF &frame, co
     d.insert(QStringLiteral("fontColor"), QStringLiteral("4f4c4c"));
     d.insert(QStringLiteral("backgroundHexColorString"), DataCentre::asHexString(fill));
     d.insert(QStringLiteral("fillColor"), SKTForms::archiveColor(fill));
-    d.insert(QStringLiteral("fontSize"), fmtInt(EditionSettings::shared().defaultFontSize));
-    d.insert(QStringLiteral("fontFamily"), QStringLiteral("Helvetica Neue"));
-    d.insert(QStringLiteral("borderStyle"), QStringLiteral("none"));
-    d.insert(QStringLiteral("opacity"), fmtFloat(1.0));
-    d.insert(QStringLiteral("shadowFlag"), QStringLiteral("0"));
-    d.insert(QStringLiteral("link"), QStringLiteral(""));
+    insertTextLook(d, fmtInt(EditionSettings::shared().defaultFontSize), QStringLiteral("none"));
     d.insert(QStringLiteral("textType"), QStringLiteral("Text"));
     d.insert(QStringLiteral("textString"), QStringLiteral(" "));
     return d;
@@ -748,12 +746,7 @@ SKTGraphicPtr ObjectInserter::addZoomBubbleTextbox_drag(const QPointF &point, in
     d.insert(QStringLiteral("textHexColorString"), hex);
     d.insert(QStringLiteral("borderHexColorString"), hex);
     d.insert(QStringLiteral("backgroundHexColorString"), QStringLiteral("CLEAR0"));
-    d.insert(QStringLiteral("fontSize"), fmtFloat(20));
-    d.insert(QStringLiteral("fontFamily"), QStringLiteral("Helvetica Neue"));
-    d.insert(QStringLiteral("borderStyle"), QStringLiteral("solid"));
-    d.insert(QStringLiteral("opacity"), fmtFloat(1.0));
-    d.insert(QStringLiteral("shadowFlag"), QStringLiteral("0"));
-    d.insert(QStringLiteral("link"), QStringLiteral(""));
+    insertTextLook(d, fmtFloat(20), QStringLiteral("solid"));
     d.insert(QStringLiteral("textString"), QStringLiteral(" "));
     d.insert(QStringLiteral("textType"), QStringLiteral("Text"));
     d.insert(QStringLiteral("slideShowNumber"), QStringLiteral("-99"));

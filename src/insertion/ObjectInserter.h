@@ -416,9 +416,15 @@ private:
     void insertFront(const SKTGraphicPtr &graphic);
     void insertBack(const SKTGraphicPtr &graphic);
     bool isOnPage(const SKTGraphic *graphic) const;
-    // The graphic a weak slot remembers while it is still on the page, else null.
+    // Whether a selected line has (`drawn`) or lacks its start (end) arrow.
+    bool anySelectedLineArrow(bool start, bool drawn) const;
+    // A remembered graphic, or null once it has left the page.
     template <class T>
-    std::shared_ptr<T> keptOnPage(const std::weak_ptr<T> &slot) const;
+    std::shared_ptr<T> keptIfOnPage(const std::weak_ptr<T> &kept) const
+    {
+        auto g = kept.lock();
+        return isOnPage(g.get()) ? g : nullptr;
+    }
     // Section placement of the responsive editions: the graphic made a
     // member of the section under `origin`, or, outside every section,
     // the graphic marked as outside (-99).

@@ -67,6 +67,9 @@ QVariant archivedColor(const QString &hex);
 QString fmtInt(qint64 v);
 QString fmtFloat(double v);
 QString rectString(const QRectF &r);
+// The look a new text-bearing graphic starts from: its type size and border
+// style in Helvetica Neue, no shadow and no link.
+void insertTextLook(PropertyDictionary &d, const QString &fontSize, const QString &borderStyle, double opacity = 1.0);
 // "1" for "center", "2" for "right", "0" for anything else.
 QString alignmentCode(const QString &word);
 bool responsive();

@@ -118,9 +118,9 @@ void keepOnCanvas(TextBoxRequest &s)
     s.font.pointSize = std::max(1, whole(s.font.pointSize * f));
 }
 
-// A left-aligned box of merge tags in the edition's text size, clear
-// behind, kept on the canvas.
-SKTGraphicPtr addMergeTagBox(ObjectInserter &inserter, const QString &text, const QRectF &frame, const QString &textHex)
+// A left-aligned, see-through text box of the edition's type size in a
+// group of its own, kept on the canvas.
+SKTGraphicPtr addPersonTextBox(ObjectInserter &inserter, const QString &text, const QRectF &frame, const QString &textHex)
 {
     TextBoxRequest s;
     s.text = text;
@@ -140,8 +140,8 @@ SKTGraphicPtr PersonalizationBoxes::addPersonalizationTag(ObjectInserter &insert
                                                           const QPointF &point)
 {
     const int size = EditionSettings::shared().defaultFontSize;
-    return addMergeTagBox(inserter, tag, QRectF(whole(point.x()) + 55, whole(point.y()) + 10, 10 * size, 3 * size),
-                          QStringLiteral("555555"));
+    return addPersonTextBox(inserter, tag, QRectF(whole(point.x()) + 55, whole(point.y()) + 10, 10 * size, 3 * size),
+                            QStringLiteral("555555"));
 }
 
 SKTGraphicPtr PersonalizationBoxes::addPersonTag(ObjectInserter &inserter, const QString &tag)
@@ -153,7 +153,7 @@ SKTGraphicPtr PersonalizationBoxes::addPerson_FullAddress(ObjectInserter &insert
 {
     const QPointF o = inserter.visibleMenuPoint(QPointF(10, 10));
     const int size = EditionSettings::shared().defaultFontSize;
-    return addMergeTagBox(
-        inserter, QStringLiteral("[TITLE] [FIRST_NAME] [LAST_NAME]\n[JOB_TITLE]\n[COMPANY_NAME]\n[STREET]\n[CITY] [STATE] [ZIPCODE]"),
-        QRectF(o.x(), o.y(), 20 * size, 7 * size), QStringLiteral("000000"));
+    return addPersonTextBox(inserter,
+                            QStringLiteral("[TITLE] [FIRST_NAME] [LAST_NAME]\n[JOB_TITLE]\n[COMPANY_NAME]\n[STREET]\n[CITY] [STATE] [ZIPCODE]"),
+                            QRectF(o.x(), o.y(), 20 * size, 7 * size), QStringLiteral("000000"));
 }

@@ -72,32 +72,28 @@ void ObjectInserter::setArrows(bool start, bool on)
 
 bool ObjectInserter::showDrawStartArrow() const
 {
-    for (SKTLine *l : selectedLines(selectedGraphics()))
-        if (!l->drawBeginArrow())
-            return true;
-    return false;
+    return anySelectedLineArrow(true, false);
 }
 
 bool ObjectInserter::showHideStartArrow() const
 {
-    for (SKTLine *l : selectedLines(selectedGraphics()))
-        if (l->drawBeginArrow())
-            return true;
-    return false;
+    return anySelectedLineArrow(true, true);
 }
 
 bool ObjectInserter::showDrawEndArrow() const
 {
-    for (SKTLine *l : selectedLines(selectedGraphics()))
-        if (!l->drawEndArrow())
-            return true;
-    return false;
+    return anySelectedLineArrow(false, false);
 }
 
 bool ObjectInserter::showHideEndArrow() const
 {
+    return anySelectedLineArrow(false, true);
+}
+
+bool ObjectInserter::anySelectedLineArrow(bool start, bool drawn) const
+{
     for (SKTLine *l : selectedLines(selectedGraphics()))
-        if (l->drawEndArrow())
+        if ((start ? l->drawBeginArrow() : l->drawEndArrow()) == drawn)
             return true;
     return false;
 }

@@ -625,12 +625,7 @@ std::shared_ptr<SKTSlideshow> ObjectInserter::addSlideshow_drag(const QPointF &p
     d.insert(QStringLiteral("cornerRadius"), fmtFloat(0));
     d.insert(QStringLiteral("fontColor"), QStringLiteral("DC143C"));
     d.insert(QStringLiteral("fillColor"), QStringLiteral("CLEAR0"));
-    d.insert(QStringLiteral("fontSize"), fmtFloat(25));
-    d.insert(QStringLiteral("fontFamily"), QStringLiteral("Helvetica Neue"));
-    d.insert(QStringLiteral("borderStyle"), QStringLiteral("dashed"));
-    d.insert(QStringLiteral("opacity"), fmtFloat(1));
-    d.insert(QStringLiteral("shadowFlag"), QStringLiteral("0"));
-    d.insert(QStringLiteral("link"), QStringLiteral(""));
+    insertTextLook(d, fmtFloat(25), QStringLiteral("dashed"));
     d.insert(QStringLiteral("textString"), QStringLiteral("Right click to edit slideshow"));
     d.insert(QStringLiteral("textType"), QStringLiteral(""));
     d.insert(QStringLiteral("imageLastModDate"), QStringLiteral(""));
@@ -708,12 +703,7 @@ SKTGraphicPtr ObjectInserter::addSnippet_drag(const QString &code, const QRectF 
     d.insert(QStringLiteral("cornerRadius"), fmtFloat(0));
     d.insert(QStringLiteral("fontColor"), QStringLiteral("4F4C4C"));
     d.insert(QStringLiteral("fillColor"), archivedColor(QStringLiteral("DCDCDC")));
-    d.insert(QStringLiteral("fontSize"), fmtFloat(14));
-    d.insert(QStringLiteral("fontFamily"), QStringLiteral("Helvetica Neue"));
-    d.insert(QStringLiteral("borderStyle"), QStringLiteral("dashed"));
-    d.insert(QStringLiteral("opacity"), fmtFloat(0.9));
-    d.insert(QStringLiteral("shadowFlag"), QStringLiteral("0"));
-    d.insert(QStringLiteral("link"), QStringLiteral(""));
+    insertTextLook(d, fmtFloat(14), QStringLiteral("dashed"), 0.9);
     d.insert(QStringLiteral("textString"), code);
     d.insert(QStringLiteral("textType"), QStringLiteral("HTMLSnippet"));
     d.insert(QStringLiteral("textHexColorString"), QStringLiteral("4F4C4C"));

@@ -94,6 +94,12 @@ myTextViewPtr TableEditor::currentCell(const SKTTable &t) const
     return t.grabSelectedTableCellHelper(t.grabRowSpot(x, y), t.grabColumnSpot(x, y));
 }
 
+std::pair<std::shared_ptr<SKTTable>, myTextViewPtr> TableEditor::tableAndCurrentCell() const
+{
+    const auto t = table();
+    return {t, t ? currentCell(*t) : nullptr};
+}
+
 // --- Menu questions ---
 
 bool TableEditor::isPlainTable(const SKTTable &t)
@@ -278,10 +284,7 @@ void TableEditor::moveTableRowDown()
 
 void TableEditor::moveLine(bool columns, int delta)
 {
-    const auto t = table();
-    if (!t)
-        return;
-    const myTextViewPtr cell = currentCell(*t);
+    const auto [t, cell] = tableAndCurrentCell();
     if (!cell)
         return;
     const int s = columns ? cell->columnSpot() : cell->rowSpot();
@@ -310,10 +313,7 @@ void TableEditor::insertTableColumn()
 
 void TableEditor::insertLine(bool row)
 {
-    const auto t = table();
-    if (!t)
-        return;
-    const myTextViewPtr cell = currentCell(*t);
+    const auto [t, cell] = tableAndCurrentCell();
     if (!cell)
         return;
     EditStep step(document(), {t}, row ? QStringLiteral("Insert Row") : QStringLiteral("Insert Column"));
@@ -361,10 +361,7 @@ bool TableEditor::deleteTableColumn()
 
 bool TableEditor::deleteLine(bool row)
 {
-    const auto t = table();
-    if (!t)
-        return false;
-    const myTextViewPtr cell = currentCell(*t);
+    const auto [t, cell] = tableAndCurrentCell();
     if (!cell)
         return false;
     const int count = row ? t->numOfRows() : t->numOfColumns();
@@ -386,22 +383,19 @@ bool TableEditor::deleteLine(bool row)
     };
     // The row's cells and pictures go; what lies beyond moves up with its
     // pictures, outside the grid too, so no two pictures meet on one spot.
-    myTextViewList cells;
-    for (const myTextViewPtr &c : t->cellHelperArray()) {
-        if (!c || spotOf(c) == at)
-            continue;
-        if (spotOf(c) > at)
-            up(c);
-        cells.append(c);
-    }
-    TransformViewList kept;
-    for (const TransformViewPtr &image : t->imageArray()) {
-        if (!image || spotOf(image) == at)
-            continue;
-        if (spotOf(image) > at)
-            up(image);
-        kept.append(image);
-    }
+    auto remaining = [&]<class List>(const List &records) {
+        List out;
+        for (const auto &r : records) {
+            if (!r || spotOf(r) == at)
+                continue;
+            if (spotOf(r) > at)
+                up(r);
+            out.append(r);
+        }
+        return out;
+    };
+    const myTextViewList cells = remaining(t->cellHelperArray());
+    const TransformViewList kept = remaining(t->imageArray());
     t->setCellHelperArray(cells);
     t->setImageArray(kept);
     if (row)
@@ -416,21 +410,19 @@ bool TableEditor::deleteLine(bool row)
 
 namespace {
 
-void setColumnWidth(SKTTable &t, int column, int width)
+// The cells of one column get `size` as their width, of one row as their
+// height.
+void setLineSize(SKTTable &t, bool column, int spot, int size)
 {
     const SpotIndex<myTextViewPtr> cells(t.cellHelperArray());
-    for (int i = 0; i < t.numOfRows(); ++i) {
-        if (const myTextViewPtr c = cells.at(i, column))
-            c->setWidth(width);
-    }
-}
-
-void setRowHeight(SKTTable &t, int row, int height)
-{
-    const SpotIndex<myTextViewPtr> cells(t.cellHelperArray());
-    for (int j = 0; j < t.numOfColumns(); ++j) {
-        if (const myTextViewPtr c = cells.at(row, j))
-            c->setHeight(height);
+    const int count = column ? t.numOfRows() : t.numOfColumns();
+    for (int k = 0; k < count; ++k) {
+        if (const myTextViewPtr c = column ? cells.at(k, spot) : cells.at(spot, k)) {
+            if (column)
+                c->setWidth(size);
+            else
+                c->setHeight(size);
+        }
     }
 }
 
@@ -444,24 +436,18 @@ int sharedSize(double total, int border, int padding, int count)
     return std::max(1, int(std::trunc(v)));
 }
 
-void sameWidth(SKTTable &t)
+// Every cell gets the shared width (height) of its table.
+void sameSize(SKTTable &t, bool widths)
 {
-    const int w = sharedSize(t.bounds().width(), t.borderWidth(), t.padding(), t.numOfColumns());
-    if (w > 0) {
-        for (const myTextViewPtr &c : t.cellHelperArray())
-            if (c)
-                c->setWidth(w);
-    }
-    t.refreshLayout();
-}
-
-void sameHeight(SKTTable &t)
-{
-    const int h = sharedSize(t.bounds().height(), t.borderWidth(), t.padding(), t.numOfRows());
-    if (h > 0) {
-        for (const myTextViewPtr &c : t.cellHelperArray())
-            if (c)
-                c->setHeight(h);
+    const int size = widths ? sharedSize(t.bounds().width(), t.borderWidth(), t.padding(), t.numOfColumns())
+                            : sharedSize(t.bounds().height(), t.borderWidth(), t.padding(), t.numOfRows());
+    if (size > 0) {
+        for (const myTextViewPtr &c : t.cellHelperArray()) {
+            if (c && widths)
+                c->setWidth(size);
+            else if (c)
+                c->setHeight(size);
+        }
     }
     t.refreshLayout();
 }
@@ -470,21 +456,21 @@ void sameHeight(SKTTable &t)
 
 void TableEditor::updateColumnWidth(int column, int width)
 {
-    const auto t = table();
-    if (!t || width < 1)
-        return;
-    EditStep step(document(), {t}, QStringLiteral("Column Width"));
-    setColumnWidth(*t, column, width);
-    t->refreshLayout();
+    updateLineSize(true, column, width);
 }
 
 void TableEditor::updateRowHeight(int row, int height)
 {
+    updateLineSize(false, row, height);
+}
+
+void TableEditor::updateLineSize(bool column, int spot, int size)
+{
     const auto t = table();
-    if (!t || height < 1)
+    if (!t || size < 1)
         return;
-    EditStep step(document(), {t}, QStringLiteral("Row Height"));
-    setRowHeight(*t, row, height);
+    EditStep step(document(), {t}, column ? QStringLiteral("Column Width") : QStringLiteral("Row Height"));
+    setLineSize(*t, column, spot, size);
     t->refreshLayout();
 }
 
@@ -519,17 +505,19 @@ void TableEditor::updateFixedHeight(int row, bool fixed)
 
 void TableEditor::updateTableSameWidth()
 {
-    if (const auto t = table()) {
-        EditStep step(document(), {t}, QStringLiteral("Same Width"));
-        sameWidth(*t);
-    }
+    updateTableSameSize(true);
 }
 
 void TableEditor::updateTableSameHeight()
 {
+    updateTableSameSize(false);
+}
+
+void TableEditor::updateTableSameSize(bool widths)
+{
     if (const auto t = table()) {
-        EditStep step(document(), {t}, QStringLiteral("Same Height"));
-        sameHeight(*t);
+        EditStep step(document(), {t}, widths ? QStringLiteral("Same Width") : QStringLiteral("Same Height"));
+        sameSize(*t, widths);
     }
 }
 
@@ -547,15 +535,15 @@ bool TableEditor::saveTableSettings(const TableSettings &s)
     t->setSameHeightForAllRowsFlag(s.sameHeight ? 1 : 0);
     t->setSameWidthForAllColumnsFlag(s.sameWidth ? 1 : 0);
     if (s.sameHeight)
-        sameHeight(*t);
+        sameSize(*t, false);
     if (s.sameWidth)
-        sameWidth(*t);
+        sameSize(*t, true);
     if (!s.sameWidth && s.width && *s.width >= 1) {
-        setColumnWidth(*t, s.column, *s.width);
+        setLineSize(*t, true, s.column, *s.width);
         t->refreshLayout();
     }
     if (!s.sameHeight && s.height && *s.height >= 1) {
-        setRowHeight(*t, s.row, *s.height);
+        setLineSize(*t, false, s.row, *s.height);
         t->refreshLayout();
     }
     if (s.padding)

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 class SKTDocument;
 class SKTGalleryGrid;
@@ -132,10 +133,14 @@ public:
 
 private:
     void updateFixedSize(int spot, bool fixed, bool column);
+    void updateLineSize(bool column, int spot, int size);
+    void updateTableSameSize(bool widths);
     std::shared_ptr<SKTTable> table() const;
     std::shared_ptr<SKTGalleryGrid> gallery() const;
     // The cell under the last touch point, or null.
     myTextViewPtr currentCell(const SKTTable &table) const;
+    // The selected table and that cell; no cell without a table.
+    std::pair<std::shared_ptr<SKTTable>, myTextViewPtr> tableAndCurrentCell() const;
     bool join(bool vertically);
     void moveLine(bool columns, int delta);
     void insertLine(bool row);

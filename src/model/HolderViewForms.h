@@ -67,3 +67,11 @@ void fromPlain(T &member, const QVariant &v)
 }
 
 } // namespace HolderViewForms
+
+// One field of a holder record into its plain form, for its X(Type, name,
+// Name, init) list: the record's own map `m`, and out of the plain `map`
+// into the new record `v`.
+#define ZIB_HOLDER_FIELD_TO_PLAIN(Type, name, Name, init) \
+    m.insert(QStringLiteral(#name), HolderViewForms::toPlain<Type>(m_##name));
+#define ZIB_HOLDER_FIELD_FROM_PLAIN(Type, name, Name, init) \
+    HolderViewForms::fromPlain<Type>(v->m_##name, map.value(QStringLiteral(#name)));

@@ -1,5 +1,7 @@
 #include "model/PageMarkerText.h"
 
+#include "platform/HexDigits.h"
+
 const QString PageMarkerText::kUseBaseTemplate = QStringLiteral("<!--USE BASE TEMPLATE-->");
 const QString PageMarkerText::kBaseTemplateDuplicated = QStringLiteral("<!--BASE TEMPLATE DUPLICATED-->");
 const QString PageMarkerText::kInheritMetadata = QStringLiteral("<!--INHERIT METADATA-->");
@@ -45,16 +47,6 @@ QString PageMarkerText::decodeMarkerValue(const QString &value)
 {
     if (!value.contains(u'%'))
         return value;
-    auto hex = [](QChar c) -> int {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            return u - u'0';
-        if (u >= u'a' && u <= u'f')
-            return u - u'a' + 10;
-        if (u >= u'A' && u <= u'F')
-            return u - u'A' + 10;
-        return -1;
-    };
     QString out;
     const qsizetype n = value.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -63,7 +55,7 @@ QString PageMarkerText::decodeMarkerValue(const QString &value)
             int v = 0;
             bool ok = true;
             for (int k = 2; ok && k <= 5; ++k) {
-                const int h = hex(value.at(i + k));
+                const int h = hexDigitValue(value.at(i + k));
                 ok = h >= 0;
                 v = v * 16 + h;
             }
@@ -74,8 +66,8 @@ QString PageMarkerText::decodeMarkerValue(const QString &value)
             }
         }
         if (c == u'%' && i + 2 < n) {
-            const int a = hex(value.at(i + 1));
-            const int b = hex(value.at(i + 2));
+            const int a = hexDigitValue(value.at(i + 1));
+            const int b = hexDigitValue(value.at(i + 2));
             if (a >= 0 && b >= 0) {
                 out += QChar(char16_t(a * 16 + b));
                 i += 2;

@@ -38,18 +38,14 @@ std::shared_ptr<TransformView> TransformView::initWithFrame(const QRectF &frame)
 QVariantMap TransformView::toVariantMap() const
 {
     QVariantMap m;
-#define TRANSFORM_VIEW_PUT(Type, name, Name, init) m.insert(QStringLiteral(#name), HolderViewForms::toPlain<Type>(m_##name));
-    TRANSFORM_VIEW_FIELDS(TRANSFORM_VIEW_PUT)
-#undef TRANSFORM_VIEW_PUT
+    TRANSFORM_VIEW_FIELDS(ZIB_HOLDER_FIELD_TO_PLAIN)
     return m;
 }
 
 std::shared_ptr<TransformView> TransformView::fromVariantMap(const QVariantMap &map)
 {
     auto v = std::make_shared<TransformView>();
-#define TRANSFORM_VIEW_GET(Type, name, Name, init) HolderViewForms::fromPlain<Type>(v->m_##name, map.value(QStringLiteral(#name)));
-    TRANSFORM_VIEW_FIELDS(TRANSFORM_VIEW_GET)
-#undef TRANSFORM_VIEW_GET
+    TRANSFORM_VIEW_FIELDS(ZIB_HOLDER_FIELD_FROM_PLAIN)
     return v;
 }
 

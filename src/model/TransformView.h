@@ -7,6 +7,7 @@
 // gallery numbers: creators set -99 where they mean "none"), except that it
 // is opaque: alpha, opacity and alphaValue are 1.
 #include "model/BoxModelFields.h"
+#include "model/PlainRecordFields.h"
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
@@ -109,11 +110,7 @@ public:
     // A new record with `frame` (and the same bounds).
     static std::shared_ptr<TransformView> initWithFrame(const QRectF &frame);
 
-#define TRANSFORM_VIEW_ACCESSORS(Type, name, Name, init) \
-    Type name() const { return m_##name; }               \
-    void set##Name(const Type &v) { m_##name = v; }
-    TRANSFORM_VIEW_FIELDS(TRANSFORM_VIEW_ACCESSORS)
-#undef TRANSFORM_VIEW_ACCESSORS
+    TRANSFORM_VIEW_FIELDS(ZIB_PLAIN_FIELD_ACCESSORS)
 
     // The picture at its full size: read again from fullPicturePath when
     // `image` is a reduced copy (and that file can be read), else `image`.
@@ -143,9 +140,7 @@ public:
     std::shared_ptr<TransformView> clone() const;
 
 private:
-#define TRANSFORM_VIEW_MEMBER(Type, name, Name, init) Type m_##name = init;
-    TRANSFORM_VIEW_FIELDS(TRANSFORM_VIEW_MEMBER)
-#undef TRANSFORM_VIEW_MEMBER
+    TRANSFORM_VIEW_FIELDS(ZIB_PLAIN_FIELD_MEMBER)
 };
 
 using TransformViewPtr = std::shared_ptr<TransformView>;

@@ -102,9 +102,7 @@ void myTextView::drawRect(const QRectF &rect)
 QVariantMap myTextView::toVariantMap() const
 {
     QVariantMap m;
-#define MY_TEXT_VIEW_PUT(Type, name, Name, init) m.insert(QStringLiteral(#name), HolderViewForms::toPlain<Type>(m_##name));
-    MY_TEXT_VIEW_FIELDS(MY_TEXT_VIEW_PUT)
-#undef MY_TEXT_VIEW_PUT
+    MY_TEXT_VIEW_FIELDS(ZIB_HOLDER_FIELD_TO_PLAIN)
     m.insert(QStringLiteral("textView"), m_textView.toVariantMap());
     if (m_textStorage)
         m.insert(QStringLiteral("textStorage"), m_textStorage->toPlainText());
@@ -114,9 +112,7 @@ QVariantMap myTextView::toVariantMap() const
 std::shared_ptr<myTextView> myTextView::fromVariantMap(const QVariantMap &map)
 {
     auto v = std::make_shared<myTextView>();
-#define MY_TEXT_VIEW_GET(Type, name, Name, init) HolderViewForms::fromPlain<Type>(v->m_##name, map.value(QStringLiteral(#name)));
-    MY_TEXT_VIEW_FIELDS(MY_TEXT_VIEW_GET)
-#undef MY_TEXT_VIEW_GET
+    MY_TEXT_VIEW_FIELDS(ZIB_HOLDER_FIELD_FROM_PLAIN)
     const QVariant inner = map.value(QStringLiteral("textView"));
     if (inner.typeId() == QMetaType::QVariantMap)
         v->m_textView.readVariantMap(inner.toMap());

@@ -7,6 +7,7 @@
 // empty value in every field (creators set -99 where they mean "none"),
 // the empty string in colorString and textColorString, and alpha value 1.
 #include "model/BoxModelFields.h"
+#include "model/PlainRecordFields.h"
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -158,19 +159,13 @@ class QTextDocument;
 class MTextView
 {
 public:
-#define MTEXT_VIEW_ACCESSORS(Type, name, Name, init) \
-    Type name() const { return m_##name; }           \
-    void set##Name(const Type &v) { m_##name = v; }
-    MTEXT_VIEW_FIELDS(MTEXT_VIEW_ACCESSORS)
-#undef MTEXT_VIEW_ACCESSORS
+    MTEXT_VIEW_FIELDS(ZIB_PLAIN_FIELD_ACCESSORS)
 
     QVariantMap toVariantMap() const;
     void readVariantMap(const QVariantMap &map);
 
 private:
-#define MTEXT_VIEW_MEMBER(Type, name, Name, init) Type m_##name = init;
-    MTEXT_VIEW_FIELDS(MTEXT_VIEW_MEMBER)
-#undef MTEXT_VIEW_MEMBER
+    MTEXT_VIEW_FIELDS(ZIB_PLAIN_FIELD_MEMBER)
 };
 
 class myTextView
@@ -186,11 +181,7 @@ public:
     // A new record with `frame`; the inner text view gets the same frame.
     static std::shared_ptr<myTextView> initWithFrame(const QRectF &frame);
 
-#define MY_TEXT_VIEW_ACCESSORS(Type, name, Name, init) \
-    Type name() const { return m_##name; }             \
-    void set##Name(const Type &v) { m_##name = v; }
-    MY_TEXT_VIEW_FIELDS(MY_TEXT_VIEW_ACCESSORS)
-#undef MY_TEXT_VIEW_ACCESSORS
+    MY_TEXT_VIEW_FIELDS(ZIB_PLAIN_FIELD_ACCESSORS)
 
     // The inner text view, owned by the record.
     MTextView &textView() { return m_textView; }
@@ -232,9 +223,7 @@ public:
     std::shared_ptr<myTextView> clone() const;
 
 private:
-#define MY_TEXT_VIEW_MEMBER(Type, name, Name, init) Type m_##name = init;
-    MY_TEXT_VIEW_FIELDS(MY_TEXT_VIEW_MEMBER)
-#undef MY_TEXT_VIEW_MEMBER
+    MY_TEXT_VIEW_FIELDS(ZIB_PLAIN_FIELD_MEMBER)
     MTextView m_textView;
     QRectF m_coverViewFrame;
     std::shared_ptr<QTextDocument> m_textStorage;

@@ -3,6 +3,7 @@
 // its way to a gallery graphic. Plain stored values: getters and setters
 // load and store and check nothing. A record fresh from initWithFrame has 0
 // or none in every field (the reader sets -99 where it means "none").
+#include "model/PlainRecordFields.h"
 #include "model/TransformView.h"
 
 #include <QList>
@@ -35,16 +36,10 @@ class GalleryGridView
 public:
     static std::shared_ptr<GalleryGridView> initWithFrame(const QRectF &frame);
 
-#define GALLERY_GRID_VIEW_ACCESSORS(Type, name, Name, init) \
-    Type name() const { return m_##name; }                  \
-    void set##Name(const Type &v) { m_##name = v; }
-    GALLERY_GRID_VIEW_FIELDS(GALLERY_GRID_VIEW_ACCESSORS)
-#undef GALLERY_GRID_VIEW_ACCESSORS
+    GALLERY_GRID_VIEW_FIELDS(ZIB_PLAIN_FIELD_ACCESSORS)
 
 private:
-#define GALLERY_GRID_VIEW_MEMBER(Type, name, Name, init) Type m_##name = init;
-    GALLERY_GRID_VIEW_FIELDS(GALLERY_GRID_VIEW_MEMBER)
-#undef GALLERY_GRID_VIEW_MEMBER
+    GALLERY_GRID_VIEW_FIELDS(ZIB_PLAIN_FIELD_MEMBER)
 };
 
 using GalleryGridViewPtr = std::shared_ptr<GalleryGridView>;

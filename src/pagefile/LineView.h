@@ -3,6 +3,8 @@
 // line graphic. Plain stored values: getters and setters load and store and
 // check nothing. A record fresh from initWithFrame has 0, false or none in
 // every field (the reader sets -99 where it means "none") and alpha value 1.
+#include "model/PlainRecordFields.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -34,19 +36,13 @@ class LineView
 public:
     static std::shared_ptr<LineView> initWithFrame(const QRectF &frame);
 
-#define LINE_VIEW_ACCESSORS(Type, name, Name, init) \
-    Type name() const { return m_##name; }          \
-    void set##Name(const Type &v) { m_##name = v; }
-    LINE_VIEW_FIELDS(LINE_VIEW_ACCESSORS)
-#undef LINE_VIEW_ACCESSORS
+    LINE_VIEW_FIELDS(ZIB_PLAIN_FIELD_ACCESSORS)
 
     // A line holder draws nothing of its own.
     void drawRect(const QRectF &) {}
 
 private:
-#define LINE_VIEW_MEMBER(Type, name, Name, init) Type m_##name = init;
-    LINE_VIEW_FIELDS(LINE_VIEW_MEMBER)
-#undef LINE_VIEW_MEMBER
+    LINE_VIEW_FIELDS(ZIB_PLAIN_FIELD_MEMBER)
 };
 
 using LineViewPtr = std::shared_ptr<LineView>;

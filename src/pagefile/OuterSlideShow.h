@@ -10,6 +10,7 @@
 // slideShowAutomaticFlag -99, manualLayerIndex 0, the three section fields
 // -99, carousel arrows, indicators and auto-play 1, colours "Light",
 // speed 5, style "Default" (see OuterSlideShow::applyRuleDefaults).
+#include "model/PlainRecordFields.h"
 #include <QRectF>
 #include <QString>
 #include <memory>
@@ -45,11 +46,7 @@ class OuterSlideShow
 public:
     static std::shared_ptr<OuterSlideShow> initWithFrame(const QRectF &frame);
 
-#define OUTER_SLIDE_SHOW_ACCESSORS(Type, name, Name, init) \
-    Type name() const { return m_##name; }                 \
-    void set##Name(const Type &v) { m_##name = v; }
-    OUTER_SLIDE_SHOW_FIELDS(OUTER_SLIDE_SHOW_ACCESSORS)
-#undef OUTER_SLIDE_SHOW_ACCESSORS
+    OUTER_SLIDE_SHOW_FIELDS(ZIB_PLAIN_FIELD_ACCESSORS)
 
     // The values a slideshow rule gives for the keys it lacks; the reader
     // calls this on a fresh holder before it reads the rule's keys.
@@ -57,9 +54,7 @@ public:
     void applyRuleDefaults(int slideshowsBefore);
 
 private:
-#define OUTER_SLIDE_SHOW_MEMBER(Type, name, Name, init) Type m_##name = init;
-    OUTER_SLIDE_SHOW_FIELDS(OUTER_SLIDE_SHOW_MEMBER)
-#undef OUTER_SLIDE_SHOW_MEMBER
+    OUTER_SLIDE_SHOW_FIELDS(ZIB_PLAIN_FIELD_MEMBER)
 };
 
 using OuterSlideShowPtr = std::shared_ptr<OuterSlideShow>;

@@ -5,6 +5,7 @@
 // and store and check nothing. A record fresh from initWithFrame has 0 or
 // none in every field (the reader sets -99 where it means "none").
 #include "model/BoxModelFields.h"
+#include "model/PlainRecordFields.h"
 #include "model/TransformView.h"
 
 #include <QList>
@@ -74,16 +75,10 @@ class TableGridView
 public:
     static std::shared_ptr<TableGridView> initWithFrame(const QRectF &frame);
 
-#define TABLE_GRID_VIEW_ACCESSORS(Type, name, Name, init) \
-    Type name() const { return m_##name; }                \
-    void set##Name(const Type &v) { m_##name = v; }
-    TABLE_GRID_VIEW_FIELDS(TABLE_GRID_VIEW_ACCESSORS)
-#undef TABLE_GRID_VIEW_ACCESSORS
+    TABLE_GRID_VIEW_FIELDS(ZIB_PLAIN_FIELD_ACCESSORS)
 
 private:
-#define TABLE_GRID_VIEW_MEMBER(Type, name, Name, init) Type m_##name = init;
-    TABLE_GRID_VIEW_FIELDS(TABLE_GRID_VIEW_MEMBER)
-#undef TABLE_GRID_VIEW_MEMBER
+    TABLE_GRID_VIEW_FIELDS(ZIB_PLAIN_FIELD_MEMBER)
 };
 
 using TableGridViewPtr = std::shared_ptr<TableGridView>;

@@ -74,31 +74,30 @@ struct PictureFacts
     std::function<void()> markRetina;
 };
 
-PictureFacts pictureFactsOf(const SKTGraphicPtr &g)
+// A graphic or a grid's picture record: both answer the same questions.
+template <class Picture>
+PictureFacts pictureFactsOf(const Picture &p, bool forceNonRetina)
 {
     PictureFacts f;
-    f.name = g->imageName();
-    f.type = g->imageType();
-    f.selectable = g->selectable();
-    f.templateName = g->templateName();
-    if (auto image = std::dynamic_pointer_cast<SKTImage>(g))
-        f.forceNonRetina = image->forceNonRetinaFlag();
-    f.enlarge = g->imageEnlargeFlag();
-    f.markRetina = [g] { g->setRetinaFlag(true); };
+    f.name = p->imageName();
+    f.type = p->imageType();
+    f.selectable = p->selectable();
+    f.templateName = p->templateName();
+    f.forceNonRetina = forceNonRetina;
+    f.enlarge = p->imageEnlargeFlag();
+    f.markRetina = [p] { p->setRetinaFlag(true); };
     return f;
+}
+
+PictureFacts pictureFactsOf(const SKTGraphicPtr &g)
+{
+    const auto image = std::dynamic_pointer_cast<SKTImage>(g);
+    return pictureFactsOf(g, image && image->forceNonRetinaFlag());
 }
 
 PictureFacts pictureFactsOf(const TransformViewPtr &r)
 {
-    PictureFacts f;
-    f.name = r->imageName();
-    f.type = r->imageType();
-    f.selectable = r->selectable();
-    f.templateName = r->templateName();
-    f.forceNonRetina = r->forceNonRetinaFlag();
-    f.enlarge = r->imageEnlargeFlag();
-    f.markRetina = [r] { r->setRetinaFlag(true); };
-    return f;
+    return pictureFactsOf(r, r->forceNonRetinaFlag());
 }
 
 void appendIfExists(QList<UploadItem> &items, const QString &localPath, const QString &remoteFolder,

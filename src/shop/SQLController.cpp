@@ -53,6 +53,11 @@ void SQLController::setLibraryName(const QByteArray &name)
     sqliteLibraryName() = name;
 }
 
+namespace {
+constexpr const char *kAddLink = "INSERT INTO Product_Category_Relationship (Product_ID, Category_ID) VALUES (?, ?)";
+constexpr const char *kRemoveLink = "DELETE FROM Product_Category_Relationship WHERE Product_ID=? AND Category_ID=?";
+} // namespace
+
 // One open connection for one operation; closed when it goes.
 class SQLController::Db
 {
@@ -127,6 +132,55 @@ public:
         return true;
     }
     sqlite3_int64 lastRowId() const { return sqlite().last_insert_rowid(m_db); }
+
+    // Every row of a query as `read` makes it; none while the store is shut.
+    template <class Row>
+    std::optional<QList<Row>> rows(const char *sql, const QList<Value> &values, Row (*read)(sqlite3_stmt *))
+    {
+        if (!ok())
+            return std::nullopt;
+        QList<Row> list;
+        query(sql, values, [&](sqlite3_stmt *st) { list.append(read(st)); });
+        return list;
+    }
+
+    // Links the product or category `id` to each of `add` and unlinks it
+    // from each of `remove`; stops at the first failure.
+    bool relink(int id, bool isProduct, const QList<int> &add, const QList<int> &remove)
+    {
+        auto pair = [&](int other) { return isProduct ? QList<Value>{id, other} : QList<Value>{other, id}; };
+        bool ok = true;
+        for (int other : add)
+            ok = ok && exec(kAddLink, pair(other));
+        for (int other : remove)
+            ok = ok && exec(kRemoveLink, pair(other));
+        return ok;
+    }
+
+    // Stores one product or category through `write`, which gives a new
+    // one its `id`, and its links in one transaction; the record takes the
+    // id once all is stored.
+    template <typename F>
+    static bool saveLinked(SQLController &owner, int &recordID, bool isProduct, const QList<int> &add,
+                           const QList<int> &remove, F write)
+    {
+        owner.m_error.clear();
+        Db db(owner);
+        int id = recordID;
+        const bool stored = db.transaction([&] { return write(db, id) && db.relink(id, isProduct, add, remove); });
+        if (!stored)
+            return false;
+        recordID = id;
+        return true;
+    }
+
+    // One statement on a connection of its own.
+    static bool execOnce(SQLController &owner, const char *sql, const QList<Value> &values)
+    {
+        owner.m_error.clear();
+        Db db(owner);
+        return db.ok() && db.exec(sql, values);
+    }
 
 private:
     void rollback()
@@ -221,8 +275,6 @@ constexpr const char *kInsertProduct =
 constexpr const char *kUpdateProduct =
     "UPDATE Products SET Product_Name=?, Product_Code=?, Product_Price=?, Product_Discounted_Price=?,"
     " Product_Description=?, Product_Description_Short=?, Product_Image_Count=?, Product_Tax=? WHERE Product_ID=?";
-constexpr const char *kAddLink = "INSERT INTO Product_Category_Relationship (Product_ID, Category_ID) VALUES (?, ?)";
-constexpr const char *kRemoveLink = "DELETE FROM Product_Category_Relationship WHERE Product_ID=? AND Category_ID=?";
 
 // Profile columns by name; statements name only these fixed texts.
 struct ProfileColumn
@@ -297,12 +349,7 @@ std::optional<QList<ShopProduct>> SQLController::queryProducts()
 {
     m_error.clear();
     Db db(*this);
-    if (!db.ok())
-        return std::nullopt;
-    QList<ShopProduct> products;
-    db.query((QByteArray(kProductColumns) + " ORDER BY Product_ID").constData(), {},
-             [&](sqlite3_stmt *st) { products.append(productRow(st)); });
-    return products;
+    return db.rows((QByteArray(kProductColumns) + " ORDER BY Product_ID").constData(), {}, productRow);
 }
 
 int SQLController::queryforNextProductID()
@@ -403,31 +450,18 @@ bool SQLController::updateProduct(const ShopProduct &product)
 bool SQLController::saveProductWithLinks(ShopProduct &product, bool isNew, const QList<int> &addCategoryIDs,
                                          const QList<int> &removeCategoryIDs)
 {
-    m_error.clear();
-    Db db(*this);
-    int id = product.Product_ID;
-    const bool stored = db.transaction([&] {
+    return Db::saveLinked(*this, product.Product_ID, true, addCategoryIDs, removeCategoryIDs, [&](Db &db, int &id) {
         if (!refuseTakenCode(db, product, isNew ? 0 : id))
             return false;
-        bool ok;
         if (isNew) {
-            ok = db.exec(kInsertProduct, productValues(product));
+            const bool ok = db.exec(kInsertProduct, productValues(product));
             id = int(db.lastRowId());
-        } else {
-            QList<Value> values = productValues(product);
-            values.append(id);
-            ok = db.exec(kUpdateProduct, values);
+            return ok;
         }
-        for (int c : addCategoryIDs)
-            ok = ok && db.exec(kAddLink, {id, c});
-        for (int c : removeCategoryIDs)
-            ok = ok && db.exec(kRemoveLink, {id, c});
-        return ok;
+        QList<Value> values = productValues(product);
+        values.append(id);
+        return db.exec(kUpdateProduct, values);
     });
-    if (!stored)
-        return false;
-    product.Product_ID = id;
-    return true;
 }
 
 bool SQLController::deleteProduct(const ShopProduct &product)
@@ -445,33 +479,29 @@ bool SQLController::deleteProduct(const ShopProduct &product)
 
 // ------------------------------------------------------------ categories
 
-std::optional<QList<ShopCategory>> SQLController::queryProductCategories()
+// The categories a query lists, counted in the log.
+std::optional<QList<ShopCategory>> SQLController::categoriesFrom(const char *sql)
 {
     m_error.clear();
     Db db(*this);
-    if (!db.ok())
-        return std::nullopt;
-    QList<ShopCategory> list;
-    db.query("SELECT Product_Category_ID, Product_Category_Description, Product_Category_Code,"
-             " Product_Category_Name, Product_Category_Weight FROM Product_Category"
-             " WHERE Product_Category_Weight=100 ORDER BY Product_Category_ID",
-             {}, [&](sqlite3_stmt *st) { list.append(categoryRow(st)); });
-    qCInfo(lcShop) << "query returned" << list.size() << "rows from table";
+    const auto list = db.rows(sql, {}, categoryRow);
+    if (list)
+        qCInfo(lcShop) << "query returned" << list->size() << "rows from table";
     return list;
+}
+
+std::optional<QList<ShopCategory>> SQLController::queryProductCategories()
+{
+    return categoriesFrom("SELECT Product_Category_ID, Product_Category_Description, Product_Category_Code,"
+                          " Product_Category_Name, Product_Category_Weight FROM Product_Category"
+                          " WHERE Product_Category_Weight=100 ORDER BY Product_Category_ID");
 }
 
 std::optional<QList<ShopCategory>> SQLController::queryAllProductCategories()
 {
-    m_error.clear();
-    Db db(*this);
-    if (!db.ok())
-        return std::nullopt;
-    QList<ShopCategory> list;
-    db.query("SELECT Product_Category_ID, Product_Category_Description, Product_Category_Code,"
-             " Product_Category_Name, Product_Category_Weight FROM Product_Category ORDER BY Product_Category_ID",
-             {}, [&](sqlite3_stmt *st) { list.append(categoryRow(st)); });
-    qCInfo(lcShop) << "query returned" << list.size() << "rows from table";
-    return list;
+    return categoriesFrom("SELECT Product_Category_ID, Product_Category_Description, Product_Category_Code,"
+                          " Product_Category_Name, Product_Category_Weight FROM Product_Category"
+                          " ORDER BY Product_Category_ID");
 }
 
 int SQLController::queryforNextCategoryID()
@@ -484,30 +514,23 @@ std::optional<QList<ShopCategory>> SQLController::queryCategoriesAssociatedToPro
 {
     m_error.clear();
     Db db(*this);
-    if (!db.ok())
-        return std::nullopt;
-    QList<ShopCategory> list;
-    db.query("SELECT DISTINCT a2.Product_Category_ID, a2.Product_Category_Description, a2.Product_Category_Code,"
-             " a2.Product_Category_Name, a2.Product_Category_Weight"
-             " FROM Product_Category_Relationship a1, Product_Category a2"
-             " WHERE a1.Product_ID=? AND a1.Category_ID=a2.Product_Category_ID ORDER BY a2.Product_Category_Weight DESC",
-             {product.Product_ID}, [&](sqlite3_stmt *st) { list.append(categoryRow(st)); });
-    return list;
+    return db.rows("SELECT DISTINCT a2.Product_Category_ID, a2.Product_Category_Description, a2.Product_Category_Code,"
+                   " a2.Product_Category_Name, a2.Product_Category_Weight"
+                   " FROM Product_Category_Relationship a1, Product_Category a2"
+                   " WHERE a1.Product_ID=? AND a1.Category_ID=a2.Product_Category_ID"
+                   " ORDER BY a2.Product_Category_Weight DESC",
+                   {product.Product_ID}, categoryRow);
 }
 
 std::optional<QList<ShopProduct>> SQLController::queryProductsAssociatedToCategory(const ShopCategory &category)
 {
     m_error.clear();
     Db db(*this);
-    if (!db.ok())
-        return std::nullopt;
-    QList<ShopProduct> list;
-    db.query("SELECT a2.Product_ID, a2.Product_Name, a2.Product_Code, a2.Product_Price, a2.Product_Description,"
-             " a2.Product_Description_Short, a2.Product_Tax, a2.Product_Discounted_Price, a2.Product_Image_Count,"
-             " a2.Product_Category_Key FROM Product_Category_Relationship a1, Products a2"
-             " WHERE a1.Product_ID=a2.Product_ID AND a1.Category_ID=?",
-             {category.Product_Category_ID}, [&](sqlite3_stmt *st) { list.append(productRow(st)); });
-    return list;
+    return db.rows("SELECT a2.Product_ID, a2.Product_Name, a2.Product_Code, a2.Product_Price, a2.Product_Description,"
+                   " a2.Product_Description_Short, a2.Product_Tax, a2.Product_Discounted_Price, a2.Product_Image_Count,"
+                   " a2.Product_Category_Key FROM Product_Category_Relationship a1, Products a2"
+                   " WHERE a1.Product_ID=a2.Product_ID AND a1.Category_ID=?",
+                   {category.Product_Category_ID}, productRow);
 }
 
 bool SQLController::addNewProductCategory(ShopCategory &category)
@@ -524,34 +547,22 @@ bool SQLController::updateCategory(const ShopCategory &category)
 bool SQLController::saveCategoryWithLinks(ShopCategory &category, bool isNew, const QList<int> &addProductIDs,
                                           const QList<int> &removeProductIDs)
 {
-    m_error.clear();
-    Db db(*this);
-    int id = category.Product_Category_ID;
-    const bool stored = db.transaction([&] {
-        bool ok;
+    return Db::saveLinked(*this, category.Product_Category_ID, false, addProductIDs, removeProductIDs,
+                          [&](Db &db, int &id) {
         if (isNew) {
-            ok = db.exec("INSERT INTO Product_Category (Product_Category_ID, Product_Category_Description,"
-                         " Product_Category_Code, Product_Category_Name, Product_Category_Weight)"
-                         " VALUES (NULL, ?, ?, ?, ?)",
-                         {category.Product_Category_Description, category.Product_Category_Code,
-                          category.Product_Category_Name, category.Product_Category_Weight});
+            const bool ok = db.exec("INSERT INTO Product_Category (Product_Category_ID, Product_Category_Description,"
+                                    " Product_Category_Code, Product_Category_Name, Product_Category_Weight)"
+                                    " VALUES (NULL, ?, ?, ?, ?)",
+                                    {category.Product_Category_Description, category.Product_Category_Code,
+                                     category.Product_Category_Name, category.Product_Category_Weight});
             id = int(db.lastRowId());
-        } else {
-            ok = db.exec("UPDATE Product_Category SET Product_Category_Name=?, Product_Category_Description=?,"
-                         " Product_Category_Code=? WHERE Product_Category_ID=?",
-                         {category.Product_Category_Name, category.Product_Category_Description,
-                          category.Product_Category_Code, id});
+            return ok;
         }
-        for (int p : addProductIDs)
-            ok = ok && db.exec(kAddLink, {p, id});
-        for (int p : removeProductIDs)
-            ok = ok && db.exec(kRemoveLink, {p, id});
-        return ok;
+        return db.exec("UPDATE Product_Category SET Product_Category_Name=?, Product_Category_Description=?,"
+                       " Product_Category_Code=? WHERE Product_Category_ID=?",
+                       {category.Product_Category_Name, category.Product_Category_Description,
+                        category.Product_Category_Code, id});
     });
-    if (!stored)
-        return false;
-    category.Product_Category_ID = id;
-    return true;
 }
 
 bool SQLController::deleteCategory(const ShopCategory &category)
@@ -567,24 +578,18 @@ bool SQLController::deleteCategory(const ShopCategory &category)
 
 bool SQLController::deleteAllProductRelationshipAssociatedToCategory(const ShopCategory &category)
 {
-    m_error.clear();
-    Db db(*this);
-    return db.ok()
-           && db.exec("DELETE FROM Product_Category_Relationship WHERE Category_ID=?", {category.Product_Category_ID});
+    return Db::execOnce(*this, "DELETE FROM Product_Category_Relationship WHERE Category_ID=?",
+                        {category.Product_Category_ID});
 }
 
 bool SQLController::addNewProductCategoryRelationship(const ShopProduct &product, const ShopCategory &category)
 {
-    m_error.clear();
-    Db db(*this);
-    return db.ok() && db.exec(kAddLink, {product.Product_ID, category.Product_Category_ID});
+    return Db::execOnce(*this, kAddLink, {product.Product_ID, category.Product_Category_ID});
 }
 
 bool SQLController::deleteCategoryProductRelationship(const ShopCategory &category, const ShopProduct &product)
 {
-    m_error.clear();
-    Db db(*this);
-    return db.ok() && db.exec(kRemoveLink, {product.Product_ID, category.Product_Category_ID});
+    return Db::execOnce(*this, kRemoveLink, {product.Product_ID, category.Product_Category_ID});
 }
 
 // ------------------------------------------------------------ profile

@@ -89,5 +89,6 @@ private:
     std::optional<ShopProduct> codeHolder(Db &db, const QString &code, int exceptID);
     // False, with the message kept, when another product holds the code.
     bool refuseTakenCode(Db &db, const ShopProduct &product, int exceptID);
+    std::optional<QList<ShopCategory>> categoriesFrom(const char *sql);
     QString m_error;
 };

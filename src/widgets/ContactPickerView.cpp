@@ -6,6 +6,7 @@
 #include "platform/StringTables.h"
 #include "widgets/BackgroundFileRead.h"
 #include "widgets/BackgroundTask.h"
+#include "widgets/NamedWidget.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -23,17 +24,14 @@ ContactPickerView::ContactPickerView(Rows rows, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *top = new QHBoxLayout;
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("contactSearchField"));
+    m_search = makeNamed<QLineEdit>(QStringLiteral("contactSearchField"), this);
     m_search->setPlaceholderText(localized("Search"));
     m_search->setClearButtonEnabled(true);
-    m_import = new QPushButton(localized("Import vCard…"), this);
-    m_import->setObjectName(QStringLiteral("importVCardButton"));
+    m_import = makeNamed<QPushButton>(QStringLiteral("importVCardButton"), localized("Import vCard…"), this);
     top->addWidget(m_search, 1);
     top->addWidget(m_import);
     layout->addLayout(top);
-    m_tree = new QTreeView(this);
-    m_tree->setObjectName(QStringLiteral("contactTreeView"));
+    m_tree = makeNamed<QTreeView>(QStringLiteral("contactTreeView"), this);
     // Rows of one height: the view lays out a book of 100,000 people
     // without asking each row its size.
     m_tree->setUniformRowHeights(true);
@@ -42,8 +40,7 @@ ContactPickerView::ContactPickerView(Rows rows, QWidget *parent)
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(true);
     layout->addWidget(m_tree, 1);
-    m_count = new QLabel(this);
-    m_count->setObjectName(QStringLiteral("contactCountLabel"));
+    m_count = makeNamed<QLabel>(QStringLiteral("contactCountLabel"), this);
     // The note on people beyond the limit can be long: it wraps, so the
     // window keeps to the screen and its buttons stay on it.
     m_count->setWordWrap(true);

@@ -11,6 +11,7 @@
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 #include "window/choosers/SKTCanvasPopovers.h"
 
 #include <QAction>
@@ -152,8 +153,7 @@ SKTCanvasContextMenu::SKTCanvasContextMenu(SKTCanvasEditor *editor, SKTGraphicVi
     : QObject(parent), m_editor(editor), m_view(view),
       m_validation(std::make_unique<ContextMenuValidation>(*editor))
 {
-    m_menu = new QMenu(parent);
-    m_menu->setObjectName(QStringLiteral("canvasContextMenu"));
+    m_menu = makeNamed<QMenu>(QStringLiteral("canvasContextMenu"), parent);
     m_popovers = new SKTCanvasPopovers(editor, view, this);
     build();
 

@@ -8,6 +8,7 @@
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 #include "widgets/SegmentedControl.h"
 #include "window/SKTWindowController.h"
 
@@ -92,8 +93,8 @@ QWidget *TouchBarStrip::makeItemForIdentifier(const QString &identifier)
     };
     if (identifier == alignmentIdentifier()) {
         if (!m_fontAlignment) {
-            m_fontAlignment = new SegmentedControl(QStringList(4, QString()), this);
-            m_fontAlignment->setObjectName(QStringLiteral("touchBarFontAlignment"));
+            m_fontAlignment = makeNamed<SegmentedControl>(QStringLiteral("touchBarFontAlignment"),
+                                                          QStringList(4, QString()), this);
             const char *names[4] = {"Align Left", "Center", "Align Right", "Justify"};
             for (int i = 0; i < 4; ++i) {
                 QAbstractButton *segment = m_fontAlignment->segment(i);
@@ -109,13 +110,11 @@ QWidget *TouchBarStrip::makeItemForIdentifier(const QString &identifier)
     }
     if (identifier == fontSizeIdentifier()) {
         if (!m_fontSize) {
-            auto *item = new QWidget(this);
-            item->setObjectName(QStringLiteral("sliderTouchBarItem"));
+            auto *item = makeNamed<QWidget>(QStringLiteral("sliderTouchBarItem"), this);
             auto *row = new QHBoxLayout(item);
             row->setContentsMargins(0, 0, 0, 0);
             row->addWidget(sizeLetter(QStringLiteral("a_small"), 8, item));
-            m_fontSize = new QSlider(Qt::Horizontal, item);
-            m_fontSize->setObjectName(QStringLiteral("touchBarFontSizeSlider"));
+            m_fontSize = makeNamed<QSlider>(QStringLiteral("touchBarFontSizeSlider"), Qt::Horizontal, item);
             m_fontSize->setRange(-kFontSizeRange, kFontSizeRange);
             m_fontSize->setValue(0);
             m_fontSize->setMinimumWidth(200);

@@ -1,6 +1,7 @@
 #include "window/choosers/FloatWindowController.h"
 
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -13,12 +14,11 @@ FloatWindowController::FloatWindowController(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FloatWindowController"));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("mainView"));
+    m_scroll = makeNamed<QScrollArea>(QStringLiteral("mainView"), this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_cancel = new QPushButton(StringTables::localized(QStringLiteral("Cancel")), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_cancel = makeNamed<QPushButton>(QStringLiteral("cancelButton"),
+                                      StringTables::localized(QStringLiteral("Cancel")), this);
     m_cancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

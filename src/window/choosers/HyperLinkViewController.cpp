@@ -1,6 +1,7 @@
 #include "window/choosers/HyperLinkViewController.h"
 
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,32 +11,25 @@
 HyperLinkViewController::HyperLinkViewController(bool tall, QWidget *parent) : CanvasPopover(parent)
 {
     setObjectName(QStringLiteral("HyperLinkViewController"));
-    linkTextbox = new ZibNSTextField(this);
-    linkTextbox->setObjectName(QStringLiteral("linkTextbox"));
+    linkTextbox = makeNamed<ZibNSTextField>(QStringLiteral("linkTextbox"), this);
     linkTextbox->setPlaceholderText(QStringLiteral("https://"));
-    selectPagePopButton = new QComboBox(this);
-    selectPagePopButton->setObjectName(QStringLiteral("selectPagePopButton"));
-    linkOptionTextLabel = new QLabel(localized("Open in:"), this);
-    linkOptionTextLabel->setObjectName(QStringLiteral("linkOptionTextLabel"));
+    selectPagePopButton = makeNamed<QComboBox>(QStringLiteral("selectPagePopButton"), this);
+    linkOptionTextLabel = makeNamed<QLabel>(QStringLiteral("linkOptionTextLabel"), localized("Open in:"), this);
     linkOptionSegmentedControl =
         new PopoverSegments({localized("Same Window"), localized("New Window"), localized("Parent Window")}, this);
     linkOptionSegmentedControl->setObjectName(QStringLiteral("linkOptionSegmentedControl"));
-    applyLinkTextLabel = new QLabel(localized("Link applies to:"), this);
-    applyLinkTextLabel->setObjectName(QStringLiteral("applyLinkTextLabel"));
+    applyLinkTextLabel = makeNamed<QLabel>(QStringLiteral("applyLinkTextLabel"), localized("Link applies to:"), this);
     linkTypeSegmentedControl = new PopoverSegments({localized("Text Only"), localized("Whole Box")}, this);
     linkTypeSegmentedControl->setObjectName(QStringLiteral("linkTypeSegmentedControl"));
-    onClickShowTextFieldLabel = new QLabel(localized("On click show:"), this);
-    onClickShowTextFieldLabel->setObjectName(QStringLiteral("onClickShowTextFieldLabel"));
-    onClickShowTextField = new QLineEdit(this);
-    onClickShowTextField->setObjectName(QStringLiteral("onClickShowTextField"));
-    onClickHideTextFieldLabel = new QLabel(localized("On click hide:"), this);
-    onClickHideTextFieldLabel->setObjectName(QStringLiteral("onClickHideTextFieldLabel"));
-    onClickHideTextField = new QLineEdit(this);
-    onClickHideTextField->setObjectName(QStringLiteral("onClickHideTextField"));
-    onClickFooterTextFieldLabel = new QLabel(localized("Element ids, separated by commas."), this);
-    onClickFooterTextFieldLabel->setObjectName(QStringLiteral("onClickFooterTextFieldLabel"));
-    saveLinkButton = new QPushButton(localized("Apply Link"), this);
-    saveLinkButton->setObjectName(QStringLiteral("saveLinkButton"));
+    onClickShowTextFieldLabel = makeNamed<QLabel>(QStringLiteral("onClickShowTextFieldLabel"),
+                                                  localized("On click show:"), this);
+    onClickShowTextField = makeNamed<QLineEdit>(QStringLiteral("onClickShowTextField"), this);
+    onClickHideTextFieldLabel = makeNamed<QLabel>(QStringLiteral("onClickHideTextFieldLabel"),
+                                                  localized("On click hide:"), this);
+    onClickHideTextField = makeNamed<QLineEdit>(QStringLiteral("onClickHideTextField"), this);
+    onClickFooterTextFieldLabel = makeNamed<QLabel>(QStringLiteral("onClickFooterTextFieldLabel"),
+                                                    localized("Element ids, separated by commas."), this);
+    saveLinkButton = makeNamed<QPushButton>(QStringLiteral("saveLinkButton"), localized("Apply Link"), this);
     saveLinkButton->setDefault(true);
 
     auto *grid = new QGridLayout(this);

@@ -2,6 +2,7 @@
 
 #include "platform/StringTables.h"
 #include "widgets/CanvasPopover.h"
+#include "widgets/NamedWidget.h"
 #include "window/choosers/HyperLinkViewController.h"
 
 #include <QComboBox>
@@ -14,19 +15,16 @@ HyperLinkWindowController::HyperLinkWindowController(QWidget *parent) : QDialog(
 {
     auto localized = [](const char *text) { return StringTables::localized(QString::fromUtf8(text)); };
     setObjectName(QStringLiteral("HyperLinkWindowController"));
-    linkTextbox = new ZibNSTextField(this);
-    linkTextbox->setObjectName(QStringLiteral("linkTextbox"));
+    linkTextbox = makeNamed<ZibNSTextField>(QStringLiteral("linkTextbox"), this);
     linkTextbox->setPlaceholderText(QStringLiteral("https://"));
     linkTextbox->setMinimumWidth(380);
-    selectPagePopButton = new QComboBox(this);
-    selectPagePopButton->setObjectName(QStringLiteral("selectPagePopButton"));
+    selectPagePopButton = makeNamed<QComboBox>(QStringLiteral("selectPagePopButton"), this);
     linkOptionSegmentedControl =
         new PopoverSegments({localized("Same Window"), localized("New Window"), localized("Parent Window")}, this);
     linkOptionSegmentedControl->setObjectName(QStringLiteral("linkOptionSegmentedControl"));
     linkTypeSegmentedControl = new PopoverSegments({localized("Text Only"), localized("Whole Box")}, this);
     linkTypeSegmentedControl->setObjectName(QStringLiteral("linkTypeSegmentedControl"));
-    saveLinkButton = new QPushButton(localized("Apply"), this);
-    saveLinkButton->setObjectName(QStringLiteral("saveLinkButton"));
+    saveLinkButton = makeNamed<QPushButton>(QStringLiteral("saveLinkButton"), localized("Apply"), this);
     saveLinkButton->setDefault(true);
 
     auto *form = m_form = new QFormLayout;

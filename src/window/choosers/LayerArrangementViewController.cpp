@@ -1,6 +1,7 @@
 #include "window/choosers/LayerArrangementViewController.h"
 
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -10,10 +11,9 @@
 LayerArrangementViewController::LayerArrangementViewController(QWidget *parent) : CanvasPopover(parent)
 {
     setObjectName(QStringLiteral("LayerArrangementViewController"));
-    zindexTextbox = new QLineEdit(this);
-    zindexTextbox->setObjectName(QStringLiteral("zindexTextbox"));
-    saveButton = new QPushButton(StringTables::localized(QStringLiteral("Save")), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
+    zindexTextbox = makeNamed<QLineEdit>(QStringLiteral("zindexTextbox"), this);
+    saveButton = makeNamed<QPushButton>(QStringLiteral("saveButton"),
+                                        StringTables::localized(QStringLiteral("Save")), this);
     saveButton->setDefault(true);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(8, 4, 8, 4);

@@ -2,6 +2,7 @@
 
 #include "widgets/FlippedNSView.h"
 #include "edition/DataCentre.h"
+#include "widgets/NamedWidget.h"
 #include "window/listing/ZibNSButton.h"
 
 #include <QDir>
@@ -28,8 +29,7 @@ MaskChooser::MaskChooser(const QString &folder, QWidget *parent) : QWidget(paren
     setObjectName(QStringLiteral("maskChooser"));
     setFixedSize(kWidth, kHeight);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("maskChooserScrollView"));
+    m_scroll = makeNamed<QScrollArea>(QStringLiteral("maskChooserScrollView"), this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -67,8 +67,7 @@ MaskChooser::MaskChooser(const QString &folder, QWidget *parent) : QWidget(paren
     }
     m_scroll->setWidget(m_grid);
 
-    m_useMyOwn = new QPushButton(QStringLiteral("Use My Own"), this);
-    m_useMyOwn->setObjectName(QStringLiteral("useMyOwnButton"));
+    m_useMyOwn = makeNamed<QPushButton>(QStringLiteral("useMyOwnButton"), QStringLiteral("Use My Own"), this);
     m_useMyOwn->setGeometry(100, 360, 100, 30);
     connect(m_useMyOwn, &QPushButton::clicked, this, &MaskChooser::useMyOwnClicked);
 }

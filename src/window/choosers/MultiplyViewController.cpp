@@ -1,3 +1,4 @@
+#include "widgets/NamedWidget.h"
 #include "window/choosers/MultiplyViewController.h"
 
 #include <QComboBox>
@@ -20,8 +21,7 @@ MultiplyViewController::MultiplyViewController(QWidget *parent) : QWidget(parent
     m_distance = makeBox("distancePopUpButton");
     m_lineType = makeBox("lineTypePopUpButton");
     m_degree = makeBox("degreePopUpButton");
-    m_add = new QPushButton(tr("Add"), this);
-    m_add->setObjectName(QStringLiteral("addButton"));
+    m_add = makeNamed<QPushButton>(QStringLiteral("addButton"), tr("Add"), this);
     m_add->setDefault(true);
 
     auto *form = new QFormLayout;

@@ -3,6 +3,7 @@
 
 #include "platform/StringTables.h"
 #include "widgets/FontFit.h"
+#include "widgets/NamedWidget.h"
 
 #include <QFont>
 #include <QGraphicsOpacityEffect>
@@ -31,8 +32,8 @@ ProfileViewController::ProfileViewController(QWidget *parent) : QWidget(parent)
     labelTextField->setObjectName(QStringLiteral("labelTextField"));
     labelTextField2->setObjectName(QStringLiteral("labelTextField2"));
     labelTextField3->setObjectName(QStringLiteral("labelTextField3"));
-    closeButton = new QPushButton(StringTables::localized(QStringLiteral("Close")), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton = makeNamed<QPushButton>(QStringLiteral("closeButton"),
+                                         StringTables::localized(QStringLiteral("Close")), this);
     closeButton->setGeometry(60, 165, 80, 26);
 }
 

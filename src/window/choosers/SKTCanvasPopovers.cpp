@@ -169,50 +169,52 @@ void SKTCanvasPopovers::saveLink()
     p->close();
 }
 
-void SKTCanvasPopovers::applyTooltip()
+template <class Popover>
+void SKTCanvasPopovers::applyLinePopover(QPointer<Popover> &kept, QLineEdit *Popover::*field,
+                                         QString SKTCanvasTargets::*existing, void (SKTCanvasPopovers::*save)())
 {
     const SKTGraphicList selected = m_editor->selectedGraphics();
     if (selected.isEmpty())
         return;
     if (m_zibPopOver)
         m_zibPopOver->close();
-    auto *p = new TooltipViewController(m_view);
-    m_tooltip = p;
-    p->tooltipTextbox->setText(m_editor->targets().existingTooltip);
-    connect(p->saveButton, &QPushButton::clicked, this, &SKTCanvasPopovers::saveTooltip);
+    auto *p = new Popover(m_view);
+    kept = p;
+    (p->*field)->setText(m_editor->targets().*existing);
+    connect(p->saveButton, &QPushButton::clicked, this, save);
     showPopover(p, m_view->widgetRectFromCanvas(selected.first()->bounds()));
+}
+
+template <class Popover>
+void SKTCanvasPopovers::saveLinePopover(const QPointer<Popover> &kept, QLineEdit *Popover::*field,
+                                        void (SKTCanvasEditor::*store)(const QString &))
+{
+    if (!kept)
+        return;
+    const QString text = SKTCanvasEditor::firstLine((kept->*field)->text());
+    (kept->*field)->setText(text);
+    (m_editor->*store)(text);
+    kept->close();
+}
+
+void SKTCanvasPopovers::applyTooltip()
+{
+    applyLinePopover(m_tooltip, &TooltipViewController::tooltipTextbox, &SKTCanvasTargets::existingTooltip,
+                     &SKTCanvasPopovers::saveTooltip);
 }
 
 void SKTCanvasPopovers::saveTooltip()
 {
-    if (!m_tooltip)
-        return;
-    const QString text = SKTCanvasEditor::firstLine(m_tooltip->tooltipTextbox->text());
-    m_tooltip->tooltipTextbox->setText(text);
-    m_editor->saveTooltip(text);
-    m_tooltip->close();
+    saveLinePopover(m_tooltip, &TooltipViewController::tooltipTextbox, &SKTCanvasEditor::saveTooltip);
 }
 
 void SKTCanvasPopovers::applyLayerIndex()
 {
-    const SKTGraphicList selected = m_editor->selectedGraphics();
-    if (selected.isEmpty())
-        return;
-    if (m_zibPopOver)
-        m_zibPopOver->close();
-    auto *p = new LayerArrangementViewController(m_view);
-    m_layer = p;
-    p->zindexTextbox->setText(m_editor->targets().existingZIndex);
-    connect(p->saveButton, &QPushButton::clicked, this, &SKTCanvasPopovers::saveLayerIndex);
-    showPopover(p, m_view->widgetRectFromCanvas(selected.first()->bounds()));
+    applyLinePopover(m_layer, &LayerArrangementViewController::zindexTextbox, &SKTCanvasTargets::existingZIndex,
+                     &SKTCanvasPopovers::saveLayerIndex);
 }
 
 void SKTCanvasPopovers::saveLayerIndex()
 {
-    if (!m_layer)
-        return;
-    const QString text = SKTCanvasEditor::firstLine(m_layer->zindexTextbox->text());
-    m_layer->zindexTextbox->setText(text);
-    m_editor->saveLayerIndex(text);
-    m_layer->close();
+    saveLinePopover(m_layer, &LayerArrangementViewController::zindexTextbox, &SKTCanvasEditor::saveLayerIndex);
 }

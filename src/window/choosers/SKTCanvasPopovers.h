@@ -11,8 +11,10 @@
 #include <QStringList>
 #include <functional>
 
+class QLineEdit;
 class SKTCanvasEditor;
 class SKTGraphicView;
+struct SKTCanvasTargets;
 
 class SKTCanvasPopovers : public QObject
 {
@@ -43,6 +45,14 @@ public:
 
 private:
     void showPopover(CanvasPopover *popover, const QRect &anchor);
+    // The tooltip and layer-index popovers: one line of text, filled from
+    // what validation found and saved through the editor.
+    template <class Popover>
+    void applyLinePopover(QPointer<Popover> &kept, QLineEdit *Popover::*field, QString SKTCanvasTargets::*existing,
+                          void (SKTCanvasPopovers::*save)());
+    template <class Popover>
+    void saveLinePopover(const QPointer<Popover> &kept, QLineEdit *Popover::*field,
+                         void (SKTCanvasEditor::*store)(const QString &));
 
     SKTCanvasEditor *m_editor;
     SKTGraphicView *m_view;

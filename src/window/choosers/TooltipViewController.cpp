@@ -1,6 +1,7 @@
 #include "window/choosers/TooltipViewController.h"
 
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,10 +11,9 @@
 TooltipViewController::TooltipViewController(QWidget *parent) : CanvasPopover(parent)
 {
     setObjectName(QStringLiteral("TooltipViewController"));
-    tooltipTextbox = new QLineEdit(this);
-    tooltipTextbox->setObjectName(QStringLiteral("tooltipTextbox"));
-    saveButton = new QPushButton(StringTables::localized(QStringLiteral("Save")), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
+    tooltipTextbox = makeNamed<QLineEdit>(QStringLiteral("tooltipTextbox"), this);
+    saveButton = makeNamed<QPushButton>(QStringLiteral("saveButton"),
+                                        StringTables::localized(QStringLiteral("Save")), this);
     saveButton->setDefault(true);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 10, 6);

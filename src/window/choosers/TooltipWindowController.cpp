@@ -1,6 +1,7 @@
 #include "window/choosers/TooltipWindowController.h"
 
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,11 +11,10 @@
 TooltipWindowController::TooltipWindowController(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TooltipWindowController"));
-    tooltipTextbox = new QLineEdit(this);
-    tooltipTextbox->setObjectName(QStringLiteral("tooltipTextbox"));
+    tooltipTextbox = makeNamed<QLineEdit>(QStringLiteral("tooltipTextbox"), this);
     tooltipTextbox->setMinimumWidth(320);
-    saveButton = new QPushButton(StringTables::localized(QStringLiteral("Save")), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
+    saveButton = makeNamed<QPushButton>(QStringLiteral("saveButton"),
+                                        StringTables::localized(QStringLiteral("Save")), this);
     saveButton->setDefault(true);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(new QLabel(StringTables::localized(QStringLiteral("Alt Text:")), this));

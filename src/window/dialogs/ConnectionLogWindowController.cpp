@@ -2,6 +2,7 @@
 
 #include "platform/Alert.h"
 #include "platform/Pasteboard.h"
+#include "widgets/NamedWidget.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -12,14 +13,12 @@ ConnectionLogWindowController::ConnectionLogWindowController(QWidget *parent) : 
 {
     setObjectName(QStringLiteral("ConnectionLogWindowController"));
     setWindowTitle(QStringLiteral("Connection log"));
-    m_textView = new QPlainTextEdit(this);
-    m_textView->setObjectName(QStringLiteral("textView"));
+    m_textView = makeNamed<QPlainTextEdit>(QStringLiteral("textView"), this);
     m_textView->setReadOnly(true);
     m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth); // long lines wrap at the window's width
     m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_button = new QPushButton(QStringLiteral("Copy to Clipboard"), this);
-    m_button->setObjectName(QStringLiteral("button"));
+    m_button = makeNamed<QPushButton>(QStringLiteral("button"), QStringLiteral("Copy to Clipboard"), this);
     connect(m_button, &QPushButton::clicked, this, &ConnectionLogWindowController::grabConnectionLog);
 
     auto *buttons = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "platform/Alert.h"
 #include "platform/Pasteboard.h"
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 #include "window/DocumentWindows.h"
 
 #include <QFontDatabase>
@@ -41,17 +42,16 @@ SourceCodeWindowController::SourceCodeWindowController(QWidget *parent) : QWidge
 {
     setObjectName(QStringLiteral("SourceCodeView"));
     // Code: no substitutions, no spelling, lines wrap at the view's width.
-    m_textView = new QPlainTextEdit(this);
-    m_textView->setObjectName(QStringLiteral("textView"));
+    m_textView = makeNamed<QPlainTextEdit>(QStringLiteral("textView"), this);
     m_textView->setReadOnly(true);
     m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_textView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_grabCodeButton = new QPushButton(StringTables::localized(QStringLiteral("Copy to Clipboard")), this);
-    m_grabCodeButton->setObjectName(QStringLiteral("grabCodeButton"));
+    m_grabCodeButton = makeNamed<QPushButton>(QStringLiteral("grabCodeButton"),
+                                              StringTables::localized(QStringLiteral("Copy to Clipboard")), this);
     connect(m_grabCodeButton, &QPushButton::clicked, this, &SourceCodeWindowController::grabCodeRequested);
 
-    m_sendButton = new QPushButton(StringTables::localized(QStringLiteral("Send")), this);
-    m_sendButton->setObjectName(QStringLiteral("sendButton"));
+    m_sendButton = makeNamed<QPushButton>(QStringLiteral("sendButton"),
+                                          StringTables::localized(QStringLiteral("Send")), this);
     m_sendButton->hide();
     connect(m_sendButton, &QPushButton::clicked, this, [this] {
         if (isEditableForSending())

@@ -5,6 +5,7 @@
 #include "platform/Logging.h"
 #include "platform/StringTables.h"
 #include "widgets/ContactPickerView.h"
+#include "widgets/NamedWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,10 +26,8 @@ ContactViewController::ContactViewController(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_picker, 1);
     auto *row = new QHBoxLayout;
     row->addStretch();
-    m_cancel = new QPushButton(localized("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_save = new QPushButton(localized("Save"), this);
-    m_save->setObjectName(QStringLiteral("saveContactsButton"));
+    m_cancel = makeNamed<QPushButton>(QStringLiteral("cancelButton"), localized("Cancel"), this);
+    m_save = makeNamed<QPushButton>(QStringLiteral("saveContactsButton"), localized("Save"), this);
     m_save->setDefault(true);
     row->addWidget(m_cancel);
     row->addWidget(m_save);

@@ -5,6 +5,7 @@
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "widgets/ContactPickerView.h"
+#include "widgets/NamedWidget.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -20,14 +21,10 @@ MailListWindowController::MailListWindowController(const QString &currentText, Q
     layout->addWidget(m_picker, 1);
     auto *row = new QHBoxLayout;
     row->addStretch();
-    m_to = new QPushButton(localized("Add to TO"), this);
-    m_to->setObjectName(QStringLiteral("grabTOContactsButton"));
-    m_cc = new QPushButton(localized("Add to CC"), this);
-    m_cc->setObjectName(QStringLiteral("grabCCContactsButton"));
-    m_bcc = new QPushButton(localized("Add to BCC"), this);
-    m_bcc->setObjectName(QStringLiteral("grabBCCContactsButton"));
-    m_done = new QPushButton(localized("Done"), this);
-    m_done->setObjectName(QStringLiteral("doneButton"));
+    m_to = makeNamed<QPushButton>(QStringLiteral("grabTOContactsButton"), localized("Add to TO"), this);
+    m_cc = makeNamed<QPushButton>(QStringLiteral("grabCCContactsButton"), localized("Add to CC"), this);
+    m_bcc = makeNamed<QPushButton>(QStringLiteral("grabBCCContactsButton"), localized("Add to BCC"), this);
+    m_done = makeNamed<QPushButton>(QStringLiteral("doneButton"), localized("Done"), this);
     row->addWidget(m_to);
     row->addWidget(m_cc);
     row->addWidget(m_bcc);

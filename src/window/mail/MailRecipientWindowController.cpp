@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
+#include "widgets/NamedWidget.h"
 #include "window/mail/MailListWindowController.h"
 #include "window/mail/PopOverViewController.h"
 #include "window/mail/SavedMailingListWindowController.h"
@@ -42,22 +43,19 @@ MailRecipientWindowController::MailRecipientWindowController(QWidget *parent) : 
     m_to = listView(this, "toFieldTextView");
     m_cc = listView(this, "ccFieldTextView");
     m_bcc = listView(this, "bccFieldTextView");
-    m_subject = new QLineEdit(this);
-    m_subject->setObjectName(QStringLiteral("mailSubjectTextField"));
+    m_subject = makeNamed<QLineEdit>(QStringLiteral("mailSubjectTextField"), this);
     form->addRow(localized("To:"), m_to);
     form->addRow(localized("CC:"), m_cc);
     form->addRow(localized("BCC:"), m_bcc);
     form->addRow(localized("Subject:"), m_subject);
     layout->addLayout(form);
     auto *listRow = new QHBoxLayout;
-    m_contacts = new QPushButton(localized("Address Book..."), this);
-    m_contacts->setObjectName(QStringLiteral("mailingListDrawerButton"));
-    m_savedLists = new QPushButton(localized("Mailing Lists..."), this);
-    m_savedLists->setObjectName(QStringLiteral("savedMailingListDrawerButton"));
-    m_saveList = new QPushButton(localized("Save as Mailing List"), this);
-    m_saveList->setObjectName(QStringLiteral("saveMailingListButton"));
-    m_saveAsDefault = new QPushButton(localized("Save"), this);
-    m_saveAsDefault->setObjectName(QStringLiteral("saveAsDefaultButton"));
+    m_contacts = makeNamed<QPushButton>(QStringLiteral("mailingListDrawerButton"), localized("Address Book..."), this);
+    m_savedLists = makeNamed<QPushButton>(QStringLiteral("savedMailingListDrawerButton"),
+                                          localized("Mailing Lists..."), this);
+    m_saveList = makeNamed<QPushButton>(QStringLiteral("saveMailingListButton"),
+                                        localized("Save as Mailing List"), this);
+    m_saveAsDefault = makeNamed<QPushButton>(QStringLiteral("saveAsDefaultButton"), localized("Save"), this);
     listRow->addWidget(m_contacts);
     listRow->addWidget(m_savedLists);
     listRow->addStretch();
@@ -66,8 +64,8 @@ MailRecipientWindowController::MailRecipientWindowController(QWidget *parent) : 
     layout->addLayout(listRow);
     // The image-map editions carry text around the picture.
     if (!EditionSettings::shared().responsiveMode) {
-        auto *box = new QGroupBox(localized("Optional Text Content"), this);
-        box->setObjectName(QStringLiteral("optionalTextContent"));
+        auto *box = makeNamed<QGroupBox>(QStringLiteral("optionalTextContent"),
+                                         localized("Optional Text Content"), this);
         auto *boxForm = new QFormLayout(box);
         m_header = listView(box, "headerTextView");
         m_footer = listView(box, "footerTextView");
@@ -77,16 +75,13 @@ MailRecipientWindowController::MailRecipientWindowController(QWidget *parent) : 
         boxForm->addRow(localized("Image Tooltip:"), m_tooltip);
         layout->addWidget(box);
     }
-    m_storageOption = new QLabel(this);
-    m_storageOption->setObjectName(QStringLiteral("mailStorageOptionTextField"));
+    m_storageOption = makeNamed<QLabel>(QStringLiteral("mailStorageOptionTextField"), this);
     m_storageOption->setVisible(!EditionSettings::shared().responsiveMode);
     layout->addWidget(m_storageOption);
     auto *row = new QHBoxLayout;
     row->addStretch();
-    m_cancelButton = new QPushButton(localized("Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    m_send = new QPushButton(localized("Send"), this);
-    m_send->setObjectName(QStringLiteral("sendMailButton"));
+    m_cancelButton = makeNamed<QPushButton>(QStringLiteral("cancelButton"), localized("Cancel"), this);
+    m_send = makeNamed<QPushButton>(QStringLiteral("sendMailButton"), localized("Send"), this);
     m_send->setDefault(true);
     row->addWidget(m_cancelButton);
     row->addWidget(m_send);

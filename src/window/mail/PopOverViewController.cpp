@@ -1,6 +1,7 @@
 #include "window/mail/PopOverViewController.h"
 
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -19,12 +20,11 @@ PopOverViewController::PopOverViewController(QWidget *sheet) : QFrame(sheet)
     setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
-    m_title = new QLineEdit(this);
-    m_title->setObjectName(QStringLiteral("mailingListTitleTextField"));
+    m_title = makeNamed<QLineEdit>(QStringLiteral("mailingListTitleTextField"), this);
     m_title->setReadOnly(true);
     m_title->setMinimumWidth(180);
-    m_save = new QPushButton(StringTables::localized(QStringLiteral("Save Mailing List")), this);
-    m_save->setObjectName(QStringLiteral("saveMailingListButton"));
+    m_save = makeNamed<QPushButton>(QStringLiteral("saveMailingListButton"),
+                                    StringTables::localized(QStringLiteral("Save Mailing List")), this);
     m_save->setEnabled(false); // the list is saved already; the label covers it
     layout->addWidget(m_title);
     layout->addWidget(m_save);
@@ -39,8 +39,7 @@ PopOverViewController::~PopOverViewController()
 void PopOverViewController::addSavedLabel()
 {
     if (!m_savedLabel) {
-        m_savedLabel = new QLabel(this);
-        m_savedLabel->setObjectName(QStringLiteral("savedLabel"));
+        m_savedLabel = makeNamed<QLabel>(QStringLiteral("savedLabel"), this);
     }
     m_savedLabel->setText(StringTables::localized(QStringLiteral("Saved!")));
     m_savedLabel->setAlignment(Qt::AlignCenter);

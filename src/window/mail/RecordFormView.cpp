@@ -5,6 +5,7 @@
 #include "model/PageMarkerText.h"
 #include "platform/FilePanel.h"
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 #include "widgets/SegmentedControl.h"
 #include "window/dialogs/SheetButtons.h"
 
@@ -126,24 +127,20 @@ RecordFormView::RecordFormView(Kind kind, QWidget *parent) : QWidget(parent), m_
     petSexSegmentedControl = new SegmentedControl({localized("Male"), localized("Female")}, this);
     petSexSegmentedControl->setObjectName(QStringLiteral("petSexSegmentedControl"));
     petSexSegmentedControl->setSelectedSegment(0);
-    petBirthdateDatePicker = new QDateEdit(QDate::currentDate(), this);
-    petBirthdateDatePicker->setObjectName(QStringLiteral("petBirthdateDatePicker"));
+    petBirthdateDatePicker = makeNamed<QDateEdit>(QStringLiteral("petBirthdateDatePicker"), QDate::currentDate(), this);
     petBirthdateDatePicker->setDisplayFormat(QStringLiteral("MMM dd yyyy"));
     petBirthdateDatePicker->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     petBirthdateDatePicker->setCalendarPopup(true);
-    birthdateNotAvailableCheckbox = new QCheckBox(localized("Birth date not available"), this);
-    birthdateNotAvailableCheckbox->setObjectName(QStringLiteral("birthdateNotAvailableCheckbox"));
-    photoImageView = new QLabel(this);
-    photoImageView->setObjectName(QStringLiteral("photoImageView"));
+    birthdateNotAvailableCheckbox = makeNamed<QCheckBox>(QStringLiteral("birthdateNotAvailableCheckbox"),
+                                                         localized("Birth date not available"), this);
+    photoImageView = makeNamed<QLabel>(QStringLiteral("photoImageView"), this);
     photoImageView->setFixedSize(120, 120);
     photoImageView->setAlignment(Qt::AlignCenter);
     photoImageView->setFrameShape(QFrame::StyledPanel);
     photoImageView->setText(localized("No photo"));
     new PhotoDrop(photoImageView, [this](const QImage &image) { setPhoto(image); });
-    auto *choosePhoto = new QPushButton(localized("Choose Photo…"), this);
-    choosePhoto->setObjectName(QStringLiteral("choosePhotoButton"));
-    auto *deletePhoto = new QPushButton(localized("Remove Photo"), this);
-    deletePhoto->setObjectName(QStringLiteral("deletePhotoButton"));
+    auto *choosePhoto = makeNamed<QPushButton>(QStringLiteral("choosePhotoButton"), localized("Choose Photo…"), this);
+    auto *deletePhoto = makeNamed<QPushButton>(QStringLiteral("deletePhotoButton"), localized("Remove Photo"), this);
     pageFileNameTextField = lineEdit(this, "pageFileNameTextField");
     fileNameGenerationSegmentedControl =
         new SegmentedControl({localized("From Record"), localized("Custom")}, this);
@@ -374,24 +371,14 @@ QString RecordFormView::creationTitle() const
 
 // ------------------------------------------------------------ the two forms
 
-AddNewHumanPatientViewController::AddNewHumanPatientViewController(QWidget *parent) : QDialog(parent)
+AddNewHumanPatientViewController::AddNewHumanPatientViewController(QWidget *parent)
+    : RecordFormHolder(RecordFormView::Kind::Human, QStringLiteral("AddNewHumanPatientViewController"), parent)
 {
-    setObjectName(QStringLiteral("AddNewHumanPatientViewController"));
     setWindowTitle(localized("Profile"));
     setWindowModality(Qt::WindowModal);
-    m_form = new RecordFormView(RecordFormView::Kind::Human, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_form);
-    layout->addLayout(sheetbuttons::cancelAndConfirmRow(this, m_cancel, m_save, localized("Save"),
-                                                        QStringLiteral("saveButton")));
 }
 
-AddNewPatientViewController::AddNewPatientViewController(QWidget *parent) : QWidget(parent)
+AddNewPatientViewController::AddNewPatientViewController(QWidget *parent)
+    : RecordFormHolder(RecordFormView::Kind::Veterinary, QStringLiteral("AddNewPatientViewController"), parent)
 {
-    setObjectName(QStringLiteral("AddNewPatientViewController"));
-    m_form = new RecordFormView(RecordFormView::Kind::Veterinary, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_form);
-    layout->addLayout(sheetbuttons::cancelAndConfirmRow(this, m_cancel, m_save, localized("Save"),
-                                                        QStringLiteral("saveButton")));
 }

@@ -1,6 +1,7 @@
 #include "window/mail/ReviewMailDataWindowController.h"
 
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,28 +14,26 @@ ReviewMailDataWindowController::ReviewMailDataWindowController(QWidget *parent) 
     setObjectName(QStringLiteral("ReviewMailDataWindowController"));
     setWindowTitle(StringTables::localized(QStringLiteral("Review E-mail")));
     auto *layout = new QVBoxLayout(this);
-    m_text = new QPlainTextEdit(this);
-    m_text->setObjectName(QStringLiteral("reviewTextView"));
+    m_text = makeNamed<QPlainTextEdit>(QStringLiteral("reviewTextView"), this);
     m_text->setReadOnly(true);
     layout->addWidget(m_text, 1);
-    m_warning = new QLabel(this);
-    m_warning->setObjectName(QStringLiteral("reviewWarningLabel"));
+    m_warning = makeNamed<QLabel>(QStringLiteral("reviewWarningLabel"), this);
     m_warning->setWordWrap(true);
     m_warning->setTextFormat(Qt::PlainText);
     m_warning->setStyleSheet(QStringLiteral("QLabel { color: #8a1c00; font-weight: bold; }"));
     m_warning->hide();
     layout->addWidget(m_warning);
     auto *row = new QHBoxLayout;
-    m_moveToBcc = new QPushButton(StringTables::localized(QStringLiteral("Move List Addresses to BCC")), this);
-    m_moveToBcc->setObjectName(QStringLiteral("moveToBccButton"));
+    m_moveToBcc = makeNamed<QPushButton>(QStringLiteral("moveToBccButton"),
+                                         StringTables::localized(QStringLiteral("Move List Addresses to BCC")), this);
     m_moveToBcc->setAutoDefault(false);
     m_moveToBcc->hide();
     row->addWidget(m_moveToBcc);
     row->addStretch();
-    m_cancel = new QPushButton(StringTables::localized(QStringLiteral("Cancel")), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_send = new QPushButton(StringTables::localized(QStringLiteral("Send")), this);
-    m_send->setObjectName(QStringLiteral("sendButton"));
+    m_cancel = makeNamed<QPushButton>(QStringLiteral("cancelButton"),
+                                      StringTables::localized(QStringLiteral("Cancel")), this);
+    m_send = makeNamed<QPushButton>(QStringLiteral("sendButton"),
+                                    StringTables::localized(QStringLiteral("Send")), this);
     m_send->setDefault(true);
     row->addWidget(m_cancel);
     row->addWidget(m_send);

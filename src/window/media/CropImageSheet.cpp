@@ -3,6 +3,7 @@
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -156,17 +157,14 @@ CropImageSheet::CropImageSheet(const QImage &image, QWidget *parent) : QDialog(p
     cropView = new CropImageView(this);
     cropView->setImage(image);
     layout->addWidget(cropView, 1);
-    informationalTextLabel = new QLabel(localized("Drop an Image Here"), this);
-    informationalTextLabel->setObjectName(QStringLiteral("informationalTextLabel"));
+    informationalTextLabel = makeNamed<QLabel>(QStringLiteral("informationalTextLabel"),
+                                               localized("Drop an Image Here"), this);
     informationalTextLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(informationalTextLabel);
     auto *buttons = new QHBoxLayout;
-    chooseButton = new QPushButton(localized("Choose..."), this);
-    chooseButton->setObjectName(QStringLiteral("chooseButton"));
-    cancelButton = new QPushButton(localized("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    useButton = new QPushButton(localized("Use"), this);
-    useButton->setObjectName(QStringLiteral("useButton"));
+    chooseButton = makeNamed<QPushButton>(QStringLiteral("chooseButton"), localized("Choose..."), this);
+    cancelButton = makeNamed<QPushButton>(QStringLiteral("cancelButton"), localized("Cancel"), this);
+    useButton = makeNamed<QPushButton>(QStringLiteral("useButton"), localized("Use"), this);
     useButton->setDefault(true);
     buttons->addWidget(chooseButton);
     buttons->addStretch(1);

@@ -4,6 +4,7 @@
 #include "media/FileSizes.h"
 #include "platform/Alert.h"
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 #include "window/ApplicationCommands.h"
 #include "widgets/SegmentedControl.h"
 
@@ -19,16 +20,14 @@ FileCatalogSettingsWindowController::FileCatalogSettingsWindowController(const Q
 {
     setObjectName(QStringLiteral("FileCatalogSettingsWindowController"));
     setAttribute(Qt::WA_DeleteOnClose);
-    openWebsiteFolderPathLabel = new QLabel(this);
-    openWebsiteFolderPathLabel->setObjectName(QStringLiteral("openWebsiteFolderPathLabel"));
+    openWebsiteFolderPathLabel = makeNamed<QLabel>(QStringLiteral("openWebsiteFolderPathLabel"), this);
     openWebsiteFolderPathLabel->setWordWrap(true);
     openWebsiteFolderPathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     skipFolderSizeSegmentedControl = new SegmentedControl(
         {localized("1 MB"), localized("5 MB"), localized("10 MB"), localized("20 MB"), localized("None")}, this);
     skipFolderSizeSegmentedControl->setObjectName(QStringLiteral("skipFolderSizeSegmentedControl"));
     skipFolderSizeSegmentedControl->setSelectedSegment(0);
-    generateButton = new QPushButton(localized("Generate Catalog"), this);
-    generateButton->setObjectName(QStringLiteral("generateButton"));
+    generateButton = makeNamed<QPushButton>(QStringLiteral("generateButton"), localized("Generate Catalog"), this);
     generateButton->setDefault(true);
     connect(generateButton, &QPushButton::clicked, this, [this] {
         // The catalogue generator belongs to the application.
@@ -37,8 +36,8 @@ FileCatalogSettingsWindowController::FileCatalogSettingsWindowController(const Q
                        localized("This edition cannot generate a catalog of this folder."), {localized("OK")});
     });
 
-    selectFolderButton = new QPushButton(localized("Select Folder..."), this);
-    selectFolderButton->setObjectName(QStringLiteral("selectFolderButton"));
+    selectFolderButton = makeNamed<QPushButton>(QStringLiteral("selectFolderButton"),
+                                                localized("Select Folder..."), this);
     connect(selectFolderButton, &QPushButton::clicked, this,
             [this] { ApplicationCommands::perform(QStringLiteral("selectInputPhotoFolder:"), this); });
 

@@ -3,6 +3,7 @@
 #include "edition/DataCentre.h"
 #include "platform/FilePanel.h"
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -58,22 +59,19 @@ SlideShow::SlideShow(const QRect &frame, QWidget *parent) : QScrollArea(parent)
     connect(nextButton, &QPushButton::clicked, this, &SlideShow::showNext);
     connect(previousButton, &QPushButton::clicked, this, &SlideShow::showPrevious);
 
-    placeholder = new QLabel(this);
-    placeholder->setObjectName(QStringLiteral("placeholder"));
+    placeholder = makeNamed<QLabel>(QStringLiteral("placeholder"), this);
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setText(localized("No slides"));
     placeholder->setStyleSheet(QStringLiteral("QLabel { color: #888; background: #EEE; }"));
 
-    textView = new QLabel(this);
-    textView->setObjectName(QStringLiteral("textView"));
+    textView = makeNamed<QLabel>(QStringLiteral("textView"), this);
     textView->setAlignment(Qt::AlignCenter);
     QFont font = textView->font();
     font.setPixelSize(15);
     textView->setFont(font);
     textView->setStyleSheet(QStringLiteral("QLabel { background: rgba(0,0,0,128); color: white; }"));
 
-    slideshowMenu = new QMenu(localized("Menu"), this);
-    slideshowMenu->setObjectName(QStringLiteral("slideshowMenu"));
+    slideshowMenu = makeNamed<QMenu>(QStringLiteral("slideshowMenu"), localized("Menu"), this);
     slideshowMenu->addAction(localized("Add Image"), this, &SlideShow::addNewSlide)->setObjectName(QStringLiteral("addNewSlide"));
     slideshowMenu->addAction(localized("Delete Image"), this, &SlideShow::deleteCurrentSlide)
         ->setObjectName(QStringLiteral("deleteCurrentSlide"));

@@ -1,6 +1,7 @@
 #include "window/media/VideoBackgroundWindowController.h"
 
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,19 +11,14 @@
 VideoBackgroundWindowController::VideoBackgroundWindowController(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("VideoBackgroundWindowController"));
-    contentView = new QWidget(this);
-    contentView->setObjectName(QStringLiteral("contentView"));
-    selectVideoButton = new QPushButton(contentView);
-    selectVideoButton->setObjectName(QStringLiteral("selectVideoButton"));
-    selectImageButton = new QPushButton(contentView);
-    selectImageButton->setObjectName(QStringLiteral("selectImageButton"));
-    saveBackgroundButton = new QPushButton(StringTables::localized(QStringLiteral("Save")), contentView);
-    saveBackgroundButton->setObjectName(QStringLiteral("saveBackgroundButton"));
+    contentView = makeNamed<QWidget>(QStringLiteral("contentView"), this);
+    selectVideoButton = makeNamed<QPushButton>(QStringLiteral("selectVideoButton"), contentView);
+    selectImageButton = makeNamed<QPushButton>(QStringLiteral("selectImageButton"), contentView);
+    saveBackgroundButton = makeNamed<QPushButton>(QStringLiteral("saveBackgroundButton"),
+                                                  StringTables::localized(QStringLiteral("Save")), contentView);
     saveBackgroundButton->setDefault(true);
-    videoPathLabel = new QLabel(contentView);
-    videoPathLabel->setObjectName(QStringLiteral("videoPathLabel"));
-    imagePathLabel = new QLabel(contentView);
-    imagePathLabel->setObjectName(QStringLiteral("imagePathLabel"));
+    videoPathLabel = makeNamed<QLabel>(QStringLiteral("videoPathLabel"), contentView);
+    imagePathLabel = makeNamed<QLabel>(QStringLiteral("imagePathLabel"), contentView);
     for (QLabel *label : {videoPathLabel, imagePathLabel}) {
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -5,6 +5,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -21,29 +22,22 @@ AddNewPageViewController::AddNewPageViewController(QWidget *parent) : QDialog(pa
     setWindowModality(Qt::WindowModal);
     m_titleLabel = new QLabel(localized("Page Title:"), this);
     m_fileNameLabel = new QLabel(localized("File Name:"), this);
-    m_title = new QLineEdit(this);
-    m_title->setObjectName(QStringLiteral("pageTitleTextField"));
-    m_fileName = new QLineEdit(this);
-    m_fileName->setObjectName(QStringLiteral("pageFileNameTextField"));
+    m_title = makeNamed<QLineEdit>(QStringLiteral("pageTitleTextField"), this);
+    m_fileName = makeNamed<QLineEdit>(QStringLiteral("pageFileNameTextField"), this);
     m_generation = new SegmentedControl({localized("From Title"), localized("Custom")}, this);
     m_generation->setObjectName(QStringLiteral("fileNameGenerationSegmentedControl"));
     m_generation->setSelectedSegment(0);
-    m_mainLaunch = new QCheckBox(localized("Main launch page (index)"), this);
-    m_mainLaunch->setObjectName(QStringLiteral("mainLaunchpageCheckbox"));
-    m_baseTemplate = new QCheckBox(localized("Base template"), this);
-    m_baseTemplate->setObjectName(QStringLiteral("baseTemplateCheckbox"));
-    m_applyBaseTemplate = new QCheckBox(localized("Apply base template"), this);
-    m_applyBaseTemplate->setObjectName(QStringLiteral("applyBaseTemplateCheckbox"));
-    m_add = new QPushButton(localized("Add"), this);
-    m_add->setObjectName(QStringLiteral("addNewPageButton"));
+    m_mainLaunch = makeNamed<QCheckBox>(QStringLiteral("mainLaunchpageCheckbox"),
+                                        localized("Main launch page (index)"), this);
+    m_baseTemplate = makeNamed<QCheckBox>(QStringLiteral("baseTemplateCheckbox"), localized("Base template"), this);
+    m_applyBaseTemplate = makeNamed<QCheckBox>(QStringLiteral("applyBaseTemplateCheckbox"),
+                                               localized("Apply base template"), this);
+    m_add = makeNamed<QPushButton>(QStringLiteral("addNewPageButton"), localized("Add"), this);
     m_add->setDefault(true);
-    m_chooseTemplate = new QPushButton(this);
-    m_chooseTemplate->setObjectName(QStringLiteral("chooseTemplateButton"));
-    m_cancel = new QPushButton(this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_chooseTemplate = makeNamed<QPushButton>(QStringLiteral("chooseTemplateButton"), this);
+    m_cancel = makeNamed<QPushButton>(QStringLiteral("cancelButton"), this);
 
-    m_refusal = new QLabel(this);
-    m_refusal->setObjectName(QStringLiteral("refusalLabel"));
+    m_refusal = makeNamed<QLabel>(QStringLiteral("refusalLabel"), this);
     m_refusal->setWordWrap(true);
     m_refusal->setTextFormat(Qt::PlainText);
     m_refusal->setStyleSheet(QStringLiteral("color: #B22222;"));

@@ -1,6 +1,7 @@
 #include "window/page/CodeEditorWindowController.h"
 
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -15,8 +16,7 @@ CodeEditorWindowController::CodeEditorWindowController(QWidget *parent) : QWidge
     setObjectName(QStringLiteral("CodeEditorWindowController"));
     setWindowTitle(StringTables::localized(QStringLiteral("Code Editor")));
 
-    m_textView = new QPlainTextEdit(this);
-    m_textView->setObjectName(QStringLiteral("codeEditorTextView"));
+    m_textView = makeNamed<QPlainTextEdit>(QStringLiteral("codeEditorTextView"), this);
     // Code: straight quotes, no rich text, lines wrap at the view's width.
     m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_textView->setTabChangesFocus(false);
@@ -25,15 +25,14 @@ CodeEditorWindowController::CodeEditorWindowController(QWidget *parent) : QWidge
     font.setPointSize(kDefaultFontSize);
     m_textView->setFont(font);
 
-    m_fontSizeSlider = new QSlider(Qt::Horizontal, this);
-    m_fontSizeSlider->setObjectName(QStringLiteral("fontSizeSlider"));
+    m_fontSizeSlider = makeNamed<QSlider>(QStringLiteral("fontSizeSlider"), Qt::Horizontal, this);
     m_fontSizeSlider->setRange(9, 36);
     m_fontSizeSlider->setValue(kDefaultFontSize);
     m_fontSizeSlider->setFixedWidth(160);
     connect(m_fontSizeSlider, &QSlider::valueChanged, this, &CodeEditorWindowController::adjustCodeFontSize);
 
-    m_saveButton = new QPushButton(StringTables::localized(QStringLiteral("Save")), this);
-    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_saveButton = makeNamed<QPushButton>(QStringLiteral("saveButton"),
+                                          StringTables::localized(QStringLiteral("Save")), this);
     m_saveButton->setDefault(true);
     connect(m_saveButton, &QPushButton::clicked, this, &CodeEditorWindowController::saveRequested);
 

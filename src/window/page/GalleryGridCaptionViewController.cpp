@@ -1,3 +1,4 @@
+#include "widgets/NamedWidget.h"
 #include "window/page/GalleryGridCaptionViewController.h"
 
 #include <QFormLayout>
@@ -12,14 +13,11 @@ GalleryGridCaptionViewController::GalleryGridCaptionViewController(QWidget *pare
     setObjectName(QStringLiteral("GalleryGridCaptionViewController"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *form = new QFormLayout(this);
-    m_caption = new QLineEdit(this);
-    m_caption->setObjectName(QStringLiteral("captionTextField"));
+    m_caption = makeNamed<QLineEdit>(QStringLiteral("captionTextField"), this);
     m_caption->setPlaceholderText(tr("Shown under the enlarged picture"));
-    m_link = new QLineEdit(this);
-    m_link->setObjectName(QStringLiteral("linkTextField"));
+    m_link = makeNamed<QLineEdit>(QStringLiteral("linkTextField"), this);
     m_link->setPlaceholderText(tr("https://"));
-    m_save = new QPushButton(tr("Save"), this);
-    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save = makeNamed<QPushButton>(QStringLiteral("saveButton"), tr("Save"), this);
     m_save->setDefault(true);
     form->addRow(tr("Caption"), m_caption);
     form->addRow(tr("Link"), m_link);

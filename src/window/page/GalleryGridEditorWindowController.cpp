@@ -1,5 +1,6 @@
 #include "window/page/GalleryGridEditorWindowController.h"
 
+#include "widgets/NamedWidget.h"
 #include "window/page/GridControls.h"
 
 #include <QGridLayout>
@@ -23,8 +24,7 @@ GalleryGridEditorWindowController::GalleryGridEditorWindowController(QWidget *pa
     m_shadowLabel = caption(tr("Shadow"), QStringLiteral("shadowLabel"), this);
     m_backdropLabel = caption(tr("Backdrop"), QStringLiteral("backdropLabel"), this);
     m_count = addCountControls(grid, m_spacingLabel, this);
-    m_save = new QPushButton(tr("Save"), this);
-    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save = makeNamed<QPushButton>(QStringLiteral("saveButton"), tr("Save"), this);
     m_save->setDefault(true);
 
     grid->addWidget(m_shadowLabel, 2, 0);

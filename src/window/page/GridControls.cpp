@@ -1,3 +1,4 @@
+#include "widgets/NamedWidget.h"
 #include "window/page/GridControls.h"
 
 #include <QButtonGroup>
@@ -17,11 +18,9 @@ GridStepper::GridStepper(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_up = new QToolButton(this);
-    m_up->setObjectName(QStringLiteral("up"));
+    m_up = makeNamed<QToolButton>(QStringLiteral("up"), this);
     m_up->setArrowType(Qt::UpArrow);
-    m_down = new QToolButton(this);
-    m_down->setObjectName(QStringLiteral("down"));
+    m_down = makeNamed<QToolButton>(QStringLiteral("down"), this);
     m_down->setArrowType(Qt::DownArrow);
     for (QToolButton *b : {m_up, m_down}) {
         b->setFixedSize(18, 12);
@@ -134,13 +133,10 @@ gridcontrols::CountControls gridcontrols::addCountControls(QGridLayout *grid, QL
     CountControls c;
     c.columns = wholeNumberField(QStringLiteral("numOfColumnsTextField"), parent);
     c.rows = wholeNumberField(QStringLiteral("numOfRowsTextField"), parent);
-    c.columnStepper = new GridStepper(parent);
-    c.columnStepper->setObjectName(QStringLiteral("columnStepper"));
-    c.rowStepper = new GridStepper(parent);
-    c.rowStepper->setObjectName(QStringLiteral("rowStepper"));
+    c.columnStepper = makeNamed<GridStepper>(QStringLiteral("columnStepper"), parent);
+    c.rowStepper = makeNamed<GridStepper>(QStringLiteral("rowStepper"), parent);
     c.spacing = wholeNumberField(QStringLiteral("spacingTextField"), parent);
-    c.slider = new QSlider(Qt::Horizontal, parent);
-    c.slider->setObjectName(QStringLiteral("spacingSlider"));
+    c.slider = makeNamed<QSlider>(QStringLiteral("spacingSlider"), Qt::Horizontal, parent);
     c.slider->setTickPosition(QSlider::TicksBelow);
 
     grid->addWidget(caption(QObject::tr("Columns"), QStringLiteral("columnsLabel"), parent), 0, 0);

@@ -2,6 +2,7 @@
 
 #include "canvas/SKTGrid.h"
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -16,16 +17,12 @@ GridPanel::GridPanel(QWidget *parent)
     setWindowTitle(localized("Grid"));
     setAttribute(Qt::WA_QuitOnClose, false);
     auto *form = new QFormLayout(this);
-    m_show = new QCheckBox(localized("Show Grid"), this);
-    m_show->setObjectName(QStringLiteral("showGridCheckbox"));
-    m_snap = new QCheckBox(localized("Snap to Grid"), this);
-    m_snap->setObjectName(QStringLiteral("snapGridCheckbox"));
-    m_spacing = new QSpinBox(this);
-    m_spacing->setObjectName(QStringLiteral("gridSpacingField"));
+    m_show = makeNamed<QCheckBox>(QStringLiteral("showGridCheckbox"), localized("Show Grid"), this);
+    m_snap = makeNamed<QCheckBox>(QStringLiteral("snapGridCheckbox"), localized("Snap to Grid"), this);
+    m_spacing = makeNamed<QSpinBox>(QStringLiteral("gridSpacingField"), this);
     m_spacing->setRange(1, 200);
     m_spacing->setSuffix(localized(" pt"));
-    m_color = new QPushButton(this);
-    m_color->setObjectName(QStringLiteral("gridColorButton"));
+    m_color = makeNamed<QPushButton>(QStringLiteral("gridColorButton"), this);
     m_color->setFixedSize(48, 22);
     form->addRow(m_show);
     form->addRow(m_snap);

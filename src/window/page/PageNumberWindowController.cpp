@@ -1,6 +1,7 @@
 #include "window/page/PageNumberWindowController.h"
 
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 #include "window/dialogs/SheetButtons.h"
 
 #include <QFormLayout>
@@ -14,11 +15,9 @@ PageNumberWindowController::PageNumberWindowController(QWidget *parent) : QDialo
     auto localized = [](const char *text) { return StringTables::localized(QString::fromUtf8(text)); };
     setObjectName(QStringLiteral("PageNumberWindowController"));
     setWindowTitle(localized("Page Title"));
-    pageTitleTextField = new QLineEdit(this);
-    pageTitleTextField->setObjectName(QStringLiteral("pageTitleTextField"));
+    pageTitleTextField = makeNamed<QLineEdit>(QStringLiteral("pageTitleTextField"), this);
     pageTitleTextField->setMinimumWidth(280);
-    pageFileNameTextField = new QLineEdit(this);
-    pageFileNameTextField->setObjectName(QStringLiteral("pageFileNameTextField"));
+    pageFileNameTextField = makeNamed<QLineEdit>(QStringLiteral("pageFileNameTextField"), this);
     pageFileNameTextField->setReadOnly(true);
     pageFileNameTextField->setFocusPolicy(Qt::NoFocus);
     QHBoxLayout *buttons = sheetbuttons::cancelAndConfirmRow(this, cancelButton, saveButton, localized("Save"),

@@ -3,6 +3,7 @@
 #include "platform/FontActivation.h"
 #include "widgets/SegmentedControl.h"
 
+#include "widgets/NamedWidget.h"
 #include "widgets/WindowPlacement.h"
 #include "platform/StringTables.h"
 
@@ -130,27 +131,28 @@ void PageSettingsWindowController::windowDidLoad()
     resize(980, 680);
     auto *left = new QWidget(this);
     auto *form = new QFormLayout;
+    // A text field in a row of the form, its label named after it and
+    // carrying the tip.
+    auto tipField = [&](QLabel *&label, QLineEdit *&field, const char *title, const QString &tip, const char *name) {
+        label = tipLabel(title, tip, left, (QByteArray(name) + "Label").constData());
+        field = makeNamed<QLineEdit>(QString::fromLatin1(name), left);
+        form->addRow(label, field);
+    };
 
-    pageTitleTextFieldLabel = tipLabel("Page Title:",
-                                       QStringLiteral("This is the title of your web page, it will appear on the top toolbar "
-                                                      "in web browsers.\n\nExample: Tamrik's Magnificent Web Page"),
-                                       left, "pageTitleTextFieldLabel");
-    pageTitleTextField = new QLineEdit(left);
-    pageTitleTextField->setObjectName(QStringLiteral("pageTitleTextField"));
-    form->addRow(pageTitleTextFieldLabel, pageTitleTextField);
+    tipField(pageTitleTextFieldLabel, pageTitleTextField, "Page Title:",
+             QStringLiteral("This is the title of your web page, it will appear on the top toolbar "
+                            "in web browsers.\n\nExample: Tamrik's Magnificent Web Page"),
+             "pageTitleTextField");
 
     pageFileNameTextFieldLabel = tipLabel("File Name:",
                                           QStringLiteral("This is the file name of your web page, not to be confused with the "
                                                          "title.\n\nExample: index.html"),
                                           left, "pageFileNameTextFieldLabel");
-    pageFileNameTextField = new QLineEdit(left);
-    pageFileNameTextField->setObjectName(QStringLiteral("pageFileNameTextField"));
-    pageFileExtensionTextField = new QLineEdit(left);
-    pageFileExtensionTextField->setObjectName(QStringLiteral("pageFileExtensionTextField"));
+    pageFileNameTextField = makeNamed<QLineEdit>(QStringLiteral("pageFileNameTextField"), left);
+    pageFileExtensionTextField = makeNamed<QLineEdit>(QStringLiteral("pageFileExtensionTextField"), left);
     pageFileExtensionTextField->setEnabled(false);
     pageFileExtensionTextField->setMaximumWidth(60);
-    fileNameHelpButton = new QToolButton(left);
-    fileNameHelpButton->setObjectName(QStringLiteral("fileNameHelpButton"));
+    fileNameHelpButton = makeNamed<QToolButton>(QStringLiteral("fileNameHelpButton"), left);
     fileNameHelpButton->setText(QStringLiteral("?"));
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(pageFileNameTextField, 1);
@@ -159,26 +161,19 @@ void PageSettingsWindowController::windowDidLoad()
     nameRow->addWidget(fileNameHelpButton);
     form->addRow(pageFileNameTextFieldLabel, nameRow);
 
-    publishExtTextField = new QLineEdit(left);
-    publishExtTextField->setObjectName(QStringLiteral("publishExtTextField"));
+    publishExtTextField = makeNamed<QLineEdit>(QStringLiteral("publishExtTextField"), left);
     publishExtTextField->setMaximumWidth(80);
     form->addRow(localized("Publish Extension:"), publishExtTextField);
 
-    metaDescriptionFieldLabel = tipLabel("Meta Description:",
-                                         QStringLiteral("Meta Description should be a short description of your website.\n\nThis "
-                                                        "information helps search engines index your website."),
-                                         left, "metaDescriptionFieldLabel");
-    metaDescriptionField = new QLineEdit(left);
-    metaDescriptionField->setObjectName(QStringLiteral("metaDescriptionField"));
-    form->addRow(metaDescriptionFieldLabel, metaDescriptionField);
-    metaKeywordsFieldLabel = tipLabel("Meta Keywords:",
-                                      QStringLiteral("Meta Keywords should be a list of comma delimited keywords that best "
-                                                     "represent your website content.\n\nThis information helps search "
-                                                     "engines index your website."),
-                                      left, "metaKeywordsFieldLabel");
-    metaKeywordsField = new QLineEdit(left);
-    metaKeywordsField->setObjectName(QStringLiteral("metaKeywordsField"));
-    form->addRow(metaKeywordsFieldLabel, metaKeywordsField);
+    tipField(metaDescriptionFieldLabel, metaDescriptionField, "Meta Description:",
+             QStringLiteral("Meta Description should be a short description of your website.\n\nThis "
+                            "information helps search engines index your website."),
+             "metaDescriptionField");
+    tipField(metaKeywordsFieldLabel, metaKeywordsField, "Meta Keywords:",
+             QStringLiteral("Meta Keywords should be a list of comma delimited keywords that best "
+                            "represent your website content.\n\nThis information helps search "
+                            "engines index your website."),
+             "metaKeywordsField");
 
     baseTemplateSwitch = blueSwitch("Use Base Template", "baseTemplateSwitch", left);
     QFont switchFont = FontActivation::font(QStringLiteral("Heiti TC"), 16);
@@ -191,8 +186,7 @@ void PageSettingsWindowController::windowDidLoad()
     switches->addWidget(inheritCustomHeaderCodeSwitch);
     form->addRow(QString(), switches);
 
-    pageWidthField = new QLineEdit(left);
-    pageWidthField->setObjectName(QStringLiteral("pageWidthField"));
+    pageWidthField = makeNamed<QLineEdit>(QStringLiteral("pageWidthField"), left);
     pageWidthField->setMaximumWidth(80);
     pageWidthManualSegmentControl = new SegmentedControl({localized("Automatic"), localized("Manual")}, left);
     pageWidthManualSegmentControl->setObjectName(QStringLiteral("pageWidthManualSegmentControl"));
@@ -201,35 +195,31 @@ void PageSettingsWindowController::windowDidLoad()
     widthRow->addWidget(pageWidthManualSegmentControl);
     widthRow->addStretch(1);
     form->addRow(localized("Page Width:"), widthRow);
-    centerPageCheckbox = new QCheckBox(localized("Center page in browser"), left);
-    centerPageCheckbox->setObjectName(QStringLiteral("centerPageCheckbox"));
+    centerPageCheckbox = makeNamed<QCheckBox>(QStringLiteral("centerPageCheckbox"),
+                                              localized("Center page in browser"), left);
     form->addRow(QString(), centerPageCheckbox);
-    encodingControl = new SegmentedControl(kEncodings, left);
-    encodingControl->setObjectName(QStringLiteral("encodingControl"));
+    encodingControl = makeNamed<SegmentedControl>(QStringLiteral("encodingControl"), kEncodings, left);
     encodingControl->setSelectedSegment(0);
     form->addRow(localized("Encoding:"), encodingControl);
 
     // Background picture.
     auto *background = new QGroupBox(localized("Background Image"), left);
     auto *bg = new QGridLayout(background);
-    backgroundImageView = new QLabel(background);
-    backgroundImageView->setObjectName(QStringLiteral("backgroundImageView"));
+    backgroundImageView = makeNamed<QLabel>(QStringLiteral("backgroundImageView"), background);
     backgroundImageView->setFixedSize(96, 96);
     backgroundImageView->setFrameShape(QFrame::StyledPanel);
     backgroundImageView->setAlignment(Qt::AlignCenter);
-    applyImageButton = new QPushButton(localized("Choose..."), background);
-    applyImageButton->setObjectName(QStringLiteral("applyImageButton"));
-    removeBackgroundButton = new QPushButton(localized("Remove"), background);
-    removeBackgroundButton->setObjectName(QStringLiteral("removeBackgroundButton"));
-    backgroundTilePopupButton = new QComboBox(background);
-    backgroundTilePopupButton->setObjectName(QStringLiteral("backgroundTilePopupButton"));
+    applyImageButton = makeNamed<QPushButton>(QStringLiteral("applyImageButton"), localized("Choose..."), background);
+    removeBackgroundButton = makeNamed<QPushButton>(QStringLiteral("removeBackgroundButton"),
+                                                    localized("Remove"), background);
+    backgroundTilePopupButton = makeNamed<QComboBox>(QStringLiteral("backgroundTilePopupButton"), background);
     backgroundTilePopupButton->addItems({localized("Tile"), localized("Tile Horizontally"), localized("Tile Vertically"),
                                          localized("No Tiling")});
-    backgroundAttachmentPopupButton = new QComboBox(background);
-    backgroundAttachmentPopupButton->setObjectName(QStringLiteral("backgroundAttachmentPopupButton"));
+    backgroundAttachmentPopupButton = makeNamed<QComboBox>(QStringLiteral("backgroundAttachmentPopupButton"),
+                                                           background);
     backgroundAttachmentPopupButton->addItems({localized("Scroll With Page"), localized("Fixed")});
-    backgroundQualityLabel = new QLabel(localized("Background Image Quality (JPEG)"), background);
-    backgroundQualityLabel->setObjectName(QStringLiteral("backgroundQualityLabel"));
+    backgroundQualityLabel = makeNamed<QLabel>(QStringLiteral("backgroundQualityLabel"),
+                                               localized("Background Image Quality (JPEG)"), background);
     backgroundQualityControl = new SegmentedControl({localized("Best"), localized("Good"), localized("Fair")}, background);
     backgroundQualityControl->setObjectName(QStringLiteral("backgroundQualityControl"));
     bg->addWidget(backgroundImageView, 0, 0, 3, 1);
@@ -245,16 +235,13 @@ void PageSettingsWindowController::windowDidLoad()
     auto *ig = new QGridLayout(images);
     imageTypeControl = new SegmentedControl({QStringLiteral("PNG"), QStringLiteral("JPEG")}, images);
     imageTypeControl->setObjectName(QStringLiteral("imageTypeControl"));
-    retinaCheckbox = new QCheckBox(localized("HD Graphics"), images);
-    retinaCheckbox->setObjectName(QStringLiteral("retinaCheckbox"));
+    retinaCheckbox = makeNamed<QCheckBox>(QStringLiteral("retinaCheckbox"), localized("HD Graphics"), images);
     imageMaxSizeControl = new SegmentedControl({QStringLiteral("500"), QStringLiteral("1000"), QStringLiteral("1500"),
                                                 QStringLiteral("2000"), QStringLiteral("5000")},
                                                images);
     imageMaxSizeControl->setObjectName(QStringLiteral("imageMaxSizeControl"));
-    recalculateButton = new QPushButton(localized("Compress"), images);
-    recalculateButton->setObjectName(QStringLiteral("recalculateButton"));
-    imageMaxSizeHelpButton = new QToolButton(images);
-    imageMaxSizeHelpButton->setObjectName(QStringLiteral("imageMaxSizeHelpButton"));
+    recalculateButton = makeNamed<QPushButton>(QStringLiteral("recalculateButton"), localized("Compress"), images);
+    imageMaxSizeHelpButton = makeNamed<QToolButton>(QStringLiteral("imageMaxSizeHelpButton"), images);
     imageMaxSizeHelpButton->setText(QStringLiteral("?"));
     ig->addWidget(imageTypeControl, 0, 0);
     ig->addWidget(retinaCheckbox, 0, 1);
@@ -279,10 +266,11 @@ void PageSettingsWindowController::windowDidLoad()
     headerTextView = codeView("headerTextView", customHeaderView);
     baseHeaderTextScrollView = baseHeaderTextView;
     headerTextScrollView = headerTextView;
-    baseHeaderTextViewLabel = new QLabel(localized("Inherited Base Template Custom Header Code"), customHeaderView);
-    baseHeaderTextViewLabel->setObjectName(QStringLiteral("baseHeaderTextViewLabel"));
-    headerTextViewLabel = new QLabel(localized("Page Specific Custom Header Code"), customHeaderView);
-    headerTextViewLabel->setObjectName(QStringLiteral("headerTextViewLabel"));
+    baseHeaderTextViewLabel =
+        makeNamed<QLabel>(QStringLiteral("baseHeaderTextViewLabel"),
+                          localized("Inherited Base Template Custom Header Code"), customHeaderView);
+    headerTextViewLabel = makeNamed<QLabel>(QStringLiteral("headerTextViewLabel"),
+                                            localized("Page Specific Custom Header Code"), customHeaderView);
     headerTextViewLabel->setToolTip(QStringLiteral("Custom Header Code is used to insert custom HTML source code into the "
                                                    "<head> tag of your web page.\n\nThis is an advanced field reserved "
                                                    "for users with programming experience."));
@@ -292,17 +280,14 @@ void PageSettingsWindowController::windowDidLoad()
         label->setFont(f);
     }
 
-    splitView = new QSplitter(Qt::Horizontal, this);
-    splitView->setObjectName(QStringLiteral("splitView"));
+    splitView = makeNamed<QSplitter>(QStringLiteral("splitView"), Qt::Horizontal, this);
     splitView->addWidget(left);
     splitView->addWidget(customHeaderView);
     splitView->setStretchFactor(0, 0);
     splitView->setStretchFactor(1, 1);
 
-    cancelButton = new QPushButton(localized("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    saveButton = new QPushButton(localized("Save"), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
+    cancelButton = makeNamed<QPushButton>(QStringLiteral("cancelButton"), localized("Cancel"), this);
+    saveButton = makeNamed<QPushButton>(QStringLiteral("saveButton"), localized("Save"), this);
     saveButton->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -1,5 +1,6 @@
 #include "window/page/ResponsivePageSettingsWindowController.h"
 
+#include "widgets/NamedWidget.h"
 #include "widgets/WindowPlacement.h"
 #include "platform/StringTables.h"
 
@@ -36,15 +37,12 @@ ResponsivePageSettingsWindowController::ResponsivePageSettingsWindowController(Q
     publishExtTextField->setMaximumWidth(80);
     metaDescriptionField = responsiveSettingField("metaDescriptionField", this);
     metaKeywordsField = responsiveSettingField("metaKeywordsField", this);
-    headerTextView = new QPlainTextEdit(this);
-    headerTextView->setObjectName(QStringLiteral("headerTextView"));
+    headerTextView = makeNamed<QPlainTextEdit>(QStringLiteral("headerTextView"), this);
     headerTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    saveButton = new QPushButton(localized("Save"), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
+    saveButton = makeNamed<QPushButton>(QStringLiteral("saveButton"), localized("Save"), this);
     saveButton->setDefault(true);
     // Nothing is written before Save: hiding the window drops the edits.
-    cancelButton = new QPushButton(localized("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton = makeNamed<QPushButton>(QStringLiteral("cancelButton"), localized("Cancel"), this);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *form = new QFormLayout;

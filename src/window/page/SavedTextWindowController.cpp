@@ -2,6 +2,7 @@
 #include "platform/FontActivation.h"
 
 #include "platform/StringTables.h"
+#include "widgets/NamedWidget.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -26,8 +27,7 @@ SavedTextWindowController::SavedTextWindowController(QWidget *parent) : QWidget(
     setObjectName(QStringLiteral("SavedTextWindowController"));
     setWindowTitle(localized("Saved Text Collection"));
 
-    m_tableView = new QTableWidget(0, 1, this);
-    m_tableView->setObjectName(QStringLiteral("tableView"));
+    m_tableView = makeNamed<QTableWidget>(QStringLiteral("tableView"), 0, 1, this);
     m_tableView->horizontalHeader()->hide();
     m_tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_tableView->verticalHeader()->hide();
@@ -44,26 +44,18 @@ SavedTextWindowController::SavedTextWindowController(QWidget *parent) : QWidget(
     m_tableView->setMinimumWidth(240);
     connect(m_tableView, &QTableWidget::cellClicked, this, [this](int row, int) { displayRecord(row); });
 
-    m_titleTextField = new QLineEdit(this);
-    m_titleTextField->setObjectName(QStringLiteral("titleTextField"));
+    m_titleTextField = makeNamed<QLineEdit>(QStringLiteral("titleTextField"), this);
     m_titleTextField->setPlaceholderText(localized("Title"));
-    m_textView = new QPlainTextEdit(this);
-    m_textView->setObjectName(QStringLiteral("textView"));
-    m_indexField = new QLineEdit(this);
-    m_indexField->setObjectName(QStringLiteral("savedTextRecordIndexTextField"));
+    m_textView = makeNamed<QPlainTextEdit>(QStringLiteral("textView"), this);
+    m_indexField = makeNamed<QLineEdit>(QStringLiteral("savedTextRecordIndexTextField"), this);
     // The position of the shown record; the user never edits it.
     m_indexField->hide();
-    m_savedTextLabel = new QLabel(this);
-    m_savedTextLabel->setObjectName(QStringLiteral("savedTextLabel"));
+    m_savedTextLabel = makeNamed<QLabel>(QStringLiteral("savedTextLabel"), this);
 
-    m_addButton = new QPushButton(localized("Add"), this);
-    m_addButton->setObjectName(QStringLiteral("addButton"));
-    m_saveButton = new QPushButton(localized("Save"), this);
-    m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    m_deleteButton = new QPushButton(localized("Delete"), this);
-    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
-    m_chooseButton = new QPushButton(localized("Choose"), this);
-    m_chooseButton->setObjectName(QStringLiteral("chooseButton"));
+    m_addButton = makeNamed<QPushButton>(QStringLiteral("addButton"), localized("Add"), this);
+    m_saveButton = makeNamed<QPushButton>(QStringLiteral("saveButton"), localized("Save"), this);
+    m_deleteButton = makeNamed<QPushButton>(QStringLiteral("deleteButton"), localized("Delete"), this);
+    m_chooseButton = makeNamed<QPushButton>(QStringLiteral("chooseButton"), localized("Choose"), this);
     m_chooseButton->setDefault(true);
     connect(m_addButton, &QPushButton::clicked, this, &SavedTextWindowController::addNewSavedTextRecord);
     connect(m_saveButton, &QPushButton::clicked, this, &SavedTextWindowController::updateCurrentTextRecord);

@@ -3,6 +3,7 @@
 #include "widgets/CustomSplitView.h"
 #include "widgets/FlippedNSView.h"
 #include "edition/DataCentre.h"
+#include "widgets/NamedWidget.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -43,8 +44,7 @@ SectionEditorWindowController::SectionEditorWindowController(QWidget *parent) : 
 {
     setObjectName(QStringLiteral("SectionEditorWindowController"));
     auto *layout = new QVBoxLayout(this);
-    m_mainView = new FlippedNSView(this);
-    m_mainView->setObjectName(QStringLiteral("mainView"));
+    m_mainView = makeNamed<FlippedNSView>(QStringLiteral("mainView"), this);
     m_mainView->setFixedSize(kSplitWidth, 50 + kSplitHeight + 10);
     layout->addWidget(m_mainView);
     m_shelf = new QWidget(this);
@@ -52,8 +52,7 @@ SectionEditorWindowController::SectionEditorWindowController(QWidget *parent) : 
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(tr("Columns"), this));
-    m_count = new QComboBox(this);
-    m_count->setObjectName(QStringLiteral("numOfColumnsPopupButton"));
+    m_count = makeNamed<QComboBox>(QStringLiteral("numOfColumnsPopupButton"), this);
     for (int i = 1; i <= 12; ++i)
         m_count->addItem(QString::number(i));
     top->addWidget(m_count);
@@ -63,8 +62,7 @@ SectionEditorWindowController::SectionEditorWindowController(QWidget *parent) : 
     topHolder->setLayout(top);
     topHolder->setGeometry(0, 0, kSplitWidth, 46);
 
-    m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("columnGridLabel"));
+    m_label = makeNamed<QLabel>(QStringLiteral("columnGridLabel"), this);
     layout->addWidget(m_label);
     auto *spans = new QHBoxLayout;
     m_xs = spanPopUp(QStringLiteral("xsPopUpButton"), this);
@@ -80,8 +78,7 @@ SectionEditorWindowController::SectionEditorWindowController(QWidget *parent) : 
     }
     spans->addStretch();
     layout->addLayout(spans);
-    m_save = new QPushButton(tr("Save"), this);
-    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save = makeNamed<QPushButton>(QStringLiteral("saveButton"), tr("Save"), this);
     m_save->setDefault(true);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -130,8 +127,7 @@ void SectionEditorWindowController::columnUpdated()
     for (SectionView *pane : std::as_const(m_panes))
         pane->setParent(m_shelf);
     delete m_split;
-    m_split = new CustomSplitView(Qt::Horizontal, m_mainView);
-    m_split->setObjectName(QStringLiteral("columnSplitView"));
+    m_split = makeNamed<CustomSplitView>(QStringLiteral("columnSplitView"), Qt::Horizontal, m_mainView);
     m_split->setGeometry(0, 50, kSplitWidth, kSplitHeight);
     m_split->setChildrenCollapsible(false);
     m_split->setHandleWidth(1);

@@ -1,5 +1,6 @@
 #include "window/page/TableGridWindowController.h"
 
+#include "widgets/NamedWidget.h"
 #include "window/page/GridControls.h"
 
 #include <QCheckBox>
@@ -17,24 +18,17 @@ TableGridWindowController::TableGridWindowController(QWidget *parent) : QDialog(
     setObjectName(QStringLiteral("TableGridWindowController"));
     darkWindow(this);
     auto *grid = new QGridLayout(this);
-    m_columnPopUp = new QComboBox(this);
-    m_columnPopUp->setObjectName(QStringLiteral("columnWidthPopUpButton"));
+    m_columnPopUp = makeNamed<QComboBox>(QStringLiteral("columnWidthPopUpButton"), this);
     m_width = wholeNumberField(QStringLiteral("widthTextField"), this);
-    m_fixedWidth = new QCheckBox(this);
-    m_fixedWidth->setObjectName(QStringLiteral("fixedWidthCheckmark"));
+    m_fixedWidth = makeNamed<QCheckBox>(QStringLiteral("fixedWidthCheckmark"), this);
     m_columnWidthLabel = caption(tr("Width"), QStringLiteral("columnWidthLabel"), this);
-    m_rowPopUp = new QComboBox(this);
-    m_rowPopUp->setObjectName(QStringLiteral("rowHeightPopUpButton"));
+    m_rowPopUp = makeNamed<QComboBox>(QStringLiteral("rowHeightPopUpButton"), this);
     m_height = wholeNumberField(QStringLiteral("heightTextField"), this);
-    m_fixedHeight = new QCheckBox(this);
-    m_fixedHeight->setObjectName(QStringLiteral("fixedHeightCheckmark"));
+    m_fixedHeight = makeNamed<QCheckBox>(QStringLiteral("fixedHeightCheckmark"), this);
     m_rowHeightLabel = caption(tr("Height"), QStringLiteral("rowHeightLabel"), this);
-    m_sameWidth = new QCheckBox(this);
-    m_sameWidth->setObjectName(QStringLiteral("sameWidthForAllColumnsCheckmark"));
-    m_sameHeight = new QCheckBox(this);
-    m_sameHeight->setObjectName(QStringLiteral("sameHeightForAllRowsCheckmark"));
-    m_save = new QPushButton(tr("Save"), this);
-    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_sameWidth = makeNamed<QCheckBox>(QStringLiteral("sameWidthForAllColumnsCheckmark"), this);
+    m_sameHeight = makeNamed<QCheckBox>(QStringLiteral("sameHeightForAllRowsCheckmark"), this);
+    m_save = makeNamed<QPushButton>(QStringLiteral("saveButton"), tr("Save"), this);
     m_save->setDefault(true);
 
     m_count = addCountControls(grid, caption(tr("Spacing"), QStringLiteral("spacingLabel"), this), this);

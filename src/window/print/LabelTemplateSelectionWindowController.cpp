@@ -5,6 +5,7 @@
 #include "platform/StringTables.h"
 #include "edition/LabelHelper.h"
 #include "print/PrintStockShape.h"
+#include "widgets/NamedWidget.h"
 
 #include <QComboBox>
 #include <cmath>
@@ -54,14 +55,12 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
 
     auto *paperLabel = new QLabel(localized("Paper:"), this);
     paperLabel->setGeometry(20, 14, 50, 24);
-    paperSizePopupButton = new QComboBox(this);
-    paperSizePopupButton->setObjectName(QStringLiteral("paperSizePopupButton"));
+    paperSizePopupButton = makeNamed<QComboBox>(QStringLiteral("paperSizePopupButton"), this);
     paperSizePopupButton->addItems({QStringLiteral("Letter"), QStringLiteral("A4")});
     paperSizePopupButton->setGeometry(70, 12, 110, 28);
     auto *unitLabel = new QLabel(localized("Size:"), this);
     unitLabel->setGeometry(196, 14, 40, 24);
-    measurementPopupButton = new QComboBox(this);
-    measurementPopupButton->setObjectName(QStringLiteral("measurementPopupButton"));
+    measurementPopupButton = makeNamed<QComboBox>(QStringLiteral("measurementPopupButton"), this);
     measurementPopupButton->addItems({QStringLiteral("Inch"), QStringLiteral("MM")});
     measurementPopupButton->setGeometry(236, 12, 110, 28);
     const int first = LabelTemplateChoice::opensOnLetter(localeName) ? 0 : 1;
@@ -71,8 +70,7 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
     m_templatesUsedForThisApp = LabelTemplateChoice::rowsUsedBy(m_offered);
     m_filtered = m_templatesUsedForThisApp;
 
-    compatibleLabelsTextView = new QTextEdit(this);
-    compatibleLabelsTextView->setObjectName(QStringLiteral("compatibleLabelsTextView"));
+    compatibleLabelsTextView = makeNamed<QTextEdit>(QStringLiteral("compatibleLabelsTextView"), this);
     compatibleLabelsTextView->setReadOnly(true);
     compatibleLabelsTextView->setGeometry(20, 452, 330, 64);
     QFont small = compatibleLabelsTextView->font();
@@ -83,8 +81,7 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
     compatibleLabelsTextView->setPalette(grey);
 
     m_model = new QStandardItemModel(this);
-    tableView = new QTableView(this);
-    tableView->setObjectName(QStringLiteral("tableView"));
+    tableView = makeNamed<QTableView>(QStringLiteral("tableView"), this);
     tableView->setModel(m_model);
     tableView->setGeometry(20, 50, 330, 390);
     tableView->horizontalHeader()->hide();
@@ -100,16 +97,15 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
     listFont.setPointSize(12);
     tableView->setFont(listFont);
 
-    layoutPreview = new QWidget(this);
-    layoutPreview->setObjectName(QStringLiteral("layoutPreview"));
+    layoutPreview = makeNamed<QWidget>(QStringLiteral("layoutPreview"), this);
     layoutPreview->setAutoFillBackground(true);
     QPalette white = layoutPreview->palette();
     white.setColor(QPalette::Window, Qt::white);
     layoutPreview->setPalette(white);
     layoutPreview->hide();
 
-    selectLabelTemplateButton = new QPushButton(localized("Select"), this);
-    selectLabelTemplateButton->setObjectName(QStringLiteral("selectLabelTemplateButton"));
+    selectLabelTemplateButton = makeNamed<QPushButton>(QStringLiteral("selectLabelTemplateButton"),
+                                                       localized("Select"), this);
     selectLabelTemplateButton->setGeometry(580, 486, 100, 32);
     selectLabelTemplateButton->setDefault(true);
     selectLabelTemplateButton->setEnabled(false);
@@ -208,8 +204,7 @@ void LabelTemplateSelectionWindowController::displayPreviewLayout(const LabelHel
     layoutPreview->show();
     const QPixmap image = labelImage(m_preview.label, PrintStockShape::kindOf(&row));
     for (int i = 0; i < m_preview.tiles.size(); ++i) {
-        auto *tile = new QLabel(layoutPreview);
-        tile->setObjectName(QStringLiteral("previewTile"));
+        auto *tile = makeNamed<QLabel>(QStringLiteral("previewTile"), layoutPreview);
         tile->setProperty("rowNumber", i / std::max(1, m_preview.columns));
         tile->setProperty("columnNumber", i % std::max(1, m_preview.columns));
         tile->setPixmap(image);

@@ -2,6 +2,7 @@
 
 #include "platform/StringTables.h"
 #include "edition/PrintGeometry.h"
+#include "widgets/NamedWidget.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -51,8 +52,7 @@ PrintSettingsWindowController::PrintSettingsWindowController(QWidget *parent)
     connect(saveButton, &QPushButton::clicked, this, &PrintSettingsWindowController::savePrintSettings);
     connect(resetButton, &QPushButton::clicked, this, &PrintSettingsWindowController::resetAllPrintSettingValues);
     // The editions that hide File > Print... print their sheet from here.
-    printButton = new QPushButton(localized("Print Sheet..."), this);
-    printButton->setObjectName(QStringLiteral("printSheetButton"));
+    printButton = makeNamed<QPushButton>(QStringLiteral("printSheetButton"), localized("Print Sheet..."), this);
     connect(printButton, &QPushButton::clicked, this, [this] {
         savePrintSettings();
         Q_EMIT printRequested();

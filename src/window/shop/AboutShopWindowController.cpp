@@ -9,6 +9,7 @@
 #include "shop/ShopFolder.h"
 #include "shop/ShopPages.h"
 #include "widgets/ImageWell.h"
+#include "widgets/NamedWidget.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,8 +81,7 @@ AboutShopWindowController::AboutShopWindowController(QWidget *parent) : QWidget(
     templateButton(selectShopHomePageTemplateButton, "selectShopHomePageTemplateButton", "Home page", 0);
     templateButton(selectProductTemplateButton, "selectProductTemplateButton", "Product page", 1);
     templateButton(selectCategoryTemplateButton, "selectCategoryTemplateButton", "Category page", 2);
-    saveShopProfileButton = new QPushButton(localized("Save"), this);
-    saveShopProfileButton->setObjectName(QStringLiteral("saveShopProfileButton"));
+    saveShopProfileButton = makeNamed<QPushButton>(QStringLiteral("saveShopProfileButton"), localized("Save"), this);
     saveShopProfileButton->setDefault(true);
 
     auto *right = new QVBoxLayout;

@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "shop/SQLController.h"
+#include "widgets/NamedWidget.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -23,29 +24,23 @@ AddCategoryWindowController::AddCategoryWindowController(const std::optional<Sho
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(category ? localized("Edit Category") : localized("Add Category"));
     auto *form = new QFormLayout;
-    categoryNameTextField = new QLineEdit(this);
-    categoryNameTextField->setObjectName(QStringLiteral("categoryNameTextField"));
+    categoryNameTextField = makeNamed<QLineEdit>(QStringLiteral("categoryNameTextField"), this);
     form->addRow(localized("Name:"), categoryNameTextField);
-    categoryCodeTextField = new QLineEdit(this);
-    categoryCodeTextField->setObjectName(QStringLiteral("categoryCodeTextField"));
+    categoryCodeTextField = makeNamed<QLineEdit>(QStringLiteral("categoryCodeTextField"), this);
     form->addRow(localized("Code:"), categoryCodeTextField);
-    categoryDescriptionTextView = new QPlainTextEdit(this);
-    categoryDescriptionTextView->setObjectName(QStringLiteral("categoryDescriptionTextView"));
+    categoryDescriptionTextView = makeNamed<QPlainTextEdit>(QStringLiteral("categoryDescriptionTextView"), this);
     categoryDescriptionTextView->setFixedHeight(90);
     form->addRow(localized("Description:"), categoryDescriptionTextView);
 
-    productsInCategoryTableView = new QTableWidget(0, 1, this);
-    productsInCategoryTableView->setObjectName(QStringLiteral("productsInCategoryTableView"));
+    productsInCategoryTableView = makeNamed<QTableWidget>(QStringLiteral("productsInCategoryTableView"), 0, 1, this);
     productsInCategoryTableView->horizontalHeader()->setVisible(false);
     productsInCategoryTableView->horizontalHeader()->setStretchLastSection(true);
     productsInCategoryTableView->verticalHeader()->setVisible(false);
     productsInCategoryTableView->verticalHeader()->setDefaultSectionSize(40);
 
-    addCategoryButton = new QPushButton(localized("Save"), this);
-    addCategoryButton->setObjectName(QStringLiteral("addCategoryButton"));
+    addCategoryButton = makeNamed<QPushButton>(QStringLiteral("addCategoryButton"), localized("Save"), this);
     addCategoryButton->setDefault(true);
-    deleteCategoryButton = new QPushButton(localized("Delete"), this);
-    deleteCategoryButton->setObjectName(QStringLiteral("deleteCategoryButton"));
+    deleteCategoryButton = makeNamed<QPushButton>(QStringLiteral("deleteCategoryButton"), localized("Delete"), this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(deleteCategoryButton);

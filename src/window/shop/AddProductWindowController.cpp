@@ -8,6 +8,7 @@
 #include "shop/ShopFolder.h"
 #include "shop/ShopPrice.h"
 #include "widgets/ImageWell.h"
+#include "widgets/NamedWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,12 +67,10 @@ AddProductWindowController::AddProductWindowController(const std::optional<ShopP
     line(productPriceField, "productPriceField", "Price:");
     line(productDiscountPriceField, "productDiscountPriceField", "Discounted price:");
     line(productShortDescriptionField, "productShortDescriptionField", "Short description:");
-    productDescriptionTextView = new QPlainTextEdit(this);
-    productDescriptionTextView->setObjectName(QStringLiteral("productDescriptionTextView"));
+    productDescriptionTextView = makeNamed<QPlainTextEdit>(QStringLiteral("productDescriptionTextView"), this);
     productDescriptionTextView->setFixedHeight(90);
     form->addRow(localized("Description:"), productDescriptionTextView);
-    numberOfPhotosPopupButton = new QComboBox(this);
-    numberOfPhotosPopupButton->setObjectName(QStringLiteral("numberOfPhotosPopupButton"));
+    numberOfPhotosPopupButton = makeNamed<QComboBox>(QStringLiteral("numberOfPhotosPopupButton"), this);
     for (int i = 0; i <= kWells; ++i)
         numberOfPhotosPopupButton->addItem(QString::number(i));
     form->addRow(localized("Number of photos:"), numberOfPhotosPopupButton);
@@ -84,24 +83,20 @@ AddProductWindowController::AddProductWindowController(const std::optional<ShopP
         imageViews << well;
     }
 
-    categoryTableView = new QTableWidget(0, 1, this);
-    categoryTableView->setObjectName(QStringLiteral("categoryTableView"));
+    categoryTableView = makeNamed<QTableWidget>(QStringLiteral("categoryTableView"), 0, 1, this);
     categoryTableView->horizontalHeader()->setVisible(false);
     categoryTableView->horizontalHeader()->setStretchLastSection(true);
     categoryTableView->verticalHeader()->setVisible(false);
     categoryTableView->verticalHeader()->setDefaultSectionSize(40);
     categoryTableView->setMinimumWidth(220);
 
-    saveProductButton = new QPushButton(localized("Save"), this);
-    saveProductButton->setObjectName(QStringLiteral("saveProductButton"));
+    saveProductButton = makeNamed<QPushButton>(QStringLiteral("saveProductButton"), localized("Save"), this);
     saveProductButton->setDefault(true);
-    deleteProductButton = new QPushButton(localized("Delete"), this);
-    deleteProductButton->setObjectName(QStringLiteral("deleteProductButton"));
+    deleteProductButton = makeNamed<QPushButton>(QStringLiteral("deleteProductButton"), localized("Delete"), this);
 
     auto *left = new QVBoxLayout;
     left->addLayout(form);
-    choosePhotoButton = new QPushButton(localized("Choose Photo..."), this);
-    choosePhotoButton->setObjectName(QStringLiteral("choosePhotoButton"));
+    choosePhotoButton = makeNamed<QPushButton>(QStringLiteral("choosePhotoButton"), localized("Choose Photo..."), this);
     // A click leaves the focus on the well it fills.
     choosePhotoButton->setFocusPolicy(Qt::TabFocus);
     auto *photosRow = new QHBoxLayout;

@@ -5,10 +5,11 @@
 #include "platform/StringTables.h"
 #include "shop/SQLController.h"
 #include "shop/ShopSearch.h"
+#include "widgets/NamedWidget.h"
 #include "window/shop/AddCategoryWindowController.h"
+#include "window/shop/ShopListing.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -19,23 +20,12 @@ CategoryListWindowController::CategoryListWindowController(QWidget *parent) : QW
     setObjectName(QStringLiteral("CategoryListWindowController"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(localized("Categories"));
-    searchField = new QLineEdit(this);
-    searchField->setObjectName(QStringLiteral("searchField"));
+    searchField = makeNamed<QLineEdit>(QStringLiteral("searchField"), this);
     searchField->setPlaceholderText(localized("Search"));
     searchField->setClearButtonEnabled(true);
-    categoryListingView = new QTableWidget(0, 1, this);
-    categoryListingView->setObjectName(QStringLiteral("categoryListingView"));
-    categoryListingView->horizontalHeader()->setVisible(false);
-    categoryListingView->horizontalHeader()->setStretchLastSection(true);
-    categoryListingView->verticalHeader()->setVisible(false);
-    categoryListingView->verticalHeader()->setDefaultSectionSize(30);
-    categoryListingView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    categoryListingView->setSelectionMode(QAbstractItemView::SingleSelection);
-    categoryListingView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    categoryListingView->setWordWrap(true);
+    categoryListingView = shoplisting::makeListingView(QStringLiteral("categoryListingView"), this);
     auto button = [&](QPushButton *&b, const char *outlet, const char *title) {
-        b = new QPushButton(localized(title), this);
-        b->setObjectName(QLatin1String(outlet));
+        b = makeNamed<QPushButton>(QLatin1String(outlet), localized(title), this);
     };
     button(addCategoryButton, "addCategoryButton", "Add");
     button(updateCategoryButton, "updateCategoryButton", "Edit");
@@ -72,14 +62,10 @@ void CategoryListWindowController::filterSearchString(const QString &text)
     for (const ShopCategory &c : categoryArray)
         if (ShopSearch::matches(QStringLiteral("%1 %2").arg(c.Product_Category_Name, c.Product_Category_Code), text))
             searchArray << c;
-    categoryListingView->setRowCount(int(searchArray.size()));
-    QFont font = FontActivation::font(QStringLiteral("Heiti TC"));
-    font.setPointSize(11);
-    for (int i = 0; i < searchArray.size(); ++i) {
-        auto *item = new QTableWidgetItem(searchArray[i].Product_Category_Name);
-        item->setFont(font);
-        categoryListingView->setItem(i, 0, item);
-    }
+    QStringList names;
+    for (const ShopCategory &shown : searchArray)
+        names << shown.Product_Category_Name;
+    shoplisting::showNames(categoryListingView, names);
 }
 
 AddCategoryWindowController *CategoryListWindowController::updateCategory()

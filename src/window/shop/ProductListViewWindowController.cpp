@@ -13,12 +13,13 @@
 #include "shop/ShopPages.h"
 #include "shop/ShopSearch.h"
 #include "widgets/BackgroundFileRead.h"
+#include "widgets/NamedWidget.h"
 #include "window/shop/AddProductWindowController.h"
+#include "window/shop/ShopListing.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -29,23 +30,12 @@ ProductListViewWindowController::ProductListViewWindowController(QWidget *parent
     setObjectName(QStringLiteral("ProductListViewWindowController"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(localized("Products"));
-    searchField = new QLineEdit(this);
-    searchField->setObjectName(QStringLiteral("searchField"));
+    searchField = makeNamed<QLineEdit>(QStringLiteral("searchField"), this);
     searchField->setPlaceholderText(localized("Search"));
     searchField->setClearButtonEnabled(true);
-    productListingView = new QTableWidget(0, 1, this);
-    productListingView->setObjectName(QStringLiteral("productListingView"));
-    productListingView->horizontalHeader()->setVisible(false);
-    productListingView->horizontalHeader()->setStretchLastSection(true);
-    productListingView->verticalHeader()->setVisible(false);
-    productListingView->verticalHeader()->setDefaultSectionSize(30);
-    productListingView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    productListingView->setSelectionMode(QAbstractItemView::SingleSelection);
-    productListingView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    productListingView->setWordWrap(true);
+    productListingView = shoplisting::makeListingView(QStringLiteral("productListingView"), this);
     auto button = [&](QPushButton *&b, const char *outlet, const char *title) {
-        b = new QPushButton(localized(title), this);
-        b->setObjectName(QLatin1String(outlet));
+        b = makeNamed<QPushButton>(QLatin1String(outlet), localized(title), this);
     };
     button(addProductButton, "addProductButton", "Add");
     button(updateProductButton, "updateProductButton", "Edit");
@@ -85,14 +75,10 @@ void ProductListViewWindowController::filterSearchString(const QString &text)
     for (const ShopProduct &p : productArray)
         if (ShopSearch::matches(QStringLiteral("%1 %2").arg(p.Product_Name, p.Product_Code), text))
             searchArray << p;
-    productListingView->setRowCount(int(searchArray.size()));
-    QFont font = FontActivation::font(QStringLiteral("Heiti TC"));
-    font.setPointSize(11);
-    for (int i = 0; i < searchArray.size(); ++i) {
-        auto *item = new QTableWidgetItem(searchArray[i].Product_Name);
-        item->setFont(font);
-        productListingView->setItem(i, 0, item);
-    }
+    QStringList names;
+    for (const ShopProduct &shown : searchArray)
+        names << shown.Product_Name;
+    shoplisting::showNames(productListingView, names);
 }
 
 AddProductWindowController *ProductListViewWindowController::updateProduct()

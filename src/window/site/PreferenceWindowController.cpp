@@ -1,6 +1,7 @@
 #include "window/site/PreferenceWindowController.h"
 
 #include "edition/DataCentre.h"
+#include "widgets/NamedWidget.h"
 #include "window/dialogs/ProgressWindow.h"
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
@@ -70,23 +71,20 @@ void PreferenceWindowController::build()
     m_port->setMinimumWidth(80);
     m_port->setMaximumWidth(100);
 
-    auto *login = new QGroupBox(QStringLiteral("Login Details"), this);
-    login->setObjectName(QStringLiteral("loginDetailsBox"));
+    auto *login = makeNamed<QGroupBox>(QStringLiteral("loginDetailsBox"), QStringLiteral("Login Details"), this);
     auto *loginForm = new QFormLayout(login);
     loginForm->addRow(QStringLiteral("Server:"), m_server);
     loginForm->addRow(QStringLiteral("User Name:"), m_username);
     loginForm->addRow(QStringLiteral("Password:"), m_password);
     loginForm->addRow(QStringLiteral("Remote Path:"), m_remotePath);
 
-    auto *web = new QGroupBox(QStringLiteral("Website Base URL"), this);
-    web->setObjectName(QStringLiteral("websiteBaseURLBox"));
+    auto *web = makeNamed<QGroupBox>(QStringLiteral("websiteBaseURLBox"), QStringLiteral("Website Base URL"), this);
     auto *webForm = new QFormLayout(web);
     webForm->addRow(QStringLiteral("Base URL:"), m_baseUrl);
 
-    auto *advanced = new QGroupBox(QStringLiteral("Advanced Settings"), this);
-    advanced->setObjectName(QStringLiteral("advancedSettingsBox"));
-    m_typeControl = new QWidget(advanced);
-    m_typeControl->setObjectName(QStringLiteral("FTPTypeSegmentedControl"));
+    auto *advanced = makeNamed<QGroupBox>(QStringLiteral("advancedSettingsBox"),
+                                          QStringLiteral("Advanced Settings"), this);
+    m_typeControl = makeNamed<QWidget>(QStringLiteral("FTPTypeSegmentedControl"), advanced);
     auto *segments = new QHBoxLayout(m_typeControl);
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(0);
@@ -102,22 +100,19 @@ void PreferenceWindowController::build()
         segments->addWidget(b);
     }
     segments->addStretch();
-    m_passive = new QCheckBox(QStringLiteral("Passive Mode"), advanced);
-    m_passive->setObjectName(QStringLiteral("FTPPassiveModeCheckbox"));
+    m_passive = makeNamed<QCheckBox>(QStringLiteral("FTPPassiveModeCheckbox"),
+                                     QStringLiteral("Passive Mode"), advanced);
     auto *advancedForm = new QFormLayout(advanced);
     advancedForm->addRow(QStringLiteral("Port:"), m_port);
     advancedForm->addRow(QStringLiteral("Protocol:"), m_typeControl);
     advancedForm->addRow(QString(), m_passive);
 
-    m_bookmark = new QPushButton(QStringLiteral("Saved Servers"), this);
-    m_bookmark->setObjectName(QStringLiteral("FTPBookmarkButton"));
+    m_bookmark = makeNamed<QPushButton>(QStringLiteral("FTPBookmarkButton"), QStringLiteral("Saved Servers"), this);
     m_bookmark->setCheckable(true);
-    m_testButton = new QPushButton(QStringLiteral("Test Connection"), this);
-    m_testButton->setObjectName(QStringLiteral("testButton"));
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_saveAndClose = new QPushButton(QStringLiteral("Save and Close"), this);
-    m_saveAndClose->setObjectName(QStringLiteral("saveAndCloseButton"));
+    m_testButton = makeNamed<QPushButton>(QStringLiteral("testButton"), QStringLiteral("Test Connection"), this);
+    m_cancel = makeNamed<QPushButton>(QStringLiteral("cancelButton"), QStringLiteral("Cancel"), this);
+    m_saveAndClose = makeNamed<QPushButton>(QStringLiteral("saveAndCloseButton"),
+                                            QStringLiteral("Save and Close"), this);
     m_saveAndClose->setDefault(true);
     for (QPushButton *b : {m_bookmark, m_testButton, m_cancel, m_saveAndClose})
         b->setAutoDefault(b == m_saveAndClose);
@@ -136,8 +131,7 @@ void PreferenceWindowController::build()
     main->addStretch();
     main->addLayout(buttons);
 
-    m_drawer = new QFrame(this);
-    m_drawer->setObjectName(QStringLiteral("saveMailingListDrawer"));
+    m_drawer = makeNamed<QFrame>(QStringLiteral("saveMailingListDrawer"), this);
     m_drawer->setFrameShape(QFrame::StyledPanel);
     m_drawer->setFixedSize(kDrawerWidth, kDrawerHeight);
     m_drawer->setLayout(new QVBoxLayout);

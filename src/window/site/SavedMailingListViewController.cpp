@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "widgets/NamedWidget.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -12,14 +13,11 @@ SavedMailingListViewController::SavedMailingListViewController(const TransferSet
     : QWidget(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("SavedMailingListViewController"));
-    m_tableView = new QListWidget(this);
-    m_tableView->setObjectName(QStringLiteral("tableView"));
+    m_tableView = makeNamed<QListWidget>(QStringLiteral("tableView"), this);
     m_tableView->setWordWrap(true);
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_chooseButton = new QPushButton(QStringLiteral("Choose"), this);
-    m_chooseButton->setObjectName(QStringLiteral("chooseButton"));
-    m_deleteButton = new QPushButton(QStringLiteral("Delete"), this);
-    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    m_chooseButton = makeNamed<QPushButton>(QStringLiteral("chooseButton"), QStringLiteral("Choose"), this);
+    m_deleteButton = makeNamed<QPushButton>(QStringLiteral("deleteButton"), QStringLiteral("Delete"), this);
     for (QPushButton *b : {m_chooseButton, m_deleteButton})
         b->setFixedSize(100, 30);
     QFont rowFont = font();

@@ -2,6 +2,7 @@
 
 #include "edition/EditionFamily.h"
 #include "platform/ImageResources.h"
+#include "widgets/NamedWidget.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -106,18 +107,15 @@ ShareWindowController::ShareWindowController(const QString &editionName, QWidget
     setWindowTitle(QStringLiteral("Share"));
     setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(this);
-    m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("labelTextField"));
+    m_label = makeNamed<QLabel>(QStringLiteral("labelTextField"), this);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     layout->addWidget(m_label);
-    m_mainView = new QWidget(this);
-    m_mainView->setObjectName(QStringLiteral("mainView"));
+    m_mainView = makeNamed<QWidget>(QStringLiteral("mainView"), this);
     m_mainView->setFixedSize(kColumns * kButtonSize + (kColumns - 1) * kGap, 3 * kButtonSize + 2 * kGap);
     layout->addWidget(m_mainView, 0, Qt::AlignHCenter);
-    m_close = new QPushButton(tr("Close"), this);
-    m_close->setObjectName(QStringLiteral("closeButton"));
+    m_close = makeNamed<QPushButton>(QStringLiteral("closeButton"), tr("Close"), this);
     layout->addWidget(m_close, 0, Qt::AlignRight);
     connect(m_close, &QPushButton::clicked, this, &ShareWindowController::hidePanel);
 

@@ -2,6 +2,7 @@
 #include "platform/FontActivation.h"
 
 #include "edition/EditionSettings.h"
+#include "widgets/NamedWidget.h"
 #include "widgets/WindowPlacement.h"
 #include "platform/FilePanel.h"
 #include "platform/StringTables.h"
@@ -109,28 +110,21 @@ void WebsiteSettingsWindowController::windowDidLoad()
     const EditionSettings &e = EditionSettings::shared();
     resize(e.showWebsiteDescription ? 1000 : 640, 640);
 
-    websiteTitleLabel = new QLabel(localized("Website Title:"), this);
-    websiteTitleLabel->setObjectName(QStringLiteral("websiteTitleLabel"));
-    websiteTitleTextField = new QLineEdit(this);
-    websiteTitleTextField->setObjectName(QStringLiteral("websiteTitleTextField"));
-    websiteDescriptionLabel = new QLabel(localized("Description:"), this);
-    websiteDescriptionLabel->setObjectName(QStringLiteral("websiteDescriptionLabel"));
-    websiteDescriptionTextField = new QLineEdit(this);
-    websiteDescriptionTextField->setObjectName(QStringLiteral("websiteDescriptionTextField"));
-    websiteFavIconLabel = new QLabel(localized("Favicon:"), this);
-    websiteFavIconLabel->setObjectName(QStringLiteral("websiteFavIconLabel"));
-    favIconImageView = new QLabel(this);
-    favIconImageView->setObjectName(QStringLiteral("favIconImageView"));
+    websiteTitleLabel = makeNamed<QLabel>(QStringLiteral("websiteTitleLabel"), localized("Website Title:"), this);
+    websiteTitleTextField = makeNamed<QLineEdit>(QStringLiteral("websiteTitleTextField"), this);
+    websiteDescriptionLabel = makeNamed<QLabel>(QStringLiteral("websiteDescriptionLabel"),
+                                                localized("Description:"), this);
+    websiteDescriptionTextField = makeNamed<QLineEdit>(QStringLiteral("websiteDescriptionTextField"), this);
+    websiteFavIconLabel = makeNamed<QLabel>(QStringLiteral("websiteFavIconLabel"), localized("Favicon:"), this);
+    favIconImageView = makeNamed<QLabel>(QStringLiteral("favIconImageView"), this);
     favIconImageView->setFixedSize(48, 48);
     favIconImageView->setFrameShape(QFrame::StyledPanel);
     favIconImageView->setAlignment(Qt::AlignCenter);
     favIconImageView->setToolTip(localized("Drop a picture here, or choose one."));
-    favIconChooseButton = new QPushButton(localized("Choose..."), this);
-    favIconChooseButton->setObjectName(QStringLiteral("favIconChooseButton"));
+    favIconChooseButton = makeNamed<QPushButton>(QStringLiteral("favIconChooseButton"), localized("Choose..."), this);
     connect(favIconChooseButton, &QPushButton::clicked, this, &WebsiteSettingsWindowController::chooseFavIcon);
 
-    tableView = new QTableWidget(this);
-    tableView->setObjectName(QStringLiteral("tableView"));
+    tableView = makeNamed<QTableWidget>(QStringLiteral("tableView"), this);
     tableView->setSelectionMode(QAbstractItemView::NoSelection);
     tableView->setFocusPolicy(Qt::NoFocus);
     tableView->verticalHeader()->setVisible(false);
@@ -149,18 +143,12 @@ void WebsiteSettingsWindowController::windowDidLoad()
     for (int i = 0; i < columns; ++i)
         tableView->setColumnWidth(i, std::max(kSettingsColumns[i].width, headerMetrics.horizontalAdvance(headers.at(i)) + 24));
 
-    deleteButton = new QPushButton(localized("Delete"), this);
-    deleteButton->setObjectName(QStringLiteral("deleteButton"));
-    duplicateButton = new QPushButton(localized("Duplicate"), this);
-    duplicateButton->setObjectName(QStringLiteral("duplicateButton"));
-    moveUpButton = new QPushButton(localized("Move Up"), this);
-    moveUpButton->setObjectName(QStringLiteral("moveUpButton"));
-    moveDownButton = new QPushButton(localized("Move Down"), this);
-    moveDownButton->setObjectName(QStringLiteral("moveDownButton"));
-    cancelButton = new QPushButton(localized("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    saveButton = new QPushButton(localized("Save"), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
+    deleteButton = makeNamed<QPushButton>(QStringLiteral("deleteButton"), localized("Delete"), this);
+    duplicateButton = makeNamed<QPushButton>(QStringLiteral("duplicateButton"), localized("Duplicate"), this);
+    moveUpButton = makeNamed<QPushButton>(QStringLiteral("moveUpButton"), localized("Move Up"), this);
+    moveDownButton = makeNamed<QPushButton>(QStringLiteral("moveDownButton"), localized("Move Down"), this);
+    cancelButton = makeNamed<QPushButton>(QStringLiteral("cancelButton"), localized("Cancel"), this);
+    saveButton = makeNamed<QPushButton>(QStringLiteral("saveButton"), localized("Save"), this);
     saveButton->setDefault(true);
     // Return saves: a button that takes the focus never becomes the default,
     // least of all Delete.
@@ -254,8 +242,8 @@ QWidget *WebsiteSettingsWindowController::makeCell(const RowPtr &row, int index,
             connect(title, &QLineEdit::textEdited, this, [row](const QString &t) { row->title = t; });
         }
         if (e.orderedPages) {
-            auto *label = new QLabel(QStringLiteral("Page %1").arg(index), cell);
-            label->setObjectName(QStringLiteral("pageNumberLabel"));
+            auto *label = makeNamed<QLabel>(QStringLiteral("pageNumberLabel"),
+                                            QStringLiteral("Page %1").arg(index), cell);
             label->setGeometry(0, 60, 250, 20);
             QPalette p = label->palette();
             p.setColor(QPalette::WindowText, Qt::lightGray);
@@ -274,8 +262,7 @@ QWidget *WebsiteSettingsWindowController::makeCell(const RowPtr &row, int index,
         return ext;
     }
     if (id == QLatin1String("Page Width")) {
-        auto *width = new QLabel(row->tile.pageWidth);
-        width->setObjectName(QStringLiteral("pageWidthField"));
+        auto *width = makeNamed<QLabel>(QStringLiteral("pageWidthField"), row->tile.pageWidth);
         return width;
     }
     // The three inherit boxes; none on the base template's own row.
