@@ -8,6 +8,7 @@
 // User-initiated operations answer false with a message and change nothing
 // on failure; every package is written under a temporary name and renamed
 // into place, and an old package is removed only after its successor exists.
+#include "pagefile/SiteWorkPageNames.h"
 #include "site/PageTileInfo.h"
 
 #include <QImage>
@@ -259,4 +260,6 @@ private:
     // Responsive pages keep their base name in the working copy: of pages
     // sharing one, the first in the folder's order is unpacked.
     QHash<QString, QString> m_baseNameHolders;
+    // The names the listing gave pages in the working copy, for the page read.
+    SiteWorkPageNames m_workPageNames;
 };
