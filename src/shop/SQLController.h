@@ -30,6 +30,7 @@ public:
     // The SQLite library to load instead of libsqlite3.so.0. Only before the
     // first store is opened.
     static void setLibraryName(const QByteArray &name);
+    static QByteArray libraryName();
 
     // The message of the last failed operation; empty after a success.
     QString lastError() const { return m_error; }
@@ -90,4 +91,7 @@ private:
     // False, with the message kept, when another product holds the code.
     bool refuseTakenCode(Db &db, const ShopProduct &product, int exceptID);
     QString m_error;
+
+    // The library loaded on first use: set by setLibraryName.
+    static QByteArray s_libraryName;
 };
