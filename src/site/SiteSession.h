@@ -262,4 +262,9 @@ private:
     QHash<QString, QString> m_baseNameHolders;
     // The names the listing gave pages in the working copy, for the page read.
     SiteWorkPageNames m_workPageNames;
+    // The turns of the listing this thread makes tiles for, and its tile:
+    // set by fillTilesInOrder on each of its threads.
+    struct NamingTurns;
+    static thread_local NamingTurns *s_namingTurns;
+    static thread_local qsizetype s_namingTile;
 };
