@@ -27,31 +27,6 @@
 
 namespace {
 
-QPointer<ImportPageWindowController> &sharedWindow()
-{
-    static QPointer<ImportPageWindowController> window;
-    return window;
-}
-
-// The document window the user worked in last.
-QPointer<SKTWindowController> &lastDocumentWindow()
-{
-    static QPointer<SKTWindowController> window;
-    return window;
-}
-
-void followActiveDocumentWindow()
-{
-    static bool following = false;
-    if (following || !qApp)
-        return;
-    following = true;
-    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *, QWidget *now) {
-        if (auto *window = qobject_cast<SKTWindowController *>(now ? now->window() : nullptr))
-            lastDocumentWindow() = window;
-    });
-}
-
 SKTWindowController *documentWindowOf(QWidget *widget)
 {
     return qobject_cast<SKTWindowController *>(widget ? widget->window() : nullptr);
@@ -94,15 +69,30 @@ ImportPageWindowController::ImportPageWindowController(QWidget *parent) : QWidge
 
 ImportPageWindowController::~ImportPageWindowController() = default;
 
+QPointer<ImportPageWindowController> ImportPageWindowController::s_shared;
+QPointer<SKTWindowController> ImportPageWindowController::s_lastDocumentWindow;
+bool ImportPageWindowController::s_following = false;
+
+void ImportPageWindowController::followActiveDocumentWindow()
+{
+    if (s_following || !qApp)
+        return;
+    s_following = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *, QWidget *now) {
+        if (auto *window = qobject_cast<SKTWindowController *>(now ? now->window() : nullptr))
+            s_lastDocumentWindow = window;
+    });
+}
+
 ImportPageWindowController *ImportPageWindowController::shared()
 {
-    return sharedWindow();
+    return s_shared;
 }
 
 ImportPageWindowController *ImportPageWindowController::showPageImport(QWidget *sender)
 {
     followActiveDocumentWindow();
-    QPointer<ImportPageWindowController> &window = sharedWindow();
+    QPointer<ImportPageWindowController> &window = s_shared;
     if (!window) {
         window = new ImportPageWindowController;
         window->setAttribute(Qt::WA_QuitOnClose, false);
@@ -127,12 +117,12 @@ void ImportPageWindowController::installApplicationCommand()
 void ImportPageWindowController::setMainDocumentWindow(SKTWindowController *window)
 {
     m_mainWindow = window;
-    lastDocumentWindow() = window;
+    s_lastDocumentWindow = window;
 }
 
 SKTWindowController *ImportPageWindowController::mainDocumentWindow() const
 {
-    for (SKTWindowController *window : {documentWindowOf(QApplication::activeWindow()), lastDocumentWindow().data(),
+    for (SKTWindowController *window : {documentWindowOf(QApplication::activeWindow()), s_lastDocumentWindow.data(),
                                         m_mainWindow.data()})
         if (window && window->isVisible())
             return window;

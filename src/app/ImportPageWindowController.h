@@ -75,4 +75,13 @@ private:
     QPointer<SKTWindowController> m_mainWindow;
     bool m_importing = false;
     bool m_frameRestored = false;
+
+    // From the first call on, s_lastDocumentWindow follows the focus.
+    static void followActiveDocumentWindow();
+    // The one window, made by showPageImport.
+    static QPointer<ImportPageWindowController> s_shared;
+    // The document window the user worked in last: set on focus changes.
+    static QPointer<SKTWindowController> s_lastDocumentWindow;
+    // Whether followActiveDocumentWindow connected already.
+    static bool s_following;
 };

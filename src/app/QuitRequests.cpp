@@ -19,37 +19,37 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-
-int g_termPipe[2] = {-1, -1};
+int QuitRequests::s_termPipe[2] = {-1, -1};
+bool QuitRequests::s_quitting = false;
+bool QuitRequests::s_ended = false;
+bool QuitRequests::s_watchingFocus = false;
+QPointer<QWindow> QuitRequests::s_lastFocused;
+QPointer<QObject> QuitRequests::s_sessionEnd;
 
 // Only writes a byte: the rest happens on the main thread's event loop.
-void onTerminate(int)
+void QuitRequests::onTerminate(int)
 {
     const int saved = errno;
     const char c = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_termPipe[1], &c, 1);
+    [[maybe_unused]] const ssize_t n = ::write(s_termPipe[1], &c, 1);
     errno = saved;
 }
-
-bool g_quitting = false;
-bool g_ended = false;
 
 // A quit request: without unsaved changes it ends at once. With them, each
 // page asks about its changes at once, over whatever is open, before any
 // window closes; the answers end the program or (Cancel) keep it running
 // with every window as it was. While a page already asks about its
 // changes, that answer comes first.
-void quitWhenFree()
+void QuitRequests::quitWhenFree()
 {
-    if (g_ended)
+    if (s_ended)
         return;
-    if (g_quitting) {
+    if (s_quitting) {
         qCInfo(lcPlatform) << "SIGTERM: the quit's questions are open; their answers decide";
         return;
     }
-    if (!QuitRequests::anyPageUnsaved()) {
-        QuitRequests::endNow();
+    if (!anyPageUnsaved()) {
+        endNow();
         return;
     }
     if (PageClosePrompt::isAnyCloseQuestionOpen()) {
@@ -61,16 +61,14 @@ void quitWhenFree()
     while (QWidget *popup = QApplication::activePopupWidget())
         if (!popup->close())
             break;
-    g_quitting = true;
-    const bool answered = QuitRequests::askToSaveEveryPage();
-    g_quitting = false;
+    s_quitting = true;
+    const bool answered = askToSaveEveryPage();
+    s_quitting = false;
     if (answered)
-        QuitRequests::endNow();
+        endNow();
 }
 
-// The window the user last had in front: the desktop may have made none of
-// ours active when the quit comes.
-QPointer<QWindow> g_lastFocused;
+namespace {
 
 // The session manager's end of the session reaches the application as a
 // quit event, which would close every window and ask again about the
@@ -95,14 +93,14 @@ public:
 
 bool QuitRequests::quit()
 {
-    if (g_quitting)
+    if (s_quitting)
         return false;
-    g_quitting = true;
+    s_quitting = true;
     // Every question comes before any window closes: a Cancel keeps them
     // all as they were.
     const bool answered = askToSaveEveryPage();
     if (!answered) {
-        g_quitting = false;
+        s_quitting = false;
         return false;
     }
     // Pages are saved and windows closed now: the pointer says the program
@@ -128,7 +126,7 @@ bool QuitRequests::quit()
             window->setChangesAnswered(false);
             keptOpen = keptOpen || window->isVisible();
         }
-    g_quitting = false;
+    s_quitting = false;
     if (keptOpen) {
         qCInfo(lcPlatform) << "quit cancelled: a page was kept open";
         return false;
@@ -148,9 +146,9 @@ bool QuitRequests::anyPageUnsaved()
 
 void QuitRequests::endNow()
 {
-    if (g_ended)
+    if (s_ended)
         return;
-    g_ended = true;
+    s_ended = true;
     qCInfo(lcPlatform) << "ending now";
     // Every loop returns, the alerts' and dialogs' too, and a loop begun
     // after this returns at once.
@@ -159,7 +157,7 @@ void QuitRequests::endNow()
 
 bool QuitRequests::ended()
 {
-    return g_ended;
+    return s_ended;
 }
 
 bool QuitRequests::askToSaveEveryPage()
@@ -169,9 +167,9 @@ bool QuitRequests::askToSaveEveryPage()
     QPointer<QWidget> front = QApplication::activeModalWidget();
     if (!front)
         front = QApplication::activeWindow();
-    if (!front && g_lastFocused)
+    if (!front && s_lastFocused)
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == g_lastFocused && w->isVisible())
+            if (w->windowHandle() == s_lastFocused && w->isVisible())
                 front = w;
     QList<QPointer<SKTWindowController>> windows;
     QList<const SKTDocument *> asked;
@@ -203,23 +201,23 @@ bool QuitRequests::askToSaveEveryPage()
 
 void QuitRequests::install()
 {
-    static bool watchingFocus = false;
-    if (!watchingFocus) {
-        watchingFocus = true;
+    // The desktop may have made none of ours active when a quit comes.
+    if (!s_watchingFocus) {
+        s_watchingFocus = true;
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *window) {
             if (window)
-                g_lastFocused = window;
+                s_lastFocused = window;
         });
     }
-    if (g_termPipe[0] < 0) {
-        if (::pipe2(g_termPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (s_termPipe[0] < 0) {
+        if (::pipe2(s_termPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
             qCWarning(lcPlatform) << "SIGTERM is not taken as a quit: no pipe";
             return;
         }
-        auto *notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, qApp);
+        auto *notifier = new QSocketNotifier(s_termPipe[0], QSocketNotifier::Read, qApp);
         QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
             char buffer[16];
-            while (::read(g_termPipe[0], buffer, sizeof buffer) > 0) {
+            while (::read(s_termPipe[0], buffer, sizeof buffer) > 0) {
             }
             qCInfo(lcPlatform) << "SIGTERM: quitting";
             quitWhenFree();
@@ -237,13 +235,12 @@ void QuitRequests::install()
         // A cancel keeps the interaction, which the end of the save closes
         // with the cancel: released first, the session manager would hear
         // "go on" and be asked again for the cancel.
-        static QPointer<SessionEndAfterAnswers> sessionEnd;
-        if (sessionEnd)
-            qApp->removeEventFilter(sessionEnd);
+        if (s_sessionEnd)
+            qApp->removeEventFilter(s_sessionEnd);
         if (askToSaveEveryPage()) {
-            if (!sessionEnd)
-                sessionEnd = new SessionEndAfterAnswers(qApp);
-            qApp->installEventFilter(sessionEnd);
+            if (!s_sessionEnd)
+                s_sessionEnd = new SessionEndAfterAnswers(qApp);
+            qApp->installEventFilter(s_sessionEnd);
             manager.release();
         } else {
             manager.cancel();

@@ -8,6 +8,11 @@
 // and a logout goes on: the manager's end of the session then ends the
 // program without asking again. With nothing unsaved, SIGTERM ends the
 // program at once, whatever alert or window is open.
+#include <QPointer>
+
+class QObject;
+class QWindow;
+
 class QuitRequests
 {
 public:
@@ -30,4 +35,21 @@ public:
     // Whether endNow ended the program. A start that has not reached its
     // event loop yet ends when it sees this.
     static bool ended();
+
+private:
+    static void onTerminate(int);
+    static void quitWhenFree();
+
+    // SIGTERM's handler writes a byte to [1]; the main loop reads [0]. Made by install.
+    static int s_termPipe[2];
+    // While a quit's questions are open (quit, SIGTERM).
+    static bool s_quitting;
+    // Set once by endNow.
+    static bool s_ended;
+    // Whether install already follows the focused window.
+    static bool s_watchingFocus;
+    // The window the user last had in front, followed from install on.
+    static QPointer<QWindow> s_lastFocused;
+    // Ends the program at the session's end once the user let a logout go on.
+    static QPointer<QObject> s_sessionEnd;
 };

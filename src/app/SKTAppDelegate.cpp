@@ -65,8 +65,6 @@ constexpr const char *kPreparationCancelled = "zibPreparationCancelled";
 constexpr const char *kThemeGalleryName = "themeGallery";
 constexpr int kThemeGalleryWidth = 1000;
 
-SKTAppDelegate *g_shared = nullptr;
-
 // `text` broken at spaces into lines no wider than `width`; a single word
 // wider than that keeps a line of its own.
 QStringList wrappedWords(const QString &text, const QFontMetrics &metrics, int width)
@@ -104,9 +102,11 @@ QStringList pageDocumentExtensions()
 
 } // namespace
 
+SKTAppDelegate *SKTAppDelegate::s_shared = nullptr;
+
 SKTAppDelegate::SKTAppDelegate()
 {
-    g_shared = this;
+    s_shared = this;
     NotificationCenter &nc = NotificationCenter::defaultCenter();
     nc.addObserver(QStringLiteral("clearTemplateSelection"), this,
                    [this](const NotificationCenter::Notification &) { clearTemplateSelection(); });
@@ -130,21 +130,18 @@ SKTAppDelegate::~SKTAppDelegate()
     delete m_preferences.data();
     delete m_gridPanel.data();
     delete m_categoriesWindow.data();
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (s_shared == this)
+        s_shared = nullptr;
 }
 
 SKTAppDelegate *SKTAppDelegate::shared()
 {
-    return g_shared;
+    return s_shared;
 }
 
 namespace {
 
 using Command = std::function<void(SKTAppDelegate *, SKTWindowController *)>;
-
-// The widget that sent the command being performed (a settings window's button).
-QPointer<QWidget> g_commandSender;
 
 const QHash<QString, Command> &commandTable()
 {
@@ -192,14 +189,14 @@ const QHash<QString, Command> &commandTable()
         {QStringLiteral("orderFrontStandardAboutPanel:"),
          [](SKTAppDelegate *d, SKTWindowController *) { d->orderFrontStandardAboutPanel(); }},
         {QStringLiteral("generateGallery:"),
-         [](SKTAppDelegate *, SKTWindowController *) {
-             MediaRunner::shared().generateGallery(g_commandSender ? g_commandSender->window() : nullptr);
+         [](SKTAppDelegate *d, SKTWindowController *) {
+             MediaRunner::shared().generateGallery(d->commandSenderWindow());
          }},
         {QStringLiteral("selectPhotosInputFolder:"),
          [](SKTAppDelegate *, SKTWindowController *w) { MediaRunner::shared().selectInputPhotoFolder(nullptr, w); }},
         {QStringLiteral("selectInputPhotoFolder:"),
-         [](SKTAppDelegate *, SKTWindowController *w) {
-             MediaRunner::shared().selectInputPhotoFolder(g_commandSender ? g_commandSender->window() : nullptr, w);
+         [](SKTAppDelegate *d, SKTWindowController *w) {
+             MediaRunner::shared().selectInputPhotoFolder(d->commandSenderWindow(), w);
          }},
         {QStringLiteral("launchShopSettings:"), [](SKTAppDelegate *d, SKTWindowController *) { d->launchShopSettings(); }},
         {QStringLiteral("showShopProfile:"), [](SKTAppDelegate *d, SKTWindowController *) { d->showShopProfile(); }},
@@ -258,11 +255,16 @@ bool SKTAppDelegate::performAction(const QString &selector, QWidget *sender)
         qCInfo(lcPlatform) << "no application command" << selector;
         return false;
     }
-    const QPointer<QWidget> previous = g_commandSender;
-    g_commandSender = sender;
+    const QPointer<QWidget> previous = m_commandSender;
+    m_commandSender = sender;
     it.value()(this, window);
-    g_commandSender = previous;
+    m_commandSender = previous;
     return true;
+}
+
+QWidget *SKTAppDelegate::commandSenderWindow() const
+{
+    return m_commandSender ? m_commandSender->window() : nullptr;
 }
 
 void SKTAppDelegate::installApplicationCommands()
@@ -279,7 +281,7 @@ void SKTAppDelegate::installApplicationCommands()
     ApplicationCommands::setCommands(
         commands,
         [](const QString &selector, QWidget *sender) {
-            return g_shared && g_shared->performAction(selector, sender);
+            return s_shared && s_shared->performAction(selector, sender);
         });
 }
 

@@ -46,6 +46,9 @@ public:
     ~SKTAppDelegate() override;
     // The running instance (null before one is made).
     static SKTAppDelegate *shared();
+    // The window of the widget that sent the command being performed (a
+    // settings window's button); null outside performAction.
+    QWidget *commandSenderWindow() const;
 
     // Sends a command by its action name; false when it is not ours.
     bool performAction(const QString &selector, QWidget *sender = nullptr);
@@ -331,4 +334,8 @@ private:
     int m_workingCopies = 0;
     bool m_newDirectory = true;
     bool m_preparing = false;
+    // The widget that sent the command being performed: set by performAction.
+    QPointer<QWidget> m_commandSender;
+    // The one delegate, set while it lives: by its constructor.
+    static SKTAppDelegate *s_shared;
 };

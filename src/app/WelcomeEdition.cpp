@@ -120,17 +120,6 @@ QStringList gettingStartedPictureNames()
 
 namespace {
 
-// Writes the sizes found, one after another.
-QThreadPool &keptSizeWriter()
-{
-    static QThreadPool writer;
-    writer.setMaxThreadCount(1);
-    // Only on a processor nothing else wants: a first start writes while its
-    // window is laid out and painted.
-    writer.setThreadPriority(QThread::IdlePriority);
-    return writer;
-}
-
 // The size and how `text` measures at it, as kept to compare with later.
 QByteArray sizeAndMeasure(const QString &text, const QString &fontName, int size)
 {
@@ -203,7 +192,7 @@ int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QS
     const QByteArray measure = asBuilt ? built : measured(size);
     if (size == hint && measure == keptMeasure)
         return size;
-    keptSizeWriter().start([hintFile, measureFile, size, hint, measure, keptMeasure] {
+    KeptTitleSizes::writer().start([hintFile, measureFile, size, hint, measure, keptMeasure] {
         if (!QDir().mkpath(QFileInfo(hintFile).absolutePath()))
             return;
         if (size != hint)
@@ -216,7 +205,18 @@ int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QS
 
 void waitForKeptTitleSizes()
 {
-    keptSizeWriter().waitForDone();
+    KeptTitleSizes::writer().waitForDone();
+}
+
+QThreadPool &KeptTitleSizes::writer()
+{
+    // Made once, on the first size found; the pool is thread-safe.
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    // Only on a processor nothing else wants: a first start writes while its
+    // window is laid out and painted.
+    pool.setThreadPriority(QThread::IdlePriority);
+    return pool;
 }
 
 } // namespace WelcomeEdition

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 struct EditionSettings;
+class QThreadPool;
 
 namespace WelcomeEdition {
 
@@ -51,6 +52,14 @@ QStringList gettingStartedPictureNames();
 int calcFontSizeToFitRect(const QString &text, const QString &fontName, const QSizeF &rect);
 // Returns once the sizes found so far are kept.
 void waitForKeptTitleSizes();
+
+// Keeps the title sizes found for the next start.
+class KeptTitleSizes
+{
+public:
+    // The one thread that writes them, one after another.
+    static QThreadPool &writer();
+};
 
 // The title sizes the build fitted with the bundled fonts: the resource
 // folder's file, one line per title (the text, the font name, the width and

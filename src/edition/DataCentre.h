@@ -269,4 +269,7 @@ private:
     static bool s_fontDataDue;
     // What the last initializeEditionData was asked for.
     static bool s_fontsAfterFirstWindow;
+    // The work folders this process claimed, by root: written by claimTempWorkFolder.
+    struct ClaimedFolders;
+    static ClaimedFolders &claimedFolders();
 };

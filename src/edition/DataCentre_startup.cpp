@@ -197,24 +197,6 @@ QString privateWorkRoot(const QString &identifier)
     return QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + identifier + QLatin1Char('-') + QString::number(::geteuid()));
 }
 
-struct ClaimedFolder
-{
-    QString path;
-    int lockFd = -1; // held open for the life of the process
-};
-
-QMutex &claimMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-QHash<QString, ClaimedFolder> &claimedFolders()
-{
-    static QHash<QString, ClaimedFolder> claimed;
-    return claimed;
-}
-
 // Takes the lock of one instance slot without waiting. The lock goes away
 // with the process, so a crashed instance never keeps its slot.
 int tryLockSlot(const QString &lockPath)
@@ -303,11 +285,30 @@ bool DataCentre::makePrivateFolder(const QString &path)
     return ok;
 }
 
+struct DataCentre::ClaimedFolders
+{
+    struct Folder
+    {
+        QString path;
+        int lockFd = -1; // held open for the life of the process
+    };
+    QMutex mutex;
+    // Root -> the folder claimed under it.
+    QHash<QString, Folder> byRoot;
+};
+
+DataCentre::ClaimedFolders &DataCentre::claimedFolders()
+{
+    // Made on first use; a start claims its folder early.
+    static ClaimedFolders folders;
+    return folders;
+}
+
 QString DataCentre::claimTempWorkFolder(const QString &basePath)
 {
     const QString root = QDir::cleanPath(QDir(basePath).absolutePath());
-    QMutexLocker locker(&claimMutex());
-    auto &claimed = claimedFolders();
+    QMutexLocker locker(&claimedFolders().mutex);
+    auto &claimed = claimedFolders().byRoot;
     const auto found = claimed.constFind(root);
     if (found != claimed.constEnd()) {
         // Already ours; made again if someone removed it meanwhile.
@@ -331,7 +332,7 @@ QString DataCentre::claimTempWorkFolder(const QString &basePath)
             ::close(fd);
             continue;
         }
-        claimed.insert(root, ClaimedFolder{folder, fd});
+        claimed.insert(root, ClaimedFolders::Folder{folder, fd});
         return folder;
     }
 
@@ -342,7 +343,7 @@ QString DataCentre::claimTempWorkFolder(const QString &basePath)
         return {};
     }
     const QString folder = QFile::decodeName(pattern);
-    claimed.insert(root, ClaimedFolder{folder, -1});
+    claimed.insert(root, ClaimedFolders::Folder{folder, -1});
     return folder;
 }
 

@@ -1,27 +1,21 @@
 #include "edition/RulerUnits.h"
 
-namespace {
-QList<RulerUnit> &registry()
-{
-    static QList<RulerUnit> units;
-    return units;
-}
-} // namespace
+QList<RulerUnit> RulerUnits::s_units;
 
 void RulerUnits::registerUnit(const RulerUnit &unit)
 {
-    for (RulerUnit &known : registry()) {
+    for (RulerUnit &known : s_units) {
         if (known.unitName == unit.unitName) {
             known = unit;
             return;
         }
     }
-    registry().append(unit);
+    s_units.append(unit);
 }
 
 std::optional<RulerUnit> RulerUnits::unit(const QString &unitName)
 {
-    for (const RulerUnit &known : registry()) {
+    for (const RulerUnit &known : s_units) {
         if (known.unitName == unitName)
             return known;
     }
@@ -31,7 +25,7 @@ std::optional<RulerUnit> RulerUnits::unit(const QString &unitName)
 QStringList RulerUnits::unitNames()
 {
     QStringList names;
-    for (const RulerUnit &known : registry())
+    for (const RulerUnit &known : s_units)
         names.append(known.unitName);
     return names;
 }
@@ -52,5 +46,5 @@ void RulerUnits::registerStandardUnits()
 
 void RulerUnits::clear()
 {
-    registry().clear();
+    s_units.clear();
 }

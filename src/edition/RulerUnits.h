@@ -30,4 +30,8 @@ public:
     static void registerStandardUnits();
     // Forgets every registered unit (tests start from a clean slate).
     static void clear();
+
+private:
+    // The units known, in order: added by registerUnit, emptied by clear.
+    static QList<RulerUnit> s_units;
 };

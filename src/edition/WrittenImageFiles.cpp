@@ -7,26 +7,22 @@
 
 namespace writtenimages {
 
-namespace {
-
-struct Entry
+// What this process wrote, by absolute path.
+struct Written::Files
 {
-    Content content;
-    qint64 fileSize = -1;
-    QDateTime modified;
+    struct Entry
+    {
+        Content content;
+        qint64 fileSize = -1;
+        QDateTime modified;
+    };
+    QMutex mutex;
+    QHash<QString, Entry> entries;
 };
 
-QMutex &lock()
-{
-    static QMutex m;
-    return m;
-}
+Written::Files Written::s_files;
 
-QHash<QString, Entry> &entries()
-{
-    static QHash<QString, Entry> h;
-    return h;
-}
+namespace {
 
 QString keyOf(const QString &path)
 {
@@ -45,9 +41,9 @@ bool isUpToDate(const QString &path, const Content &content)
     if (content.pictureKey == 0)
         return false;
     const QFileInfo info(path);
-    QMutexLocker guard(&lock());
-    const auto it = entries().constFind(keyOf(path));
-    if (it == entries().constEnd())
+    QMutexLocker guard(&Written::s_files.mutex);
+    const auto it = Written::s_files.entries.constFind(keyOf(path));
+    if (it == Written::s_files.entries.constEnd())
         return false;
     return it->content == content && info.isFile() && info.size() == it->fileSize
            && info.lastModified() == it->modified;
@@ -56,18 +52,18 @@ bool isUpToDate(const QString &path, const Content &content)
 void noteWritten(const QString &path, const Content &content)
 {
     const QFileInfo info(path);
-    QMutexLocker guard(&lock());
+    QMutexLocker guard(&Written::s_files.mutex);
     if (content.pictureKey == 0 || !info.isFile()) {
-        entries().remove(keyOf(path));
+        Written::s_files.entries.remove(keyOf(path));
         return;
     }
-    entries().insert(keyOf(path), {content, info.size(), info.lastModified()});
+    Written::s_files.entries.insert(keyOf(path), {content, info.size(), info.lastModified()});
 }
 
 void forget(const QString &path)
 {
-    QMutexLocker guard(&lock());
-    entries().remove(keyOf(path));
+    QMutexLocker guard(&Written::s_files.mutex);
+    Written::s_files.entries.remove(keyOf(path));
 }
 
 } // namespace writtenimages

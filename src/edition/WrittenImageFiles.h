@@ -29,4 +29,15 @@ bool isUpToDate(const QString &path, const Content &content);
 void noteWritten(const QString &path, const Content &content);
 void forget(const QString &path);
 
+// The record the three above keep; any thread.
+class Written
+{
+    friend bool isUpToDate(const QString &path, const Content &content);
+    friend void noteWritten(const QString &path, const Content &content);
+    friend void forget(const QString &path);
+    // The files noted, behind a mutex: written by noteWritten and forget.
+    struct Files;
+    static Files s_files;
+};
+
 } // namespace writtenimages

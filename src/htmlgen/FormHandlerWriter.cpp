@@ -9,6 +9,7 @@
 #include "model/SKTText.h"
 #include "platform/Logging.h"
 #include "platform/SecretStore.h"
+#include "platform/StringTables.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -412,7 +413,7 @@ QString FormHandlerWriter::encodedSubject(const QString &pageTitle)
     return words.join(fold);
 }
 
-QString FormHandlerWriter::refusedAddressReason(const SKTDocument &d)
+FormHandlerWriter::RefusedAddress FormHandlerWriter::refusedAddress(const SKTDocument &d)
 {
     const QString primary = d.siteFeedbackEmail();
     const QString copy = d.siteCCFeedbackEmail();
@@ -424,12 +425,21 @@ QString FormHandlerWriter::refusedAddressReason(const SKTDocument &d)
         return text.size() > 80 ? s + QStringLiteral("...") : s;
     };
     if (!isSingleAddress(primary))
-        return QStringLiteral("The response email \"%1\" is not one e-mail address, so no form handler is written.")
-            .arg(shown(primary));
+        return {true, false, shown(primary)};
     if (!copy.isEmpty() && !isSingleAddress(copy))
-        return QStringLiteral("The copy email \"%1\" is not one e-mail address, so no form handler is written.")
-            .arg(shown(copy));
-    return QString();
+        return {true, true, shown(copy)};
+    return {};
+}
+
+QString FormHandlerWriter::refusedAddressReason(const SKTDocument &d)
+{
+    const RefusedAddress refused = refusedAddress(d);
+    if (!refused.refused)
+        return QString();
+    return StringTables::filled(
+        refused.copy ? localized("The copy email \"%@\" is not one e-mail address, so no form handler is written.")
+                     : localized("The response email \"%@\" is not one e-mail address, so no form handler is written."),
+        {refused.shown});
 }
 
 QString FormHandlerWriter::failureText()

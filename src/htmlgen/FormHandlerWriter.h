@@ -37,9 +37,16 @@ public:
     // folded ("\r\n ") so no header line grows past 78 octets.
     static QString encodedSubject(const QString &pageTitle);
     static constexpr int kSubjectTitleLimit = 150;
-    // Why the response or copy address of the page cannot take a handler
-    // (not exactly one address each); empty when both are fine. It names no
-    // menu: where the settings are is the window's to say.
+    // The response or copy address of the page that cannot take a handler
+    // (not exactly one address each), as shown to the user.
+    struct RefusedAddress {
+        bool refused = false; // false when both are fine
+        bool copy = false;    // the copy address, not the response address
+        QString shown;        // cut to 80 characters, control characters as spaces
+    };
+    static RefusedAddress refusedAddress(const SKTDocument &document);
+    // Why that address cannot take a handler, localised; empty when both are
+    // fine. It names no menu: where the settings are is the window's to say.
     static QString refusedAddressReason(const SKTDocument &document);
     // The text the published page shows when the mail could not be handed on.
     static QString failureText();

@@ -98,18 +98,16 @@ int PageGenerator::lineCount(const QString &text)
     return n;
 }
 
-namespace {
-bool presentationMode = false;
-}
+bool PageGenerator::s_presentationMode = false;
 
 bool PageGenerator::presentationModeFlag()
 {
-    return presentationMode;
+    return s_presentationMode;
 }
 
 void PageGenerator::setPresentationModeFlag(bool flag)
 {
-    presentationMode = flag;
+    s_presentationMode = flag;
 }
 
 QString PageGenerator::libraryLinks(bool localCopies)

@@ -71,6 +71,10 @@ public:
     // The page's pictures in the order the pop-up test walks them.
     static bool needImagePopupScript(const SKTDocument &document);
     static bool needJqueryScripts(const SKTDocument &document);
+
+private:
+    // Pages generated now link the script copies beside them: set by setPresentationModeFlag.
+    static bool s_presentationMode;
 };
 
 // The page that the generator built last (every call replaces it).

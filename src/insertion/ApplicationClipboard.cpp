@@ -6,9 +6,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-namespace {
-
-struct State
+struct ApplicationClipboard::State
 {
     ApplicationClipboard::TableList tables;
     qint64 changeCount = -1;
@@ -16,15 +14,13 @@ struct State
     QString sourcePagePath;
 };
 
-State &state()
+ApplicationClipboard::State &ApplicationClipboard::state()
 {
     Q_ASSERT_X(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread(),
                "ApplicationClipboard", "the clipboard state belongs to the main thread");
     static State s;
     return s;
 }
-
-} // namespace
 
 const ApplicationClipboard::TableList &ApplicationClipboard::copiedTables()
 {

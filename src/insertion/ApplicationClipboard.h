@@ -34,4 +34,10 @@ public:
     // section numbered `sectionNumber`; 0 when none of the copied tables is
     // that section.
     static int checkForInterimSectionTranslateY(int sectionNumber);
+
+private:
+    // The tables copied last, their page and the clipboard's source page:
+    // written by setCopiedTables and setClipboardSourcePagePath, main thread only.
+    struct State;
+    static State &state();
 };

@@ -145,10 +145,20 @@ struct StepState
     std::vector<std::pair<myTextViewPtr, QString>> texts;
 };
 
+// What the insertion steps keep with one page; the page owns it, so a
+// page made later at the same address starts afresh.
+class InsertionStepsPart : public SKTDocumentPart
+{
+public:
+    explicit InsertionStepsPart(SKTDocument &) {}
+    StepState step;
+    // The dictionaries built during the current outermost operation.
+    QList<PropertyDictionary> built;
+};
+
 StepState &stepState(const SKTDocument *doc)
 {
-    static std::unordered_map<const SKTDocument *, StepState> states;
-    return states[doc];
+    return doc->part<InsertionStepsPart>().step;
 }
 
 bool holdsParts(const SKTGraphic *g)
@@ -168,7 +178,7 @@ UndoStepGuard::UndoStepGuard(SKTDocument *document) : m_document(document)
     // A change still waiting in the automatic group is a step of its own.
     undo->closeEventGroup();
     undo->beginUndoGrouping();
-    builtDictionaries(m_document).clear();
+    builtDictionaries(*m_document).clear();
     state.before = std::make_unique<QuickLook>();
     state.texts.clear();
     const SKTGraphicList &all = m_document->graphics();
@@ -237,6 +247,8 @@ UndoStepGuard::~UndoStepGuard()
 
 void insertion::noteCellText(const SKTDocument *doc, const myTextViewPtr &cell)
 {
+    if (!doc)
+        return;
     StepState &state = stepState(doc);
     if (state.before && cell)
         state.texts.emplace_back(cell, cell->text());
@@ -256,17 +268,17 @@ InsertScope::~InsertScope()
         m_document->undoManager()->disableUndoRegistration();
 }
 
-QList<PropertyDictionary> &insertion::builtDictionaries(const SKTDocument *doc)
+QList<PropertyDictionary> &insertion::builtDictionaries(const SKTDocument &doc)
 {
-    static QHash<const SKTDocument *, QList<PropertyDictionary>> built;
-    return built[doc];
+    return doc.part<InsertionStepsPart>().built;
 }
 
 SKTGraphicPtr insertion::makeGraphic(const SKTDocument *doc, const QString &className, const PropertyDictionary &dict)
 {
     PropertyDictionary recorded = dict;
     recorded.insert(QStringLiteral("className"), className);
-    builtDictionaries(doc).append(recorded);
+    if (doc)
+        builtDictionaries(*doc).append(recorded);
     return SKTGraphic::graphicWithProperties(className, dict);
 }
 
@@ -327,7 +339,7 @@ bool insertion::responsive()
 
 QList<PropertyDictionary> ObjectInserter::builtDictionaries() const
 {
-    return insertion::builtDictionaries(m_document);
+    return m_document ? insertion::builtDictionaries(*m_document) : QList<PropertyDictionary>();
 }
 
 namespace {

@@ -167,10 +167,18 @@ struct DocState
     std::shared_ptr<StepSnapshot> outer;
 };
 
+// The page owns its steps' state, so a page made later at the same
+// address starts afresh.
+class TableEditStepsPart : public SKTDocumentPart
+{
+public:
+    explicit TableEditStepsPart(SKTDocument &) {}
+    DocState state;
+};
+
 DocState &docState(const SKTDocument *doc)
 {
-    static std::unordered_map<const SKTDocument *, DocState> states;
-    return states[doc];
+    return doc->part<TableEditStepsPart>().state;
 }
 
 void putBack(const StepSnapshot &snap)

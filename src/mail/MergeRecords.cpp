@@ -12,10 +12,11 @@ QStringList copyTags()
     return EditionTables::personalizationTags(true);
 }
 
+QList<MergeRecord> MergeList::s_records;
+
 QList<MergeRecord> &mergeRecordList()
 {
-    static QList<MergeRecord> list;
-    return list;
+    return MergeList::s_records;
 }
 
 MergeRecord baseRecord(const ContactPerson &person)

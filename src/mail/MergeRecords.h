@@ -24,6 +24,14 @@ QStringList copyTags();
 // Shared by every document; empty at start, lost at quit.
 QList<MergeRecord> &mergeRecordList();
 
+// The owner of that list.
+class MergeList
+{
+    friend QList<MergeRecord> &mergeRecordList();
+    // The records picked for the next merge: written through mergeRecordList (main thread).
+    static QList<MergeRecord> s_records;
+};
+
 // One picked person with the identifiers of the addresses picked for them.
 struct Pick
 {

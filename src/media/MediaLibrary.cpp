@@ -1,17 +1,14 @@
 #include "media/MediaLibrary.h"
 
-namespace MediaLibrary {
+ZibFileList MediaLibrary::s_scannedMediaFiles;
+QUrl MediaLibrary::s_scannedFolderURL;
 
-ZibFileList &scannedMediaFiles()
+ZibFileList &MediaLibrary::scannedMediaFiles()
 {
-    static ZibFileList files;
-    return files;
+    return s_scannedMediaFiles;
 }
 
-QUrl &scannedFolderURL()
+QUrl &MediaLibrary::scannedFolderURL()
 {
-    static QUrl url;
-    return url;
+    return s_scannedFolderURL;
 }
-
-} // namespace MediaLibrary

@@ -6,9 +6,15 @@
 
 #include <QUrl>
 
-namespace MediaLibrary {
+class MediaLibrary
+{
+public:
+    static ZibFileList &scannedMediaFiles();
+    static QUrl &scannedFolderURL();
 
-ZibFileList &scannedMediaFiles();
-QUrl &scannedFolderURL();
-
-} // namespace MediaLibrary
+private:
+    // The files of the last completed scan: written by the scan's end.
+    static ZibFileList s_scannedMediaFiles;
+    // The folder that scan read.
+    static QUrl s_scannedFolderURL;
+};

@@ -21,33 +21,6 @@ bool containsAny(const QString &name, std::initializer_list<const char *> words)
     return false;
 }
 
-// The bundle's table, read once per resource folder.
-QHash<QString, QStringList> substitutionTable()
-{
-    static QMutex lock;
-    static QString readFrom;
-    static QHash<QString, QStringList> table;
-    const QMutexLocker hold(&lock);
-    const QString path = Bundle::resourcePath() + QStringLiteral("/fontSubstitutions.json");
-    if (path == readFrom)
-        return table;
-    readFrom = path;
-    table.clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return table;
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        QStringList list;
-        if (it.value().isString())
-            list << it.value().toString();
-        for (const QJsonValue &v : it.value().toArray())
-            list << v.toString();
-        list.removeAll(QString());
-        table.insert(it.key().toLower(), list);
-    }
-    return table;
-}
 
 // A family name that CSS takes unquoted: words of letters, digits, "-", "_".
 bool isPlainName(const QString &name)
@@ -200,9 +173,39 @@ QFont::StyleHint styleHint(const QString &family)
     return QFont::SansSerif;
 }
 
+QMutex SubstitutionTable::s_mutex;
+QString SubstitutionTable::s_readFrom;
+QHash<QString, QStringList> SubstitutionTable::s_table;
+
+QHash<QString, QStringList> SubstitutionTable::current()
+{
+    const QMutexLocker hold(&s_mutex);
+    QString &readFrom = s_readFrom;
+    QHash<QString, QStringList> &table = s_table;
+    const QString path = Bundle::resourcePath() + QStringLiteral("/fontSubstitutions.json");
+    if (path == readFrom)
+        return table;
+    readFrom = path;
+    table.clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return table;
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        QStringList list;
+        if (it.value().isString())
+            list << it.value().toString();
+        for (const QJsonValue &v : it.value().toArray())
+            list << v.toString();
+        list.removeAll(QString());
+        table.insert(it.key().toLower(), list);
+    }
+    return table;
+}
+
 QStringList substitutes(const QString &family)
 {
-    return substitutionTable().value(family.trimmed().toLower());
+    return SubstitutionTable::current().value(family.trimmed().toLower());
 }
 
 bool isGenericOrKeyword(const QString &name)

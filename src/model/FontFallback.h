@@ -4,6 +4,8 @@
 // family last, so a browser without the family draws a face of the same kind
 // the canvas draws, not its default serif.
 #include <QFont>
+#include <QHash>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -27,5 +29,20 @@ QString familyOfStack(const QString &written);
 QString completeFontStacks(const QString &page);
 // The canvas font for a family: the same stack, the generic as its hint.
 void applyStack(QFont &font, const QString &family);
+
+// The bundle's substitutes table; any thread.
+class SubstitutionTable
+{
+public:
+    // Lower-case family -> its substitutes, read again when the resource folder changed.
+    static QHash<QString, QStringList> current();
+
+private:
+    // Guards the two below.
+    static QMutex s_mutex;
+    // The file the table was read from: set by current.
+    static QString s_readFrom;
+    static QHash<QString, QStringList> s_table;
+};
 
 } // namespace FontFallback

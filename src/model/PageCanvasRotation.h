@@ -3,11 +3,15 @@
 // own while it reads pages apart from the others (pagefile/PageReadValues.h;
 // defined in SKTDocument.cpp).
 // The generator asks it as well as the reader, so it lives with the model.
-namespace PageCanvasRotation {
+class PageCanvasRotation
+{
+public:
+    static int &current();
+    // Points this thread's rotation at `slot` (null: the print setting again)
+    // and gives the slot it pointed at before.
+    static int *exchangeThreadSlot(int *slot);
 
-int &current();
-// Points this thread's rotation at `slot` (null: the print setting again)
-// and gives the slot it pointed at before.
-int *exchangeThreadSlot(int *slot);
-
-} // namespace PageCanvasRotation
+private:
+    // This thread's own rotation, null for the print setting: set by exchangeThreadSlot.
+    static thread_local int *s_threadSlot;
+};

@@ -1,23 +1,21 @@
 #include "model/PageContext.h"
 
-namespace {
-PageContext *g_current = nullptr;
-}
+PageContext *PageContext::s_current = nullptr;
 
 PageContext::~PageContext()
 {
-    if (g_current == this)
-        g_current = nullptr;
+    if (s_current == this)
+        s_current = nullptr;
 }
 
 PageContext *PageContext::current()
 {
-    return g_current;
+    return s_current;
 }
 
 void PageContext::setCurrent(PageContext *context)
 {
-    g_current = context;
+    s_current = context;
 }
 
 PageContextScope::PageContextScope(PageContext *context) : m_previous(PageContext::current())

@@ -59,6 +59,11 @@ public:
     // The context of the main window, or null.
     static PageContext *current();
     static void setCurrent(PageContext *context);
+
+private:
+    // The main window's context: set by setCurrent (the window controller, a
+    // PageContextScope), cleared when that context goes.
+    static PageContext *s_current;
 };
 
 // Installs a context for the lifetime of the guard (tests, headless runs).

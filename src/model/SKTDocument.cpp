@@ -84,19 +84,17 @@ void SKTDocument::refreshRecipientList()
 
 // ------------------------------------------------------------ canvas rotation
 
-namespace {
-thread_local int *t_canvasRotation = nullptr;
-}
+thread_local int *PageCanvasRotation::s_threadSlot = nullptr;
 
 int &PageCanvasRotation::current()
 {
-    return t_canvasRotation ? *t_canvasRotation : PrintGeometry::shared().printCanvasRotation;
+    return s_threadSlot ? *s_threadSlot : PrintGeometry::shared().printCanvasRotation;
 }
 
 int *PageCanvasRotation::exchangeThreadSlot(int *slot)
 {
-    int *previous = t_canvasRotation;
-    t_canvasRotation = slot;
+    int *previous = s_threadSlot;
+    s_threadSlot = slot;
     return previous;
 }
 

@@ -253,6 +253,12 @@ private:
 
     bool m_backgroundOpacityStoredZero = false;
     bool m_formTypeStoredUnset = false;
+
+    // Starts (or restarts) a graphic's delayed overlap check.
+    static void scheduleOverlapCheck(const SKTGraphicPtr &graphic);
+    // The checks waiting, one per graphic: written by scheduleOverlapCheck and the checks' timers.
+    struct PendingOverlapChecks;
+    static PendingOverlapChecks s_pendingOverlapChecks;
 };
 
 // Registry of the graphic classes by name.

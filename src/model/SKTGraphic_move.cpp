@@ -25,44 +25,6 @@ QRectF offset(const QRectF &r, double dx, double dy)
     return r.translated(dx, dy);
 }
 
-// One pending overlap check per graphic, replaced on every move.
-struct PendingCheck
-{
-    QTimer *timer = nullptr;
-    SKTGraphicWeak graphic;
-};
-
-std::unordered_map<const SKTGraphic *, PendingCheck> &pendingChecks()
-{
-    static std::unordered_map<const SKTGraphic *, PendingCheck> checks;
-    return checks;
-}
-
-void scheduleOverlapCheck(const SKTGraphicPtr &graphic)
-{
-    auto &checks = pendingChecks();
-    const SKTGraphic *key = graphic.get();
-    auto it = checks.find(key);
-    if (it == checks.end()) {
-        auto *timer = new QTimer;
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, [key] {
-            auto &all = pendingChecks();
-            auto found = all.find(key);
-            if (found == all.end())
-                return;
-            SKTGraphicPtr g = found->second.graphic.lock();
-            found->second.timer->deleteLater();
-            all.erase(found);
-            if (g)
-                SKTGraphic::checkforOverlap(g);
-        });
-        it = checks.emplace(key, PendingCheck{timer, graphic}).first;
-    }
-    it->second.graphic = graphic;
-    it->second.timer->start(kOverlapCheckDelayMs);
-}
-
 void carryMembers(PageContext *ctx, const SKTGraphic &section, double dy)
 {
     if (!ctx)
@@ -75,9 +37,47 @@ void carryMembers(PageContext *ctx, const SKTGraphic &section, double dy)
 
 } // namespace
 
+// One pending overlap check per graphic, replaced on every move.
+struct SKTGraphic::PendingOverlapChecks
+{
+    struct Check
+    {
+        QTimer *timer = nullptr;
+        SKTGraphicWeak graphic;
+    };
+    std::unordered_map<const SKTGraphic *, Check> checks;
+};
+
+SKTGraphic::PendingOverlapChecks SKTGraphic::s_pendingOverlapChecks;
+
+void SKTGraphic::scheduleOverlapCheck(const SKTGraphicPtr &graphic)
+{
+    auto &checks = s_pendingOverlapChecks.checks;
+    const SKTGraphic *key = graphic.get();
+    auto it = checks.find(key);
+    if (it == checks.end()) {
+        auto *timer = new QTimer;
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [key] {
+            auto &all = s_pendingOverlapChecks.checks;
+            auto found = all.find(key);
+            if (found == all.end())
+                return;
+            SKTGraphicPtr g = found->second.graphic.lock();
+            found->second.timer->deleteLater();
+            all.erase(found);
+            if (g)
+                SKTGraphic::checkforOverlap(g);
+        });
+        it = checks.emplace(key, PendingOverlapChecks::Check{timer, graphic}).first;
+    }
+    it->second.graphic = graphic;
+    it->second.timer->start(kOverlapCheckDelayMs);
+}
+
 bool SKTGraphic::hasPendingOverlapCheck(const SKTGraphic &graphic)
 {
-    return pendingChecks().count(&graphic) != 0;
+    return s_pendingOverlapChecks.checks.count(&graphic) != 0;
 }
 
 void SKTGraphic::translateGraphics(const SKTGraphicList &graphics, double dx, double dy)

@@ -76,34 +76,31 @@ bool copyFolderContents(const QString &from, const QString &to, QString *error)
     return true;
 }
 
-namespace {
+QStringList StagedCopies::s_folders;
+bool StagedCopies::s_hooked = false;
 
-QStringList &stagedCopies()
+void StagedCopies::removeAtQuit(const QString &folder)
 {
-    static QStringList copies;
-    return copies;
-}
-
-// A preview reads its copy only while it shows: none outlives the process.
-void removeAtQuit(const QString &folder)
-{
-    static bool hooked = false;
-    if (!hooked) {
+    // A preview reads its copy only while it shows: none outlives the process.
+    if (!s_hooked) {
         if (QCoreApplication *app = QCoreApplication::instance()) {
-            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { removeStagedCopies(); });
-            hooked = true;
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { removeAll(); });
+            s_hooked = true;
         }
     }
-    stagedCopies().append(folder);
+    s_folders.append(folder);
 }
 
-} // namespace
+void StagedCopies::removeAll()
+{
+    for (const QString &folder : std::as_const(s_folders))
+        QDir(folder).removeRecursively();
+    s_folders.clear();
+}
 
 void removeStagedCopies()
 {
-    for (const QString &folder : std::as_const(stagedCopies()))
-        QDir(folder).removeRecursively();
-    stagedCopies().clear();
+    StagedCopies::removeAll();
 }
 
 QString stage(const QString &source, const QString &tempFilesFolder, QString *error)
@@ -128,7 +125,7 @@ QString stage(const QString &source, const QString &tempFilesFolder, QString *er
         return QString(); // the half copy goes with `staging`
     // The copy outlives this call: the preview window reads it.
     staging.setAutoRemove(false);
-    removeAtQuit(staging.path());
+    StagedCopies::removeAtQuit(staging.path());
     return staging.path();
 }
 

@@ -3,6 +3,7 @@
 // in a folder of its own under the TempWorkFolder's "tempFiles", so that two
 // previews never share (or silently reuse) a copy.
 #include <QString>
+#include <QStringList>
 
 class SKTDocument;
 
@@ -39,6 +40,20 @@ QString stage(const QString &source, const QString &tempFilesFolder, QString *er
 
 // Removes every copy this process staged (run when the application quits).
 void removeStagedCopies();
+
+// The copies stage made, removed when the application quits.
+class StagedCopies
+{
+public:
+    static void removeAtQuit(const QString &folder);
+    static void removeAll();
+
+private:
+    // The folders staged so far: added by removeAtQuit, emptied by removeAll.
+    static QStringList s_folders;
+    // Whether the application's quit removes them yet.
+    static bool s_hooked;
+};
 
 // Copies a folder's contents below `to` (which must exist); symbolic links
 // are not followed.

@@ -2,44 +2,36 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
+
+QMutex SiteWorkPageNames::s_livingMutex;
+QList<SiteWorkPageNames *> SiteWorkPageNames::s_living;
 
 namespace {
 
-// Pages of a site are listed on several threads.
-QMutex &namesMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-using Table = QHash<QString, QHash<QString, QString>>;
-
-// Work folder -> document file name -> page name, for the pages whose names differ.
-Table &names()
-{
-    static Table table;
-    return table;
-}
-
-// Work folder -> document file name -> the page holding its base name.
-Table &holders()
-{
-    static Table table;
-    return table;
-}
-
-QString key(const QString &workFolder)
+QString folderKey(const QString &workFolder)
 {
     return QDir::cleanPath(workFolder);
 }
 
-void put(Table &table, const QString &workFolder, const QString &documentName, const QString &value)
+} // namespace
+
+SiteWorkPageNames::SiteWorkPageNames()
 {
-    QMutexLocker lock(&namesMutex());
+    QMutexLocker lock(&s_livingMutex);
+    s_living.append(this);
+}
+
+SiteWorkPageNames::~SiteWorkPageNames()
+{
+    QMutexLocker lock(&s_livingMutex);
+    s_living.removeOne(this);
+}
+
+void SiteWorkPageNames::put(Table &table, const QString &workFolder, const QString &documentName, const QString &value)
+{
+    QMutexLocker lock(&m_mutex);
     if (value.isEmpty()) {
-        const auto folder = table.find(key(workFolder));
+        const auto folder = table.find(folderKey(workFolder));
         if (folder == table.end())
             return;
         folder->remove(documentName);
@@ -47,38 +39,46 @@ void put(Table &table, const QString &workFolder, const QString &documentName, c
             table.erase(folder);
         return;
     }
-    table[key(workFolder)].insert(documentName, value);
+    table[folderKey(workFolder)].insert(documentName, value);
 }
 
-QString get(const Table &table, const QString &workFolder, const QString &documentName)
+QString SiteWorkPageNames::get(const Table &table, const QString &workFolder, const QString &documentName) const
 {
-    QMutexLocker lock(&namesMutex());
-    const auto folder = table.constFind(key(workFolder));
+    QMutexLocker lock(&m_mutex);
+    const auto folder = table.constFind(folderKey(workFolder));
     if (folder == table.constEnd())
         return QString();
     return folder->value(documentName);
 }
 
-} // namespace
+QString SiteWorkPageNames::noted(Table SiteWorkPageNames::*table, const QString &workFolder,
+                                 const QString &documentName)
+{
+    QMutexLocker lock(&s_livingMutex);
+    for (const SiteWorkPageNames *names : std::as_const(s_living))
+        if (QString value = names->get(names->*table, workFolder, documentName); !value.isEmpty())
+            return value;
+    return QString();
+}
 
 void SiteWorkPageNames::note(const QString &workFolder, const QString &documentName, const QString &pageName)
 {
-    put(names(), workFolder, documentName,
+    put(m_names, workFolder, documentName,
         pageName == QFileInfo(documentName).completeBaseName() ? QString() : pageName);
 }
 
 QString SiteWorkPageNames::pageNameOf(const QString &workFolder, const QString &documentName)
 {
-    const QString name = get(names(), workFolder, documentName);
+    const QString name = noted(&SiteWorkPageNames::m_names, workFolder, documentName);
     return name.isEmpty() ? QFileInfo(documentName).completeBaseName() : name;
 }
 
 void SiteWorkPageNames::noteHeldBy(const QString &workFolder, const QString &documentName, const QString &holder)
 {
-    put(holders(), workFolder, documentName, holder);
+    put(m_holders, workFolder, documentName, holder);
 }
 
 QString SiteWorkPageNames::heldBy(const QString &workFolder, const QString &documentName)
 {
-    return get(holders(), workFolder, documentName);
+    return noted(&SiteWorkPageNames::m_holders, workFolder, documentName);
 }

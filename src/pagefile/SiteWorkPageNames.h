@@ -5,21 +5,53 @@
 // and thumbnails there, so the listing numbers the later one (Blank4) and
 // notes it here; the page read finds the page by it. Responsive pages
 // cannot be numbered so: the later one is left out and named here.
+//
+// Each site session owns one and notes its listing in it; the page read,
+// which knows no session, asks every living one by work folder.
+#include <QHash>
+#include <QList>
+#include <QMutex>
 #include <QString>
 
 class SiteWorkPageNames
 {
 public:
+    SiteWorkPageNames();
+    ~SiteWorkPageNames();
+    SiteWorkPageNames(const SiteWorkPageNames &) = delete;
+    SiteWorkPageNames &operator=(const SiteWorkPageNames &) = delete;
+
     // The page of `documentName` lies in `workFolder` as `pageName` (the
     // base name of its page file, thumbnails and page folder).
-    static void note(const QString &workFolder, const QString &documentName, const QString &pageName);
-    // The page's name in `workFolder`: the one noted, else the document's
-    // base name.
-    static QString pageNameOf(const QString &workFolder, const QString &documentName);
+    void note(const QString &workFolder, const QString &documentName, const QString &pageName);
     // A page left out of `workFolder` because the page `holder` of the same
     // base name has that name's files there (responsive pages keep their
     // base name inside their files); an empty holder takes the note back.
-    static void noteHeldBy(const QString &workFolder, const QString &documentName, const QString &holder);
+    void noteHeldBy(const QString &workFolder, const QString &documentName, const QString &holder);
+
+    // The page's name in `workFolder`: the one noted, else the document's
+    // base name.
+    static QString pageNameOf(const QString &workFolder, const QString &documentName);
     // The page holding this one's base name, or empty.
     static QString heldBy(const QString &workFolder, const QString &documentName);
+
+private:
+    // Work folder -> document file name -> noted name.
+    using Table = QHash<QString, QHash<QString, QString>>;
+    void put(Table &table, const QString &workFolder, const QString &documentName, const QString &value);
+    QString get(const Table &table, const QString &workFolder, const QString &documentName) const;
+    // What any living one noted for the page, or empty.
+    static QString noted(Table SiteWorkPageNames::*table, const QString &workFolder, const QString &documentName);
+
+    // Guards the two tables: a site's pages are listed on several threads.
+    mutable QMutex m_mutex;
+    // The pages whose names in the working copy differ from their documents'.
+    Table m_names;
+    // The pages left out for the page holding their base name.
+    Table m_holders;
+
+    // Guards s_living: pages are read on several threads.
+    static QMutex s_livingMutex;
+    // Every one that lives, added by its constructor, taken out by its destructor.
+    static QList<SiteWorkPageNames *> s_living;
 };

@@ -3,26 +3,22 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-namespace {
-QMutex g_mutex;
-Alert::Responder g_responder;
-QList<Alert::Record> g_recorded;
-QList<int> g_queue;
-thread_local Alert::Held *t_held = nullptr;
-}
+QMutex Alert::s_mutex;
+Alert::Responder Alert::s_responder;
+QList<Alert::Record> Alert::s_recorded;
+QList<int> Alert::s_queue;
+thread_local Alert::Held *Alert::Held::s_innermost = nullptr;
 
-namespace {
-
-int present(const Alert::Record &r)
+int Alert::present(const Record &r)
 {
-    if (t_held) {
-        t_held->keep(r);
-        return Alert::FirstButton;
+    if (Held::s_innermost) {
+        Held::s_innermost->keep(r);
+        return FirstButton;
     }
     Alert::Responder responder;
     {
-        QMutexLocker lock(&g_mutex);
-        responder = g_responder;
+        QMutexLocker lock(&s_mutex);
+        responder = s_responder;
     }
     if (!responder) {
         qCWarning(lcPlatform).noquote() << "alert without a responder:" << r.title << r.text;
@@ -30,8 +26,6 @@ int present(const Alert::Record &r)
     }
     return responder(r);
 }
-
-} // namespace
 
 int Alert::inform(const QString &title, const QString &text, const QStringList &buttons, int defaultButton)
 {
@@ -46,46 +40,46 @@ int Alert::run(const QString &title, const QString &text, const QStringList &but
 
 void Alert::setResponder(Responder responder)
 {
-    QMutexLocker lock(&g_mutex);
-    g_responder = std::move(responder);
+    QMutexLocker lock(&s_mutex);
+    s_responder = std::move(responder);
 }
 
 Alert::Responder Alert::defaultTestResponder()
 {
     return [](const Record &r) {
-        QMutexLocker lock(&g_mutex);
-        g_recorded.append(r);
-        return g_queue.isEmpty() ? int(FirstButton) : g_queue.takeFirst();
+        QMutexLocker lock(&s_mutex);
+        s_recorded.append(r);
+        return s_queue.isEmpty() ? int(FirstButton) : s_queue.takeFirst();
     };
 }
 
 void Alert::queueResponse(int response)
 {
-    QMutexLocker lock(&g_mutex);
-    g_queue.append(response);
+    QMutexLocker lock(&s_mutex);
+    s_queue.append(response);
 }
 
 QList<Alert::Record> Alert::recorded()
 {
-    QMutexLocker lock(&g_mutex);
-    return g_recorded;
+    QMutexLocker lock(&s_mutex);
+    return s_recorded;
 }
 
 void Alert::clearRecorded()
 {
-    QMutexLocker lock(&g_mutex);
-    g_recorded.clear();
-    g_queue.clear();
+    QMutexLocker lock(&s_mutex);
+    s_recorded.clear();
+    s_queue.clear();
 }
 
-Alert::Held::Held() : m_outer(t_held)
+Alert::Held::Held() : m_outer(s_innermost)
 {
-    t_held = this;
+    s_innermost = this;
 }
 
 Alert::Held::~Held()
 {
-    t_held = m_outer;
+    s_innermost = m_outer;
 }
 
 void Alert::showHeld(const QList<Record> &records)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <functional>
 
+class QMutex;
+
 // A modal alert: title, text and buttons in order. Returns which button was
 // chosen. The application installs a window responder; tests install a
 // scripted one that answers and records every alert, so nothing blocks.
@@ -53,7 +55,22 @@ public:
     private:
         QList<Record> m_records;
         Held *m_outer = nullptr;
+        friend class Alert;
+        // The innermost one on this thread; each Held sets it while it lives.
+        static thread_local Held *s_innermost;
     };
     // Shows held alerts in order on this thread.
     static void showHeld(const QList<Record> &records);
+
+private:
+    static int present(const Record &r);
+
+    // Guards the four below: alerts may come from any thread.
+    static QMutex s_mutex;
+    // Who answers alerts: set by the application (AlertWindow) or a test.
+    static Responder s_responder;
+    // What defaultTestResponder was asked, for tests to read.
+    static QList<Record> s_recorded;
+    // The answers a test queued for defaultTestResponder, first first.
+    static QList<int> s_queue;
 };

@@ -11,18 +11,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
-QPointer<QWidget> g_over;
-} // namespace
+QPointer<QWidget> AlertWindow::Over::s_window;
 
-AlertWindow::Over::Over(QWidget *window) : m_outer(g_over)
+AlertWindow::Over::Over(QWidget *window) : m_outer(s_window)
 {
-    g_over = window;
+    s_window = window;
 }
 
 AlertWindow::Over::~Over()
 {
-    g_over = m_outer;
+    s_window = m_outer;
 }
 
 int AlertWindow::escapeButtonIndex(const QStringList &buttons)
@@ -48,7 +46,7 @@ int AlertWindow::titleRoom(const QString &title, QFont font)
 void AlertWindow::install()
 {
     Alert::setResponder([](const Alert::Record &r) {
-        QWidget *over = g_over && g_over->isVisible() ? g_over->window() : QApplication::activeWindow();
+        QWidget *over = Over::s_window && Over::s_window->isVisible() ? Over::s_window->window() : QApplication::activeWindow();
         QMessageBox box(over);
         box.setWindowTitle(QApplication::applicationDisplayName());
         box.setIcon(r.style == Alert::Style::Informational ? QMessageBox::Information : QMessageBox::Warning);

@@ -22,7 +22,10 @@ public:
         Over &operator=(const Over &) = delete;
 
     private:
+        friend class AlertWindow;
         QPointer<QWidget> m_outer;
+        // The window of the innermost one living; each Over sets it while it lives.
+        static QPointer<QWidget> s_window;
     };
     // The button Escape presses: the only one, else one that leaves things
     // as they are ("Cancel", "Dismiss", "Close", "OK" ...); -1 for none.

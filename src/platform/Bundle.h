@@ -32,6 +32,9 @@ public:
     static QString pathForResource(const QString &name, const QString &type = {}, const QString &subdirectory = {});
 
 private:
+    // The edition's display name: set by chooseEdition and setDisplayName; made
+    // on first use, so that it is there for any static initialiser.
     static QString &displayNameRef();
+    // The resource folder: set by setResourcePath, else found on first use.
     static QString &resourcePathRef();
 };

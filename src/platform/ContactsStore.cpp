@@ -64,34 +64,7 @@ QByteArray normalizedCardBytes(const QByteArray &input)
     return data;
 }
 
-// What the process read of each contacts file, by its path.
-struct ReadFile
-{
-    qint64 size = -1;
-    QDateTime modified;
-    ContactsLoad load;
-};
-QMutex readFilesMutex;
 
-// The people of a book as the last load listed them, by their repeat keys:
-// an import checks its cards against them without listing the book again.
-struct BookKeys
-{
-    QString folder;
-    QStringList files; // each file's path, size and time, in book order
-    RepeatFilter seen;
-};
-BookKeys &bookKeys()
-{
-    static BookKeys keys;
-    return keys;
-}
-
-QHash<QString, ReadFile> &readFiles()
-{
-    static QHash<QString, ReadFile> files;
-    return files;
-}
 
 bool sameNoCase(QByteArrayView a, QByteArrayView b)
 {
@@ -610,6 +583,33 @@ ContactsLoad ContactsStore::parseCards(const QByteArray &input, const QString &f
     return out;
 }
 
+// What the process read of the books, kept between loads and imports.
+struct ContactsStore::ReadCache
+{
+    // What the process read of one contacts file.
+    struct File
+    {
+        qint64 size = -1;
+        QDateTime modified;
+        ContactsLoad load;
+    };
+    // The people of a book as the last load listed them, by their repeat keys:
+    // an import checks its cards against them without listing the book again.
+    struct Book
+    {
+        QString folder;
+        QStringList files; // each file's path, size and time, in book order
+        RepeatFilter seen;
+    };
+    // Guards the two below: books are loaded on worker threads.
+    QMutex mutex;
+    // By the file's path.
+    QHash<QString, File> files;
+    Book book;
+};
+
+ContactsStore::ReadCache ContactsStore::s_read;
+
 ContactsLoad ContactsStore::parseFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
@@ -625,8 +625,8 @@ ContactsLoad ContactsStore::parseFile(const QString &path)
 
 void ContactsStore::forgetReadFiles()
 {
-    QMutexLocker lock(&readFilesMutex);
-    readFiles().clear();
+    QMutexLocker lock(&s_read.mutex);
+    s_read.files.clear();
 }
 
 namespace {
@@ -710,8 +710,8 @@ ContactsLoad ContactsStore::load(const QString &folderPath, const Progress &prog
     QList<int> toRead;
     qint64 total = 0;
     {
-        QMutexLocker lock(&readFilesMutex);
-        QHash<QString, ReadFile> &known = readFiles();
+        QMutexLocker lock(&s_read.mutex);
+        QHash<QString, ReadCache::File> &known = s_read.files;
         for (int i = 0; i < files.size(); ++i) {
             const auto it = known.constFind(files.at(i).absoluteFilePath());
             if (it != known.cend() && it->size == files.at(i).size() && it->modified == files.at(i).lastModified())
@@ -739,8 +739,8 @@ ContactsLoad ContactsStore::load(const QString &folderPath, const Progress &prog
                 all.cancelled = true;
                 return all;
             }
-            QMutexLocker lock(&readFilesMutex);
-            readFiles().insert(f.absoluteFilePath(), {f.size(), f.lastModified(), loads[i]});
+            QMutexLocker lock(&s_read.mutex);
+            s_read.files.insert(f.absoluteFilePath(), {f.size(), f.lastModified(), loads[i]});
         }
         done += f.size();
         if (progress && !progress(done, total)) {
@@ -765,8 +765,8 @@ ContactsLoad ContactsStore::load(const QString &folderPath, const Progress &prog
     }
     all.repeated = seen.repeats();
     {
-        QMutexLocker lock(&readFilesMutex);
-        bookKeys() = BookKeys{folderPath, bookSignature(files), seen};
+        QMutexLocker lock(&s_read.mutex);
+        s_read.book = ReadCache::Book{folderPath, bookSignature(files), seen};
     }
     // The files imported first keep their place under the limit.
     QList<qsizetype> taken(files.size(), 0);
@@ -828,10 +828,10 @@ bool ContactsStore::importData(const QByteArray &input, const QString &fileName,
     {
         const QStringList signature = bookSignature(contactFilesInBookOrder(folderPath));
         const auto known = [&] {
-            QMutexLocker lock(&readFilesMutex);
-            const bool same = bookKeys().folder == folderPath && bookKeys().files == signature;
+            QMutexLocker lock(&s_read.mutex);
+            const bool same = s_read.book.folder == folderPath && s_read.book.files == signature;
             if (same)
-                seen = bookKeys().seen;
+                seen = s_read.book.seen;
             return same;
         };
         if (!known()) {
@@ -898,9 +898,9 @@ bool ContactsStore::importData(const QByteArray &input, const QString &fileName,
         kept.leftOut = 0;
         kept.repeated = 0;
         const QStringList signature = bookSignature(contactFilesInBookOrder(folderPath));
-        QMutexLocker lock(&readFilesMutex);
-        readFiles().insert(parsed.storedPath, {stored.size(), stored.lastModified(), kept});
-        bookKeys() = BookKeys{folderPath, signature, seen};
+        QMutexLocker lock(&s_read.mutex);
+        s_read.files.insert(parsed.storedPath, {stored.size(), stored.lastModified(), kept});
+        s_read.book = ReadCache::Book{folderPath, signature, seen};
     }
     if (result)
         *result = parsed;

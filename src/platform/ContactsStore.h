@@ -111,4 +111,8 @@ private:
     // parse(); `noteLimit` adds the message on the cards the limit left out.
     static ContactsLoad parseCards(const QByteArray &data, const QString &fileName, int maxPeople,
                                    const Progress &progress, bool noteLimit);
+
+    // What the loads and imports read of the books, kept for the next: defined beside them.
+    struct ReadCache;
+    static ReadCache s_read;
 };

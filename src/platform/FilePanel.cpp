@@ -3,19 +3,17 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-namespace {
-QMutex g_panelMutex;
-FilePanel::Responder g_panelResponder;
-QList<FilePanel::Request> g_panelRecorded;
-QList<QStringList> g_panelQueue;
-}
+QMutex FilePanel::s_mutex;
+FilePanel::Responder FilePanel::s_responder;
+QList<FilePanel::Request> FilePanel::s_recorded;
+QList<QStringList> FilePanel::s_queue;
 
 QStringList FilePanel::run(const Request &request)
 {
     Responder responder;
     {
-        QMutexLocker lock(&g_panelMutex);
-        responder = g_panelResponder;
+        QMutexLocker lock(&s_mutex);
+        responder = s_responder;
     }
     if (!responder) {
         qCWarning(lcPlatform).noquote() << "file panel without a responder:" << request.title;
@@ -57,34 +55,34 @@ QString FilePanel::saveFile(const QString &title, const QString &directory, cons
 
 void FilePanel::setResponder(Responder responder)
 {
-    QMutexLocker lock(&g_panelMutex);
-    g_panelResponder = std::move(responder);
+    QMutexLocker lock(&s_mutex);
+    s_responder = std::move(responder);
 }
 
 FilePanel::Responder FilePanel::defaultTestResponder()
 {
     return [](const Request &r) {
-        QMutexLocker lock(&g_panelMutex);
-        g_panelRecorded.append(r);
-        return g_panelQueue.isEmpty() ? QStringList() : g_panelQueue.takeFirst();
+        QMutexLocker lock(&s_mutex);
+        s_recorded.append(r);
+        return s_queue.isEmpty() ? QStringList() : s_queue.takeFirst();
     };
 }
 
 void FilePanel::queueAnswer(const QStringList &paths)
 {
-    QMutexLocker lock(&g_panelMutex);
-    g_panelQueue.append(paths);
+    QMutexLocker lock(&s_mutex);
+    s_queue.append(paths);
 }
 
 QList<FilePanel::Request> FilePanel::recorded()
 {
-    QMutexLocker lock(&g_panelMutex);
-    return g_panelRecorded;
+    QMutexLocker lock(&s_mutex);
+    return s_recorded;
 }
 
 void FilePanel::clearRecorded()
 {
-    QMutexLocker lock(&g_panelMutex);
-    g_panelRecorded.clear();
-    g_panelQueue.clear();
+    QMutexLocker lock(&s_mutex);
+    s_recorded.clear();
+    s_queue.clear();
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+class QMutex;
+
 // Open and save panels. The application installs a window responder
 // (FilePanelWindow); tests install a scripted one that answers from a queue
 // and records every request, so nothing blocks. An empty answer means the
@@ -40,4 +42,14 @@ public:
     static void queueAnswer(const QString &path) { queueAnswer(QStringList{path}); }
     static QList<Request> recorded();
     static void clearRecorded();
+
+private:
+    // Guards the four below: panels may be asked for from any thread.
+    static QMutex s_mutex;
+    // Who answers panels: set by the application (FilePanelWindow) or a test.
+    static Responder s_responder;
+    // What defaultTestResponder was asked, for tests to read.
+    static QList<Request> s_recorded;
+    // The answers a test queued for defaultTestResponder, first first.
+    static QList<QStringList> s_queue;
 };

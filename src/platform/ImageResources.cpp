@@ -13,18 +13,14 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-namespace {
-
-struct Cache {
+struct ImageResources::Cache {
     QMutex mutex;
     QHash<QString, QImage> images; // key: file path
 };
 
-Cache &cache()
-{
-    static Cache c;
-    return c;
-}
+ImageResources::Cache ImageResources::s_cache;
+
+namespace {
 
 QString baseName(const QString &name)
 {
@@ -32,26 +28,6 @@ QString baseName(const QString &name)
         || name.contains(QLatin1String("..")))
         return {};
     return name.endsWith(QLatin1String(".png")) ? name.chopped(4) : name;
-}
-
-QImage load(const QString &path, qreal ratio)
-{
-    if (path.isEmpty())
-        return {};
-    Cache &c = cache();
-    QMutexLocker lock(&c.mutex);
-    auto it = c.images.constFind(path);
-    if (it != c.images.constEnd())
-        return *it;
-    // Told the format and not to guess: guessing loads and asks every image
-    // plugin installed (and their libraries) before the built-in reader.
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    QImage image = reader.read();
-    if (!image.isNull())
-        image.setDevicePixelRatio(ratio);
-    c.images.insert(path, image);
-    return image;
 }
 
 // A scaled picture kept as its raw pixels: reading it back gives exactly the
@@ -166,6 +142,26 @@ QString ImageResources::pathForName(const QString &name, bool highResolution)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
+QImage ImageResources::load(const QString &path, qreal ratio)
+{
+    if (path.isEmpty())
+        return {};
+    Cache &c = s_cache;
+    QMutexLocker lock(&c.mutex);
+    auto it = c.images.constFind(path);
+    if (it != c.images.constEnd())
+        return *it;
+    // Told the format and not to guess: guessing loads and asks every image
+    // plugin installed (and their libraries) before the built-in reader.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (!image.isNull())
+        image.setDevicePixelRatio(ratio);
+    c.images.insert(path, image);
+    return image;
+}
+
 QImage ImageResources::named(const QString &name)
 {
     return load(pathForName(name), 1.0);
@@ -179,7 +175,7 @@ QImage ImageResources::named2x(const QString &name)
 
 void ImageResources::clearCache()
 {
-    Cache &c = cache();
+    Cache &c = s_cache;
     QMutexLocker lock(&c.mutex);
     c.images.clear();
 }

@@ -32,4 +32,11 @@ public:
     // Path of the file behind named(name), or an empty string.
     static QString pathForName(const QString &name, bool highResolution = false);
     static void clearCache();
+
+private:
+    // Reads a named picture once; later calls get the kept one.
+    static QImage load(const QString &path, qreal ratio);
+    // The pictures read by load, by path: emptied by clearCache.
+    struct Cache;
+    static Cache s_cache;
 };

@@ -14,10 +14,10 @@ Q_LOGGING_CATEGORY(lcMail, "zib.mail")
 Q_LOGGING_CATEGORY(lcPrint, "zib.print")
 Q_LOGGING_CATEGORY(lcShop, "zib.shop")
 
-namespace {
-QtMessageHandler g_previous = nullptr;
+QtMessageHandler Logging::s_previous = nullptr;
+QByteArray Logging::s_ident;
 
-void systemLogHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void Logging::systemLogHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     int priority = LOG_INFO;
     switch (type) {
@@ -29,17 +29,15 @@ void systemLogHandler(QtMsgType type, const QMessageLogContext &context, const Q
     }
     const QByteArray text = message.toUtf8();
     syslog(priority, "%s: %s", context.category ? context.category : "default", text.constData());
-    if (g_previous)
-        g_previous(type, context, message);
+    if (s_previous)
+        s_previous(type, context, message);
     else
         std::fprintf(stderr, "%s\n", text.constData());
-}
 }
 
 void Logging::installSystemLog(const QString &identity)
 {
-    static QByteArray ident;
-    ident = identity.toUtf8();
-    openlog(ident.constData(), LOG_PID, LOG_USER);
-    g_previous = qInstallMessageHandler(systemLogHandler);
+    s_ident = identity.toUtf8();
+    openlog(s_ident.constData(), LOG_PID, LOG_USER);
+    s_previous = qInstallMessageHandler(systemLogHandler);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QLoggingCategory>
 
 // Logging categories of the subsystems. Messages go to the system log
@@ -14,7 +15,17 @@ Q_DECLARE_LOGGING_CATEGORY(lcMail)
 Q_DECLARE_LOGGING_CATEGORY(lcPrint)
 Q_DECLARE_LOGGING_CATEGORY(lcShop)
 
-namespace Logging {
-// Installs the message handler that forwards to syslog as well as stderr.
-void installSystemLog(const QString &identity);
-}
+class Logging
+{
+public:
+    // Installs the message handler that forwards to syslog as well as stderr.
+    static void installSystemLog(const QString &identity);
+
+private:
+    static void systemLogHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+    // The handler Qt had before installSystemLog, which messages go on to.
+    static QtMessageHandler s_previous;
+    // The name openlog keeps a pointer to; set by installSystemLog.
+    static QByteArray s_ident;
+};

@@ -21,12 +21,6 @@ namespace {
 const QString kFileNamesMime = QStringLiteral("application/x-zib-file-names");
 const QString kQtImageMime = QStringLiteral("application/x-qt-image");
 
-QMutex g_namesMutex;
-QHash<QString, QString> &privateNames()
-{
-    static QHash<QString, QString> names; // MIME type -> type name
-    return names;
-}
 
 bool isMimeType(const QString &type)
 {
@@ -118,16 +112,19 @@ QString Pasteboard::mimeTypeForType(const QString &type)
     while (slug.endsWith(QLatin1Char('-')))
         slug.chop(1);
     const QString mime = QStringLiteral("application/x-zib-") + (slug.isEmpty() ? QStringLiteral("type") : slug);
-    QMutexLocker lock(&g_namesMutex);
-    privateNames().insert(mime, type);
+    QMutexLocker lock(&s_namesMutex);
+    s_privateNames.insert(mime, type);
     return mime;
 }
 
 QString Pasteboard::typeForMimeType(const QString &mimeType)
 {
-    QMutexLocker lock(&g_namesMutex);
-    return privateNames().value(mimeType, mimeType);
+    QMutexLocker lock(&s_namesMutex);
+    return s_privateNames.value(mimeType, mimeType);
 }
+
+QMutex Pasteboard::s_namesMutex;
+QHash<QString, QString> Pasteboard::s_privateNames;
 
 Pasteboard::Pasteboard() : Pasteboard(Kind::Owned) {}
 

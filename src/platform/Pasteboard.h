@@ -1,11 +1,13 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class QMimeData;
+class QMutex;
 
 // The clipboard and drag data, typed by name. Standard types are MIME types
 // (the constants below); the application's private type names, such as
@@ -82,4 +84,9 @@ private:
 
     struct Private;
     std::unique_ptr<Private> d;
+
+    // Guards s_privateNames: type names may be made on any thread.
+    static QMutex s_namesMutex;
+    // MIME type -> private type name, added to by mimeTypeForType.
+    static QHash<QString, QString> s_privateNames;
 };

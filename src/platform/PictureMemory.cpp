@@ -21,8 +21,6 @@ namespace picturememory {
 namespace {
 
 #if defined(__GLIBC__) && defined(Q_OS_LINUX)
-bool g_heapAdvised = false;
-
 // Grows the heap by kLargeHeapBytes (address space only until used) and
 // advises the grown part for large pages. True when the growth came from
 // the heap.
@@ -59,6 +57,8 @@ bool growAdvisedHeap()
 
 } // namespace
 
+bool AdvisedHeap::s_advised = false;
+
 bool adviseHeapForLargePages()
 {
 #if defined(__GLIBC__) && defined(Q_OS_LINUX)
@@ -71,8 +71,8 @@ bool adviseHeapForLargePages()
     // The only process-wide setting besides: mappings are left to glibc.
     if (mallopt(M_TRIM_THRESHOLD, int(kLargeHeapBytes + (std::size_t(2) << 20))) != 1)
         return false;
-    g_heapAdvised = growAdvisedHeap();
-    return g_heapAdvised;
+    AdvisedHeap::s_advised = growAdvisedHeap();
+    return AdvisedHeap::s_advised;
 #else
     return false;
 #endif
@@ -84,38 +84,34 @@ void giveBackFreedMemory()
     // Every freed page of the heap goes back to the system, the top with
     // it; the heap is then grown and advised again for the pages to come.
     malloc_trim(0);
-    if (g_heapAdvised)
+    if (AdvisedHeap::s_advised)
         growAdvisedHeap();
 #endif
 }
 
-namespace {
-
-std::mutex g_keptBlocksMutex;
-int g_keptBlocksHolders = 0;
-
-} // namespace
+std::mutex HeapKeepsLargeBlocks::s_mutex;
+int HeapKeepsLargeBlocks::s_holders = 0;
 
 HeapKeepsLargeBlocks::HeapKeepsLargeBlocks()
 {
-    std::lock_guard lock(g_keptBlocksMutex);
+    std::lock_guard lock(s_mutex);
 #if defined(__GLIBC__)
     // glibc's highest threshold.
-    if (g_keptBlocksHolders == 0)
+    if (s_holders == 0)
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
-    ++g_keptBlocksHolders;
+    ++s_holders;
 }
 
 HeapKeepsLargeBlocks::~HeapKeepsLargeBlocks()
 {
-    std::lock_guard lock(g_keptBlocksMutex);
+    std::lock_guard lock(s_mutex);
 #if defined(__GLIBC__)
     // glibc's fixed threshold, which the trim threshold set at start keeps.
-    if (--g_keptBlocksHolders == 0)
+    if (--s_holders == 0)
         mallopt(M_MMAP_THRESHOLD, 128 << 10);
 #else
-    --g_keptBlocksHolders;
+    --s_holders;
 #endif
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cstddef>
+#include <mutex>
 
 class QImageReader;
 
@@ -33,6 +34,16 @@ bool adviseHeapForLargePages();
 // pictures closed); the part grown for large pages is grown again.
 void giveBackFreedMemory();
 
+// What the two above know of the heap.
+class AdvisedHeap
+{
+    friend bool adviseHeapForLargePages();
+    friend void giveBackFreedMemory();
+    // Whether part of the heap was grown and advised for large pages: set
+    // once by adviseHeapForLargePages, in main before any thread.
+    static bool s_advised;
+};
+
 // While one lives, freed blocks below 32 MB stay in the heap for the next
 // request instead of going back to the system: work that makes and frees
 // the same blocks page after page (a site's regeneration: canvas pictures,
@@ -46,6 +57,12 @@ public:
     ~HeapKeepsLargeBlocks();
     HeapKeepsLargeBlocks(const HeapKeepsLargeBlocks &) = delete;
     HeapKeepsLargeBlocks &operator=(const HeapKeepsLargeBlocks &) = delete;
+
+private:
+    // Guards s_holders: they live on any thread.
+    static std::mutex s_mutex;
+    // How many live now; the first sets the threshold, the last restores it.
+    static int s_holders;
 };
 
 // A new picture of `size` and `format`, uninitialised, in memory of its own

@@ -10,12 +10,6 @@ namespace Printer {
 
 namespace {
 
-PanelResponder &panelResponder()
-{
-    static PanelResponder responder;
-    return responder;
-}
-
 QString key(const QString &name)
 {
     QString k = name.trimmed().toLower();
@@ -95,10 +89,12 @@ void configure(QPrinter &printer, const Job &job)
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
+PanelResponder Panel::s_responder;
+
 bool runPanel(QPrinter &printer, QWidget *parent)
 {
-    if (panelResponder())
-        return panelResponder()(printer);
+    if (Panel::s_responder)
+        return Panel::s_responder(printer);
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, true);
@@ -107,7 +103,7 @@ bool runPanel(QPrinter &printer, QWidget *parent)
 
 void setPanelResponder(PanelResponder responder)
 {
-    panelResponder() = std::move(responder);
+    Panel::s_responder = std::move(responder);
 }
 
 } // namespace Printer

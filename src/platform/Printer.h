@@ -42,4 +42,13 @@ using PanelResponder = std::function<bool(QPrinter &)>;
 bool runPanel(QPrinter &printer, QWidget *parent);
 void setPanelResponder(PanelResponder responder);
 
+// The owner of that responder.
+class Panel
+{
+    friend bool runPanel(QPrinter &printer, QWidget *parent);
+    friend void setPanelResponder(PanelResponder responder);
+    // Answers the print panel in place of a window when set: by setPanelResponder (tests).
+    static PanelResponder s_responder;
+};
+
 } // namespace Printer

@@ -9,9 +9,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-namespace {
-
-struct TableState {
+struct StringTables::State {
     QMutex mutex;
     QStringList languages;
     bool languagesSet = false;
@@ -20,11 +18,14 @@ struct TableState {
     QHash<QString, QHash<QString, QString>> tables;
 };
 
-TableState &tableState()
+StringTables::State &StringTables::state()
 {
-    static TableState s;
+    // Made on first use: texts are looked up from static initialisers too.
+    static State s;
     return s;
 }
+
+namespace {
 
 // "de_CH.UTF-8" -> {"de_CH", "de"}; "C"/"POSIX"/English give nothing to load.
 void appendLanguage(QStringList *out, QString tag)
@@ -115,7 +116,7 @@ QHash<QString, QString> loadTable(const QString &folder, const QString &table, c
 
 QString StringTables::localized(const QString &key, const QString &table, const QString &value)
 {
-    TableState &s = tableState();
+    State &s = state();
     QMutexLocker lock(&s.mutex);
     auto it = s.tables.constFind(table);
     if (it == s.tables.constEnd()) {
@@ -134,7 +135,7 @@ QString StringTables::localized(const QString &key, const QString &table, const 
 
 void StringTables::setLanguages(const QStringList &languages)
 {
-    TableState &s = tableState();
+    State &s = state();
     QMutexLocker lock(&s.mutex);
     s.languages.clear();
     for (const QString &l : languages)
@@ -145,7 +146,7 @@ void StringTables::setLanguages(const QStringList &languages)
 
 QStringList StringTables::languages()
 {
-    TableState &s = tableState();
+    State &s = state();
     QMutexLocker lock(&s.mutex);
     if (!s.languagesSet) {
         s.languages = systemLanguages();
@@ -156,7 +157,7 @@ QStringList StringTables::languages()
 
 void StringTables::setTablesPath(const QString &path)
 {
-    TableState &s = tableState();
+    State &s = state();
     QMutexLocker lock(&s.mutex);
     s.path = path;
     s.tables.clear();
@@ -164,14 +165,14 @@ void StringTables::setTablesPath(const QString &path)
 
 QString StringTables::tablesPath()
 {
-    TableState &s = tableState();
+    State &s = state();
     QMutexLocker lock(&s.mutex);
     return s.path.isEmpty() ? Bundle::resourcePath() + QStringLiteral("/strings") : s.path;
 }
 
 void StringTables::clearCache()
 {
-    TableState &s = tableState();
+    State &s = state();
     QMutexLocker lock(&s.mutex);
     s.tables.clear();
 }

@@ -40,6 +40,12 @@ public:
     // Puts `values` in place of a localised text's "%@" markers, in order;
     // markers beyond the values stay.
     static QString filled(QString text, const QStringList &values);
+
+private:
+    // The languages, the tables' folder and the tables read for them, behind
+    // a mutex: set by setLanguages and setTablesPath, filled by localized.
+    struct State;
+    static State &state();
 };
 
 // The entry for an English text in the default table: the short form the

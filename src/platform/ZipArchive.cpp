@@ -83,16 +83,11 @@ struct ZipArchive::DeferredCommits::State
 namespace {
 
 // The state archives written on this thread wait in; null while none does.
-thread_local ZipArchive::DeferredCommits *t_deferred = nullptr;
-thread_local ZipArchive::DeferredCommits::State *t_deferredState = nullptr;
-
-// Packs run on threads of their own, so that a pack waiting for work on the
-// global pool never holds a thread that work needs.
-QThreadPool &packPool()
+ZipArchive::DeferredCommits::State *deferredState()
 {
-    static QThreadPool pool;
-    return pool;
+    return ZipArchive::DeferredCommits::currentState();
 }
+
 
 // At most this many packs wait or run at once: each holds its page's
 // pictures until it is done.
@@ -102,10 +97,10 @@ void removeLeftoversBeforeWrite(const QString &target);
 
 bool isPendingTemporary(const QString &path)
 {
-    if (!t_deferredState)
+    if (!deferredState())
         return false;
-    std::lock_guard lock(t_deferredState->mutex);
-    for (const PendingArchive &p : std::as_const(t_deferredState->pending))
+    std::lock_guard lock(deferredState()->mutex);
+    for (const PendingArchive &p : std::as_const(deferredState()->pending))
         if (p.temp == path)
             return true;
     return false;
@@ -113,8 +108,8 @@ bool isPendingTemporary(const QString &path)
 
 void addPending(const QString &temp, const QString &target)
 {
-    std::lock_guard lock(t_deferredState->mutex);
-    for (PendingArchive &p : t_deferredState->pending)
+    std::lock_guard lock(deferredState()->mutex);
+    for (PendingArchive &p : deferredState()->pending)
         if (p.target == target) {
             // Written again before the commit: only the newest counts.
             if (p.temp != temp)
@@ -122,7 +117,7 @@ void addPending(const QString &temp, const QString &target)
             p.temp = temp;
             return;
         }
-    t_deferredState->pending.append({temp, target});
+    deferredState()->pending.append({temp, target});
 }
 
 // Starts writing the file's bytes to disk without waiting for them.
@@ -183,17 +178,11 @@ struct ZipFunctions
     QString error;
 };
 
-QByteArray &zipLibraryName()
-{
-    static QByteArray name = "libzip.so.4";
-    return name;
-}
-
 const ZipFunctions &zipLibrary()
 {
 #define ZIB_ZIP_RESOLVE(symbol) &&RuntimeLibrary::resolve(library, #symbol, &f.symbol, why)
     return RuntimeLibrary::loadedOnce<ZipFunctions>(
-        zipLibraryName(), QStringLiteral("archive"),
+        ZipArchive::libraryName(), QStringLiteral("archive"),
         [](ZipFunctions &f, void *library, std::string *why) { return true ZIB_ZIP_FUNCTIONS(ZIB_ZIP_RESOLVE); });
 #undef ZIB_ZIP_RESOLVE
 }
@@ -208,9 +197,16 @@ void setZipError(QString *error, const QString &text)
 
 ZipArchive::~ZipArchive() = default;
 
+QByteArray ZipArchive::s_libraryName = "libzip.so.4";
+
 void ZipArchive::setLibraryName(const QByteArray &name)
 {
-    zipLibraryName() = name;
+    s_libraryName = name;
+}
+
+QByteArray ZipArchive::libraryName()
+{
+    return s_libraryName;
 }
 
 bool ZipArchive::createNew(const QString &archivePath)
@@ -451,7 +447,7 @@ bool ZipArchive::writeAndClose()
         }
     }
     giveTargetMode(temp, target);
-    if (t_deferredState) {
+    if (deferredState()) {
         startWriteback(temp);
         addPending(temp, target);
         return true;
@@ -464,12 +460,27 @@ bool ZipArchive::writeAndClose()
     return true;
 }
 
+thread_local ZipArchive::DeferredCommits *ZipArchive::DeferredCommits::s_current = nullptr;
+thread_local ZipArchive::DeferredCommits::State *ZipArchive::DeferredCommits::s_currentState = nullptr;
+
+ZipArchive::DeferredCommits::State *ZipArchive::DeferredCommits::currentState()
+{
+    return s_currentState;
+}
+
+QThreadPool &ZipArchive::DeferredCommits::packPool()
+{
+    // Made on the first pack; the pool is thread-safe.
+    static QThreadPool pool;
+    return pool;
+}
+
 ZipArchive::DeferredCommits::DeferredCommits()
 {
-    if (!t_deferredState) {
+    if (!s_currentState) {
         m_state = std::make_shared<State>();
-        t_deferred = this;
-        t_deferredState = m_state.get();
+        s_current = this;
+        s_currentState = m_state.get();
     }
 }
 
@@ -478,25 +489,25 @@ ZipArchive::DeferredCommits::~DeferredCommits()
     if (!m_state)
         return;
     commit();
-    t_deferred = nullptr;
-    t_deferredState = nullptr;
+    s_current = nullptr;
+    s_currentState = nullptr;
 }
 
 ZipArchive::DeferredCommits *ZipArchive::DeferredCommits::current()
 {
-    return t_deferred;
+    return s_current;
 }
 
 bool ZipArchive::DeferredCommits::isPending(const QString &target)
 {
-    if (!t_deferredState)
+    if (!s_currentState)
         return false;
     const QString path = QFileInfo(target).absoluteFilePath();
-    std::lock_guard lock(t_deferredState->mutex);
-    for (const PendingArchive &p : std::as_const(t_deferredState->pending))
+    std::lock_guard lock(s_currentState->mutex);
+    for (const PendingArchive &p : std::as_const(s_currentState->pending))
         if (p.target == path)
             return true;
-    for (const auto &pack : std::as_const(t_deferredState->packs))
+    for (const auto &pack : std::as_const(s_currentState->packs))
         if (pack.first == path)
             return true;
     return false;
@@ -521,8 +532,8 @@ void ZipArchive::DeferredCommits::waitFor(const QString &target)
 void ZipArchive::DeferredCommits::run(const QString &target, std::function<bool()> pack)
 {
     if (!m_state) {
-        if (t_deferred && t_deferred != this)
-            t_deferred->run(target, std::move(pack));
+        if (s_current && s_current != this)
+            s_current->run(target, std::move(pack));
         else
             pack();
         return;
@@ -543,16 +554,16 @@ void ZipArchive::DeferredCommits::run(const QString &target, std::function<bool(
         m_state->packs.append({QFileInfo(target).absoluteFilePath(), done->get_future().share()});
     }
     packPool().start([this, state = m_state, done, pack = std::move(pack)] {
-        t_deferred = this;
-        t_deferredState = state.get();
+        s_current = this;
+        s_currentState = state.get();
         bool ok = false;
         try {
             ok = pack();
         } catch (...) {
             qCWarning(lcPlatform) << "A page document could not be packed";
         }
-        t_deferred = nullptr;
-        t_deferredState = nullptr;
+        s_current = nullptr;
+        s_currentState = nullptr;
         done->set_value(ok);
     });
 }
@@ -682,7 +693,7 @@ QString temporaryOf(const QString &fileName, const std::function<bool(const QStr
 // folder is read once for all the archives written there.
 void removeLeftoversBeforeWrite(const QString &target)
 {
-    if (!t_deferredState) {
+    if (!deferredState()) {
         ZipArchive::removeStaleTemporaries(target);
         return;
     }
@@ -690,9 +701,9 @@ void removeLeftoversBeforeWrite(const QString &target)
     const QString folder = info.absolutePath();
     QStringList found;
     {
-        std::lock_guard lock(t_deferredState->mutex);
-        auto known = t_deferredState->leftovers.find(folder);
-        if (known == t_deferredState->leftovers.end()) {
+        std::lock_guard lock(deferredState()->mutex);
+        auto known = deferredState()->leftovers.find(folder);
+        if (known == deferredState()->leftovers.end()) {
             QHash<QString, QStringList> byName;
             QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             while (it.hasNext()) {
@@ -703,7 +714,7 @@ void removeLeftoversBeforeWrite(const QString &target)
                     return false;
                 });
             }
-            known = t_deferredState->leftovers.insert(folder, byName);
+            known = deferredState()->leftovers.insert(folder, byName);
         }
         found = known->take(info.fileName());
     }

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QList>
 
+class QThreadPool;
+
 #include <functional>
 #include <memory>
 
@@ -114,9 +116,19 @@ public:
         QStringList commit();
 
         struct State;
+        // The state archives written on this thread wait in; null while none does.
+        static State *currentState();
 
     private:
+        // Packs run on threads of their own, so that a pack waiting for work on
+        // the global pool never holds a thread that work needs.
+        static QThreadPool &packPool();
+
         std::shared_ptr<State> m_state; // null unless this one is in charge
+        // The one in charge on this thread, and its state: set by it and, while
+        // they run, by its packs on their threads.
+        static thread_local DeferredCommits *s_current;
+        static thread_local State *s_currentState;
     };
 
     // Entry names appended so far, in order.
@@ -145,6 +157,7 @@ public:
     // those fail saying so. The library to load instead of libzip.so.4, only
     // before that first load.
     static void setLibraryName(const QByteArray &name);
+    static QByteArray libraryName();
 
 private:
     struct Item
@@ -158,4 +171,7 @@ private:
     QHash<QString, QByteArray> m_notes;
     QString m_error;
     bool m_open = false;
+
+    // The library loaded on first use: set by setLibraryName.
+    static QByteArray s_libraryName;
 };

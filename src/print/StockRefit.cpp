@@ -220,18 +220,19 @@ struct StockRefitDesign
     StockRefitLook refitted;
 };
 
-QHash<QString, QList<StockRefitDesign>> &stockRefitDesigns()
-{
-    static QHash<QString, QList<StockRefitDesign>> designs;
-    return designs;
-}
-
 } // namespace
+
+struct KeptDesigns::Pages
+{
+    QHash<QString, QList<StockRefitDesign>> byPage;
+};
+
+KeptDesigns::Pages KeptDesigns::s_pages;
 
 void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF &before, double beforePixelsPerInch,
                const QSizeF &after, double afterPixelsPerInch)
 {
-    QList<StockRefitDesign> kept = page.isEmpty() ? QList<StockRefitDesign>() : stockRefitDesigns().value(page);
+    QList<StockRefitDesign> kept = page.isEmpty() ? QList<StockRefitDesign>() : KeptDesigns::s_pages.byPage.value(page);
     QList<StockRefitDesign> now;
     for (const SKTGraphicPtr &g : graphics) {
         if (!g)
@@ -254,7 +255,7 @@ void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF
         now << design;
     }
     if (!page.isEmpty())
-        stockRefitDesigns().insert(page, now);
+        KeptDesigns::s_pages.byPage.insert(page, now);
 }
 
 } // namespace StockRefit

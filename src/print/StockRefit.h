@@ -53,4 +53,14 @@ void refitGraphics(const SKTGraphicList &graphics, const Factors &f, const QSize
 void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF &before, double beforePixelsPerInch,
                const QSizeF &after, double afterPixelsPerInch);
 
+// The designs refitPage keeps.
+class KeptDesigns
+{
+    friend void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF &before,
+                          double beforePixelsPerInch, const QSizeF &after, double afterPixelsPerInch);
+    // Page -> the designs of its objects and their last refits: written by refitPage.
+    struct Pages;
+    static Pages s_pages;
+};
+
 } // namespace StockRefit

@@ -19,6 +19,24 @@ namespace OfflinePages {
 const QString kFontFolder = QStringLiteral("webfonts");
 const QString kFontStylesheet = QStringLiteral("webfonts/webfonts.css");
 
+QMutex FamilyPatterns::s_mutex;
+QHash<QString, QRegularExpression> FamilyPatterns::s_compiled;
+
+QRegularExpression FamilyPatterns::of(const QString &family)
+{
+    QMutexLocker lock(&s_mutex);
+    if (const auto found = s_compiled.constFind(family); found != s_compiled.cend())
+        return *found;
+    QString words;
+    for (const QString &word : family.split(u' ', Qt::SkipEmptyParts))
+        words += (words.isEmpty() ? QString() : QStringLiteral("[ +]")) + QRegularExpression::escape(word);
+    QRegularExpression pattern(QStringLiteral("(?<![\\w-])") + words + QStringLiteral("(?![\\w-])"),
+                               QRegularExpression::CaseInsensitiveOption);
+    pattern.optimize();
+    s_compiled.insert(family, pattern);
+    return pattern;
+}
+
 namespace {
 
 // The public addresses of the libraries and the copies that replace them.
@@ -38,25 +56,6 @@ QString fontFormat(const QString &file)
     return QStringLiteral("truetype");
 }
 
-// A family named in a page: in a style ("Poiret One") or in a web-font
-// request ("Poiret+One"), not inside a longer name. Compiled once per
-// family: every published page is searched for every bundled family.
-QRegularExpression familyPattern(const QString &family)
-{
-    static QMutex mutex;
-    static QHash<QString, QRegularExpression> compiled;
-    QMutexLocker lock(&mutex);
-    if (const auto found = compiled.constFind(family); found != compiled.cend())
-        return *found;
-    QString words;
-    for (const QString &word : family.split(u' ', Qt::SkipEmptyParts))
-        words += (words.isEmpty() ? QString() : QStringLiteral("[ +]")) + QRegularExpression::escape(word);
-    QRegularExpression pattern(QStringLiteral("(?<![\\w-])") + words + QStringLiteral("(?![\\w-])"),
-                               QRegularExpression::CaseInsensitiveOption);
-    pattern.optimize();
-    compiled.insert(family, pattern);
-    return pattern;
-}
 
 bool isAsciiWordChar(char16_t u)
 {
@@ -237,7 +236,7 @@ QString offlineText(const QString &page, const QList<BundledFont> &fonts, const 
     for (int i = 0; i < int(fonts.size()); ++i) {
         for (const QString &family : fonts.at(i).families) {
             const QString first = plainFirstWord(family);
-            if ((first.isEmpty() || standing.contains(first)) && out.contains(familyPattern(family))) {
+            if ((first.isEmpty() || standing.contains(first)) && out.contains(FamilyPatterns::of(family))) {
                 named << i;
                 break;
             }

@@ -4,6 +4,9 @@
 // libraries come from copies beside them, and the fonts they name from the
 // application's own font files, written into a folder beside them with a
 // stylesheet of their faces. The stored pages keep their public links.
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +15,21 @@ namespace OfflinePages {
 // The folder of font files and its stylesheet, relative to the pages' folder.
 extern const QString kFontFolder;
 extern const QString kFontStylesheet;
+
+// A family named in a page: in a style ("Poiret One") or in a web-font
+// request ("Poiret+One"), not inside a longer name; any thread.
+class FamilyPatterns
+{
+public:
+    static QRegularExpression of(const QString &family);
+
+private:
+    // Guards s_compiled.
+    static QMutex s_mutex;
+    // Compiled once per family, by of: every published page is searched for
+    // every bundled family.
+    static QHash<QString, QRegularExpression> s_compiled;
+};
 
 // A bundled font file and the family names its faces give.
 struct BundledFont

@@ -29,17 +29,11 @@ struct SqliteFunctions
     QString error;
 };
 
-QByteArray &sqliteLibraryName()
-{
-    static QByteArray name = "libsqlite3.so.0";
-    return name;
-}
-
 const SqliteFunctions &sqlite()
 {
 #define ZIB_SQLITE_RESOLVE(name) &&RuntimeLibrary::resolve(library, "sqlite3_" #name, &f.name, why)
     return RuntimeLibrary::loadedOnce<SqliteFunctions>(
-        sqliteLibraryName(), QStringLiteral("database"),
+        SQLController::libraryName(), QStringLiteral("database"),
         [](SqliteFunctions &f, void *library, std::string *why) {
             return true ZIB_SQLITE_FUNCTIONS(ZIB_SQLITE_RESOLVE);
         });
@@ -48,9 +42,16 @@ const SqliteFunctions &sqlite()
 
 } // namespace
 
+QByteArray SQLController::s_libraryName = "libsqlite3.so.0";
+
 void SQLController::setLibraryName(const QByteArray &name)
 {
-    sqliteLibraryName() = name;
+    s_libraryName = name;
+}
+
+QByteArray SQLController::libraryName()
+{
+    return s_libraryName;
 }
 
 namespace {

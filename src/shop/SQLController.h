@@ -30,6 +30,7 @@ public:
     // The SQLite library to load instead of libsqlite3.so.0. Only before the
     // first store is opened.
     static void setLibraryName(const QByteArray &name);
+    static QByteArray libraryName();
 
     // The message of the last failed operation; empty after a success.
     QString lastError() const { return m_error; }
@@ -91,4 +92,7 @@ private:
     bool refuseTakenCode(Db &db, const ShopProduct &product, int exceptID);
     std::optional<QList<ShopCategory>> categoriesFrom(const char *sql);
     QString m_error;
+
+    // The library loaded on first use: set by setLibraryName.
+    static QByteArray s_libraryName;
 };

@@ -8,19 +8,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace {
-
-QString &overridePath()
-{
-    static QString p;
-    return p;
-}
-
-} // namespace
+QString ShopFolder::s_pathOverride;
 
 QString ShopFolder::path()
 {
-    QString p = overridePath();
+    QString p = s_pathOverride;
     if (p.isEmpty()) {
         QString base = qEnvironmentVariable("XDG_DATA_HOME");
         if (base.isEmpty())
@@ -33,7 +25,7 @@ QString ShopFolder::path()
 
 void ShopFolder::setPathOverride(const QString &folder)
 {
-    overridePath() = folder;
+    s_pathOverride = folder;
 }
 
 QString ShopFolder::databasePath()

@@ -40,4 +40,8 @@ public:
     // A typed or imported code as it is kept: without the spaces around it,
     // which no visitor sees and which would make "A-1 " another product.
     static QString keptCode(const QString &typed);
+
+private:
+    // The folder in place of the user's data folder: set by setPathOverride (tests).
+    static QString s_pathOverride;
 };

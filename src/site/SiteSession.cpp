@@ -290,7 +290,7 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
         QString holder = m_baseNameHolders.value(tile.baseName());
         if (holder == fileName)
             holder.clear();
-        SiteWorkPageNames::noteHeldBy(openWebsiteFolderTempPath, fileName, holder);
+        m_workPageNames.noteHeldBy(openWebsiteFolderTempPath, fileName, holder);
         held = !holder.isEmpty();
         if (held)
             qCWarning(lcSite) << fileName << "is not unpacked:" << holder << "has its base name";
@@ -298,7 +298,7 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
             thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath);
     } else
         thumbnail = migratePage(package, &workName);
-    SiteWorkPageNames::note(openWebsiteFolderTempPath, fileName, workName);
+    m_workPageNames.note(openWebsiteFolderTempPath, fileName, workName);
     if (!thumbnail.isEmpty() && !QFileInfo(thumbnail).isFile())
         thumbnail.clear();
     tile.imagePath = thumbnail;

@@ -8,6 +8,7 @@
 // User-initiated operations answer false with a message and change nothing
 // on failure; every package is written under a temporary name and renamed
 // into place, and an old package is removed only after its successor exists.
+#include "pagefile/SiteWorkPageNames.h"
 #include "site/PageTileInfo.h"
 
 #include <QImage>
@@ -259,4 +260,11 @@ private:
     // Responsive pages keep their base name in the working copy: of pages
     // sharing one, the first in the folder's order is unpacked.
     QHash<QString, QString> m_baseNameHolders;
+    // The names the listing gave pages in the working copy, for the page read.
+    SiteWorkPageNames m_workPageNames;
+    // The turns of the listing this thread makes tiles for, and its tile:
+    // set by fillTilesInOrder on each of its threads.
+    struct NamingTurns;
+    static thread_local NamingTurns *s_namingTurns;
+    static thread_local qsizetype s_namingTile;
 };

@@ -32,39 +32,38 @@ struct WorkerOutcome
     QStringList notReplaced;
 };
 
+} // namespace
+
 // The naming turns of a listing on several threads.
-struct NamingTurns
+struct SiteSession::NamingTurns
 {
     std::mutex mutex;
     std::condition_variable passed;
     qsizetype next = 0; // the tile whose turn it is
 };
 
-// The turns of the listing this thread makes tiles for, and its tile.
-thread_local NamingTurns *t_turns = nullptr;
-thread_local qsizetype t_tile = -1;
-
-} // namespace
+thread_local SiteSession::NamingTurns *SiteSession::s_namingTurns = nullptr;
+thread_local qsizetype SiteSession::s_namingTile = -1;
 
 void SiteSession::waitForNamingTurn()
 {
-    if (!t_turns)
+    if (!s_namingTurns)
         return;
-    std::unique_lock lock(t_turns->mutex);
-    t_turns->passed.wait(lock, [] { return t_turns->next >= t_tile; });
+    std::unique_lock lock(s_namingTurns->mutex);
+    s_namingTurns->passed.wait(lock, [] { return s_namingTurns->next >= s_namingTile; });
 }
 
 void SiteSession::passNamingTurn()
 {
-    if (!t_turns)
+    if (!s_namingTurns)
         return;
     {
-        std::lock_guard lock(t_turns->mutex);
-        if (t_turns->next != t_tile)
+        std::lock_guard lock(s_namingTurns->mutex);
+        if (s_namingTurns->next != s_namingTile)
             return; // passed already
-        ++t_turns->next;
+        ++s_namingTurns->next;
     }
-    t_turns->passed.notify_all();
+    s_namingTurns->passed.notify_all();
 }
 
 void SiteSession::fillTilesInOrder(const QList<int> &indexes)
@@ -82,14 +81,14 @@ void SiteSession::fillTilesInOrder(const QList<int> &indexes)
     std::vector<PageTileInfo> read(size_t(indexes.size()));
     NamingTurns turns;
     parallelwork::forEachIndex(indexes.size(), threads, [&](qsizetype k) {
-        t_turns = &turns;
-        t_tile = k;
+        s_namingTurns = &turns;
+        s_namingTile = k;
         read[size_t(k)] = makeTile(siteIconArray.at(indexes.at(k)).pageName);
         // A page that was not unpacked takes no name, and passes its turn here.
         waitForNamingTurn();
         passNamingTurn();
-        t_turns = nullptr;
-        t_tile = -1;
+        s_namingTurns = nullptr;
+        s_namingTile = -1;
     });
     for (qsizetype k = 0; k < indexes.size(); ++k)
         takeReadTile(indexes.at(k), std::move(read[size_t(k)]));

@@ -21,8 +21,6 @@ constexpr const char *kKindProperty = "zibWindowKind";
 constexpr const char *kPlacedProperty = "zibWindowPlaced";
 constexpr const char *kNormalFrameProperty = "zibNormalFrame";
 
-bool s_installed = false;
-
 bool isPlaceable(const QWidget *w)
 {
     if (!w || !w->isWindow() || qobject_cast<const QMenu *>(w))
@@ -290,11 +288,13 @@ QString defaultsKey(const QString &kind)
     return QStringLiteral("WindowFrame ") + kind;
 }
 
+bool Watching::s_installed = false;
+
 void install()
 {
-    if (s_installed || !qApp)
+    if (Watching::s_installed || !qApp)
         return;
-    s_installed = true;
+    Watching::s_installed = true;
     auto *watcher = new Watcher(qApp);
     qApp->installEventFilter(watcher);
     // Windows still open at the end keep their frames too.
@@ -307,7 +307,7 @@ void install()
 
 bool isInstalled()
 {
-    return s_installed;
+    return Watching::s_installed;
 }
 
 } // namespace WindowPlacement

@@ -51,4 +51,13 @@ QString defaultsKey(const QString &kind);
 void install();
 bool isInstalled();
 
+// The owner of the watcher's state.
+class Watching
+{
+    friend void install();
+    friend bool isInstalled();
+    // Whether install put the watcher in place; set once.
+    static bool s_installed;
+};
+
 } // namespace WindowPlacement

@@ -6,37 +6,30 @@
 #include <QHash>
 #include <QPointer>
 
-namespace {
-
-QHash<const SKTDocument *, QList<QPointer<QWidget>>> &windowsOfDocuments()
-{
-    static QHash<const SKTDocument *, QList<QPointer<QWidget>>> windows;
-    return windows;
-}
-
-} // namespace
+QHash<const SKTDocument *, QList<QPointer<QWidget>>> DocumentWindows::s_windows;
+QHash<const SKTDocument *, DocumentWindowSlots *> DocumentWindowSlots::s_held;
 
 void DocumentWindows::add(const SKTDocument &document, QWidget *window)
 {
-    QList<QPointer<QWidget>> &windows = windowsOfDocuments()[&document];
+    QList<QPointer<QWidget>> &windows = s_windows[&document];
     if (!windows.contains(window))
         windows.append(window);
 }
 
 void DocumentWindows::remove(const SKTDocument &document, QWidget *window)
 {
-    auto it = windowsOfDocuments().find(&document);
-    if (it == windowsOfDocuments().end())
+    auto it = s_windows.find(&document);
+    if (it == s_windows.end())
         return;
     it->removeAll(window);
     it->removeAll(nullptr);
     if (it->isEmpty())
-        windowsOfDocuments().erase(it);
+        s_windows.erase(it);
 }
 
 QWidget *DocumentWindows::documentWindow(const SKTDocument &document)
 {
-    QList<QPointer<QWidget>> windows = windowsOfDocuments().value(&document);
+    QList<QPointer<QWidget>> windows = s_windows.value(&document);
     windows.removeAll(nullptr);
     return windows.size() == 1 ? windows.first().data() : nullptr;
 }
@@ -48,14 +41,13 @@ void DocumentWindows::disableImageReminder()
 
 DocumentWindowSlots &DocumentWindowSlots::of(const SKTDocument &document)
 {
-    static QHash<const SKTDocument *, DocumentWindowSlots *> held;
     const SKTDocument *key = &document;
-    if (DocumentWindowSlots *s = held.value(key))
+    if (DocumentWindowSlots *s = s_held.value(key))
         return *s;
     auto *s = new DocumentWindowSlots;
-    held.insert(key, s);
+    s_held.insert(key, s);
     // Taken out before the windows go, so a window closing on the way
     // finds no stale slots.
-    QObject::connect(&document, &QObject::destroyed, [key] { delete held.take(key); });
+    QObject::connect(&document, &QObject::destroyed, [key] { delete s_held.take(key); });
     return *s;
 }

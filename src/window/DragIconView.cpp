@@ -18,19 +18,15 @@
 
 namespace {
 
-DragIconView::DragRunner &dragRunner()
-{
-    static DragIconView::DragRunner runner;
-    return runner;
-}
-
 constexpr int kShapeImageSide = 100;
 
 } // namespace
 
+DragIconView::DragRunner DragIconView::s_dragRunner;
+
 void DragIconView::setDragRunner(DragRunner runner)
 {
-    dragRunner() = std::move(runner);
+    s_dragRunner = std::move(runner);
 }
 
 void DragIconView::mousePressEvent(QMouseEvent *event)
@@ -64,8 +60,8 @@ void DragIconView::mouseMoveEvent(QMouseEvent *event)
     if (iconImageView && !iconImageView->pixmap().isNull())
         drag->setPixmap(iconImageView->pixmap());
     drag->setHotSpot(QPoint(16, 16));
-    if (dragRunner())
-        dragRunner()(drag);
+    if (s_dragRunner)
+        s_dragRunner(drag);
     else
         drag->exec(Qt::CopyAction);
     drag->deleteLater();

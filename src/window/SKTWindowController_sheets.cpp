@@ -81,9 +81,6 @@ void centre(QWidget *window)
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
-// The catalogue window of the last folder choice.
-QPointer<FileCatalogSettingsWindowController> g_catalogWindow;
-
 } // namespace
 
 AdjustCanvasSizeWindowController *SKTWindowController::adjustCanvasSizeWindowController() const
@@ -141,11 +138,7 @@ void SKTWindowController::installSheetCommands()
                  PhotoCatalogSettingsWindowController::showShared(folder);
                  return;
              }
-             if (g_catalogWindow)
-                 g_catalogWindow->close();
-             g_catalogWindow = new FileCatalogSettingsWindowController(folder, this);
-             g_catalogWindow->show();
-             g_catalogWindow->raise();
+             FileCatalogSettingsWindowController::showForFolder(folder, this);
          }, catalogEdition, QStringLiteral("launchSimplifiedWindowController:")},
     });
     page->setObjectName(QStringLiteral("pageMenu"));

@@ -9,8 +9,10 @@
 #include "window/dialogs/ConnectionLogWindowController.h"
 #include "window/site/ShareWindowController.h"
 
+#include "model/FormPage.h"
 #include "model/SKTTable.h"
 #include "pagefile/PagePackage.h"
+#include "platform/StringTables.h"
 
 #include <QClipboard>
 #include <QDirIterator>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace exporttest;
 using publishpeer::CutRenamePeer;
@@ -578,4 +581,58 @@ TEST_F(PublishWindowTest, AReceivedPageWhoseNamesLeaveThePageFolderPublishesNoth
             << "the outside file was copied somewhere";
         window.reset();
     }
+}
+
+// Publish Page of a form page whose file holds an address the settings
+// window would refuse says so in one sentence of the user's language, the
+// address and the menu's place in it, and sends nothing.
+TEST_F(PublishWindowTest, AFormPageWithARefusedAddressIsNotPublishedAndSaysWhyInOneTranslatedSentence)
+{
+    const QString tables = root + QStringLiteral("/strings");
+    ASSERT_TRUE(testsupport::writeFile(tables + QStringLiteral("/Localizable.de.json"), R"({
+        "Form Not Published": "Formular nicht veröffentlicht",
+        "The response email \"%@\" is not one e-mail address, so no form handler is written. Please enter a single address %@.":
+            "Die Antwortadresse „%@“ ist nicht eine einzige Adresse; es wird kein Formularskript geschrieben. Bitte eine Adresse %@ eingeben.",
+        "The copy email \"%@\" is not one e-mail address, so no form handler is written. Please enter a single address %@.":
+            "Die Kopieadresse „%@“ ist nicht eine einzige Adresse; es wird kein Formularskript geschrieben. Bitte eine Adresse %@ eingeben.",
+        "under %@": "unter %@"})"));
+    StringTables::setTablesPath(tables);
+    StringTables::setLanguages({QStringLiteral("de")});
+    SKTDocument form;
+    sitetest::fillPage(form, QStringLiteral("contact"), QStringLiteral("Contact"), QStringLiteral("Write to us"));
+    form.setPageFileExtension(QString(FormPage::kPageFileExtension));
+    QString error;
+    ASSERT_TRUE(form.saveThisPage(site + QStringLiteral("/contact.") + PagePackage::kFormsDocumentExtension, false, &error))
+        << error.toStdString();
+    openWindow();
+    ZibNSButton *contact = nullptr;
+    for (ZibNSButton *t : window->pageTiles())
+        if (QFileInfo(t->pageName()).completeBaseName() == QLatin1String("contact"))
+            contact = t;
+    ASSERT_NE(contact, nullptr);
+    ASSERT_TRUE(window->launchSelected(contact));
+    SKTDocument &d = *window->document();
+    ASSERT_TRUE(d.isFormPage());
+    const QString two = QStringLiteral("a@example.test b@example.test");
+    struct Case { QString response, copy, sentence; };
+    for (const Case &c : {Case{two, QString(), QStringLiteral("Die Antwortadresse „%1“")},
+                          Case{QStringLiteral("owner@example.test"), two, QStringLiteral("Die Kopieadresse „%1“")}}) {
+        d.setSiteFeedbackEmail(c.response);
+        d.setSiteCCFeedbackEmail(c.copy);
+        Alert::clearRecorded();
+        Alert::queueResponse(Alert::SecondButton); // Cancel
+        trigger("publishSinglePageWithImages:");
+        ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("Formular nicht veröffentlicht")});
+        const QString text = Alert::recorded().first().text;
+        static const QRegularExpression sentence(
+            QStringLiteral("^(.+) ist nicht eine einzige Adresse; es wird kein Formularskript geschrieben\\. "
+                           "Bitte eine Adresse unter (.+) eingeben\\.$"));
+        const QRegularExpressionMatch m = sentence.match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        EXPECT_EQ(m.captured(1), c.sentence.arg(two));
+        EXPECT_FALSE(m.captured(2).isEmpty());
+        EXPECT_TRUE(commands()->uploadItems().isEmpty());
+    }
+    StringTables::setTablesPath(QString());
+    StringTables::setLanguages({});
 }

@@ -85,17 +85,18 @@ void MultiplyViewController::showBeside(const QRect &anchor)
     show();
 }
 
+QPointer<MultiplyViewController> MultiplyViewController::s_open;
+
 MultiplyViewController *MultiplyViewController::showMultipleNewShapeWindow(ObjectInserter &inserter,
                                                                           const QRect &anchor, QWidget *parent)
 {
     if (!inserter.multiplyNewShapes())
         return nullptr;
     // One popover at a time: a new one replaces the one still open.
-    static QPointer<MultiplyViewController> open;
-    if (open)
-        open->close();
+    if (s_open)
+        s_open->close();
     auto *popover = new MultiplyViewController(parent);
-    open = popover;
+    s_open = popover;
     ObjectInserter *target = &inserter;
     connect(popover, &MultiplyViewController::addRequested, popover, [popover, target](const BranchSettings &s) {
         target->addMultipleShapesSelected(s);

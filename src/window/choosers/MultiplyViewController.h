@@ -5,6 +5,7 @@
 #include "insertion/ObjectInserter.h"
 
 #include <QWidget>
+#include <QPointer>
 
 class QComboBox;
 class QPushButton;
@@ -45,4 +46,7 @@ private:
     QComboBox *m_lineType;
     QComboBox *m_degree;
     QPushButton *m_add;
+
+    // The popover open now: set by showMultipleNewShapeWindow.
+    static QPointer<MultiplyViewController> s_open;
 };

@@ -17,11 +17,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QPointer<FeedbackWindowController> g_feedbackSheet;
-
-} // namespace
+QPointer<FeedbackWindowController> FeedbackWindowController::s_sheet;
 
 FeedbackWindowController::FeedbackWindowController(QWidget *parent) : QDialog(parent)
 {
@@ -54,7 +50,7 @@ FeedbackWindowController::FeedbackWindowController(QWidget *parent) : QDialog(pa
 
 FeedbackWindowController *FeedbackWindowController::shared()
 {
-    return g_feedbackSheet;
+    return s_sheet;
 }
 
 QString FeedbackWindowController::presetText()
@@ -64,22 +60,22 @@ QString FeedbackWindowController::presetText()
 
 void FeedbackWindowController::launchFeedbackModalSheet(QWidget *mainWindow)
 {
-    if (!g_feedbackSheet) {
-        g_feedbackSheet = new FeedbackWindowController(mainWindow);
-        connect(g_feedbackSheet->cancelButton, &QPushButton::clicked, g_feedbackSheet.data(), [] { cancelFeedbackModalSheet(); });
-        connect(g_feedbackSheet->sendEmailButton, &QPushButton::clicked, g_feedbackSheet.data(), [] { sendFeedback(); });
-    } else if (mainWindow && g_feedbackSheet->parentWidget() != mainWindow) {
-        g_feedbackSheet->setParent(mainWindow, g_feedbackSheet->windowFlags());
+    if (!s_sheet) {
+        s_sheet = new FeedbackWindowController(mainWindow);
+        connect(s_sheet->cancelButton, &QPushButton::clicked, s_sheet.data(), [] { cancelFeedbackModalSheet(); });
+        connect(s_sheet->sendEmailButton, &QPushButton::clicked, s_sheet.data(), [] { sendFeedback(); });
+    } else if (mainWindow && s_sheet->parentWidget() != mainWindow) {
+        s_sheet->setParent(mainWindow, s_sheet->windowFlags());
     }
-    g_feedbackSheet->feedbackTextView->setPlainText(presetText());
-    g_feedbackSheet->setWindowModality(mainWindow ? Qt::WindowModal : Qt::ApplicationModal);
-    g_feedbackSheet->open();
+    s_sheet->feedbackTextView->setPlainText(presetText());
+    s_sheet->setWindowModality(mainWindow ? Qt::WindowModal : Qt::ApplicationModal);
+    s_sheet->open();
 }
 
 void FeedbackWindowController::cancelFeedbackModalSheet()
 {
-    if (g_feedbackSheet && g_feedbackSheet->isVisible())
-        g_feedbackSheet->done(1);
+    if (s_sheet && s_sheet->isVisible())
+        s_sheet->done(1);
 }
 
 QString FeedbackWindowController::experienceTitle() const
@@ -103,10 +99,10 @@ QString FeedbackWindowController::feedbackBody() const
 
 void FeedbackWindowController::sendFeedback()
 {
-    if (!g_feedbackSheet)
+    if (!s_sheet)
         return;
     cancelFeedbackModalSheet();
-    const QUrl url = SharingService::mailtoURL(feedbackSubject(), g_feedbackSheet->feedbackBody(),
+    const QUrl url = SharingService::mailtoURL(feedbackSubject(), s_sheet->feedbackBody(),
                                                EditionSettings::shared().supportEmailAddress);
     // The mail program reports nothing back.
     if (!Workspace::openURL(url))

@@ -3,6 +3,7 @@
 // sending hands a ready-made message to the user's mail program. One sheet
 // per run, reused; its text is reset at every opening.
 #include <QDialog>
+#include <QPointer>
 
 class QButtonGroup;
 class QPlainTextEdit;
@@ -38,4 +39,7 @@ public:
 
 private:
     QButtonGroup *m_experience = nullptr;
+
+    // The sheet of this run, made by launchFeedbackModalSheet.
+    static QPointer<FeedbackWindowController> s_sheet;
 };

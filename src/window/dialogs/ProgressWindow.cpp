@@ -25,7 +25,6 @@
 
 namespace {
 
-QPointer<ProgressIndicatorWindowController> g_progressWindowController;
 
 // Runs `work` on the main thread: at once there, queued from elsewhere.
 // Without a widget application (headless runs) there is no window to drive.
@@ -83,6 +82,8 @@ QWidget *progressParent(const QWidget *self)
 }
 
 } // namespace
+
+QPointer<ProgressIndicatorWindowController> ProgressIndicatorWindowController::s_current;
 
 ProgressIndicatorWindowController::ProgressIndicatorWindowController(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
@@ -148,7 +149,7 @@ ProgressIndicatorWindowController::~ProgressIndicatorWindowController() = defaul
 
 ProgressIndicatorWindowController *ProgressIndicatorWindowController::current()
 {
-    return g_progressWindowController.data();
+    return s_current.data();
 }
 
 QString ProgressIndicatorWindowController::statusText() const { return m_status->text(); }
@@ -192,7 +193,7 @@ void ProgressIndicatorWindowController::show(bool withLevelIndicator)
 {
     dismiss();
     auto *controller = new ProgressIndicatorWindowController;
-    g_progressWindowController = controller;
+    s_current = controller;
     controller->restoreFrame();
     controller->m_status->setText(QStringLiteral("Please wait"));
     controller->m_detail->setText(QString());
@@ -246,8 +247,8 @@ void ProgressIndicatorWindowController::update(int completed, int total, const Q
 
 void ProgressIndicatorWindowController::dismiss()
 {
-    ProgressIndicatorWindowController *c = g_progressWindowController.data();
-    g_progressWindowController = nullptr;
+    ProgressIndicatorWindowController *c = s_current.data();
+    s_current = nullptr;
     if (!c)
         return;
     c->saveFrame();

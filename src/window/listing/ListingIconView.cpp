@@ -13,13 +13,10 @@
 #include <QStyle>
 
 namespace {
-ListingIconView::DragStarter &dragStarter()
-{
-    static ListingIconView::DragStarter starter;
-    return starter;
-}
 constexpr int kDragImageOffset = 16;
 } // namespace
+
+ListingIconView::DragStarter ListingIconView::s_dragStarter;
 
 ListingIconView::ListingIconView(QWidget *parent) : QWidget(parent)
 {
@@ -121,7 +118,7 @@ QString ListingIconView::pageTileMimeType()
 
 void ListingIconView::setDragStarter(DragStarter starter)
 {
-    dragStarter() = std::move(starter);
+    s_dragStarter = std::move(starter);
 }
 
 bool ListingIconView::startDrag(const QPoint &point)
@@ -136,8 +133,8 @@ bool ListingIconView::startDrag(const QPoint &point)
         image = m_zibButton->grab();
     // The image hangs 16 points up and left of the pointer.
     const QPoint hotSpot(kDragImageOffset, kDragImageOffset);
-    if (dragStarter()) {
-        dragStarter()(this, data, image, hotSpot);
+    if (s_dragStarter) {
+        s_dragStarter(this, data, image, hotSpot);
         return true;
     }
     auto *drag = new QDrag(this);

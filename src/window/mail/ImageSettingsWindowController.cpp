@@ -15,11 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QPointer<ImageSettingsWindowController> g_sheet;
-
-} // namespace
+QPointer<ImageSettingsWindowController> ImageSettingsWindowController::s_sheet;
 
 ImageSettingsWindowController::ImageSettingsWindowController(QWidget *parent) : QDialog(parent)
 {
@@ -79,14 +75,14 @@ ImageSettingsWindowController::ImageSettingsWindowController(QWidget *parent) : 
 
 ImageSettingsWindowController *ImageSettingsWindowController::launchImageSettingsModalSheet(QWidget *parent)
 {
-    if (!g_sheet)
-        g_sheet = new ImageSettingsWindowController(parent);
-    else if (parent && g_sheet->parentWidget() != parent)
-        g_sheet->setParent(parent, g_sheet->windowFlags());
-    g_sheet->setupButtons();
-    g_sheet->open();
-    g_sheet->raise();
-    return g_sheet;
+    if (!s_sheet)
+        s_sheet = new ImageSettingsWindowController(parent);
+    else if (parent && s_sheet->parentWidget() != parent)
+        s_sheet->setParent(parent, s_sheet->windowFlags());
+    s_sheet->setupButtons();
+    s_sheet->open();
+    s_sheet->raise();
+    return s_sheet;
 }
 
 void ImageSettingsWindowController::setupButtons()

@@ -2,6 +2,7 @@
 // Where the picture of an image-map e-mail is kept: in the cloud storage
 // (starts the sign-in), on the site's web server, or attached to the message.
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QLineEdit;
@@ -44,4 +45,7 @@ private:
     QLineEdit *m_appKey;
     QLabel *m_missing;
     QPushButton *m_cancel;
+
+    // The one sheet, made and re-parented by launchImageSettingsModalSheet.
+    static QPointer<ImageSettingsWindowController> s_sheet;
 };

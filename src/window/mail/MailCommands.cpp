@@ -65,20 +65,10 @@ QString tempWorkFolder()
     return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
-std::unique_ptr<CloudStorageClient> &cloudHolder()
-{
-    static std::unique_ptr<CloudStorageClient> client;
-    return client;
-}
-
-// Set while a sign-in's token exchange runs on its worker.
-std::atomic<bool> &cloudSignInBusy()
-{
-    static std::atomic<bool> busy{false};
-    return busy;
-}
-
 } // namespace
+
+std::unique_ptr<CloudStorageClient> MailCommands::s_cloudClient;
+std::atomic<bool> MailCommands::s_cloudSignInBusy{false};
 
 MailCommands::MailCommands(SKTWindowController *window) : QObject(window), m_window(window)
 {
@@ -1014,7 +1004,7 @@ void MailCommands::presentGeneratedSourceCode()
 
 CloudStorageClient &MailCommands::cloudClient()
 {
-    std::unique_ptr<CloudStorageClient> &client = cloudHolder();
+    std::unique_ptr<CloudStorageClient> &client = s_cloudClient;
     if (!client) {
         UserDefaults &d = UserDefaults::standard();
         CloudStorageClient::Options o;
@@ -1089,7 +1079,7 @@ bool MailCommands::completeCloudSignIn(const QUrl &url)
                == QUrl(client.options().redirectUri).toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
     if (!client.isSignInRedirect(url))
         return false;
-    cloudSignInBusy().store(true);
+    s_cloudSignInBusy.store(true);
     // The token exchange waits on the network: off the main thread, so the
     // windows keep answering; the result comes back to the main thread.
     CloudStorageClient *c = &client;
@@ -1100,7 +1090,7 @@ bool MailCommands::completeCloudSignIn(const QUrl &url)
         QMetaObject::invokeMethod(
             qApp,
             [ok, error, cancelled] {
-                cloudSignInBusy().store(false);
+                s_cloudSignInBusy.store(false);
                 // One line in the log for every sign-in that came back.
                 if (ok)
                     qCInfo(lcMail) << "Success! User is logged into Dropbox.";
@@ -1121,5 +1111,5 @@ bool MailCommands::completeCloudSignIn(const QUrl &url)
 
 bool MailCommands::isCloudSignInRunning()
 {
-    return cloudSignInBusy().load();
+    return s_cloudSignInBusy.load();
 }

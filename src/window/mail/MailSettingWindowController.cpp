@@ -29,9 +29,6 @@
 
 namespace {
 
-QPointer<MailSettingWindowController> g_mailSheet;
-QPointer<ConnectionLogWindowController> g_log;
-
 // Our own small test message, written when the edition ships none.
 const char *const kTestMail =
     "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Test</title></head>\n"
@@ -127,13 +124,16 @@ MailSettingWindowController::MailSettingWindowController(QWidget *parent) : QDia
     connect(m_save, &QPushButton::clicked, this, &MailSettingWindowController::hideMailSettingsPanel);
 }
 
+QPointer<MailSettingWindowController> MailSettingWindowController::s_shared;
+QPointer<ConnectionLogWindowController> MailSettingWindowController::s_connectionLog;
+
 MailSettingWindowController::~MailSettingWindowController() = default;
 
 MailSettingWindowController *MailSettingWindowController::shared(QWidget *parent)
 {
-    if (!g_mailSheet)
-        g_mailSheet = new MailSettingWindowController(parent);
-    return g_mailSheet;
+    if (!s_shared)
+        s_shared = new MailSettingWindowController(parent);
+    return s_shared;
 }
 
 MailSettingWindowController *MailSettingWindowController::showMailSettings(QWidget *parent)
@@ -329,11 +329,11 @@ void MailSettingWindowController::testMailEnded(bool success, const QString &log
 
 ConnectionLogWindowController *MailSettingWindowController::showConnectionLog(const QString &log)
 {
-    if (!g_log) {
-        g_log = new ConnectionLogWindowController;
-        g_log->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!s_connectionLog) {
+        s_connectionLog = new ConnectionLogWindowController;
+        s_connectionLog->setAttribute(Qt::WA_DeleteOnClose, false);
     }
-    g_log->showConnectionLog(log);
-    g_log->setWindowTitle(localized("Error log"));
-    return g_log;
+    s_connectionLog->showConnectionLog(log);
+    s_connectionLog->setWindowTitle(localized("Error log"));
+    return s_connectionLog;
 }

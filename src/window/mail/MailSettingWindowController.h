@@ -81,4 +81,9 @@ private:
     QPointer<MailSendJob> m_job;
     bool m_loaded = false;
     bool m_clearTextAccepted = false; // "Save Anyway" given while shown
+
+    // The one sheet, made by shared.
+    static QPointer<MailSettingWindowController> s_shared;
+    // The one connection log window, made by showConnectionLog.
+    static QPointer<ConnectionLogWindowController> s_connectionLog;
 };

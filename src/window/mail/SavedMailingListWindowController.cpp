@@ -16,11 +16,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-namespace {
-
-QPointer<SavedMailingListWindowController> g_window;
-
-} // namespace
+QPointer<SavedMailingListWindowController> SavedMailingListWindowController::s_window;
 
 SavedMailingListWindowController::SavedMailingListWindowController(QWidget *parent) : QDialog(parent)
 {
@@ -86,18 +82,18 @@ SavedMailingListWindowController::~SavedMailingListWindowController()
 
 SavedMailingListWindowController *SavedMailingListWindowController::showSavedLists(QWidget *parent)
 {
-    if (!g_window)
-        g_window = new SavedMailingListWindowController(parent ? parent->window() : nullptr);
-    g_window->show();
-    g_window->raise();
-    g_window->activateWindow();
-    g_window->updateMailingListTextViews(0);
-    return g_window;
+    if (!s_window)
+        s_window = new SavedMailingListWindowController(parent ? parent->window() : nullptr);
+    s_window->show();
+    s_window->raise();
+    s_window->activateWindow();
+    s_window->updateMailingListTextViews(0);
+    return s_window;
 }
 
 SavedMailingListWindowController *SavedMailingListWindowController::existing()
 {
-    return g_window;
+    return s_window;
 }
 
 void SavedMailingListWindowController::reloadTable()

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include "mail/SavedMailingLists.h"
+#include <QPointer>
 
 class QLineEdit;
 class QListWidget;
@@ -54,4 +55,7 @@ private:
     QPushButton *m_update;
     QPushButton *m_delete;
     QList<SavedMailingList> m_lists;
+
+    // The one window, made by showSavedLists.
+    static QPointer<SavedMailingListWindowController> s_window;
 };

@@ -8,11 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QPointer<AddPhotoSettingsWindowController> g_addPhotoSettings;
-
-} // namespace
+QPointer<AddPhotoSettingsWindowController> AddPhotoSettingsWindowController::s_shared;
 
 AddPhotoSettingsWindowController::AddPhotoSettingsWindowController(QWidget *parent) : QDialog(parent)
 {
@@ -50,15 +46,15 @@ AddPhotoSettingsWindowController::AddPhotoSettingsWindowController(QWidget *pare
 
 AddPhotoSettingsWindowController *AddPhotoSettingsWindowController::showShared()
 {
-    if (!g_addPhotoSettings)
-        g_addPhotoSettings = new AddPhotoSettingsWindowController;
-    g_addPhotoSettings->show();
-    g_addPhotoSettings->raise();
-    g_addPhotoSettings->activateWindow();
-    return g_addPhotoSettings;
+    if (!s_shared)
+        s_shared = new AddPhotoSettingsWindowController;
+    s_shared->show();
+    s_shared->raise();
+    s_shared->activateWindow();
+    return s_shared;
 }
 
 AddPhotoSettingsWindowController *AddPhotoSettingsWindowController::shared()
 {
-    return g_addPhotoSettings;
+    return s_shared;
 }

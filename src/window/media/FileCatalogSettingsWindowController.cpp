@@ -15,6 +15,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+QPointer<FileCatalogSettingsWindowController> FileCatalogSettingsWindowController::s_shown;
+
+FileCatalogSettingsWindowController *FileCatalogSettingsWindowController::showForFolder(const QString &folder,
+                                                                                      QWidget *parent)
+{
+    if (s_shown)
+        s_shown->close();
+    s_shown = new FileCatalogSettingsWindowController(folder, parent);
+    s_shown->show();
+    s_shown->raise();
+    return s_shown;
+}
+
 FileCatalogSettingsWindowController::FileCatalogSettingsWindowController(const QString &folderPath, QWidget *parent)
     : QDialog(parent), openWebsiteFolderPath(folderPath)
 {

@@ -2,6 +2,7 @@
 // The file catalogue window of the folder-size catalogue edition: the
 // folder to catalogue and the size under which a folder is left out.
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QPushButton;
@@ -12,6 +13,8 @@ class FileCatalogSettingsWindowController : public QDialog
     Q_OBJECT
 public:
     explicit FileCatalogSettingsWindowController(const QString &folderPath, QWidget *parent = nullptr);
+    // Shows a new window for `folder` in place of the one shown before.
+    static FileCatalogSettingsWindowController *showForFolder(const QString &folder, QWidget *parent);
 
     // The size in bytes a folder must exceed to be listed, by segment.
     static qint64 thresholdForSegment(int segment);
@@ -33,4 +36,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    // The window of the last folder choice, made by showForFolder.
+    static QPointer<FileCatalogSettingsWindowController> s_shown;
 };

@@ -14,11 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QPointer<PhotoCatalogSettingsWindowController> g_photoCatalogSettings;
-
-} // namespace
+QPointer<PhotoCatalogSettingsWindowController> PhotoCatalogSettingsWindowController::s_shared;
 
 PhotoCatalogSettingsWindowController::PhotoCatalogSettingsWindowController(QWidget *parent) : QDialog(parent)
 {
@@ -79,18 +75,18 @@ PhotoCatalogSettingsWindowController::PhotoCatalogSettingsWindowController(QWidg
 
 PhotoCatalogSettingsWindowController *PhotoCatalogSettingsWindowController::showShared(const QString &outputFolder)
 {
-    if (!g_photoCatalogSettings)
-        g_photoCatalogSettings = new PhotoCatalogSettingsWindowController;
-    g_photoCatalogSettings->openWebsiteFolderPath = outputFolder;
-    g_photoCatalogSettings->show();
-    g_photoCatalogSettings->raise();
-    g_photoCatalogSettings->activateWindow();
-    return g_photoCatalogSettings;
+    if (!s_shared)
+        s_shared = new PhotoCatalogSettingsWindowController;
+    s_shared->openWebsiteFolderPath = outputFolder;
+    s_shared->show();
+    s_shared->raise();
+    s_shared->activateWindow();
+    return s_shared;
 }
 
 PhotoCatalogSettingsWindowController *PhotoCatalogSettingsWindowController::shared()
 {
-    return g_photoCatalogSettings;
+    return s_shared;
 }
 
 QStringList PhotoCatalogSettingsWindowController::perPageTitles(bool videoEdition)

@@ -52,4 +52,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    // The one window, made by showShared.
+    static QPointer<PhotoCatalogSettingsWindowController> s_shared;
 };

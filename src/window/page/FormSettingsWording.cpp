@@ -36,10 +36,13 @@ QString responseEmailMissing(const QString &menuPath)
                   {where(menuPath, "with Form Settings below")});
 }
 
-QString singleAddressNeeded(const QString &reason, const QString &menuPath)
+QString singleAddressNeeded(const FormHandlerWriter::RefusedAddress &refused, const QString &menuPath)
 {
-    return reason + u' '
-        + StringTables::filled(localized("Please enter a single address %@."), {where(menuPath, "with Form Settings below")});
+    return StringTables::filled(refused.copy ? localized("The copy email \"%@\" is not one e-mail address, so no form handler "
+                                                         "is written. Please enter a single address %@.")
+                                             : localized("The response email \"%@\" is not one e-mail address, so no form "
+                                                         "handler is written. Please enter a single address %@."),
+                                {refused.shown, where(menuPath, "with Form Settings below")});
 }
 
 QString formsWithoutRecipient(const QStringList &pages, const QString &menuPath)

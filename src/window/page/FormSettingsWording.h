@@ -4,6 +4,8 @@
 // response-email questions and the form's publish note. `menuPath` is where
 // the window's menus hold Form Settings ("Page › Form Settings…"), empty when
 // none of this edition's menus does.
+#include "htmlgen/FormHandlerWriter.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,8 @@ QString formNotPublishedTitle();
 
 // The page's primary response email is missing; the alert offers the button.
 QString responseEmailMissing(const QString &menuPath);
-// A page file holds an address the settings window would refuse (`reason`).
-QString singleAddressNeeded(const QString &reason, const QString &menuPath);
+// A page file holds an address the settings window would refuse.
+QString singleAddressNeeded(const FormHandlerWriter::RefusedAddress &refused, const QString &menuPath);
 // Form pages of a site whose answers would reach no one.
 QString formsWithoutRecipient(const QStringList &pages, const QString &menuPath);
 // Publish Page's note for a form page.

@@ -124,10 +124,11 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
     paperSizeUpdated();
 }
 
+std::optional<LabelTemplateHelper> LabelTemplateSelectionWindowController::s_chosen;
+
 std::optional<LabelTemplateHelper> &LabelTemplateSelectionWindowController::chosenLabelTemplate()
 {
-    static std::optional<LabelTemplateHelper> chosen;
-    return chosen;
+    return s_chosen;
 }
 
 void LabelTemplateSelectionWindowController::reloadTable()

@@ -165,8 +165,8 @@ bool PublishCommands::formCheck()
         return true;
     if (!doc().siteFeedbackEmail().isEmpty() && doc().siteFeedbackEmail().contains(u'@')) {
         // A page file can carry what the settings window would refuse.
-        const QString refused = FormHandlerWriter::refusedAddressReason(doc());
-        if (refused.isEmpty())
+        const FormHandlerWriter::RefusedAddress refused = FormHandlerWriter::refusedAddress(doc());
+        if (!refused.refused)
             return true;
         if (Alert::run(FormSettingsWording::formNotPublishedTitle(),
                        FormSettingsWording::singleAddressNeeded(refused, formSettingsPlace()),
