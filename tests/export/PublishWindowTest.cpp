@@ -602,7 +602,7 @@ TEST_F(PublishWindowTest, AFormPageWithARefusedAddressIsNotPublishedAndSaysWhyIn
     sitetest::fillPage(form, QStringLiteral("contact"), QStringLiteral("Contact"), QStringLiteral("Write to us"));
     form.setPageFileExtension(QString(FormPage::kPageFileExtension));
     QString error;
-    ASSERT_TRUE(form.saveThisPage(site + QStringLiteral("/contact.") + PagePackage::kFormsDocumentExtension, false, &error))
+    ASSERT_TRUE(form.part<PageFileSave>().saveThisPage(site + QStringLiteral("/contact.") + PagePackage::kFormsDocumentExtension, false, &error))
         << error.toStdString();
     openWindow();
     ZibNSButton *contact = nullptr;
