@@ -10,6 +10,7 @@
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "model/SKTImage.h"
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
@@ -259,6 +260,16 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
         const SKTGraphicList &graphics = m_editor->graphics();
         const SKTSelection *selection = m_editor->selection();
         const SKTGraphicPtr editing = editingGraphic();
+        // Pictures of a page just opened are read from their files when
+        // first drawn: those this paint shows, side by side.
+        QList<const SKTImage *> pictures;
+        for (const SKTGraphicPtr &g : graphics) {
+            const auto *image = dynamic_cast<const SKTImage *>(g.get());
+            if (image && image->waitsToReadItsPicture() && g->drawingBounds().intersects(r)
+                && dirtyRegion.intersects(widgetRectFromCanvas(g->drawingBounds())))
+                pictures.append(image);
+        }
+        SKTImage::readPicturesNow(pictures);
         // Back to front: index 0 is drawn last, on top.
         for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
             const SKTGraphicPtr &g = graphics.at(i);

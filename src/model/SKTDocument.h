@@ -285,6 +285,10 @@ public:
     // The picture of an image from the page folder of `pagePath`: an original
     // copy, else the retina copy, else the plain file. Empty when none loads.
     QImage retrieveImageFile(const QString &pagePath, const QString &imageName, const QString &imageType) const;
+    // The canvas area its window shows first: a read of the page reads the
+    // pictures there while it reads the rest, the others when they are needed.
+    QRectF firstShownArea() const { return m_firstShownArea; }
+    void setFirstShownArea(const QRectF &area) { m_firstShownArea = area; }
 
     // --- Stored-page reading: text rules and body texts (pagefile/SKTDocument_readText.cpp) ---
     // A text holder from one tokenised text rule; null (logged) when the
@@ -598,6 +602,7 @@ private:
     QString m_undoGroupPresentablePropertyName;
     bool m_undoGroupHasChangesToMultipleProperties = false;
     QPageLayout m_printInfo;
+    QRectF m_firstShownArea;
 
 #define SKT_DOCUMENT_MEMBER(Type, name, Name, init) Type m_##name = init;
     SKT_DOCUMENT_STATE(SKT_DOCUMENT_MEMBER)

@@ -81,6 +81,17 @@ HolderViewList readPresented(SKTDocument &doc, const QString &text, const QStrin
     QString error;
     auto r = doc.presentObjects(text, QStringLiteral("home"), QString(), templateName, pagePath, &error);
     EXPECT_TRUE(r.has_value()) << error.toStdString();
+    // A page's own pictures wait until something needs them; here they are
+    // taken as the image graphic made from the holder takes them.
+    for (const HolderView &h : r.value_or(HolderViewList())) {
+        const auto *image = std::get_if<TransformViewPtr>(&h);
+        if (!image || !*image || !(*image)->pictureOnDemand())
+            continue;
+        EXPECT_TRUE((*image)->image().isNull());
+        const PictureOnDemand::Held &held = (*image)->pictureOnDemand()->held();
+        (*image)->setImage(held.image);
+        (*image)->setFullPicturePath(held.fullPicturePath);
+    }
     return r.value_or(HolderViewList());
 }
 
