@@ -261,15 +261,16 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
         const SKTSelection *selection = m_editor->selection();
         const SKTGraphicPtr editing = editingGraphic();
         // Pictures of a page just opened are read from their files when
-        // first drawn: those this paint shows, side by side.
-        QList<const SKTImage *> pictures;
-        for (const SKTGraphicPtr &g : graphics) {
-            const auto *image = dynamic_cast<const SKTImage *>(g.get());
-            if (image && image->waitsToReadItsPicture() && g->drawingBounds().intersects(r)
-                && dirtyRegion.intersects(widgetRectFromCanvas(g->drawingBounds())))
-                pictures.append(image);
+        // first drawn: those this paint shows are read on the pool, in the
+        // order they are drawn, while the rest is drawn.
+        QList<std::shared_ptr<const SKTImage>> pictures;
+        for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
+            auto image = std::dynamic_pointer_cast<const SKTImage>(graphics.at(i));
+            if (image && image->waitsToReadItsPicture() && image->drawingBounds().intersects(r)
+                && dirtyRegion.intersects(widgetRectFromCanvas(image->drawingBounds())))
+                pictures.append(std::move(image));
         }
-        SKTImage::readPicturesNow(pictures);
+        SKTImage::startReadingPictures(pictures);
         // Back to front: index 0 is drawn last, on top.
         for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
             const SKTGraphicPtr &g = graphics.at(i);

@@ -2,13 +2,13 @@
 #include "model/PictureFileRead.h"
 
 #include "model/SKTPropertyForms.h"
-#include "platform/PoolTasks.h"
 #include "platform/UndoManager.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QThreadPool>
 #include <cmath>
 
 QVariant SKTImage::value(const QString &key) const
@@ -195,22 +195,11 @@ void SKTImage::takePictureOnDemand() const
     m_pictureWaits.store(false, std::memory_order_release);
 }
 
-void SKTImage::readPicturesNow(const QList<const SKTImage *> &images)
+void SKTImage::startReadingPictures(const QList<std::shared_ptr<const SKTImage>> &images)
 {
-    QList<const SKTImage *> waiting;
-    for (const SKTImage *image : images)
+    for (const std::shared_ptr<const SKTImage> &image : images)
         if (image && image->waitsToReadItsPicture())
-            waiting.append(image);
-    if (waiting.size() < 2) {
-        for (const SKTImage *image : waiting)
-            image->readPictureNow();
-        return;
-    }
-    // The caller reads its share too, while it waits.
-    PoolTasks reads;
-    for (const SKTImage *image : waiting)
-        reads.start([image] { image->readPictureNow(); });
-    reads.finishAll();
+            QThreadPool::globalInstance()->start([image] { image->readPictureNow(); });
 }
 
 void SKTImage::forgetPictureOnDemand()

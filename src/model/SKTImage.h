@@ -92,8 +92,9 @@ public:
         if (waitsToReadItsPicture())
             takePictureOnDemand();
     }
-    // Reads those of `images` that wait, side by side on the thread pool.
-    static void readPicturesNow(const QList<const SKTImage *> &images);
+    // Starts reading those of `images` that wait on the thread pool, in
+    // order; a drawing that reaches one first waits for it or reads it.
+    static void startReadingPictures(const QList<std::shared_ptr<const SKTImage>> &images);
     // The input image at its full size: decoded again when held reduced
     // (the held copy when its source cannot be read), else itself. With
     // `atMost`, decoded no larger than that (in its proportions).
