@@ -263,14 +263,10 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
         // Pictures of a page just opened are read from their files when
         // first drawn: those this paint shows are read on the pool, in the
         // order they are drawn, while the rest is drawn.
-        QList<std::shared_ptr<const SKTImage>> pictures;
-        for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
-            auto image = std::dynamic_pointer_cast<const SKTImage>(graphics.at(i));
-            if (image && image->waitsToReadItsPicture() && image->drawingBounds().intersects(r)
-                && dirtyRegion.intersects(widgetRectFromCanvas(image->drawingBounds())))
-                pictures.append(std::move(image));
-        }
-        SKTImage::startReadingPictures(pictures);
+        SKTImage::startReadingPictures(graphics, [&](const SKTGraphic &g) {
+            const QRectF bounds = g.drawingBounds();
+            return bounds.intersects(r) && dirtyRegion.intersects(widgetRectFromCanvas(bounds));
+        });
         // Back to front: index 0 is drawn last, on top.
         for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
             const SKTGraphicPtr &g = graphics.at(i);

@@ -195,11 +195,13 @@ void SKTImage::takePictureOnDemand() const
     m_pictureWaits.store(false, std::memory_order_release);
 }
 
-void SKTImage::startReadingPictures(const QList<std::shared_ptr<const SKTImage>> &images)
+void SKTImage::startReadingPictures(const SKTGraphicList &graphics, const std::function<bool(const SKTGraphic &)> &drawn)
 {
-    for (const std::shared_ptr<const SKTImage> &image : images)
-        if (image && image->waitsToReadItsPicture())
+    for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
+        auto image = std::dynamic_pointer_cast<const SKTImage>(graphics.at(i));
+        if (image && image->waitsToReadItsPicture() && (!drawn || drawn(*image)))
             QThreadPool::globalInstance()->start([image] { image->readPictureNow(); });
+    }
 }
 
 void SKTImage::forgetPictureOnDemand()

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 // X(Type, name, Name, init, virt) — the image's own properties.
@@ -92,9 +93,12 @@ public:
         if (waitsToReadItsPicture())
             takePictureOnDemand();
     }
-    // Starts reading those of `images` that wait on the thread pool, in
-    // order; a drawing that reaches one first waits for it or reads it.
-    static void startReadingPictures(const QList<std::shared_ptr<const SKTImage>> &images);
+    // Starts reading the waiting pictures of those of `graphics` that are
+    // `drawn` (all when not given) on the thread pool, in the order a
+    // drawing goes (back to front); a drawing that reaches one first waits
+    // for it or reads it.
+    static void startReadingPictures(const SKTGraphicList &graphics,
+                                     const std::function<bool(const SKTGraphic &)> &drawn = {});
     // The input image at its full size: decoded again when held reduced
     // (the held copy when its source cannot be read), else itself. With
     // `atMost`, decoded no larger than that (in its proportions).
