@@ -294,6 +294,7 @@ struct ReadContext
     QHash<QString, PictureOnDemandPtr> picturesOnDemand;
     // Those of them there are read ahead, while the page is read.
     QRectF firstShown;
+    QList<PictureOnDemandPtr> readAhead;
     // The pictures are decoded on the thread pool while the rest of the page
     // is read: decoding is the larger part of opening a page of many
     // pictures. Declared last, so the loads finish before what they fill goes.
@@ -590,7 +591,7 @@ static TransformViewPtr readImageRule(const QString &line, ReadContext &ctx)
                 if (!held) {
                     held = std::make_shared<PictureOnDemand>(read);
                     if (ctx.firstShown.intersects(v->frame()))
-                        QThreadPool::globalInstance()->start([held] { held->held(); });
+                        ctx.readAhead.append(held);
                 }
                 v->setPictureOnDemand(held);
             } else {
@@ -953,6 +954,12 @@ std::optional<HolderViewList> SKTDocument::presentObjects(const QString &pageTex
                 snippets.append(v);
         }
     });
+    // One thread of the pool reads them, the reader keeps its own.
+    if (!ctx.readAhead.isEmpty())
+        QThreadPool::globalInstance()->start([pictures = ctx.readAhead] {
+            for (const PictureOnDemandPtr &picture : pictures)
+                picture->held();
+        });
     setTextViewArray(texts);
     setImageViewArray(images);
     setHtmlSnippetArray(snippets);

@@ -113,6 +113,8 @@ protected:
     void open(const QString &file)
     {
         QString error;
+        // The window's part of the canvas is read ahead, as a window's open does.
+        document.setFirstShownArea(QRectF(0, 0, 900, 700));
         ASSERT_TRUE(document.readFromURL(file, &error)) << error.toStdString();
         editor.setDocument(&document);
         view->setCanvasSize(QSizeF(800, kCanvasHeight));
