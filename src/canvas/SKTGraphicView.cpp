@@ -10,6 +10,7 @@
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "model/SKTImage.h"
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
@@ -259,6 +260,13 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
         const SKTGraphicList &graphics = m_editor->graphics();
         const SKTSelection *selection = m_editor->selection();
         const SKTGraphicPtr editing = editingGraphic();
+        // Pictures of a page just opened are read from their files when
+        // first drawn: those this paint shows are read on the pool, in the
+        // order they are drawn, while the rest is drawn.
+        SKTImage::startReadingPictures(graphics, [&](const SKTGraphic &g) {
+            const QRectF bounds = g.drawingBounds();
+            return bounds.intersects(r) && dirtyRegion.intersects(widgetRectFromCanvas(bounds));
+        });
         // Back to front: index 0 is drawn last, on top.
         for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
             const SKTGraphicPtr &g = graphics.at(i);

@@ -253,6 +253,12 @@ public:
     // The graphics a specifier names (our own evaluation plus the default one).
     SKTGraphicList evaluateObjectSpecifier(const SKTObjectSpecifier &specifier) const;
 
+    // --- What the window shows first (read by pagefile/StoredPageReader) ---
+    // The canvas area its window shows first: a read of the page reads the
+    // pictures there while it reads the rest, the others when they are needed.
+    QRectF firstShownArea() const { return m_firstShownArea; }
+    void setFirstShownArea(const QRectF &area) { m_firstShownArea = area; }
+
     // --- Web-form tags and option texts (model/SKTDocument_forms.cpp) ---
     // The form tag for a new field: 1 or more.
     int findNextFormTag() const;
@@ -366,6 +372,7 @@ private:
     QString m_undoGroupPresentablePropertyName;
     bool m_undoGroupHasChangesToMultipleProperties = false;
     QPageLayout m_printInfo;
+    QRectF m_firstShownArea;
 
 #define SKT_DOCUMENT_MEMBER(Type, name, Name, init) Type m_##name = init;
     SKT_DOCUMENT_STATE(SKT_DOCUMENT_MEMBER)

@@ -5,6 +5,7 @@
 #include "model/PageContext.h"
 #include "model/SKTDrawing.h"
 #include "model/SKTGraphic.h"
+#include "model/SKTImage.h"
 #include "model/SKTTable.h"
 
 #include <QCoreApplication>
@@ -332,6 +333,8 @@ void SKTGraphic::drawGraphics(QPainter *painter, const SKTGraphicList &graphics,
 {
     if (!painter)
         return;
+    // Pictures of a page just opened are read beside the drawing.
+    SKTImage::startReadingPictures(graphics);
     for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
         const SKTGraphicPtr &g = graphics.at(i);
         if (!g)

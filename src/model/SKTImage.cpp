@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QThreadPool>
 #include <cmath>
 
 QVariant SKTImage::value(const QString &key) const
@@ -42,6 +43,7 @@ double SKTImage::clampedReflection(double r)
 
 PropertyDictionary SKTImage::properties() const
 {
+    readPictureNow();
     PropertyDictionary d = SKTGraphic::properties();
     d.insert(QStringLiteral("fontColor"), QStringLiteral("000000"));
     d.insert(QStringLiteral("contents"), SKTForms::archiveImage(m_inputImage));
@@ -85,9 +87,16 @@ void SKTImage::initWithProperties(const PropertyDictionary &dict)
             return SKTForms::unarchiveImage(v.toByteArray());
         return QImage();
     };
+    forgetPictureOnDemand();
     const QVariant contents = get("contents");
     if (contents.typeId() == QMetaType::QImage || SKTForms::isData(contents))
         m_inputImage = picture(contents);
+    // A page's picture read from its file when first needed.
+    if (const QVariant onDemand = get("pictureOnDemand");
+        m_inputImage.isNull() && onDemand.metaType() == QMetaType::fromType<PictureOnDemandPtr>()) {
+        m_pictureOnDemand = onDemand.value<PictureOnDemandPtr>();
+        m_pictureWaits.store(bool(m_pictureOnDemand), std::memory_order_release);
+    }
     // The bytes of the file the picture was read from, when the reader or
     // the inserter had them.
     const QVariant data = get("originalImageData");
@@ -136,6 +145,15 @@ SKTGraphicPtr SKTImage::copy() const
 {
     SKTGraphicPtr g = SKTGraphic::copy();
     if (auto *i = dynamic_cast<SKTImage *>(g.get())) {
+        // A picture not read yet is read once for both.
+        {
+            std::lock_guard lock(m_pictureMutex);
+            if (m_pictureWaits.load(std::memory_order_relaxed)) {
+                i->m_pictureOnDemand = m_pictureOnDemand;
+                i->m_pictureWaits.store(true, std::memory_order_release);
+                return g;
+            }
+        }
         i->m_contents = m_contents;
         i->m_inputImage = m_inputImage;
         i->m_originalData = m_originalData;
@@ -161,8 +179,41 @@ void SKTImage::updateOriginalRect()
     }
 }
 
+void SKTImage::takePictureOnDemand() const
+{
+    std::lock_guard lock(m_pictureMutex);
+    if (!m_pictureWaits.load(std::memory_order_relaxed))
+        return;
+    // Held as an eager read of the page would have held it.
+    const PictureOnDemand::Held &held = m_pictureOnDemand->held();
+    m_inputImage = held.image;
+    m_heldReduced = !held.image.isNull() && !held.fullPicturePath.isEmpty();
+    m_fullPicturePath = m_heldReduced ? held.fullPicturePath : QString();
+    const double r = clampedReflection(reflection());
+    m_contents = r > 0 ? addReflection(m_inputImage, r) : m_inputImage;
+    m_pictureOnDemand.reset();
+    m_pictureWaits.store(false, std::memory_order_release);
+}
+
+void SKTImage::startReadingPictures(const SKTGraphicList &graphics, const std::function<bool(const SKTGraphic &)> &drawn)
+{
+    for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
+        auto image = std::dynamic_pointer_cast<const SKTImage>(graphics.at(i));
+        if (image && image->waitsToReadItsPicture() && (!drawn || drawn(*image)))
+            QThreadPool::globalInstance()->start([image] { image->readPictureNow(); });
+    }
+}
+
+void SKTImage::forgetPictureOnDemand()
+{
+    std::lock_guard lock(m_pictureMutex);
+    m_pictureOnDemand.reset();
+    m_pictureWaits.store(false, std::memory_order_release);
+}
+
 void SKTImage::holdReduced(const QImage &reduced, const QByteArray &bytes, const QString &path)
 {
+    forgetPictureOnDemand();
     m_inputImage = reduced;
     m_originalData = OriginalPictureBytes::of(bytes, reduced);
     m_heldReduced = !reduced.isNull() && (!bytes.isEmpty() || !path.isEmpty());
@@ -173,6 +224,7 @@ void SKTImage::holdReduced(const QImage &reduced, const QByteArray &bytes, const
 
 QImage SKTImage::fullInputImage(const QSize &atMost) const
 {
+    readPictureNow();
     if (!m_heldReduced)
         return m_inputImage;
     QImage full;
@@ -189,6 +241,7 @@ QImage SKTImage::fullInputImage(const QSize &atMost) const
 
 QImage SKTImage::fullContents() const
 {
+    readPictureNow();
     if (!m_heldReduced)
         return m_contents;
     const QImage full = fullInputImage();
@@ -198,6 +251,7 @@ QImage SKTImage::fullContents() const
 
 QSize SKTImage::fullPictureSize() const
 {
+    readPictureNow();
     QSize size;
     if (m_heldReduced && !m_originalData.bytes.isEmpty() && m_originalData.pictureKey == m_inputImage.cacheKey())
         size = OriginalPictureBytes::sizeOf(m_originalData.bytes);
@@ -211,6 +265,7 @@ QSize SKTImage::fullPictureSize() const
 
 void SKTImage::makeNaturalSize()
 {
+    readPictureNow();
     QRectF r = bounds();
     const QSize full = fullPictureSize();
     const double reflected = m_inputImage.isNull() || m_contents.isNull()
@@ -225,6 +280,7 @@ void SKTImage::makeNaturalSize()
 
 void SKTImage::applyReflection()
 {
+    readPictureNow();
     const double r = clampedReflection(reflection());
     if (r > 0) {
         m_contents = addReflection(m_inputImage, r);

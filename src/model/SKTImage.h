@@ -1,8 +1,13 @@
 #pragma once
 #include "model/OriginalPictureBytes.h"
+#include "model/PictureOnDemand.h"
 #include "model/SKTGraphic.h"
 
 #include <QImage>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
 
 // X(Type, name, Name, init, virt) — the image's own properties.
 #define SKT_IMAGE_PROPERTIES(X) \
@@ -26,13 +31,27 @@ public:
     QVariant value(const QString &key) const override;
     bool setValue(const QString &key, const QVariant &value) override;
 
-    // The shown image, the input image and the mask.
-    QImage contents() const { return m_contents; }
-    void set_contents(const QImage &image) { m_contents = image; }
-    QImage inputImage() const { return m_inputImage; }
+    // The shown image, the input image and the mask. A picture of a page
+    // just opened is read from its file by the first of these that asks.
+    QImage contents() const
+    {
+        readPictureNow();
+        return m_contents;
+    }
+    void set_contents(const QImage &image)
+    {
+        readPictureNow();
+        m_contents = image;
+    }
+    QImage inputImage() const
+    {
+        readPictureNow();
+        return m_inputImage;
+    }
     // A new picture: any reduced copy and its full picture's source go.
     void setInputImage(const QImage &image)
     {
+        forgetPictureOnDemand();
         m_inputImage = image;
         m_heldReduced = false;
         m_fullPicturePath.clear();
@@ -40,15 +59,46 @@ public:
     QImage maskImage() const { return m_maskImage; }
     void setMaskImage(const QImage &image) { m_maskImage = image; }
     // The file bytes the input image was read from (see OriginalPictureBytes).
-    const OriginalPictureBytes &originalImageData() const { return m_originalData; }
-    void setOriginalImageData(const OriginalPictureBytes &data) { m_originalData = data; }
+    const OriginalPictureBytes &originalImageData() const
+    {
+        readPictureNow();
+        return m_originalData;
+    }
+    void setOriginalImageData(const OriginalPictureBytes &data)
+    {
+        readPictureNow();
+        m_originalData = data;
+    }
 
     // A camera photo is held as a copy of about the size the page shows,
     // its full picture decoded again from the file's bytes (or read from
     // `path`) only while a copy is written from it.
     void holdReduced(const QImage &reduced, const QByteArray &bytes, const QString &path);
-    bool holdsReduced() const { return m_heldReduced; }
-    QString fullPicturePath() const { return m_fullPicturePath; }
+    bool holdsReduced() const
+    {
+        readPictureNow();
+        return m_heldReduced;
+    }
+    QString fullPicturePath() const
+    {
+        readPictureNow();
+        return m_fullPicturePath;
+    }
+    // A page's picture not yet read from its file (nothing has drawn or
+    // asked for it since the page was opened).
+    bool waitsToReadItsPicture() const { return m_pictureWaits.load(std::memory_order_acquire); }
+    // Reads such a picture now; any thread may ask, one reads it.
+    void readPictureNow() const
+    {
+        if (waitsToReadItsPicture())
+            takePictureOnDemand();
+    }
+    // Starts reading the waiting pictures of those of `graphics` that are
+    // `drawn` (all when not given) on the thread pool, in the order a
+    // drawing goes (back to front); a drawing that reaches one first waits
+    // for it or reads it.
+    static void startReadingPictures(const SKTGraphicList &graphics,
+                                     const std::function<bool(const SKTGraphic &)> &drawn = {});
     // The input image at its full size: decoded again when held reduced
     // (the held copy when its source cannot be read), else itself. With
     // `atMost`, decoded no larger than that (in its proportions).
@@ -92,10 +142,17 @@ public:
     void drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited) override;
 
 private:
-    QImage m_contents;
-    QImage m_inputImage;
+    void takePictureOnDemand() const;
+    void forgetPictureOnDemand();
+
+    // What the picture read on demand fills in once it is read.
+    mutable QImage m_contents;
+    mutable QImage m_inputImage;
     QImage m_maskImage;
     OriginalPictureBytes m_originalData;
-    bool m_heldReduced = false;
-    QString m_fullPicturePath;
+    mutable bool m_heldReduced = false;
+    mutable QString m_fullPicturePath;
+    mutable PictureOnDemandPtr m_pictureOnDemand;
+    mutable std::mutex m_pictureMutex;
+    mutable std::atomic<bool> m_pictureWaits{false};
 };

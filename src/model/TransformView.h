@@ -7,6 +7,7 @@
 // gallery numbers: creators set -99 where they mean "none"), except that it
 // is opaque: alpha, opacity and alphaValue are 1.
 #include "model/BoxModelFields.h"
+#include "model/PictureOnDemand.h"
 #include "model/PlainRecordFields.h"
 #include <QColor>
 #include <QDateTime>
@@ -133,6 +134,10 @@ public:
     // The held picture for drawing at `pixels`: when the held copy is
     // smaller, the full picture read again at that size, kept when `keep`.
     QImage imageForPixels(const QSize &pixels, bool keep);
+    // A page's picture that is read when first needed, in place of `image`
+    // (which stays null); only the image graphic made from this record reads it.
+    PictureOnDemandPtr pictureOnDemand() const { return m_pictureOnDemand; }
+    void setPictureOnDemand(const PictureOnDemandPtr &picture) { m_pictureOnDemand = picture; }
 
     // Plain form for the clipboard (the pictures as PNG data).
     QVariantMap toVariantMap() const;
@@ -141,6 +146,7 @@ public:
 
 private:
     TRANSFORM_VIEW_FIELDS(ZIB_PLAIN_FIELD_MEMBER)
+    PictureOnDemandPtr m_pictureOnDemand;
 };
 
 using TransformViewPtr = std::shared_ptr<TransformView>;

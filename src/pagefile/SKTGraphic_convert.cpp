@@ -545,6 +545,8 @@ QVariantMap imageProperties(TransformView &i, const QString &templateName)
         m.insert(QStringLiteral("reducedContents"), QStringLiteral("1"));
         m.insert(QStringLiteral("fullPicturePath"), i.fullPicturePath());
     }
+    if (picture.isNull() && i.pictureOnDemand())
+        m.insert(QStringLiteral("pictureOnDemand"), QVariant::fromValue(i.pictureOnDemand()));
     m.insert(QStringLiteral("maskImage"), i.maskImage().isNull() ? QVariant(QByteArray()) : QVariant(i.maskImage()));
     m.insert(QStringLiteral("textHexColorString"), kBlackHex);
     m.insert(QStringLiteral("backgroundHexColorString"), QStringLiteral("FFFFFF"));

@@ -294,10 +294,12 @@ struct ReadContext
     // Holders and the shared picture they take once the loads are done.
     QList<std::pair<TransformViewPtr, std::shared_ptr<QImage>>> sharedPictures;
     QList<std::pair<TransformViewPtr, std::shared_ptr<QImage>>> masks;
-    // Pictures of the page held reduced from their original, by file and
-    // size shown, and the holders that take each.
-    QHash<QString, TransformViewPtr> heldPictures;
-    QList<std::pair<TransformViewPtr, TransformViewPtr>> heldShared;
+    // Pictures of the page read from their original when first needed, by
+    // file and size shown: one name shown twice at one size is read once.
+    QHash<QString, PictureOnDemandPtr> picturesOnDemand;
+    // Those of them there are read ahead, while the page is read.
+    QRectF firstShown;
+    QList<PictureOnDemandPtr> readAhead;
     // The pictures are decoded on the thread pool while the rest of the page
     // is read: decoding is the larger part of opening a page of many
     // pictures. Declared last, so the loads finish before what they fill goes.
@@ -582,25 +584,26 @@ static TransformViewPtr readImageRule(const QString &line, ReadContext &ctx)
                                  : QString();
         // Only an original of the picture's own type stands for it in full.
         if (file.endsWith(QStringLiteral("o.") + imageType)) {
-            // The load holds the picture in this holder, which nothing else
-            // touches until the loads are finished.
             const QSize shown = QSize(width, frameHeight) * 2;
-            const QString pagePath = ctx.pagePath;
-            TransformViewPtr holder = v;
+            auto read = [file, shown, pagePath = ctx.pagePath, imageName, imageType](TransformView &holder) {
+                if (!holdPicture(holder, file, shown))
+                    holder.setImage(pictureOfPage(pagePath, imageName, imageType));
+            };
             if (pagePicture) {
-                // One name shown twice at one size is read once.
-                TransformViewPtr &held = ctx.heldPictures[QStringLiteral("%1@%2x%3").arg(key).arg(shown.width()).arg(shown.height())];
-                const bool first = !held;
-                if (first)
-                    held = std::make_shared<TransformView>();
-                ctx.heldShared.append({v, held});
-                holder = first ? held : nullptr;
+                // Read when it is first drawn or needed: the original stays
+                // in the page folder as long as the page is open.
+                PictureOnDemandPtr &held = ctx.picturesOnDemand[QStringLiteral("%1@%2x%3").arg(key).arg(shown.width()).arg(shown.height())];
+                if (!held) {
+                    held = std::make_shared<PictureOnDemand>(read);
+                    if (ctx.firstShown.intersects(v->frame()))
+                        ctx.readAhead.append(held);
+                }
+                v->setPictureOnDemand(held);
+            } else {
+                // The load holds the picture in this holder, which nothing
+                // else touches until the loads are finished.
+                ctx.loads.start([v, read] { read(*v); });
             }
-            if (holder)
-                ctx.loads.start([holder, file, shown, pagePath, imageName, imageType] {
-                    if (!holdPicture(*holder, file, shown))
-                        holder->setImage(pictureOfPage(pagePath, imageName, imageType));
-                });
         } else {
             std::shared_ptr<QImage> &picture = ctx.pictures[key];
             if (!picture) {
@@ -864,6 +867,7 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
     ctx.pageName = pageName;
     ctx.pagePath = pagePath;
     ctx.pageFolder = PageImageFiles::pageFolderOf(pagePath);
+    ctx.firstShown = m_document.firstShownArea();
     ctx.formPage = m_document.isFormPage();
     ctx.recordPage = ed.pageDocumentExtension == QLatin1String("rvaprofile")
         || ed.pageDocumentExtension == QLatin1String("profile");
@@ -955,6 +959,12 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
                 snippets.append(v);
         }
     });
+    // One thread of the pool reads them, the reader keeps its own.
+    if (!ctx.readAhead.isEmpty())
+        QThreadPool::globalInstance()->start([pictures = ctx.readAhead] {
+            for (const PictureOnDemandPtr &picture : pictures)
+                picture->held();
+        });
     m_document.setTextViewArray(texts);
     m_document.setImageViewArray(images);
     m_document.setHtmlSnippetArray(snippets);
@@ -985,10 +995,6 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
     ctx.loads.finishAll();
     for (const auto &[holder, picture] : std::as_const(ctx.sharedPictures))
         holder->setImage(*picture);
-    for (const auto &[holder, held] : std::as_const(ctx.heldShared)) {
-        holder->setImage(held->image());
-        holder->setFullPicturePath(held->fullPicturePath());
-    }
     for (const auto &[holder, mask] : std::as_const(ctx.masks))
         holder->setMaskImage(*mask);
     bodyTexts.readImageLinks(bodyLines);

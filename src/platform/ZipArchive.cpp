@@ -1001,13 +1001,18 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
         const QString target = root + u'/' + entry.name;
         const QByteArray targetName = QFile::encodeName(target);
         // A fresh file: whatever stood there (a link included) is replaced,
-        // never written through.
-        if (::unlink(targetName.constData()) != 0 && errno != ENOENT) {
-            why = QStringLiteral("Cannot replace \"%1\": %2").arg(entry.name, errnoText());
-            return false;
-        }
+        // never written through. Most targets are new: only those that stand
+        // there already are removed first.
         const mode_t perms = 0644 | (entry.mode & 0111);
-        const int fd = ::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, perms);
+        constexpr int kFresh = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+        int fd = ::open(targetName.constData(), kFresh, perms);
+        if (fd < 0 && errno == EEXIST) {
+            if (::unlink(targetName.constData()) != 0 && errno != ENOENT) {
+                why = QStringLiteral("Cannot replace \"%1\": %2").arg(entry.name, errnoText());
+                return false;
+            }
+            fd = ::open(targetName.constData(), kFresh, perms);
+        }
         if (fd < 0) {
             why = QStringLiteral("Cannot create \"%1\": %2").arg(entry.name, errnoText());
             return false;

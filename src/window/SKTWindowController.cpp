@@ -619,6 +619,12 @@ bool SKTWindowController::openPage(const QString &path, QString *error)
     m_editor->deselectAll();
     // A page of the open site is read from the working copy.
     readListedPage(path);
+    // The pictures of what the window shows (at least) are read beside the
+    // rest of the page.
+    const QWidget *viewport = m_scrollView->viewport();
+    const QRect shown(m_graphicView->mapFrom(viewport, QPoint(0, 0)), viewport->size());
+    const double zoom = m_graphicView->zoomFactor() > 0 ? m_graphicView->zoomFactor() : 1.0;
+    m_document->setFirstShownArea(QRectF(shown.topLeft() / zoom, QSizeF(shown.size()) / zoom));
     if (!PageFileRead(*m_document).readFromURL(path, error))
         return false;
     pageWasRead();

@@ -83,6 +83,23 @@ HolderViewList readPresented(SKTDocument &doc, const QString &text, const QStrin
     QString error;
     auto r = StoredPageReader(doc).presentObjects(text, QStringLiteral("home"), QString(), templateName, pagePath, &error);
     EXPECT_TRUE(r.has_value()) << error.toStdString();
+    // A page's own pictures wait until something needs them; here they are
+    // taken as the image graphic made from the holder takes them.
+    QSet<const PictureOnDemand *> seen;
+    for (const HolderView &h : r.value_or(HolderViewList())) {
+        const auto *image = std::get_if<TransformViewPtr>(&h);
+        if (!image || !*image || !(*image)->pictureOnDemand())
+            continue;
+        EXPECT_TRUE((*image)->image().isNull());
+        // One picture shown twice at one size is read once, for both.
+        const PictureOnDemand *picture = (*image)->pictureOnDemand().get();
+        if (!seen.contains(picture))
+            EXPECT_FALSE(picture->isRead()) << "read before anything needed it";
+        seen.insert(picture);
+        const PictureOnDemand::Held &held = (*image)->pictureOnDemand()->held();
+        (*image)->setImage(held.image);
+        (*image)->setFullPicturePath(held.fullPicturePath);
+    }
     return r.value_or(HolderViewList());
 }
 

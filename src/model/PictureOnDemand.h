@@ -1,0 +1,40 @@
+#pragma once
+// A page's picture read from its file the first time something needs it
+// (its first paint, a save, a copy): a page of hundreds of photos opens
+// without decoding the ones nobody has looked at yet. One read serves every
+// holder that shares it, whichever thread asks first.
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class TransformView;
+
+class PictureOnDemand
+{
+public:
+    // `read` fills a fresh holder as an eager read would: its image (null
+    // when the file cannot be read) and the file a reduced copy comes from.
+    using Read = std::function<void(TransformView &)>;
+    explicit PictureOnDemand(Read read);
+
+    struct Held
+    {
+        QImage image;
+        QString fullPicturePath;
+    };
+    // The picture, read now unless it was already.
+    const Held &held();
+    bool isRead() const { return m_read.load(std::memory_order_acquire); }
+
+private:
+    Read m_readPicture;
+    Held m_held;
+    std::mutex m_mutex;
+    std::atomic<bool> m_read{false};
+};
+
+using PictureOnDemandPtr = std::shared_ptr<PictureOnDemand>;
