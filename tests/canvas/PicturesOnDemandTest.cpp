@@ -6,7 +6,10 @@
 #include "TestSupport.h"
 #include "model/FreeObjectDefaults.h"
 #include "model/SKTImage.h"
+#include "pagefile/PageFileRead.h"
+#include "pagefile/PageFileSave.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/PageReadValues.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -91,8 +94,8 @@ protected:
         e.defaultCanvasHeight = int(kCanvasHeight);
         QDir().mkpath(e.tempWorkFolderPath + QStringLiteral("/tempFiles"));
         QDir().mkpath(PagePackage::receivedPagesFolder());
-        SKTDocument::setPageInOpenSiteFlag(false);
-        SKTDocument::setPendingSiteWorkFolderPath(QString());
+        PageReadValues::setPageInOpenSiteFlag(false);
+        PageReadValues::setPendingSiteWorkFolderPath(QString());
 
         // The page as our own save writes it.
         archive = m_temp.path() + QStringLiteral("/Pictures.varudid");
@@ -103,7 +106,7 @@ protected:
         for (int i = 0; i < int(std::size(kTops)); ++i)
             source.insertGraphic(photo(QStringLiteral("Pictures"), i), 0);
         QString error;
-        ASSERT_TRUE(source.saveThisPage(archive, false, &error)) << error.toStdString();
+        ASSERT_TRUE(source.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
         saved = picturesIn(archive, m_temp.path() + QStringLiteral("/saved"));
         for (int i = 0; i < int(std::size(kTops)); ++i)
             ASSERT_TRUE(saved.contains(QStringLiteral("image%1o.JPG").arg(i))) << i;
@@ -115,7 +118,7 @@ protected:
         QString error;
         // The window's part of the canvas is read ahead, as a window's open does.
         document.setFirstShownArea(QRectF(0, 0, 900, 700));
-        ASSERT_TRUE(document.readFromURL(file, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileRead(document).readFromURL(file, &error)) << error.toStdString();
         editor.setDocument(&document);
         view->setCanvasSize(QSizeF(800, kCanvasHeight));
         scroll->verticalScrollBar()->setValue(0);
@@ -174,7 +177,7 @@ TEST_F(PicturesOnDemandTest, ASaveBeforeThePicturesAreDrawnWritesEveryOriginalAs
 
     const QString again = m_temp.path() + QStringLiteral("/Again.varudid");
     QString error;
-    ASSERT_TRUE(document.saveThisPage(again, false, &error)) << error.toStdString();
+    ASSERT_TRUE(document.part<PageFileSave>().saveThisPage(again, false, &error)) << error.toStdString();
     const QMap<QString, QByteArray> written = picturesIn(again, m_temp.path() + QStringLiteral("/again"));
     for (int i = 0; i < int(std::size(kTops)); ++i) {
         const QString name = QStringLiteral("image%1o.JPG").arg(i);
@@ -184,7 +187,7 @@ TEST_F(PicturesOnDemandTest, ASaveBeforeThePicturesAreDrawnWritesEveryOriginalAs
     }
     // The copy opens with every picture.
     SKTDocument reopened;
-    ASSERT_TRUE(reopened.readFromURL(again, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(reopened).readFromURL(again, &error)) << error.toStdString();
     for (const auto &image : imagesOf(reopened))
         EXPECT_EQ(image->inputImage().size(), QSize(240, 160)) << image->imageName().toStdString();
 }
