@@ -301,6 +301,9 @@ private:
     bool m_autosaves = false;
     double m_autosavingDelay = 0;
     int m_shopLaunches = 0;
+    // The shop settings window's opener, when the shop subsystem gave one:
+    // written by setShopSettingsLauncher.
+    static std::function<void()> s_shopLauncher;
     // While the pages of one start are opened: their alerts, in order.
     std::optional<QList<OpeningAlert>> m_heldAlerts;
     QPointer<ShopSettingsWindowController> m_shopSettings;

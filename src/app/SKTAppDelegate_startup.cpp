@@ -38,12 +38,6 @@
 
 namespace {
 
-std::function<void()> &shopLauncher()
-{
-    static std::function<void()> launcher;
-    return launcher;
-}
-
 // With no desktop theme Qt calls the desktop's font "Sans Serif", a family no
 // system has, and sorts every font to find one for it each time a window
 // first draws text. Widgets ask for the family it is drawn in instead; QFont()
@@ -138,16 +132,18 @@ void SKTAppDelegate::applicationDidBecomeActive()
     showWelcomeWindow();
 }
 
+std::function<void()> SKTAppDelegate::s_shopLauncher;
+
 void SKTAppDelegate::setShopSettingsLauncher(std::function<void()> launcher)
 {
-    shopLauncher() = std::move(launcher);
+    s_shopLauncher = std::move(launcher);
 }
 
 void SKTAppDelegate::launchShopSettings()
 {
     ++m_shopLaunches;
-    if (shopLauncher())
-        shopLauncher()();
+    if (s_shopLauncher)
+        s_shopLauncher();
     else
         openShopSettingsWindow();
 }

@@ -31,13 +31,6 @@
 #include <iconv.h>
 
 namespace {
-QString &pageSourceStorage()
-{
-    // Pages generated on several threads at once each keep their own.
-    thread_local QString text;
-    return text;
-}
-
 const QString kTabRule = QStringLiteral(".tab {text-indent:40px;}\n");
 const QString kTableRule =
     QStringLiteral("table, td, th{border:0px solid black; padding:0px;text-align:left;vertical-align:top;}\n");
@@ -76,14 +69,16 @@ TransformViewList recordsOf(const SKTGraphicPtr &g)
 }
 } // namespace
 
+thread_local QString PageGenerator::s_generatedSource;
+
 QString generatedPageSource()
 {
-    return pageSourceStorage();
+    return PageGenerator::s_generatedSource;
 }
 
 void setGeneratedPageSource(const QString &text)
 {
-    pageSourceStorage() = text;
+    PageGenerator::s_generatedSource = text;
 }
 
 // ------------------------------------------------------------ small helpers

@@ -75,6 +75,11 @@ public:
 private:
     // Pages generated now link the script copies beside them: set by setPresentationModeFlag.
     static bool s_presentationMode;
+    // The page generated last on each thread (pages are generated on several
+    // at once): written by setGeneratedPageSource and the generation.
+    static thread_local QString s_generatedSource;
+    friend QString generatedPageSource();
+    friend void setGeneratedPageSource(const QString &text);
 };
 
 // The page that the generator built last (every call replaces it).

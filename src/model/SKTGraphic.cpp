@@ -146,29 +146,34 @@ void readForm(T &member, SKTDictForm form, const QVariant *present, const T &def
     }
 }
 
-QHash<QString, std::function<SKTGraphicPtr()>> &classRegistry()
+// The graphic classes a stored page may name, with their makers: the
+// built-in ones, made on first use, and those registerSKTGraphicClass adds.
+struct GraphicClassRegistry
 {
-    static QHash<QString, std::function<SKTGraphicPtr()>> registry = [] {
-        QHash<QString, std::function<SKTGraphicPtr()>> r;
-        r.insert(QStringLiteral("SKTGraphic"), [] { return std::make_shared<SKTGraphic>(); });
-        r.insert(QStringLiteral("SKTRectangle"), [] { return std::make_shared<SKTRectangle>(); });
-        r.insert(QStringLiteral("SKTCircle"), [] { return std::make_shared<SKTCircle>(); });
-        r.insert(QStringLiteral("SKTLine"), [] { return std::make_shared<SKTLine>(); });
-        r.insert(QStringLiteral("SKTText"), [] { return std::make_shared<SKTText>(); });
-        r.insert(QStringLiteral("SKTImage"), [] { return std::make_shared<SKTImage>(); });
-        r.insert(QStringLiteral("SKTTable"), [] { return std::make_shared<SKTTable>(); });
-        r.insert(QStringLiteral("SKTSlideshow"), [] { return std::make_shared<SKTSlideshow>(); });
-        r.insert(QStringLiteral("SKTGalleryGrid"), [] { return std::make_shared<SKTGalleryGrid>(); });
-        return r;
-    }();
-    return registry;
-}
+    static QHash<QString, std::function<SKTGraphicPtr()>> &classes()
+    {
+        static QHash<QString, std::function<SKTGraphicPtr()>> registry = [] {
+            QHash<QString, std::function<SKTGraphicPtr()>> r;
+            r.insert(QStringLiteral("SKTGraphic"), [] { return std::make_shared<SKTGraphic>(); });
+            r.insert(QStringLiteral("SKTRectangle"), [] { return std::make_shared<SKTRectangle>(); });
+            r.insert(QStringLiteral("SKTCircle"), [] { return std::make_shared<SKTCircle>(); });
+            r.insert(QStringLiteral("SKTLine"), [] { return std::make_shared<SKTLine>(); });
+            r.insert(QStringLiteral("SKTText"), [] { return std::make_shared<SKTText>(); });
+            r.insert(QStringLiteral("SKTImage"), [] { return std::make_shared<SKTImage>(); });
+            r.insert(QStringLiteral("SKTTable"), [] { return std::make_shared<SKTTable>(); });
+            r.insert(QStringLiteral("SKTSlideshow"), [] { return std::make_shared<SKTSlideshow>(); });
+            r.insert(QStringLiteral("SKTGalleryGrid"), [] { return std::make_shared<SKTGalleryGrid>(); });
+            return r;
+        }();
+        return registry;
+    }
+};
 
 } // namespace
 
 void registerSKTGraphicClass(const QString &className, std::function<SKTGraphicPtr()> factory)
 {
-    classRegistry().insert(className, std::move(factory));
+    GraphicClassRegistry::classes().insert(className, std::move(factory));
 }
 
 SKTGraphic::SKTGraphic() = default;
@@ -400,14 +405,14 @@ const QString SKTGraphic::kBackgroundOpacityStoredZeroKey = QStringLiteral("back
 
 SKTGraphicPtr SKTGraphic::makeGraphicOfClass(const QString &className)
 {
-    const auto &r = classRegistry();
+    const auto &r = GraphicClassRegistry::classes();
     const auto it = r.constFind(className);
     return it == r.constEnd() ? SKTGraphicPtr() : (*it)();
 }
 
 bool SKTGraphic::isKnownClassName(const QString &className)
 {
-    return classRegistry().contains(className);
+    return GraphicClassRegistry::classes().contains(className);
 }
 
 SKTGraphicPtr SKTGraphic::graphicWithProperties(const QString &className, const PropertyDictionary &dict)

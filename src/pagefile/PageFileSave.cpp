@@ -164,14 +164,14 @@ QByteArray PageFileSave::encodedPageText(const QString &text, bool chosenEncodin
 
 // ------------------------------------------------------------ page files
 
+QMutex PageFileSave::s_tempFolderMutex;
+
 bool PageFileSave::clearTempFolder()
 {
     const QString folder = EditionSettings::shared().tempSavePath;
     if (folder.isEmpty())
         return true;
-    // One folder for the process: pages saved on several threads take turns.
-    static QMutex mutex;
-    QMutexLocker lock(&mutex);
+    QMutexLocker lock(&s_tempFolderMutex);
     // Already empty: removing and making a folder costs the disk a wait
     // (a discard on some file systems) at every save.
     const QFileInfo info(folder);

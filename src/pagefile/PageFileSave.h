@@ -6,6 +6,7 @@
 #include "model/SKTDocumentPart.h"
 
 #include <QByteArray>
+#include <QMutex>
 #include <QString>
 
 #include <functional>
@@ -56,6 +57,9 @@ public:
     QByteArray encodedPageText(const QString &text, bool chosenEncoding, bool *ok = nullptr) const;
 
 private:
+    // One temporary folder for the process: pages saved on several threads
+    // take turns clearing it (clearTempFolder).
+    static QMutex s_tempFolderMutex;
     bool savePageFile(const SavedPageTexts &texts, QString *error);
     bool savePagePreparation(const SavedPageTexts &texts, QString *error);
     bool writePageText(const QString &text, QString *error);

@@ -122,18 +122,6 @@ bool removeFile(const QString &path)
     return QFile::remove(path);
 }
 
-// What the picture files were last written from: the picture (its cache
-// key names one unchanged set of pixels), the encoding, and the file as it
-// was left (size, time, inode). A write that would give the same file again
-// is skipped; any change to the picture or to the file on disk writes.
-struct WrittenFile
-{
-    QString source;
-    QString file;
-};
-QMutex g_writtenMutex;
-QHash<QString, WrittenFile> g_written;
-
 QString fileStamp(const QString &path)
 {
     struct stat st;
@@ -153,29 +141,6 @@ QString sourceStamp(const QImage &image, const QSize &size, bool jpeg, double qu
         .arg(jpeg ? 1 : 0).arg(quality);
 }
 
-bool alreadyWritten(const QString &path, const QString &source)
-{
-    QMutexLocker lock(&g_writtenMutex);
-    const auto it = g_written.constFind(path);
-    return it != g_written.constEnd() && it->source == source && it->file == fileStamp(path);
-}
-
-void rememberWritten(const QString &path, const QString &source)
-{
-    const QString stamp = fileStamp(path);
-    QMutexLocker lock(&g_writtenMutex);
-    if (stamp.isEmpty())
-        g_written.remove(path);
-    else
-        g_written.insert(path, {source, stamp});
-}
-
-void forgetWritten(const QString &path)
-{
-    QMutexLocker lock(&g_writtenMutex);
-    g_written.remove(path);
-}
-
 bool writePicture(const QString &path, const QImage &image, bool jpeg, QString *error, double quality = 1.0)
 {
     const QByteArray bytes = PageSaveSupport::encodeImage(image, jpeg, quality);
@@ -183,7 +148,7 @@ bool writePicture(const QString &path, const QImage &image, bool jpeg, QString *
         PageSaveSupport::setError(error, QStringLiteral("The picture %1 could not be encoded.").arg(path));
         return false;
     }
-    forgetWritten(path);
+    WrittenPictureFiles::forget(path);
     return PageSaveSupport::writeFile(path, bytes, error);
 }
 
@@ -191,11 +156,11 @@ bool writePicture(const QString &path, const QImage &image, bool jpeg, QString *
 bool writePictureOnce(const QString &path, const QImage &image, const QString &source, bool jpeg, QString *error,
                       double quality = 1.0)
 {
-    if (alreadyWritten(path, source))
+    if (WrittenPictureFiles::isWritten(path, source))
         return true;
     if (!writePicture(path, image, jpeg, error, quality))
         return false;
-    rememberWritten(path, source);
+    WrittenPictureFiles::remember(path, source);
     return true;
 }
 
@@ -247,7 +212,7 @@ struct ImageFileWriter
         const QByteArray note = retinaCopyNote(heldEnough ? image : full(), retinaSize, cropHeight, originalPath);
         // Encoding the copy is most of a save's time; the copy packed from
         // the same picture at the same size is kept as it is.
-        if (!alreadyWritten(retinaPath, source) && !document.part<PagePictureFiles>().holdsPackagedCopy(fileName, retinaPath, note)) {
+        if (!WrittenPictureFiles::isWritten(retinaPath, source) && !document.part<PagePictureFiles>().holdsPackagedCopy(fileName, retinaPath, note)) {
             QImage retina = DataCentre::imageWithImage(heldEnough ? image : full(), retinaSize, 1.0);
             if (cropHeight >= 0) {
                 const QRectF from(0, retina.height() - cropHeight, retina.width(), cropHeight);
@@ -264,11 +229,11 @@ struct ImageFileWriter
                 PageSaveSupport::setError(error, QStringLiteral("%1 cannot be read.").arg(originalPath));
                 return false;
             }
-            forgetWritten(retinaPath);
+            WrittenPictureFiles::forget(retinaPath);
             if (!PageSaveSupport::writeFile(retinaPath, original.readAll(), error))
                 return false;
         }
-        rememberWritten(retinaPath, source);
+        WrittenPictureFiles::remember(retinaPath, source);
         document.part<PagePictureFiles>().notePictureCopy(fileName, note);
         return true;
     }
@@ -307,7 +272,7 @@ struct ImageFileWriter
         if (fileSize(originalPath) > 0)
             return true;
         if (const QByteArray bytes = p.originalBytes(); !bytes.isEmpty()) {
-            forgetWritten(originalPath);
+            WrittenPictureFiles::forget(originalPath);
             return PageSaveSupport::writeFile(originalPath, bytes, error);
         }
         return writePicture(originalPath, full(), jpeg, error);
@@ -435,6 +400,46 @@ bool ownsBackground(const SKTDocument &d)
 }
 
 } // namespace
+
+// What the picture files were last written from: the picture (its cache
+// key names one unchanged set of pixels), the encoding, and the file as it
+// was left (size, time, inode). A write that would give the same file again
+// is skipped; any change to the picture or to the file on disk writes.
+struct WrittenPictureFiles::Files
+{
+    struct Entry
+    {
+        QString source;
+        QString file;
+    };
+    QMutex mutex;
+    QHash<QString, Entry> entries;
+};
+
+WrittenPictureFiles::Files WrittenPictureFiles::s_files;
+
+bool WrittenPictureFiles::isWritten(const QString &path, const QString &source)
+{
+    QMutexLocker lock(&s_files.mutex);
+    const auto it = s_files.entries.constFind(path);
+    return it != s_files.entries.constEnd() && it->source == source && it->file == fileStamp(path);
+}
+
+void WrittenPictureFiles::remember(const QString &path, const QString &source)
+{
+    const QString stamp = fileStamp(path);
+    QMutexLocker lock(&s_files.mutex);
+    if (stamp.isEmpty())
+        s_files.entries.remove(path);
+    else
+        s_files.entries.insert(path, {source, stamp});
+}
+
+void WrittenPictureFiles::forget(const QString &path)
+{
+    QMutexLocker lock(&s_files.mutex);
+    s_files.entries.remove(path);
+}
 
 PagePictureFiles::PagePictureFiles(SKTDocument &document) : m_document(document) {}
 

@@ -56,3 +56,19 @@ private:
     struct PackagedFiles;
     mutable std::shared_ptr<const PackagedFiles> m_packagedFiles;
 };
+
+// The picture files this process wrote, so that a save of an unchanged
+// picture to an unchanged file skips the write; any thread.
+class WrittenPictureFiles
+{
+public:
+    // Whether `path` is the file written from `source` and left as it was.
+    static bool isWritten(const QString &path, const QString &source);
+    static void remember(const QString &path, const QString &source);
+    static void forget(const QString &path);
+
+private:
+    // The files written, by path, behind a mutex: written by remember and forget.
+    struct Files;
+    static Files s_files;
+};

@@ -251,6 +251,14 @@ QString textOfLine(QString t, int number, myTextView &holder)
 
 } // namespace
 
+struct TextRuleValues::InstalledFamilies
+{
+    QMutex mutex;
+    QSet<QString> families;
+};
+
+TextRuleValues::InstalledFamilies TextRuleValues::s_installedFamilies;
+
 bool TextRuleValues::isFontFamilyInstalled(const QString &family)
 {
     if (family == kTextFallbackFamily)
@@ -260,17 +268,16 @@ bool TextRuleValues::isFontFamilyInstalled(const QString &family)
     // Asking the font database costs a fontconfig substitution each time;
     // a page names a few families over and over. Only "installed" answers
     // are kept: a font activated later is still found.
-    static QMutex mutex;
-    static QSet<QString> installed;
+    InstalledFamilies &installed = s_installedFamilies;
     {
-        QMutexLocker lock(&mutex);
-        if (installed.contains(family))
+        QMutexLocker lock(&installed.mutex);
+        if (installed.families.contains(family))
             return true;
     }
     if (!QFontDatabase::hasFamily(family) && QFont::substitutes(family).isEmpty())
         return false;
-    QMutexLocker lock(&mutex);
-    installed.insert(family);
+    QMutexLocker lock(&installed.mutex);
+    installed.families.insert(family);
     return true;
 }
 

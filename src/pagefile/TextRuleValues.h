@@ -121,4 +121,8 @@ private:
 
     static constexpr int kMaxInt = 2000000000;
     ObjectRuleTokens::TokenIndex m_tokens;
+    // The families found installed, behind a mutex: written by
+    // isFontFamilyInstalled, on any thread.
+    struct InstalledFamilies;
+    static InstalledFamilies s_installedFamilies;
 };

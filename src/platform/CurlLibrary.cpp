@@ -41,13 +41,13 @@ struct State
     Api api{};
     bool loaded = false;
     std::string error; // the load error, kept for easyStrerror's callers
+    // The process's one library, loaded on first use.
+    static State &shared()
+    {
+        static State s;
+        return s;
+    }
 };
-
-State &state()
-{
-    static State s;
-    return s;
-}
 
 void loadOnce(State &s)
 {
@@ -94,7 +94,7 @@ void loadOnce(State &s)
 // The functions, or null when the library is not usable.
 const Api *api()
 {
-    State &s = state();
+    State &s = State::shared();
     std::call_once(s.once, [&s] { loadOnce(s); });
     return s.loaded ? &s.api : nullptr;
 }
@@ -122,7 +122,7 @@ bool load()
 
 QString loadError()
 {
-    return load() ? QString() : QString::fromStdString(state().error);
+    return load() ? QString() : QString::fromStdString(State::shared().error);
 }
 
 QString setupFailure(const QString &otherwise)
@@ -133,7 +133,7 @@ QString setupFailure(const QString &otherwise)
 
 void setLibraryName(const QByteArray &name)
 {
-    state().libraryName = name.toStdString();
+    State::shared().libraryName = name.toStdString();
 }
 
 CURL *easyInit()
@@ -157,7 +157,7 @@ CURLcode easyPerform(CURL *handle)
 const char *easyStrerror(CURLcode code)
 {
     const Api *a = api();
-    return a ? a->easy_strerror(code) : state().error.c_str();
+    return a ? a->easy_strerror(code) : State::shared().error.c_str();
 }
 
 CURLcode easySend(CURL *handle, const void *buffer, size_t length, size_t *sent)

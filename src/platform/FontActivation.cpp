@@ -538,38 +538,6 @@ private:
     bool m_closed = false;
 };
 
-SystemFontsReader &systemFontsReader()
-{
-    static SystemFontsReader reader;
-    return reader;
-}
-
-// The families activated in this process, as their fonts name them, by the
-// name in lower case.
-QHash<QString, QString> &activatedFamilies()
-{
-    static QHash<QString, QString> families;
-    return families;
-}
-
-// The drawn family of each name asked for, by the name in lower case; emptied
-// whenever fonts or substitutes are added.
-QHash<QString, QString> &drawnFamilies()
-{
-    static QHash<QString, QString> families;
-    return families;
-}
-
-// The families activated for each set of files (their paths, sizes and
-// times): each activation makes Qt read the whole font list again, so the
-// same files are activated once a process, however often the data is
-// initialised (another edition, a reset).
-QHash<QByteArray, QStringList> &doneActivations()
-{
-    static QHash<QByteArray, QStringList> done;
-    return done;
-}
-
 // An activation of a folder begun and not yet finished.
 struct PendingActivation
 {
@@ -587,11 +555,44 @@ struct PendingActivation
     QList<FontFaces::Face> faces;
 };
 
-std::optional<PendingActivation> &pendingActivation()
+// What the activations of this process keep, each made on first use.
+struct ActivationRecord
 {
-    static std::optional<PendingActivation> pending;
-    return pending;
-}
+    static SystemFontsReader &systemFontsReader()
+    {
+        static SystemFontsReader reader;
+        return reader;
+    }
+    // The families activated in this process, as their fonts name them, by
+    // the name in lower case.
+    static QHash<QString, QString> &activatedFamilies()
+    {
+        static QHash<QString, QString> families;
+        return families;
+    }
+    // The drawn family of each name asked for, by the name in lower case;
+    // emptied whenever fonts or substitutes are added.
+    static QHash<QString, QString> &drawnFamilies()
+    {
+        static QHash<QString, QString> families;
+        return families;
+    }
+    // The families activated for each set of files (their paths, sizes and
+    // times): each activation makes Qt read the whole font list again, so
+    // the same files are activated once a process, however often the data
+    // is initialised (another edition, a reset).
+    static QHash<QByteArray, QStringList> &doneActivations()
+    {
+        static QHash<QByteArray, QStringList> done;
+        return done;
+    }
+    // The activation begun and not yet finished, if any.
+    static std::optional<PendingActivation> &pendingActivation()
+    {
+        static std::optional<PendingActivation> pending;
+        return pending;
+    }
+};
 
 std::future<QStringList> readyFamilies(const QStringList &families)
 {
@@ -607,7 +608,7 @@ std::future<T> afterSystemFonts(const std::function<T()> &job)
 {
     const auto task = std::make_shared<std::packaged_task<T()>>(job);
     std::future<T> done = task->get_future();
-    if (!systemFontsReader().runAfter([task] { (*task)(); }))
+    if (!ActivationRecord::systemFontsReader().runAfter([task] { (*task)(); }))
         return std::async(std::launch::async, job);
     return done;
 }
@@ -633,7 +634,7 @@ PendingActivation beginActivation(const QString &folder, bool later)
         const QString path = QFileInfo(file).absoluteFilePath();
         pending.filesKey += path.toUtf8() + '\n' + CacheFiles::stamp(path) + '\n';
     }
-    if (const auto done = doneActivations().constFind(pending.filesKey); done != doneActivations().constEnd()) {
+    if (const auto done = ActivationRecord::doneActivations().constFind(pending.filesKey); done != ActivationRecord::doneActivations().constEnd()) {
         pending.families = readyFamilies(*done);
         return pending;
     }
@@ -706,7 +707,7 @@ QStringList finishActivation(PendingActivation pending)
         for (const FontFaces::Face &face : std::as_const(pending.faces))
             if (face.characters < pending.faces.at(smallest).characters)
                 smallest = &face - pending.faces.constData();
-        const int dropped = pending.faces.isEmpty() || !doneActivations().isEmpty()
+        const int dropped = pending.faces.isEmpty() || !ActivationRecord::doneActivations().isEmpty()
             ? -1
             : QFontDatabase::addApplicationFont(pending.activation.value(pending.faces.at(smallest).file));
         if (dropped >= 0)
@@ -718,8 +719,8 @@ QStringList finishActivation(PendingActivation pending)
     }
     const QStringList activated = pending.families.get();
     if (pending.isNew)
-        doneActivations().insert(pending.filesKey, activated);
-    drawnFamilies().clear();
+        ActivationRecord::doneActivations().insert(pending.filesKey, activated);
+    ActivationRecord::drawnFamilies().clear();
     for (const QString &family : activated)
         if (!families.contains(family))
             families.append(family);
@@ -729,7 +730,7 @@ QStringList finishActivation(PendingActivation pending)
     const QStringList known = QFontDatabase::families();
     const QStringList unique = families;
     for (const QString &family : unique) {
-        activatedFamilies().insert(family.toLower(), family);
+        ActivationRecord::activatedFamilies().insert(family.toLower(), family);
         const QString base = FontActivation::plainFamily(family);
         if (base == family || known.contains(base) || families.contains(base))
             continue;
@@ -808,7 +809,7 @@ QString fontconfigFamily(const QString &family)
 
 bool FontActivation::isActivated(const QString &family)
 {
-    return activatedFamilies().contains(family.toLower());
+    return ActivationRecord::activatedFamilies().contains(family.toLower());
 }
 
 QString FontActivation::drawnFamily(const QString &family)
@@ -816,13 +817,13 @@ QString FontActivation::drawnFamily(const QString &family)
     if (family.isEmpty() || isActivated(family))
         return family;
     const QString key = family.toLower();
-    const auto kept = drawnFamilies().constFind(key);
-    if (kept != drawnFamilies().constEnd())
+    const auto kept = ActivationRecord::drawnFamilies().constFind(key);
+    if (kept != ActivationRecord::drawnFamilies().constEnd())
         return *kept;
     // The name a font gives the family; empty when no font has it. Qt lists
     // names of its own ("Sans Serif", "Serif", "Monospace") that no font has.
     auto installed = [](const QString &name) {
-        const QString activated = activatedFamilies().value(name.toLower());
+        const QString activated = ActivationRecord::activatedFamilies().value(name.toLower());
         return activated.isEmpty() ? fontconfigFamily(name) : activated;
     };
     QString drawn = installed(family).isEmpty() ? QString() : family;
@@ -834,7 +835,7 @@ QString FontActivation::drawnFamily(const QString &family)
         drawn = installed(fontconfigMatch(family));
     if (drawn.isEmpty())
         drawn = family;
-    drawnFamilies().insert(key, drawn);
+    ActivationRecord::drawnFamilies().insert(key, drawn);
     return drawn;
 }
 
@@ -882,17 +883,17 @@ QString FontActivation::preparedFacesFile(const QString &folder)
 
 void FontActivation::readSystemFontsInBackground()
 {
-    systemFontsReader().begin();
+    ActivationRecord::systemFontsReader().begin();
 }
 
 void FontActivation::waitForSystemFonts()
 {
-    systemFontsReader().wait();
+    ActivationRecord::systemFontsReader().wait();
 }
 
 void FontActivation::beginActivatingFontsInFolder(const QString &folder, bool afterFirstWindow)
 {
-    std::optional<PendingActivation> &pending = pendingActivation();
+    std::optional<PendingActivation> &pending = ActivationRecord::pendingActivation();
     if (pending && pending->folder == folder)
         return;
     if (pending)
@@ -902,13 +903,13 @@ void FontActivation::beginActivatingFontsInFolder(const QString &folder, bool af
 
 bool FontActivation::isActivationLater(const QString &folder)
 {
-    const std::optional<PendingActivation> &pending = pendingActivation();
+    const std::optional<PendingActivation> &pending = ActivationRecord::pendingActivation();
     return pending && pending->folder == folder && pending->later;
 }
 
 void FontActivation::waitForSystemFontList()
 {
-    const std::optional<PendingActivation> &pending = pendingActivation();
+    const std::optional<PendingActivation> &pending = ActivationRecord::pendingActivation();
     if (pending && pending->later)
         pending->systemList.wait();
 }
@@ -916,7 +917,7 @@ void FontActivation::waitForSystemFontList()
 QStringList FontActivation::activateFontsInFolder(const QString &folder)
 {
     beginActivatingFontsInFolder(folder);
-    return finishActivation(*std::exchange(pendingActivation(), std::nullopt));
+    return finishActivation(*std::exchange(ActivationRecord::pendingActivation(), std::nullopt));
 }
 
 QString FontActivation::plainFamily(const QString &family)
@@ -975,7 +976,7 @@ QStringList FontActivation::installSubstitutions(const QString &file)
         return names;
     }
     const QJsonObject o = doc.object();
-    drawnFamilies().clear();
+    ActivationRecord::drawnFamilies().clear();
     const QStringList known = QFontDatabase::families();
     for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
         QStringList families;

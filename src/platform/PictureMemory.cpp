@@ -182,13 +182,26 @@ QImage readPicture(QImageReader &reader)
     return picture;
 }
 
+namespace {
+
+// Qt's read limit, raised once a process; its flag is kept here.
+struct LargePictureLimit
+{
+    static void raise()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            if (QImageReader::allocationLimit() < kPictureReadMiB)
+                QImageReader::setAllocationLimit(kPictureReadMiB);
+        });
+    }
+};
+
+} // namespace
+
 void allowLargePictures()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (QImageReader::allocationLimit() < kPictureReadMiB)
-            QImageReader::setAllocationLimit(kPictureReadMiB);
-    });
+    LargePictureLimit::raise();
 }
 
 QImage drawnOver(QImage canvas, const QSizeF &points, const QImage &image)

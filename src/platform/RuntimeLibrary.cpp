@@ -17,18 +17,22 @@ namespace {
 // from an exit handler, while a pool thread ending at the same exit still
 // frees its own part of it: a double free as the process quits. So OpenSSL
 // is told, before its first use, to leave its state to the process's end.
-void keepCryptoThroughExit()
+struct CryptoExit
 {
-    static std::once_flag once;
-    void *crypto = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    if (!crypto)
-        return;
-    std::call_once(once, [crypto] {
-        if (auto init = reinterpret_cast<decltype(&::OPENSSL_init_crypto)>(dlsym(crypto, "OPENSSL_init_crypto")))
-            init(OPENSSL_INIT_NO_ATEXIT, nullptr);
-    });
-    dlclose(crypto);
-}
+    // Tells OpenSSL once a process; its flag is kept here.
+    static void keepCryptoThroughExit()
+    {
+        static std::once_flag once;
+        void *crypto = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        if (!crypto)
+            return;
+        std::call_once(once, [crypto] {
+            if (auto init = reinterpret_cast<decltype(&::OPENSSL_init_crypto)>(dlsym(crypto, "OPENSSL_init_crypto")))
+                init(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        });
+        dlclose(crypto);
+    }
+};
 
 } // namespace
 
@@ -41,7 +45,7 @@ void *open(const std::string &name, std::string *why)
         *why = reason ? reason : "unknown reason";
         return nullptr;
     }
-    keepCryptoThroughExit();
+    CryptoExit::keepCryptoThroughExit();
     return library;
 }
 

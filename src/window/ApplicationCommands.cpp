@@ -3,44 +3,52 @@
 namespace ApplicationCommands {
 
 namespace {
-QList<Command> &list()
+
+// The commands of the application: the menus' own, set once by the menus,
+// and those windows add; filled on the main thread.
+struct CommandRegistry
 {
-    static QList<Command> commands;
-    return commands;
-}
-QList<Command> &applicationList()
-{
-    static QList<Command> commands;
-    return commands;
-}
-QList<std::pair<Command, std::function<void(QWidget *)>>> &added()
-{
-    static QList<std::pair<Command, std::function<void(QWidget *)>>> commands;
-    return commands;
-}
+    // The menus' commands and then the added ones, as commands() gives them.
+    static QList<Command> &list()
+    {
+        static QList<Command> commands;
+        return commands;
+    }
+    static QList<Command> &applicationList()
+    {
+        static QList<Command> commands;
+        return commands;
+    }
+    static QList<std::pair<Command, std::function<void(QWidget *)>>> &added()
+    {
+        static QList<std::pair<Command, std::function<void(QWidget *)>>> commands;
+        return commands;
+    }
+    static std::function<bool(const QString &, QWidget *)> &performer()
+    {
+        static std::function<bool(const QString &, QWidget *)> perform;
+        return perform;
+    }
+};
+
 void rebuildList()
 {
-    list() = applicationList();
-    for (const auto &[command, perform] : added())
-        list().append(command);
-}
-std::function<bool(const QString &, QWidget *)> &performer()
-{
-    static std::function<bool(const QString &, QWidget *)> perform;
-    return perform;
+    CommandRegistry::list() = CommandRegistry::applicationList();
+    for (const auto &[command, perform] : CommandRegistry::added())
+        CommandRegistry::list().append(command);
 }
 } // namespace
 
 void setCommands(const QList<Command> &commands, const std::function<bool(const QString &, QWidget *)> &perform)
 {
-    applicationList() = commands;
-    performer() = perform;
+    CommandRegistry::applicationList() = commands;
+    CommandRegistry::performer() = perform;
     rebuildList();
 }
 
 void addCommand(const Command &command, const std::function<void(QWidget *)> &perform)
 {
-    auto &commands = added();
+    auto &commands = CommandRegistry::added();
     commands.removeIf([&command](const auto &entry) { return entry.first.selector == command.selector; });
     commands.append({command, perform});
     rebuildList();
@@ -48,18 +56,18 @@ void addCommand(const Command &command, const std::function<void(QWidget *)> &pe
 
 const QList<Command> &commands()
 {
-    return list();
+    return CommandRegistry::list();
 }
 
 bool perform(const QString &selector, QWidget *sender)
 {
-    for (const auto &[command, own] : added()) {
+    for (const auto &[command, own] : CommandRegistry::added()) {
         if (command.selector == selector && own) {
             own(sender);
             return true;
         }
     }
-    return performer() && performer()(selector, sender);
+    return CommandRegistry::performer() && CommandRegistry::performer()(selector, sender);
 }
 
 } // namespace ApplicationCommands

@@ -17,12 +17,6 @@
 
 namespace {
 
-std::function<void(SKTDocument &)> &mailPreparation()
-{
-    static std::function<void(SKTDocument &)> hook;
-    return hook;
-}
-
 // Holds FTPUploadFlag at 999 while the page is generated for display.
 class DisplayGeneration
 {
@@ -129,22 +123,24 @@ void SourceCodeWindowController::showSourceCode(SKTDocument &document, bool publ
     window->raise();
 }
 
+std::function<void(SKTDocument &)> SourceCodeWindowController::s_mailPreparation;
+
 void SourceCodeWindowController::showMailSourceCode(SKTDocument &document)
 {
-    if (!mailPreparation())
+    if (!s_mailPreparation)
         return;
     document.setShowCodeOnlyFlag(true);
-    mailPreparation()(document);
+    s_mailPreparation(document);
 }
 
 void SourceCodeWindowController::setMailPreparation(std::function<void(SKTDocument &)> uploadPNG)
 {
-    mailPreparation() = std::move(uploadPNG);
+    s_mailPreparation = std::move(uploadPNG);
 }
 
 bool SourceCodeWindowController::hasMailPreparation()
 {
-    return bool(mailPreparation());
+    return bool(s_mailPreparation);
 }
 
 void SourceCodeWindowController::grabSourceCode(SKTDocument &document)
