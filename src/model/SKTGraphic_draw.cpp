@@ -234,17 +234,29 @@ namespace {
 // has a margin for the ring's antialiasing outside its square.
 constexpr int kHandleMargin = 3;
 
-const QImage *handleDot(const QSize &device, double sx, double sy)
+// The dots painted so far; main thread only. Few sizes are ever in use at
+// once: the zoom steps of one session.
+class HandleDots
 {
-    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
-        return nullptr;
+public:
+    static const QImage *dot(const QSize &device, double sx, double sy);
+
+private:
     struct Dot {
         QSize device;
         double sx, sy;
         QImage image;
     };
-    // Few sizes are ever in use at once: the zoom steps of one session.
-    static std::vector<std::unique_ptr<Dot>> dots;
+    static std::vector<std::unique_ptr<Dot>> s_dots;
+};
+
+std::vector<std::unique_ptr<HandleDots::Dot>> HandleDots::s_dots;
+
+const QImage *HandleDots::dot(const QSize &device, double sx, double sy)
+{
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return nullptr;
+    auto &dots = s_dots;
     for (const auto &d : dots)
         if (d->device == device && d->sx == sx && d->sy == sy)
             return &d->image;
@@ -289,7 +301,7 @@ void SKTGraphic::drawHandleInView(QPainter *painter, const QPointF &point)
                             int(std::round(dev.height())));
         if (!isSectionOrTemplate() && t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0
             && !aligned.isEmpty()) {
-            if (const QImage *dot = handleDot(aligned.size(), t.m11(), t.m22())) {
+            if (const QImage *dot = HandleDots::dot(aligned.size(), t.m11(), t.m22())) {
                 painter->save();
                 painter->resetTransform();
                 painter->drawImage(aligned.topLeft() - QPoint(kHandleMargin, kHandleMargin), *dot);

@@ -200,7 +200,13 @@ struct LaidEntry {
 // Enough for every text box of a large page.
 constexpr int kLaidOutTexts = 2048;
 
-QCache<QString, LaidEntry> &laidCache()
+// The laid-out texts of every page, by what they were laid out from.
+struct LaidOutTexts
+{
+    static QCache<QString, LaidEntry> &cache();
+};
+
+QCache<QString, LaidEntry> &LaidOutTexts::cache()
 {
     static QCache<QString, LaidEntry> *cache = [] {
         auto *c = new QCache<QString, LaidEntry>(kLaidOutTexts);
@@ -243,7 +249,7 @@ QString laidKey(const SKTText &text, double alpha, const QSizeF &container)
 
 Laid laidOutText(const SKTText &text, double alpha, const QSizeF &container)
 {
-    QCache<QString, LaidEntry> &cache = laidCache();
+    QCache<QString, LaidEntry> &cache = LaidOutTexts::cache();
     const QString key = laidKey(text, alpha, container);
     LaidEntry *entry = cache.object(key);
     if (!entry) {
@@ -255,7 +261,7 @@ Laid laidOutText(const SKTText &text, double alpha, const QSizeF &container)
     return {&entry->document, entry->fit};
 }
 
-int laidOutTextCount() { return int(laidCache().size()); }
+int laidOutTextCount() { return int(LaidOutTexts::cache().size()); }
 
 bool reachesPastSides(const QTextDocument &doc, const QRectF &clip)
 {
