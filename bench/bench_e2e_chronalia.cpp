@@ -5,6 +5,7 @@
 // button to the end of the run, with the process's peak resident size.
 #include "../bench/BenchOnce.h"
 #include "../bench/BenchRoad.h"
+#include "../tests/e2e/PeakMemory.h"
 #include "../tests/e2e/Road.h"
 
 #include "app/MediaRunner.h"
@@ -29,18 +30,6 @@ using e2e::Road;
 namespace benchonce {
 
 namespace {
-
-// The process's peak resident size (VmHWM), in MiB; -1 when unknown.
-double peakMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 int stop(const char *why)
 {
@@ -109,7 +98,7 @@ int chronaliaCollection(const QStringList &args)
     for (const Alert::Record &r : Alert::recorded())
         if (r.title == QLatin1String("Some photos were not added"))
             return stop("some photos were not added");
-    std::printf("Collected the photos in %.1f ms, peak resident %.1f MiB, site %s\n", ms, peakMiB(), qPrintable(site));
+    std::printf("Collected the photos in %.1f ms, peak resident %.1f MiB, site %s\n", ms, e2e::peakResidentMiB(), qPrintable(site));
     std::fflush(stdout);
     benchroad::quitEdition(delegate);
     return 0;

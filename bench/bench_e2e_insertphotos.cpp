@@ -4,6 +4,7 @@
 // resident size and the longest the window went without its events.
 #include "../bench/BenchOnce.h"
 #include "../bench/BenchRoad.h"
+#include "../tests/e2e/PeakMemory.h"
 #include "../tests/e2e/Road.h"
 
 #include "app/SKTAppDelegate.h"
@@ -26,17 +27,6 @@ using e2e::Road;
 namespace benchonce {
 
 namespace {
-
-double peakResidentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 int stopped(const char *why)
 {
@@ -87,7 +77,7 @@ int insertPhotos(const QStringList &args)
     Road::settle();
     const double ms = timer.nsecsElapsed() / 1e6;
     std::printf("Inserted %lld photos in %.1f ms, saved in %.1f ms, longest still %lld ms, peak resident %.1f MiB\n",
-                qint64(photos.size()), insertMs, ms, qint64(longest), peakResidentMiB());
+                qint64(photos.size()), insertMs, ms, qint64(longest), e2e::peakResidentMiB());
     std::fflush(stdout);
     benchroad::quitEdition(delegate);
     return 0;

@@ -111,10 +111,13 @@ myTextViewPtr FormBuilders::createNewParagraph(int x, int y, int width, int heig
     return h;
 }
 
-myTextViewPtr FormBuilders::createCheckbox(int x, int y)
+namespace {
+
+// A checkbox or radio button marker of `formType`.
+myTextViewPtr newOptionMarker(int x, int y, const QString &formType)
 {
     auto h = newFormHolder(x, y, kOptionMarkerSide, kOptionMarkerSide);
-    h->setFormType(QStringLiteral("checkbox"));
+    h->setFormType(formType);
     setFieldColours(*h);
     setMarkerLayout(*h);
     h->textView().setFont(fontOf(QStringLiteral("Actor"), 1));
@@ -123,15 +126,16 @@ myTextViewPtr FormBuilders::createCheckbox(int x, int y)
     return h;
 }
 
+} // namespace
+
+myTextViewPtr FormBuilders::createCheckbox(int x, int y)
+{
+    return newOptionMarker(x, y, QStringLiteral("checkbox"));
+}
+
 myTextViewPtr FormBuilders::createRadioButton(int x, int y)
 {
-    auto h = newFormHolder(x, y, kOptionMarkerSide, kOptionMarkerSide);
-    h->setFormType(QStringLiteral("radio"));
-    setFieldColours(*h);
-    setMarkerLayout(*h);
-    h->textView().setFont(fontOf(QStringLiteral("Actor"), 1));
-    // The hidden caption asks for no web font.
-    h->setFamilyName(QStringLiteral("Helvetica Neue"));
+    auto h = newOptionMarker(x, y, QStringLiteral("radio"));
     h->setCornerRadius(7.0f);
     return h;
 }

@@ -6,6 +6,7 @@
 #include "AppTestSupport.h"
 #include "MadePhoto.h"
 #include "SessionBusPeer.h"
+#include "../e2e/PeakMemory.h"
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -47,18 +48,6 @@ std::string editionTestName(const ::testing::TestParamInfo<Edition> &info)
     return name;
 }
 
-// Peak resident set of process `pid` (VmHWM), in MiB; -1 when unknown.
-double peakResidentMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
 class ScriptedPhotoMemory : public apptest::AppTest, public ::testing::WithParamInterface<Edition>
 {
 protected:
@@ -93,18 +82,7 @@ protected:
         app.setProcessEnvironment(env);
         app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zib"),
                   {QStringLiteral("--edition"), QString::fromLatin1(GetParam().name), file});
-        Reply documents;
-        QElapsedTimer t;
-        t.start();
-        do {
-            documents = call(QStringLiteral("/"), QStringLiteral("org.zib.Application.Documents"));
-            if (documents.exitCode != 0)
-                QTest::qWait(100);
-        } while (documents.exitCode != 0 && t.elapsed() < testsupport::scaledMs(30000) && app.state() == QProcess::Running);
-        if (documents.exitCode != 0)
-            return documents.err + QString::fromUtf8(app.readAllStandardError());
-        return documents.out == QLatin1String("([objectpath '/documents/1'],)") ? QString()
-                                                                                : QStringLiteral("unexpected documents: ") + documents.out;
+        return apptest::SessionBusPeer::waitForFirstPage(env, destination, app);
     }
 
     void stop()
@@ -167,7 +145,7 @@ TEST_P(ScriptedPhotoMemory, FortyCameraPhotosInsertedAndSavedStayWithinSixHundre
     const qint64 inserted = phase.restart();
     page(QStringLiteral("Save"));
     const qint64 saved = phase.restart();
-    const double peak = peakResidentMiB(app.processId());
+    const double peak = e2e::peakResidentMiB(app.processId());
     stop();
     RecordProperty("peak_resident_MiB", QString::number(peak, 'f', 1).toStdString());
     std::printf("%s: peak resident memory of 40 scripted photos and a save: %.1f MiB (inserts %lld ms, save %lld ms)\n",

@@ -57,19 +57,7 @@ protected:
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         app.setProcessEnvironment(env);
         app.start(program, arguments);
-        Reply documents;
-        QElapsedTimer t;
-        t.start();
-        do {
-            documents = call(QStringLiteral("/"), QStringLiteral("org.zib.Application.Documents"));
-            if (documents.exitCode != 0)
-                QTest::qWait(100);
-        } while (documents.exitCode != 0 && t.elapsed() < testsupport::scaledMs(30000) && app.state() == QProcess::Running);
-        if (documents.exitCode != 0)
-            return documents.err + QString::fromUtf8(app.readAllStandardError());
-        if (documents.out != QLatin1String("([objectpath '/documents/1'],)"))
-            return QStringLiteral("unexpected documents: ") + documents.out;
-        return QString();
+        return apptest::SessionBusPeer::waitForFirstPage(env, QStringLiteral("org.zib.htmlzibpro"), app);
     }
 
     // A call on the first page that must succeed; its answer.

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTest>
 
 namespace apptest {
 
@@ -54,6 +55,25 @@ public:
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
                 QString::fromUtf8(p.readAllStandardError()).trimmed()};
     }
+    // Waits until the instance at `destination`, started as `app`, answers
+    // with its one page; empty then, else what went wrong.
+    static QString waitForFirstPage(const QProcessEnvironment &env, const QString &destination, QProcess &app)
+    {
+        Reply documents;
+        QElapsedTimer t;
+        t.start();
+        do {
+            documents = call(env, destination, QStringLiteral("/"), QStringLiteral("org.zib.Application.Documents"));
+            if (documents.exitCode != 0)
+                QTest::qWait(100);
+        } while (documents.exitCode != 0 && t.elapsed() < testsupport::scaledMs(30000) && app.state() == QProcess::Running);
+        if (documents.exitCode != 0)
+            return documents.err + QString::fromUtf8(app.readAllStandardError());
+        if (documents.out != QLatin1String("([objectpath '/documents/1'],)"))
+            return QStringLiteral("unexpected documents: ") + documents.out;
+        return QString();
+    }
+
     // The bus name of an edition's instance: "org.zib." and its name in
     // lower case, letters and digits only.
     static QString nameOf(const QString &edition)

@@ -1,16 +1,17 @@
 #pragma once
-// The peak resident memory of this process, for the roads whose check is
-// the whole process's peak.
+// The peak resident memory of a process, for the roads and benchmarks
+// whose check is the whole process's peak.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 namespace e2e {
 
-// Peak resident set of this process (VmHWM), in MiB; -1 when unknown.
-inline double peakResidentMiB()
+// Peak resident set (VmHWM) of process `pid`, or of this process when 0,
+// in MiB; -1 when unknown.
+inline double peakResidentMiB(qint64 pid = 0)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(pid ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
