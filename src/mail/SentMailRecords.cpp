@@ -14,6 +14,9 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 constexpr qint64 kMaxFileBytes = 64ll * 1024 * 1024;
@@ -73,6 +76,17 @@ RecordFile readAll(const QString &path)
     if (bytes.trimmed().isEmpty()) {
         r.damage = localized("The file is empty.");
         return r;
+    }
+    // The record is written with every control character escaped: a raw
+    // one (a NUL a crash or a disk left) is damage, wherever it lies.
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes.at(i));
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            r.damage = localized("It holds the control byte 0x%1 at byte %2.")
+                           .arg(c, 2, 16, QLatin1Char('0'))
+                           .arg(i);
+            return r;
+        }
     }
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
@@ -199,6 +213,63 @@ QString SentMailRecords::versionKey(const QString &subject, const QByteArray &bo
     h.addData(QByteArrayView("\n", 1));
     h.addData(bodyDigest);
     return QString::fromLatin1(h.result().toHex());
+}
+
+QByteArray SentMailRecords::placelessBody(const QByteArray &body, const QStringList &folders, const QStringList &names)
+{
+    constexpr char kPlace = '\x01';
+    const auto longestFirst = [](QStringList list) {
+        list.removeAll(QString());
+        list.removeDuplicates();
+        std::sort(list.begin(), list.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        return list;
+    };
+    QByteArray out = body;
+    // A folder with its separator: what follows it is then the page's own.
+    for (const QString &folder : longestFirst(folders))
+        if (folder.size() > 1) {
+            out.replace((folder + u'/').toUtf8(), QByteArray(1, kPlace));
+            out.replace(folder.toUtf8(), QByteArray(1, kPlace));
+        }
+    const auto wordChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || static_cast<unsigned char>(c) >= 0x80;
+    };
+    for (const QString &name : longestFirst(names)) {
+        const QByteArray n = name.toUtf8();
+        QByteArray result;
+        result.reserve(out.size());
+        qsizetype from = 0;
+        for (qsizetype i = out.indexOf(n); i >= 0; i = out.indexOf(n, i + n.size())) {
+            result += out.mid(from, i - from);
+            from = i + n.size();
+            const char before = result.isEmpty() ? '"' : result.back();
+            const char beforeThat = result.size() > 1 ? result.at(result.size() - 2) : '\0';
+            const char after = from < out.size() ? out.at(from) : '\0';
+            const char afterThat = from + 1 < out.size() ? out.at(from + 1) : '\0';
+            // Where an address of the page starts: in quotes, after "(" or
+            // "=", or after the page's own folder.
+            const bool addressStart = QByteArrayView("\"'(=").contains(before) || before == kPlace
+                                      || (before == '/' && beforeThat == kPlace);
+            bool namesPage = false;
+            if (wordChar(before))
+                namesPage = false;
+            else if (after == '_') {
+                // A class or id of the page's objects: "news_text3", "news_carousel1".
+                qsizetype k = from + 1;
+                while (k < out.size() && std::isalpha(static_cast<unsigned char>(out.at(k))))
+                    ++k;
+                namesPage = k > from + 1 && k < out.size() && std::isdigit(static_cast<unsigned char>(out.at(k)));
+            }
+            else if (after == '/')
+                namesPage = addressStart;
+            else if ((after == '.' || after == '@') && std::isalnum(static_cast<unsigned char>(afterThat)))
+                namesPage = addressStart;
+            result += namesPage ? QByteArray(1, kPlace) : n;
+        }
+        result += out.mid(from);
+        out = result;
+    }
+    return out;
 }
 
 std::optional<SentMailRecord> SentMailRecords::record(const QString &key) const

@@ -76,6 +76,12 @@ public:
     static QString mailKey(const QString &page, const QString &subject, const QByteArray &bodyDigest);
     // The key of a mail version: its subject and its body, wherever its page lies.
     static QString versionKey(const QString &subject, const QByteArray &bodyDigest);
+    // The body without what its page's file gives it: the `folders` it lies
+    // in, and each of `names` (the page's name, as typed and as its class
+    // names spell it) where it names the page: a class or id prefix
+    // ("news_text3"), a folder ("news/full.css") or a file ("news.png")
+    // of the page, never where it is a word of the text or of another address.
+    static QByteArray placelessBody(const QByteArray &body, const QStringList &folders, const QStringList &names);
 
     // Nullopt when there is none, or when the file cannot be read.
     std::optional<SentMailRecord> record(const QString &key) const;

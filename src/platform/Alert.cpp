@@ -33,9 +33,10 @@ int Alert::inform(const QString &title, const QString &text, const QStringList &
                           Style::Informational, defaultButton});
 }
 
-int Alert::run(const QString &title, const QString &text, const QStringList &buttons)
+int Alert::run(const QString &title, const QString &text, const QStringList &buttons, int defaultButton)
 {
-    return present(Record{title, text, buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons});
+    return present(Record{title, text, buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons, Style::Warning,
+                          defaultButton});
 }
 
 void Alert::setResponder(Responder responder)

@@ -26,8 +26,9 @@ public:
     };
     using Responder = std::function<int(const Record &)>;
 
-    // Shows the alert; with no buttons given, one "OK" button.
-    static int run(const QString &title, const QString &text, const QStringList &buttons = {});
+    // Shows the alert; with no buttons given, one "OK" button. Return
+    // presses `defaultButton` (counted from 0).
+    static int run(const QString &title, const QString &text, const QStringList &buttons = {}, int defaultButton = 0);
     // The same with the information icon: for news of success.
     static int inform(const QString &title, const QString &text, const QStringList &buttons = {},
                       int defaultButton = 0);

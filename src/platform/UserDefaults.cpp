@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLockFile>
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -232,6 +233,15 @@ double defaultsLeadingNumber(const QString &s, bool *isInteger)
     return t.left(end).toDouble();
 }
 
+// Whether `stored` under `key` only fills in what a store of `values`
+// answers already: an unset key without a default reads as an empty text.
+bool defaultsFillsBlank(const QVariantMap &values, const QVariantMap &registered, const QString &key,
+                        const QVariant &stored)
+{
+    return !values.contains(key) && !registered.contains(key) && stored.typeId() == QMetaType::QString
+           && stored.toString().isEmpty();
+}
+
 } // namespace
 
 UserDefaults::UserDefaults(const QString &storagePath, QObject *parent)
@@ -244,7 +254,7 @@ UserDefaults::UserDefaults(const QString &storagePath, QObject *parent)
 UserDefaults::~UserDefaults()
 {
     QMutexLocker lock(&m_mutex);
-    if (m_dirty)
+    if (!m_changed.isEmpty())
         writeLocked();
 }
 
@@ -263,11 +273,12 @@ UserDefaults &UserDefaults::standard()
 void UserDefaults::setStoragePath(const QString &path)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_dirty)
+    if (!m_changed.isEmpty())
         writeLocked();
     m_path = path;
     m_values.clear();
-    m_dirty = false;
+    m_changed.clear();
+    m_filled.clear();
     m_lastError.clear();
     loadLocked();
 }
@@ -278,7 +289,7 @@ QVariant UserDefaults::reloadObjectForKey(const QString &key)
         QMutexLocker lock(&m_mutex);
         QFile f(m_path);
         QVariantMap onDisk;
-        if (!m_dirty && f.open(QIODevice::ReadOnly) && decode(f.readAll(), &onDisk)) {
+        if (!m_changed.contains(key) && f.open(QIODevice::ReadOnly) && decode(f.readAll(), &onDisk)) {
             if (onDisk.contains(key))
                 m_values.insert(key, onDisk.value(key));
             else
@@ -308,14 +319,18 @@ void UserDefaults::loadLocked()
     f.close();
     QString error;
     if (!decode(bytes, &m_values, &error)) {
-        // Keep the unreadable file aside rather than overwrite it on the next change.
-        const QString aside = m_path + QStringLiteral(".unreadable-")
-            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        QFile::rename(m_path, aside);
-        m_lastError = QStringLiteral("settings file %1 is unreadable (%2); kept as %3").arg(m_path, error, aside);
-        qCWarning(lcPlatform) << m_lastError;
+        keepAsideLocked(error);
         m_values.clear();
     }
+}
+
+void UserDefaults::keepAsideLocked(const QString &why)
+{
+    const QString aside = m_path + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QFile::rename(m_path, aside);
+    m_lastError = QStringLiteral("settings file %1 is unreadable (%2); kept as %3").arg(m_path, why, aside);
+    qCWarning(lcPlatform) << m_lastError;
 }
 
 bool UserDefaults::writeLocked()
@@ -325,19 +340,48 @@ bool UserDefaults::writeLocked()
         m_lastError = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
         return false;
     }
+    // Another process writes the same file the same way: one at a time.
+    QLockFile fileLock(m_path + QStringLiteral(".lock"));
+    if (!fileLock.tryLock(5000))
+        qCWarning(lcPlatform) << "settings: the lock of" << m_path << "could not be taken; writing without it";
+    // What is there now, with this store's own changes over it.
+    QVariantMap merged;
+    QFile current(m_path);
+    if (current.exists()) {
+        QString error;
+        if (!current.open(QIODevice::ReadOnly) || !decode(current.readAll(), &merged, &error)) {
+            merged.clear();
+            if (current.isOpen())
+                keepAsideLocked(error);
+            else
+                qCWarning(lcPlatform) << "settings: cannot read" << m_path << current.errorString();
+        }
+        current.close();
+    }
+    for (const QString &key : std::as_const(m_changed)) {
+        const auto it = m_values.constFind(key);
+        if (m_filled.contains(key) && merged.contains(key))
+            continue; // another process's value of a field this one left blank
+        if (it != m_values.constEnd())
+            merged.insert(key, it.value());
+        else
+            merged.remove(key);
+    }
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly)) {
         m_lastError = QStringLiteral("cannot write %1: %2").arg(m_path, f.errorString());
         qCWarning(lcPlatform) << "settings:" << m_lastError;
         return false;
     }
-    f.write(encode(m_values));
+    f.write(encode(merged));
     if (!f.commit()) {
         m_lastError = QStringLiteral("cannot write %1: %2").arg(m_path, f.errorString());
         qCWarning(lcPlatform) << "settings:" << m_lastError;
         return false;
     }
-    m_dirty = false;
+    m_values = merged;
+    m_changed.clear();
+    m_filled.clear();
     return true;
 }
 
@@ -520,13 +564,17 @@ bool UserDefaults::setObject(const QVariant &value, const QString &key)
         QMutexLocker lock(&m_mutex);
         // The same value again leaves a file that already holds it alone:
         // starts set some defaults every time, and a synced write is slow.
-        if (m_dirty || m_values.value(key) != stored) {
+        // It is no change of this store's either, so another process's
+        // value of the key stays.
+        if (!m_values.contains(key) || m_values.value(key) != stored) {
+            if (defaultsFillsBlank(m_values, m_registered, key, stored))
+                m_filled.insert(key);
+            else
+                m_filled.remove(key);
             m_values.insert(key, stored);
-            m_dirty = true;
-            ok = writeLocked();
-        } else {
-            ok = true;
+            m_changed.insert(key);
         }
+        ok = m_changed.isEmpty() || writeLocked();
     }
     Q_EMIT valueChanged(key);
     return ok;
@@ -566,16 +614,20 @@ bool UserDefaults::setObjects(const QVariantMap &values, Write when)
                 it.value().isValid() ? m_values.value(it.key()) != it.value() : m_values.contains(it.key());
             if (!changed)
                 continue;
+            if (it.value().isValid() && defaultsFillsBlank(m_values, m_registered, it.key(), it.value()))
+                m_filled.insert(it.key());
+            else
+                m_filled.remove(it.key());
             if (it.value().isValid())
                 m_values.insert(it.key(), it.value());
             else
                 m_values.remove(it.key());
-            m_dirty = true;
+            m_changed.insert(it.key());
         }
         // Without an event loop to come back to, the write cannot wait.
-        if (m_dirty && (when == Write::Now || !QCoreApplication::instance()))
+        if (!m_changed.isEmpty() && (when == Write::Now || !QCoreApplication::instance()))
             ok = writeLocked();
-        else if (m_dirty)
+        else if (!m_changed.isEmpty())
             QTimer::singleShot(1000, this, [this] { synchronize(); });
     }
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
@@ -590,7 +642,8 @@ bool UserDefaults::removeObjectForKey(const QString &key)
         QMutexLocker lock(&m_mutex);
         if (!m_values.remove(key))
             return true;
-        m_dirty = true;
+        m_changed.insert(key);
+        m_filled.remove(key);
         ok = writeLocked();
     }
     Q_EMIT valueChanged(key);
@@ -606,7 +659,7 @@ QVariantMap UserDefaults::dictionaryRepresentation() const
 bool UserDefaults::synchronize()
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_dirty)
+    if (m_changed.isEmpty())
         return true;
     return writeLocked();
 }

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <QByteArray>
 #include <QMutex>
+#include <QSet>
 
 // The user's settings: typed values by key, kept in one settings file
 // ($XDG_CONFIG_HOME/zib/<bundle identifier>.json). Values round-trip exactly:
@@ -17,6 +18,11 @@
 // never written to the file. Every change is written at once (or, when asked,
 // within a second), atomically, so a crash never leaves a torn file. Safe to
 // use from any thread.
+//
+// Several processes may keep the same file (a second instance of an
+// edition): a write takes the file's lock, reads what is there now and
+// writes only the keys this store changed over it, so no process undoes
+// another's change; the others' values are then this store's too.
 class UserDefaults : public QObject
 {
     Q_OBJECT
@@ -99,11 +105,17 @@ Q_SIGNALS:
 private:
     void loadLocked();
     bool writeLocked();
+    // Moves an unreadable settings file aside rather than overwrite it.
+    void keepAsideLocked(const QString &why);
 
     mutable QMutex m_mutex;
     QString m_path;
     QVariantMap m_values;
     QVariantMap m_registered;
-    bool m_dirty = false;
+    // Keys set or removed here that have not reached the file yet.
+    QSet<QString> m_changed;
+    // Of those, keys this store had no value of, set to an empty text (as a
+    // form saving every field it shows sets them): a value in the file wins.
+    QSet<QString> m_filled;
     QString m_lastError;
 };

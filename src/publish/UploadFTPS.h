@@ -100,6 +100,10 @@ public:
     // was put in place: the file that may have gone live, or empty.
     QString mayBeLive() const;
 
+    // A connection of its own with these settings, not yet connected (for a
+    // look at the server before a run).
+    std::unique_ptr<TransferClient> newClient();
+
     // The folder under the login folder that an item goes to.
     QString remoteDirectoryFor(const UploadItem &item) const;
 
@@ -121,7 +125,6 @@ public:
 private:
     struct Run;
     TransferClient &client();
-    std::unique_ptr<TransferClient> newClient();
     // One connection's share of an FTP/FTPS run (see upload()).
     void sendShare(TransferClient &c, Run &run);
     void report(bool result, const QString &details, int index);

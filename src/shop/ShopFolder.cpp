@@ -59,12 +59,34 @@ QString ShopFolder::sentListPath(const QString &server)
     return path() + QStringLiteral("/sent-") + QString::fromLatin1(hash) + QStringLiteral(".txt");
 }
 
-std::optional<QStringList> ShopFolder::readSentList(const QString &server)
+std::optional<QStringList> ShopFolder::readSentList(const QString &server, QStringList *dropped)
 {
     QFile file(sentListPath(server));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList files;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        if (isShopFilePath(line))
+            files << line;
+        else if (dropped)
+            *dropped << line;
+    }
+    files.removeDuplicates();
+    return files;
+}
+
+bool ShopFolder::isShopFilePath(const QString &rel)
+{
+    if (rel.isEmpty() || rel.size() > 1024 || rel.startsWith(u'/') || rel.contains(u'\\'))
+        return false;
+    for (const QChar c : rel)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    // No empty, "." or ".." part: each names one folder or the file.
+    for (const QString &part : rel.split(u'/'))
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    return true;
 }
 
 bool ShopFolder::writeSentList(const QString &server, const QStringList &files)

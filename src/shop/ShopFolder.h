@@ -26,9 +26,14 @@ public:
     // one per server (`server` names it: protocol, host, port, user and
     // remote path): path()/sent-<hash>.txt.
     static QString sentListPath(const QString &server);
-    // Its files, relative to the shop's remote folder; none when there is no list.
-    static std::optional<QStringList> readSentList(const QString &server);
+    // Its files, relative to the shop's remote folder; none when there is no
+    // list. Lines that name no shop file (see isShopFilePath) are left out
+    // and given in `dropped`.
+    static std::optional<QStringList> readSentList(const QString &server, QStringList *dropped = nullptr);
     static bool writeSentList(const QString &server, const QStringList &files);
+    // Whether `rel` can name one of the shop's own files below its remote
+    // folder: a relative path of plain names, never leading out of it.
+    static bool isShopFilePath(const QString &rel);
     // The photo folder of a product code; empty when the code is not safe.
     static QString photoFolder(const QString &code);
 

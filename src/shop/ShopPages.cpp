@@ -453,22 +453,6 @@ bool ShopPages::prepProductDatabase(QStringList *messages)
     return writeUtf8(ShopFolder::phpFilePath(), phpFileText(products, messages));
 }
 
-QStringList ShopPages::publishedFiles(const QString &folder)
-{
-    QStringList inFolders, top;
-    const QDir base(folder);
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString rel = base.relativeFilePath(it.next());
-        if (rel.split(u'/').constLast().startsWith(u'.') || it.fileInfo().isSymLink())
-            continue;
-        (rel.contains(u'/') ? inFolders : top) << rel;
-    }
-    inFolders.sort();
-    top.sort();
-    return inFolders + top;
-}
-
 QStringList ShopPages::inSendingOrder(QStringList files)
 {
     files.removeDuplicates();

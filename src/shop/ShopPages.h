@@ -66,9 +66,6 @@ public:
     // The number of stored photos ("imageN.PNG") of a product.
     static int storedPhotoCount(const QString &code);
     static bool writeUtf8(const QString &path, const QString &text);
-    // The files of a published shop folder, relative to it, folders first
-    // so that a page never arrives before its pictures; hidden files left out.
-    static QStringList publishedFiles(const QString &folder);
     // `files` in that order: folders first, each part sorted.
     static QStringList inSendingOrder(QStringList files);
     // The files of a template's own folder (beside `templatePath`, named

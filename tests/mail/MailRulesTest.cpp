@@ -121,6 +121,26 @@ TEST(MailSettingsTest, PasswordLivesOnlyInTheSecretStore)
     EXPECT_EQ(a.security, SmtpClient::Security::StartTls); // absent connectionType
 }
 
+// Two instances of an edition with one settings file: B saves the sender
+// name, then A, which never read it, saves its SMTP server from the sheet
+// as it shows it. Both settings are in the file.
+TEST(MailSettingsTest, TwoInstancesSavingTheSheetKeepEachOthersSetting)
+{
+    SettingsFixture f;
+    UserDefaults b(f.defaults.storagePath());
+    SecretStore secretsB(f.dir.path() + QStringLiteral("/secrets.json"));
+    MailSettingsFields inB = MailSettings::storedFields(b, secretsB);
+    MailSettingsFields inA = MailSettings::storedFields(f.defaults, f.secrets);
+    inB.senderName = QStringLiteral("BeeSender");
+    ASSERT_TRUE(MailSettings::save(inB, b, secretsB));
+    inA.server = QStringLiteral("smtp.x.test");
+    ASSERT_TRUE(MailSettings::save(inA, f.defaults, f.secrets));
+    UserDefaults file(f.defaults.storagePath());
+    EXPECT_EQ(file.stringForKey(MailKeys::mailName), QStringLiteral("BeeSender"));
+    EXPECT_EQ(file.stringForKey(MailKeys::mailSMTPServer), QStringLiteral("smtp.x.test"));
+    EXPECT_EQ(MailSettings::load(f.defaults, f.secrets).senderName, QStringLiteral("BeeSender"));
+}
+
 TEST(MailSettingsTest, AClearTextPasswordOfOldSettingsMovesIntoTheStore)
 {
     SettingsFixture f;
@@ -405,6 +425,9 @@ TEST(SentMailRecordsTest, AFileThatCannotBeReadIsNeverWrittenOverAndIsSetAside)
          [](const QByteArray &b) { return QByteArray(b).replace("\"delivered\":[\"a@x.test\"]", "\"delivered\":600"); }},
         {"an address that is not text",
          [](const QByteArray &b) { return QByteArray(b).replace("[\"b@x.test\"]", "[7]"); }},
+        {"a NUL inside an address", [](const QByteArray &b) { return QByteArray(b).replace("a@x", QByteArray("a\0@x", 4)); }},
+        {"a NUL between entries", [](const QByteArray &b) { return QByteArray(b).replace(",", QByteArray(",\0", 2)); }},
+        {"a control byte inside an address", [](const QByteArray &b) { return QByteArray(b).replace("a@x", "a\x02@x"); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -441,6 +464,42 @@ TEST(SentMailRecordsTest, AFileThatCannotBeReadIsNeverWrittenOverAndIsSetAside)
         EXPECT_NE(second, aside);
         EXPECT_EQ(testsupport::readFile(aside), damaged);
     }
+}
+
+// The body of a mail as its page's file names it, and the same mail from a
+// file of another name or folder: the same once placeless; what the text
+// says stays, even where it reads like the page's name.
+TEST(SentMailRecordsTest, ThePagesFileNameAndFolderLeaveTheBodyAndItsTextStays)
+{
+    const auto body = [](const QString &name, const QString &folder) {
+        return QStringLiteral("<style>.%1_text3{color:red} #%1_carousel1{}</style>"
+                              "<link href=\"%1/full.css\"><img src=\"%2/%1/%1.png\"><img src='%1/image1@2x.png'>"
+                              "<div class=\"box %1_text3\" style=\"background:url(%1/back.png)\">Here is the news. "
+                              "Old issues: example.com/news/ and news.example.org, news_2024 or breaking-news/</div>")
+            .arg(name, folder)
+            .toUtf8();
+    };
+    const auto placeless = [&](const QString &name, const QString &folder) {
+        return SentMailRecords::placelessBody(body(name, folder), {folder}, {name});
+    };
+    const QByteArray news = placeless(QStringLiteral("news"), QStringLiteral("/work/site"));
+    const struct
+    {
+        const char *name, *folder;
+    } others[] = {{"copy", "/work/site"}, {"news", "/home/ann/moved"}, {"open-day", "/tmp/w/TempWork"}};
+    for (const auto &o : others) {
+        SCOPED_TRACE(o.name);
+        EXPECT_EQ(placeless(QLatin1String(o.name), QLatin1String(o.folder)), news)
+            << placeless(QLatin1String(o.name), QLatin1String(o.folder)).toStdString() << "\n" << news.toStdString();
+    }
+    for (const char *word : {"the news. ", "example.com/news/", " news.example.org", "breaking-news/"})
+        EXPECT_TRUE(news.contains(word)) << word << " in " << news.toStdString();
+    EXPECT_FALSE(news.contains("news_text3"));
+    EXPECT_FALSE(news.contains("/work/site"));
+    // Another text is another mail.
+    QByteArray edited = body(QStringLiteral("copy"), QStringLiteral("/work/site"));
+    edited.replace("Here is the news.", "Here is the news!");
+    EXPECT_NE(SentMailRecords::placelessBody(edited, {QStringLiteral("/work/site")}, {QStringLiteral("copy")}), news);
 }
 
 // A mail version is found wherever its page lies; an edit sent from the

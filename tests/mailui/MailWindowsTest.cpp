@@ -1900,12 +1900,25 @@ protected:
     virtual QString edition() const = 0;
 
     // 250 BCC readers (and the sender's own copy) for the page of `site`.
+    // With `text`, the site's one page is `page` and its text box says it.
     SKTWindowController *openNewsletter(const QString &subject, int readers = 250,
-                                        const QString &site = QStringLiteral("/site"))
+                                        const QString &site = QStringLiteral("/site"), const QString &page = {},
+                                        const QString &text = {})
     {
         startEdition(edition());
-        SKTWindowController *w =
-            delegate->launchSelectedWebsite(siteWith(root + site, {QStringLiteral("page1")}), false);
+        if (!text.isEmpty()) {
+            const bool readOnly = std::exchange(EditionSettings::shared().readOnlyDocuments, false);
+            QDir().mkpath(root + site);
+            SKTDocument doc;
+            sitetest::fillPage(doc, page, page, text);
+            QString error;
+            EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(
+                root + site + u'/' + page + u'.' + EditionSettings::shared().pageDocumentExtension, false, &error))
+                << error.toStdString();
+            EditionSettings::shared().readOnlyDocuments = readOnly;
+        }
+        SKTWindowController *w = delegate->launchSelectedWebsite(
+            text.isEmpty() ? siteWith(root + site, {QStringLiteral("page1")}) : root + site, false);
         if (!w)
             return nullptr;
         storeAccount(QString());
@@ -2099,12 +2112,106 @@ TEST_P(SentMailRecordTest, AnEditAfterAPartialSendNamesWhoHasTheEarlierVersion)
         << alerts.at(0).text.toStdString();
     EXPECT_EQ(alerts.at(0).buttons, (QStringList{QStringLiteral("Send to the 51 Others Only"),
                                                  QStringLiteral("Send to Everyone"), QStringLiteral("Cancel")}));
+    // Another version is no copy of the earlier one, and the sender has that one.
+    EXPECT_FALSE(alerts.at(0).text.contains(QStringLiteral("copy"))) << alerts.at(0).text.toStdString();
     EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent"));
+    EXPECT_TRUE(alerts.at(1).text.contains(QStringLiteral("No copy went to ann@x.test this time: you have the earlier "
+                                                          "version from an earlier send, not this one.")))
+        << alerts.at(1).text.toStdString();
     EXPECT_TRUE(eachReceivedOnce(251));
     w->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, SentMailRecordTest, ::testing::ValuesIn(kRecordEditions), editionRowName);
+
+// How a user gives the same mail another file: File › Save As, a rename
+// in the file manager, a move to another folder.
+enum class FileRoad { SaveAs, Rename, Move };
+
+struct NamedMailRow
+{
+    const char *edition;
+    FileRoad road;
+    bool stylesNamedByPage; // the edition names the page's styles after it
+};
+
+const NamedMailRow kNamedMailRows[] = {
+    {"Ossel RED Email Designer", FileRoad::SaveAs, true}, {"Ossel RED Email Designer", FileRoad::Rename, true},
+    {"Ossel RED Email Designer", FileRoad::Move, true},   {"Krandel Mails Pro 2", FileRoad::SaveAs, false},
+    {"Krandel Mails Express", FileRoad::Rename, false},   {"Nimbel Email Templates", FileRoad::Move, true},
+};
+
+std::string namedMailRowName(const ::testing::TestParamInfo<NamedMailRow> &info)
+{
+    std::string name;
+    for (const char *c = info.param.edition; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name + (info.param.road == FileRoad::SaveAs ? "_SaveAs" : info.param.road == FileRoad::Rename ? "_Rename" : "_Move");
+}
+
+class NamedMailRecordTest : public SentMailRoads, public ::testing::WithParamInterface<NamedMailRow>
+{
+protected:
+    QString edition() const override { return QString::fromLatin1(GetParam().edition); }
+};
+
+// A newsletter whose page is named "news": its styles are named after the
+// page (".news_text1") where the edition does so, and its text says "news" too. Sent to 200 of 251,
+// then given another file name or folder, the same mail asks before it
+// goes, and nobody gets a second copy.
+TEST_P(NamedMailRecordTest, APartlySentMailUnderAnotherFileNameIsTheSameMail)
+{
+    ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
+                           QStringLiteral("--busy-after"), QStringLiteral("2")}));
+    const QString text = QStringLiteral("Here is the news. Old issues: example.com/news/ and news.example.org");
+    SKTWindowController *w = openNewsletter(QStringLiteral("News"), 250, QStringLiteral("/site"), QStringLiteral("news"), text);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sendOnce(w));
+    ASSERT_EQ(receivedEnvelopes().size(), 200);
+    bool namedStyles = false;
+    for (const QString &eml : received())
+        namedStyles = namedStyles || testsupport::readFile(m_sinkDir + u'/' + eml).contains("news_");
+    EXPECT_EQ(namedStyles, GetParam().stylesNamedByPage) << "styles named after the page";
+
+    const QString ext = EditionSettings::shared().pageDocumentExtension;
+    const QString page = root + QStringLiteral("/site/news.") + ext;
+    QString why;
+    switch (GetParam().road) {
+    case FileRoad::SaveAs: {
+        const QString copy = root + QStringLiteral("/site/copy.") + ext;
+        FilePanel::queueAnswer(copy);
+        ASSERT_TRUE(choose(w, {QStringLiteral("File"), QStringLiteral("Save As...")}, &why)) << why.toStdString();
+        ASSERT_EQ(QFileInfo(w->document()->fileURL()).absoluteFilePath(), QFileInfo(copy).absoluteFilePath());
+        break;
+    }
+    case FileRoad::Rename:
+    case FileRoad::Move: {
+        w->close();
+        const QString folder = root + (GetParam().road == FileRoad::Move ? QStringLiteral("/moved") : QStringLiteral("/site"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString moved = folder + (GetParam().road == FileRoad::Move ? QStringLiteral("/news.") : QStringLiteral("/copy.")) + ext;
+        ASSERT_TRUE(QFile::rename(page, moved));
+        startEdition(edition());
+        w = delegate->launchSelectedWebsite(folder, false);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(QFileInfo(w->document()->fileURL()).absoluteFilePath(), QFileInfo(moved).absoluteFilePath());
+        UserDefaults::standard().setString(QStringLiteral("News"), MailKeys::mailSubject);
+        break;
+    }
+    }
+
+    ASSERT_TRUE(sendOnce(w)); // "Leave Them Out"
+    const QList<Alert::Record> alerts = Alert::recorded();
+    ASSERT_EQ(alerts.size(), 2) << alertTitles().join(u'|').toStdString();
+    EXPECT_EQ(alerts.at(0).title, QStringLiteral("Send this mail again?")) << alerts.at(0).text.toStdString();
+    EXPECT_TRUE(alerts.at(0).text.contains(QStringLiteral("delivered to 200 of its recipients"))) << alerts.at(0).text.toStdString();
+    EXPECT_EQ(alerts.at(1).title, QStringLiteral("Mail Sent"));
+    EXPECT_TRUE(eachReceivedOnce(251));
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NamedMailRecordTest, ::testing::ValuesIn(kNamedMailRows), namedMailRowName);
 
 // A sent record damaged in each way a disk or an editor leaves it: the next
 // Send says so, keeps the file aside as it was and asks; its default sends
@@ -2123,6 +2230,12 @@ const RecordDamage kDamages[] = {
     {"PrefixedWithNuls", "Krandel Mails Express", [](const QByteArray &b) { return QByteArray(64, '\0') + b; }},
     {"AJsonArray", "Nimbel Email Templates", [](const QByteArray &b) { return "[" + b + "]"; }},
     {"TrailingGarbage", "Ossel RED Email Designer", [](const QByteArray &b) { return b + "\n}\x01garbage"; }},
+    {"NulInsideAnAddress", "Krandel Mails Express",
+     [](const QByteArray &b) {
+         QByteArray out = b;
+         const qsizetype at = out.indexOf("reader5@");
+         return at < 0 ? out : out.insert(at + 4, '\0');
+     }},
     {"DeliveredAsText", "Krandel Mails Pro 2",
      [](const QByteArray &b) {
          QJsonObject all = QJsonDocument::fromJson(b).object();

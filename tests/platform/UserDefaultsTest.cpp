@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QThread>
 #include <QSize>
 #include <cmath>
@@ -303,4 +305,68 @@ TEST(UserDefaults, ConcurrentWritersLoseNothing)
     UserDefaults again(path);
     EXPECT_EQ(again.dictionaryRepresentation().size(), 100);
     EXPECT_EQ(again.integerForKey("t3_24"), 24);
+}
+
+// Two stores of one file, as two instances of an edition keep it: each
+// writes only what it changed over what the file holds now, so neither
+// undoes the other's change, and each then has the other's values.
+TEST(UserDefaults, TwoStoresOfOneFileKeepEachOthersChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/s.json";
+    ASSERT_TRUE(UserDefaults(path).setObjects({{"mailName", "Ann"}, {"mailSMTPServer", ""}, {"gone", 1}, {"kept", 2}}));
+    UserDefaults a(path);
+    UserDefaults b(path);
+    ASSERT_TRUE(b.setString("BeeSender", "mailName"));
+    ASSERT_TRUE(b.removeObjectForKey("gone"));
+    // A never saw them; what it sets again as it knows it is no change of its own.
+    ASSERT_TRUE(a.setObjects({{"mailName", "Ann"}, {"mailSMTPServer", "smtp.x.test"}}));
+    ASSERT_TRUE(a.setInteger(2, "kept"));
+    UserDefaults file(path);
+    EXPECT_EQ(file.stringForKey("mailName"), "BeeSender");
+    EXPECT_EQ(file.stringForKey("mailSMTPServer"), "smtp.x.test");
+    EXPECT_FALSE(file.hasStoredValue("gone"));
+    EXPECT_EQ(file.integerForKey("kept"), 2);
+    EXPECT_EQ(a.stringForKey("mailName"), "BeeSender") << "the store did not take the file's values";
+    // B's next change keeps A's.
+    ASSERT_TRUE(b.setString("b@x.test", "mailAddress"));
+    EXPECT_EQ(UserDefaults(path).stringForKey("mailSMTPServer"), "smtp.x.test");
+    // A value set later wins, from either store.
+    ASSERT_TRUE(b.setString("Bee Two", "mailName"));
+    ASSERT_TRUE(a.setString("Ann Again", "mailName"));
+    EXPECT_EQ(UserDefaults(path).stringForKey("mailName"), "Ann Again");
+}
+
+// Processes writing one file at the same moment, each its own keys: the
+// file's lock lets one write at a time, and every key is there afterwards.
+TEST(UserDefaults, ProcessesWritingOneFileAtOnceLoseNoKey)
+{
+    const QByteArray child = qgetenv("ZIB_TEST_SETTINGS_WRITER");
+    if (!child.isEmpty()) {
+        const QList<QByteArray> parts = child.split('\n');
+        UserDefaults d(QString::fromUtf8(parts.value(0)));
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(d.setInteger(i, QStringLiteral("%1_%2").arg(QString::fromUtf8(parts.value(1))).arg(i)));
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/s.json";
+    QList<std::shared_ptr<QProcess>> writers;
+    for (const char *name : {"a", "b", "c"}) {
+        auto p = std::make_shared<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZIB_TEST_SETTINGS_WRITER", path + "\n" + name);
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=UserDefaults.ProcessesWritingOneFileAtOnceLoseNoKey"});
+        writers << p;
+    }
+    for (const auto &p : writers) {
+        ASSERT_TRUE(p->waitForFinished(20000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+    const QVariantMap all = UserDefaults(path).dictionaryRepresentation();
+    EXPECT_EQ(all.size(), 120);
+    for (const char *name : {"a", "b", "c"})
+        EXPECT_EQ(all.value(QStringLiteral("%1_39").arg(QLatin1String(name))).toInt(), 39) << name;
 }

@@ -10,6 +10,7 @@
 #include "../publish/PublishPeers.h"
 #include "app/SKTAppDelegate.h"
 #include "platform/Alert.h"
+#include "platform/AlertWindow.h"
 #include "platform/Bundle.h"
 #include "platform/FilePanel.h"
 #include "shop/ShopPages.h"
@@ -30,12 +31,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 using namespace shoptest;
@@ -928,6 +931,7 @@ TEST_F(ShopWindowsTest, ADeletedProductIsAskedAboutAndLeavesTheServerAtTheNextPu
         EXPECT_EQ(asked.title, QStringLiteral("Delete Product"));
         EXPECT_TRUE(asked.text.contains(QStringLiteral("\u201cCactus Pot\u201d (PLT2)"))) << asked.text.toStdString();
         EXPECT_EQ(asked.buttons, QStringList({QStringLiteral("Delete"), QStringLiteral("Cancel")}));
+        EXPECT_EQ(asked.defaultButton, 1) << "Return deletes";
         EXPECT_EQ(store.queryProducts()->size(), answer == Alert::FirstButton ? 1 : 2);
         if (answer == Alert::SecondButton) {
             EXPECT_TRUE(editor->isVisible()) << "the editor stays with its product";
@@ -950,6 +954,36 @@ TEST_F(ShopWindowsTest, ADeletedProductIsAskedAboutAndLeavesTheServerAtTheNextPu
     EXPECT_FALSE(QFileInfo::exists(served + QStringLiteral("/shop/") + QFileInfo(home).completeBaseName()))
         << QDir(served + QStringLiteral("/shop")).entryList().join(u',').toStdString();
     EXPECT_FALSE(ftp.logged(QByteArray("Shop Home/"))) << "the template's folder was sent";
+}
+
+// "Delete Product" says it cannot be undone: Return, in the real alert,
+// keeps the product; Delete is a click of its own.
+TEST_F(ShopWindowsTest, ReturnInTheDeleteQuestionKeepsTheProduct)
+{
+    SQLController store;
+    ShopProduct p = product(QStringLiteral("Cactus Pot"), QStringLiteral("PLT2"));
+    ASSERT_TRUE(store.saveProductWithLinks(p, true, {}, {}));
+    click(button(shopWindow(), "productsButton"));
+    ProductListViewWindowController *list = delegate->productListViewWindowController();
+    ASSERT_TRUE(list);
+    QTableWidget *rows = list->productListingView;
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 0)).center());
+    click(list->updateProductButton);
+    AddProductWindowController *editor = list->addProductWindowController;
+    ASSERT_TRUE(editor);
+    AlertWindow::install();
+    struct ScriptedAgain { ~ScriptedAgain() { Alert::setResponder(Alert::defaultTestResponder()); } } scripted;
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    click(editor->deleteProductButton);
+    EXPECT_EQ(asked, QStringLiteral("Delete Product"));
+    EXPECT_EQ(store.queryProducts()->size(), 1);
 }
 
 // Publish Shop over a server that puts the shop's second file live and
@@ -1107,3 +1141,279 @@ TEST_F(ShopWindowsTest, AmpersandsShowAsTextAndTemplatesAreChosenFromTheShopTemp
     const QString folder = FilePanel::recorded().first().directory;
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Shop Home.qmt"))) << folder.toStdString();
 }
+
+namespace {
+
+// A server for Publish Shop, FTP (pyftpdlib) or SFTP (sshd with a throwaway
+// user), with the publishing settings pointed at it; `root` is its login
+// folder, the remote path "/".
+class ShopServerPeer
+{
+public:
+    ShopServerPeer(const QString &protocol, const QString &scratch) : m_protocol(protocol)
+    {
+        TransferSettings settings;
+        settings.setValue(TransferKeys::server, QStringLiteral("127.0.0.1"));
+        settings.setValue(TransferKeys::remotepath, QStringLiteral("/"));
+        settings.setValue(TransferKeys::connectiontype, protocol);
+        settings.setValue(TransferKeys::baseurl, QString());
+        if (protocol == QLatin1String("SFTP")) {
+            m_sshd = std::make_unique<publishpeer::SystemPeer>(QStringLiteral("sshd_peer.sh"), QStringList{});
+            if (!m_sshd->running())
+                return;
+            m_root = m_sshd->home();
+            m_user = m_sshd->user();
+            settings.setValue(TransferKeys::portnumber, QString::number(m_sshd->port()));
+            settings.setValue(TransferKeys::username, m_user);
+            const QList<QByteArray> key =
+                testsupport::readFile(m_sshd->dir() + QStringLiteral("/hostkey_ed25519.pub")).split(' ');
+            const QString known = TransferClient::defaultKnownHostsFile();
+            QDir().mkpath(QFileInfo(known).absolutePath());
+            QByteArray lines;
+            for (const char *host : {"127.0.0.1", "localhost"})
+                lines += QStringLiteral("[%1]:%2 ").arg(QLatin1String(host)).arg(m_sshd->port()).toUtf8() + key.value(0)
+                         + ' ' + key.value(1) + '\n';
+            testsupport::writeFile(known, lines);
+            m_password = m_sshd->password();
+            m_ready = settings.setPassword(m_password);
+            return;
+        }
+        m_root = scratch + QStringLiteral("/served");
+        QDir().mkpath(m_root);
+        m_ftp = std::make_unique<publishpeer::PyFtpPeer>(m_root, QStringLiteral("shopkeeper"), QStringLiteral("s3cret"));
+        if (!m_ftp->running())
+            return;
+        settings.setValue(TransferKeys::portnumber, QString::number(m_ftp->port()));
+        settings.setValue(TransferKeys::username, QStringLiteral("shopkeeper"));
+        m_password = QStringLiteral("s3cret");
+        m_ready = settings.setPassword(m_password);
+    }
+    bool ready() const { return m_ready; }
+    // Points the settings at the server under another host name.
+    bool useHost(const QString &host) const
+    {
+        TransferSettings settings;
+        settings.setValue(TransferKeys::server, host);
+        return settings.setPassword(m_password);
+    }
+    QString root() const { return m_root; }
+    // Writes a file of the user's own on the server, owned as the server's user owns its files.
+    bool putOwn(const QString &rel, const QByteArray &bytes) const
+    {
+        const QString path = m_root + u'/' + rel;
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !testsupport::writeFile(path, bytes))
+            return false;
+        if (m_user.isEmpty())
+            return true;
+        return testsupport::run(QStringLiteral("chown"), {QStringLiteral("-R"), m_user + u':' + m_user, m_root}).exitCode == 0;
+    }
+
+private:
+    QString m_protocol;
+    QString m_root;
+    QString m_user;
+    QString m_password;
+    bool m_ready = false;
+    std::unique_ptr<publishpeer::PyFtpPeer> m_ftp;
+    std::unique_ptr<publishpeer::SystemPeer> m_sshd;
+};
+
+class ShopServerFilesTest : public ShopWindowsTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void TearDown() override
+    {
+        TransferSettings().setValue(TransferKeys::server, QString());
+        ShopWindowsTest::TearDown();
+    }
+    // Publish Shop, its questions answered in order; the alerts it raised.
+    QList<Alert::Record> publish(const QList<int> &answers = {}, bool *success = nullptr)
+    {
+        ShopSettingsWindowController *shop = shopWindow();
+        QSignalSpy ended(shop, &ShopSettingsWindowController::uploadEnded);
+        Alert::clearRecorded();
+        for (int a : answers)
+            Alert::queueResponse(a);
+        Alert::queueResponse(Alert::SecondButton); // the closing alert: OK
+        click(shop->publishShopButton);
+        EXPECT_TRUE(ended.size() == 1 || ended.wait(testsupport::scaledMs(20000)));
+        if (success)
+            *success = !ended.isEmpty() && ended.first().first().toBool();
+        return Alert::recorded();
+    }
+    static QStringList titles(const QList<Alert::Record> &alerts)
+    {
+        QStringList out;
+        for (const Alert::Record &a : alerts)
+            out << a.title;
+        return out;
+    }
+    void addProduct(const QString &name, const QString &code)
+    {
+        SQLController store;
+        ShopProduct p = product(name, code, QStringLiteral("5.00"));
+        p.Product_Photo_Count = 1;
+        ASSERT_TRUE(store.saveProductWithLinks(p, true, {}, {}));
+        QDir().mkpath(ShopFolder::photoFolder(code));
+        ASSERT_TRUE(coloured(Qt::red).save(ShopFolder::photoFolder(code) + QStringLiteral("/image1.PNG"), "PNG"));
+    }
+    void deleteProduct(const QString &code)
+    {
+        SQLController store;
+        for (const ShopProduct &p : store.queryProducts().value_or(QList<ShopProduct>())) {
+            if (p.Product_Code == code) {
+                ASSERT_TRUE(store.deleteProduct(p));
+            }
+        }
+    }
+};
+
+// The user's own files beside the shop, on one server over the roads a
+// shop keeper takes: publish, delete a product, publish to another remote
+// path, add a product whose page name the server already holds, change the
+// user name. A file the program did not put there is never removed, and
+// replaced only when the user says so.
+TEST_P(ShopServerFilesTest, TheUsersOwnFilesBesideTheShopSurviveEveryPublish)
+{
+    const QString protocol = QString::fromLatin1(GetParam());
+    if (!publishpeer::CutRenamePeer::canRun(GetParam()))
+        GTEST_SKIP() << "no SFTP peer here";
+    ShopServerPeer server(protocol, root);
+    ASSERT_TRUE(server.ready());
+    const QMap<QString, QByteArray> own = {
+        {QStringLiteral("index.html"), "<p>my own home page</p>"},
+        {QStringLiteral("shop/notes.txt"), "my notes"},
+        {QStringLiteral("shop/PLT9.html"), "<p>my own PLT9 page</p>"},
+        {QStringLiteral("site2/shop/BC2.html"), "<p>my own BC2 page in site2</p>"},
+    };
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        ASSERT_TRUE(server.putOwn(it.key(), it.value()));
+    const auto ownFilesStand = [&](const char *step) {
+        for (auto it = own.cbegin(); it != own.cend(); ++it)
+            if (testsupport::readFile(server.root() + u'/' + it.key()) != it.value())
+                return ::testing::AssertionFailure() << it.key().toStdString() << " is gone or changed after " << step;
+        return ::testing::AssertionSuccess();
+    };
+    const auto served = [&](const QString &rel) { return QFileInfo::exists(server.root() + u'/' + rel); };
+    for (const auto &[name, code] : {std::pair{QStringLiteral("Fern Pot"), QStringLiteral("PLT1")},
+                                     std::pair{QStringLiteral("Cactus Pot"), QStringLiteral("PLT2")},
+                                     std::pair{QStringLiteral("Bowl"), QStringLiteral("BC2")}}) {
+        addProduct(name, code);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    bool ok = false;
+    ASSERT_EQ(titles(publish({}, &ok)), QStringList{QStringLiteral("Upload Complete!")});
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(served(QStringLiteral("shop/BC2.html")));
+    EXPECT_TRUE(ownFilesStand("the first publish"));
+
+    // A deleted product's page leaves the server it was sent to.
+    deleteProduct(QStringLiteral("BC2"));
+    publish({}, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(served(QStringLiteral("shop/BC2.html")));
+    EXPECT_FALSE(served(QStringLiteral("shop/BC2/image1.PNG")));
+    EXPECT_TRUE(ownFilesStand("a publish after a delete"));
+
+    // Another remote path: the shop has sent nothing there, so nothing there is its own.
+    TransferSettings().setValue(TransferKeys::remotepath, QStringLiteral("/site2"));
+    publish({}, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(served(QStringLiteral("site2/shop/PLT1.html")));
+    EXPECT_TRUE(ownFilesStand("a publish to another remote path"));
+
+    // A new product named like the user's page: asked first; Skip leaves
+    // it, and deleting the product later leaves it too.
+    TransferSettings().setValue(TransferKeys::remotepath, QStringLiteral("/"));
+    addProduct(QStringLiteral("Palm"), QStringLiteral("PLT9"));
+    ASSERT_FALSE(HasFatalFailure());
+    QList<Alert::Record> alerts = publish({Alert::SecondButton}, &ok);
+    ASSERT_EQ(titles(alerts), (QStringList{QStringLiteral("Replace Files on the Server?"), QStringLiteral("Upload Complete!")}));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(alerts.first().buttons, (QStringList{QStringLiteral("Replace"), QStringLiteral("Skip"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(alerts.first().defaultButton, 1) << "Return replaces";
+    EXPECT_TRUE(alerts.first().text.contains(QStringLiteral("shop/PLT9.html"))) << alerts.first().text.toStdString();
+    EXPECT_FALSE(alerts.first().text.contains(QStringLiteral("PLT1"))) << "the shop's own page asked about";
+    EXPECT_TRUE(served(QStringLiteral("shop/PLT9/image1.PNG")));
+    EXPECT_TRUE(ownFilesStand("Skip"));
+    // Asked again at the next publish: a skipped name is not the shop's.
+    alerts = publish({Alert::ThirdButton}, &ok);
+    EXPECT_EQ(titles(alerts), QStringList{QStringLiteral("Replace Files on the Server?")});
+    EXPECT_FALSE(ok);
+    deleteProduct(QStringLiteral("PLT9"));
+    publish({}, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(served(QStringLiteral("shop/PLT9/image1.PNG")));
+    EXPECT_TRUE(ownFilesStand("a delete of the product named like the user's page"));
+
+    // The same server under another host name: nothing there is known to
+    // be the shop's, so every name it holds is asked about, and Skip leaves
+    // the earlier publish's files and the user's alike.
+    ASSERT_TRUE(server.useHost(QStringLiteral("localhost")));
+    alerts = publish({Alert::SecondButton}, &ok);
+    ASSERT_FALSE(alerts.isEmpty());
+    EXPECT_EQ(alerts.first().title, QStringLiteral("Replace Files on the Server?"));
+    EXPECT_TRUE(alerts.first().text.contains(QStringLiteral("shop/PLT1.html"))) << alerts.first().text.toStdString();
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(ownFilesStand("a publish under another host name"));
+    ASSERT_TRUE(server.useHost(QStringLiteral("127.0.0.1")));
+
+    // Replace, asked, makes the page the shop's: a later delete takes it off.
+    addProduct(QStringLiteral("Palm"), QStringLiteral("PLT9"));
+    ASSERT_FALSE(HasFatalFailure());
+    alerts = publish({Alert::FirstButton}, &ok);
+    ASSERT_EQ(titles(alerts).value(0), QStringLiteral("Replace Files on the Server?"));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(testsupport::readFile(server.root() + QStringLiteral("/shop/PLT9.html")).contains("Palm"));
+    deleteProduct(QStringLiteral("PLT9"));
+    publish({}, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(served(QStringLiteral("shop/PLT9.html")));
+    EXPECT_TRUE(served(QStringLiteral("shop/notes.txt")));
+    EXPECT_TRUE(served(QStringLiteral("index.html")));
+    EXPECT_TRUE(served(QStringLiteral("site2/shop/BC2.html")));
+}
+
+// A list of the shop's files on the server holding lines that name no
+// shop file (from a damaged home folder or a hand edit): each is left out
+// with a note in the connection log, the publish succeeds, and the
+// deleted product's page leaves the server.
+TEST_P(ShopServerFilesTest, LinesOfTheServerListThatNameNoShopFileAreLeftOut)
+{
+    if (!publishpeer::CutRenamePeer::canRun(GetParam()))
+        GTEST_SKIP() << "no SFTP peer here";
+    ShopServerPeer server(QString::fromLatin1(GetParam()), root);
+    ASSERT_TRUE(server.ready());
+    ASSERT_TRUE(server.putOwn(QStringLiteral("index.html"), "mine"));
+    ASSERT_TRUE(server.putOwn(QStringLiteral("notes.txt"), "mine too"));
+    addProduct(QStringLiteral("Fern Pot"), QStringLiteral("PLT1"));
+    addProduct(QStringLiteral("Cactus Pot"), QStringLiteral("PLT2"));
+    ASSERT_FALSE(HasFatalFailure());
+    bool ok = false;
+    publish({}, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(QFileInfo::exists(server.root() + QStringLiteral("/shop/PLT2.html")));
+    const QStringList lists = QDir(ShopFolder::path()).entryList({QStringLiteral("sent-*.txt")}, QDir::Files);
+    ASSERT_EQ(lists.size(), 1);
+    const QString list = ShopFolder::path() + u'/' + lists.first();
+    const QByteArray hostile = "../index.html\n/index.html\nPLT1/../../notes.txt\n..\n.\n..\\index.html\n"
+                               "PLT1//image1.PNG\n./PLT1.html\nPLT1.html\r\n";
+    ASSERT_TRUE(testsupport::writeFile(list, hostile + testsupport::readFile(list)));
+    deleteProduct(QStringLiteral("PLT2"));
+    const QList<Alert::Record> alerts = publish({}, &ok);
+    EXPECT_TRUE(ok) << (alerts.isEmpty() ? std::string() : alerts.last().text.toStdString());
+    EXPECT_FALSE(QFileInfo::exists(server.root() + QStringLiteral("/shop/PLT2.html")));
+    EXPECT_FALSE(QFileInfo::exists(server.root() + QStringLiteral("/shop/PLT2/image1.PNG")));
+    EXPECT_TRUE(QFileInfo::exists(server.root() + QStringLiteral("/shop/PLT1.html")));
+    EXPECT_EQ(testsupport::readFile(server.root() + QStringLiteral("/index.html")), "mine");
+    EXPECT_EQ(testsupport::readFile(server.root() + QStringLiteral("/notes.txt")), "mine too");
+    // The list is the shop's own again.
+    const QString kept = QString::fromUtf8(testsupport::readFile(list));
+    EXPECT_FALSE(kept.contains(QStringLiteral(".."))) << kept.toStdString();
+    EXPECT_TRUE(kept.contains(QStringLiteral("PLT1.html\n"))) << kept.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, ShopServerFilesTest, ::testing::Values("FTP", "SFTP"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+
+} // namespace

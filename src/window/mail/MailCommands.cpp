@@ -4,6 +4,7 @@
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "edition/EditionTables.h"
+#include "htmlgen/ResponsiveTextSupport.h"
 #include "mail/ImageMapEmail.h"
 #include "mail/MailImageHosting.h"
 #include "mail/MailSendJob.h"
@@ -539,16 +540,17 @@ bool MailCommands::askBeforeSending(const SentMailFindings &found, const QString
                                   "%1 recipients already have an earlier version of this mail, sent on %2.",
                                   had.size())
                        .arg(sentOn(found.earlierWhen));
+    // A version is not a copy: they read the earlier text, and would get this one beside it.
     if (rest.isEmpty()) {
-        text += u'\n' + localized("Sent to everyone, they get this version as a second copy.");
+        text += u'\n' + localized("Sent to everyone, they get this version as well as the earlier one.");
         return Alert::run(localized("Send the new version?"), text,
                           {localized("Don't Send"), localized("Send to Everyone")})
                == Alert::SecondButton;
     }
     text += u'\n'
             + localizedCount("%1 recipient has not had it yet.", "%1 recipients have not had it yet.", rest.size())
-            + u'\n' + localized("Sent to everyone, those with the earlier version get this one as a second copy.");
-    // The rest only first: Return gives nobody a second copy.
+            + u'\n' + localized("Sent to everyone, those with the earlier version get this one as well.");
+    // The rest only first: Return sends nobody a second mail.
     const int answer = Alert::run(localized("Send the new version?"), text,
                                   {localizedCount("Send to the %1 Other Only", "Send to the %1 Others Only", rest.size()),
                                    localized("Send to Everyone"), localized("Cancel")});
@@ -605,6 +607,9 @@ void MailCommands::sendPreparedMail()
     m_sendingEnvelope = RepeatFilter::addressesAmong(envelope, going + before.delivered + before.unconfirmed, true);
     m_recordBefore = before;
     m_senderCopy = RepeatFilter::addressesAmong(going, {request.account.senderAddress}, true).size() > 0;
+    m_senderHasEarlierVersion =
+        RepeatFilter::addressesAmong({request.account.senderAddress}, before.delivered + before.unconfirmed, true).isEmpty()
+        && !RepeatFilter::addressesAmong({request.account.senderAddress}, found.earlier, true).isEmpty();
     // Until the server says otherwise, those this send goes to may have it:
     // a crash or a kill in the middle leaves them to be asked about. Each
     // message the server takes is written down before the next goes.
@@ -690,19 +695,21 @@ MailCommands::MailIdentity MailCommands::sentMailIdentity() const
     for (const QString &moment : {m_remotePictureName, doc().dropboxLink()})
         if (!moment.isEmpty())
             html.replace(moment.toUtf8(), QByteArray());
-    QByteArray placeless = html;
-    QStringList places{QFileInfo(m_htmlPath).absolutePath(), doc().tempSavePathLocal(), doc().fileURL(),
-                       QFileInfo(doc().fileURL()).absolutePath()};
     // The page's name where it names the page: its objects' class names
     // ("page_text1"), its picture folder and files; never in its text.
-    for (const QString &name : {doc().pageName(), QFileInfo(doc().fileURL()).completeBaseName()})
-        if (!name.isEmpty())
-            places << name + u'_' << name + u'/' << name + u'.';
-    // The longest first, so a name inside a path goes with its path.
-    std::sort(places.begin(), places.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    for (const QString &place : places)
-        if (place.size() > 1)
-            placeless.replace(place.toUtf8(), QByteArrayLiteral("\x01"));
+    QStringList names;
+    for (const QString &name : {doc().pageName(), QFileInfo(doc().fileURL()).completeBaseName(),
+                                QFileInfo(m_htmlPath).completeBaseName()})
+        if (!name.isEmpty()) {
+            WriterContext named;
+            named.pageName = name;
+            names << name << responsive::classPageName(named);
+        }
+    const QByteArray placeless = SentMailRecords::placelessBody(
+        html,
+        {QFileInfo(m_htmlPath).absolutePath(), doc().tempSavePathLocal(), doc().fileURL(),
+         QFileInfo(doc().fileURL()).absolutePath()},
+        names);
     QByteArray picture;
     if (isImageMapEdition()) {
         const QImage &image = doc().mailImage();
@@ -802,9 +809,14 @@ void MailCommands::mailSentSuccessfully()
 {
     ProgressIndicatorWindowController::dismiss();
     const MailAccount account = MailSettings::load();
-    // A send to those an earlier one left out carries no copy for the sender.
-    const QString text = m_senderCopy
-        ? localized("This mail has been sent.\n\nA copy of this email has been sent to %1").arg(account.senderAddress)
+    // A send to those an earlier one left out carries no copy for the
+    // sender, who has this mail, or an earlier version of it, from then.
+    const QString text = m_senderCopy ? localized("This mail has been sent.\n\nA copy of this email has been sent to %1")
+                                            .arg(account.senderAddress)
+        : m_senderHasEarlierVersion
+        ? localized("This mail has been sent.\n\nNo copy went to %1 this time: you have the earlier version from an "
+                    "earlier send, not this one.")
+              .arg(account.senderAddress)
         : localized("This mail has been sent.\n\nNo copy went to %1 this time: the earlier send brought yours.")
               .arg(account.senderAddress);
     Alert::inform(localized("Mail Sent"), text, {localized("OK")});

@@ -152,6 +152,7 @@ private:
     SentMailRecord m_recordBefore; // what earlier sends of it left
     bool m_sendingAgain = false;   // the next send is the alert's Send Again
     bool m_senderCopy = true;      // the send under way carries the sender's own copy
+    bool m_senderHasEarlierVersion = false; // it does not, and the sender has an earlier version only
     QString m_htmlPath;
     QStringList m_embedFolders;
     QString m_remotePictureName;

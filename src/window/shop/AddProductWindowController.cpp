@@ -298,14 +298,16 @@ bool AddProductWindowController::deleteProduct()
 {
     if (!selectedProduct)
         return false;
-    // Nothing brings a deleted product back: the user says so first.
+    // Nothing brings a deleted product back: the user says so first, and
+    // Return keeps it.
     const QString name = selectedProduct->Product_Name.trimmed().isEmpty() ? selectedProduct->Product_Code
                                                                             : selectedProduct->Product_Name;
     if (Alert::run(localized("Delete Product"),
                    localized("Are you sure you want to delete the product \u201c%1\u201d (%2)?\n\nIt cannot be "
-                             "undone. Its page is taken off your web server the next time you publish the shop.")
+                             "undone. Its page leaves your web server the next time you publish the shop, if Publish "
+                             "Shop put it there.")
                        .arg(name, selectedProduct->Product_Code),
-                   {localized("Delete"), localized("Cancel")})
+                   {localized("Delete"), localized("Cancel")}, 1)
         != Alert::FirstButton)
         return false;
     SQLController store;

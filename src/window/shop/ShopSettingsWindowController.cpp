@@ -1,6 +1,7 @@
 #include "window/shop/ShopSettingsWindowController.h"
 
 #include "platform/Alert.h"
+#include "platform/Logging.h"
 #include "platform/StringTables.h"
 #include "platform/Workspace.h"
 #include "publish/TransferSettings.h"
@@ -12,6 +13,8 @@
 #include "window/site/WebPreviewWindowController.h"
 
 #include <QFileInfo>
+#include <QMutex>
+#include <QThread>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,8 +23,19 @@
 
 namespace {
 
-// One server's shop: the same files there whatever else changes.
+// One server's shop: the same files there whatever else changes. The
+// remote path is taken as the server takes it ("/site2/", "site2" and
+// "/site2" are one folder).
 QString serverIdentity(const TransferSettings &s)
+{
+    return QStringList{s.connectionType(), s.value(TransferKeys::server).trimmed().toLower(), QString::number(s.port()),
+                       s.value(TransferKeys::username).trimmed(),
+                       TransferClient::joinPath({s.value(TransferKeys::remotepath).trimmed()})}
+        .join(u'\n');
+}
+
+// The form lists of earlier versions were kept under.
+QString storedServerIdentity(const TransferSettings &s)
 {
     QStringList parts;
     for (const QString &key : {TransferKeys::connectiontype, TransferKeys::server, TransferKeys::portnumber,
@@ -30,7 +44,71 @@ QString serverIdentity(const TransferSettings &s)
     return parts.join(u'\n');
 }
 
+// The names of `files` for a question, at most `shown` of them.
+QString namedFiles(const QStringList &files, int shown = 12)
+{
+    QStringList lines;
+    for (const QString &f : files.mid(0, shown))
+        lines << QLatin1String(ShopSettingsWindowController::kRemoteFolder) + u'/' + f;
+    if (files.size() > shown)
+        lines << localized("and %1 more").arg(files.size() - shown);
+    return lines.join(u'\n');
+}
+
 } // namespace
+
+// A look at the server before a publish: which of the files it is to
+// receive stand there already. Runs on a thread of its own.
+struct ShopSettingsWindowController::ServerCheck
+{
+    std::shared_ptr<UploadFTPS> transfer; // the settings, taken on the main thread
+    QStringList asked;                    // relative to the shop's remote folder
+    QStringList standing;
+    bool ok = false;
+    QString log;
+    QMutex mutex;
+    TransferClient *client = nullptr; // under mutex, while it works
+    std::atomic<bool> cancelled{false};
+
+    void run()
+    {
+        std::unique_ptr<TransferClient> c = transfer->newClient();
+        {
+            QMutexLocker lock(&mutex);
+            if (cancelled.load())
+                return;
+            client = c.get();
+        }
+        if (c->connect() == TransferClient::Stage::Connected) {
+            ok = true;
+            for (const QString &rel : std::as_const(asked)) {
+                const QFileInfo info(rel);
+                const UploadItem item = UploadItem::with(
+                    QString(),
+                    QLatin1String(kRemoteFolder) + (info.path() == QStringLiteral(".") ? QString() : u'/' + info.path()),
+                    info.fileName());
+                if (c->remoteSize(TransferClient::joinPath({transfer->remoteDirectoryFor(item), item.remoteFileName})) >= 0)
+                    standing << rel;
+                if (c->isCancelled()) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
+        if (!ok)
+            log = c->lastError();
+        c->disconnect();
+        QMutexLocker lock(&mutex);
+        client = nullptr;
+    }
+    void cancel()
+    {
+        QMutexLocker lock(&mutex);
+        cancelled.store(true);
+        if (client)
+            client->cancel();
+    }
+};
 
 ShopSettingsWindowController::ShopSettingsWindowController(QWidget *parent) : QMainWindow(parent)
 {
@@ -74,6 +152,9 @@ ShopSettingsWindowController::ShopSettingsWindowController(QWidget *parent) : QM
 
 ShopSettingsWindowController::~ShopSettingsWindowController()
 {
+    // A look at the server under way ends soon and cleans up after itself.
+    if (m_check)
+        m_check->cancel();
     if (m_progress)
         m_progress->deleteLater();
 }
@@ -97,7 +178,7 @@ void ShopSettingsWindowController::showPublishingSettings()
 
 QString ShopSettingsWindowController::publishShop()
 {
-    if (m_run.isRunning()) {
+    if (isUploading()) {
         Alert::run(localized("Upload In Progress"), localized("Please wait until the current upload has finished."));
         return {};
     }
@@ -120,47 +201,157 @@ QString ShopSettingsWindowController::publishShop()
             Workspace::openFile(r.homePagePath);
         return r.homePagePath;
     }
+    m_server = serverIdentity(settings);
+    // Only what this program put on this very server is its own: without a
+    // list for it, nothing there is, and a line that names no shop file
+    // names nothing of it.
+    QStringList dropped;
+    std::optional<QStringList> earlier = ShopFolder::readSentList(m_server, &dropped);
+    if (!earlier && storedServerIdentity(settings) != m_server)
+        earlier = ShopFolder::readSentList(storedServerIdentity(settings), &dropped);
+    m_notes.clear();
+    for (const QString &line : std::as_const(dropped)) {
+        qCWarning(lcShop).noquote() << "the list of the shop's files on the server names no shop file, left out:" << line;
+        m_notes += localized("The list of the shop's files on the server named \"%1\", which is no file of the shop; "
+                             "it was left out.")
+                       .arg(line)
+                   + u'\n';
+    }
+    m_published = r.files;
+    m_earlier = earlier.value_or(QStringList{});
+    QStringList fresh;
+    for (const QString &rel : std::as_const(m_published))
+        if (!m_earlier.contains(rel))
+            fresh << rel;
+    if (!m_progress) {
+        m_progress = new ProgressIndicatorWindowController;
+        connect(m_progress, &ProgressIndicatorWindowController::cancelRequested, this, [this] {
+            if (m_check)
+                m_check->cancel();
+            m_run.cancel();
+        });
+    }
+    if (fresh.isEmpty()) {
+        startUpload(settings, {});
+        return r.homePagePath;
+    }
+    // A name the shop has not sent there before may stand there as the
+    // user's own file: asked about before anything goes.
+    auto check = std::make_shared<ServerCheck>();
+    check->transfer = std::make_shared<UploadFTPS>();
+    check->transfer->grabCurrentSettings(settings);
+    check->asked = fresh;
+    m_check = check;
+    m_progress->showUpload(0);
+    m_progress->setUploadStep(localized("Looking at the files on the server..."), QString(), 0);
+    m_progress->setCancellable(true);
+    QThread *thread = QThread::create([check] { check->run(); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, check] {
+        m_check.reset();
+        serverChecked(*check);
+    });
+    thread->start();
+    return r.homePagePath;
+}
+
+void ShopSettingsWindowController::serverChecked(const ServerCheck &check)
+{
+    const TransferSettings settings;
+    if (!check.ok) {
+        if (m_progress)
+            m_progress->orderOut();
+        m_log = m_notes + check.log;
+        const QString text = check.cancelled.load()
+            ? localized("The upload was cancelled before any file was sent.")
+            : localized("The upload was not successful.  Please check FTP Settings.") + QStringLiteral("\n\n")
+                  + localized("The server could not be asked which of the shop's files it holds, so nothing was "
+                              "sent: %1")
+                        .arg(check.log);
+        if (Alert::run(check.cancelled.load() ? localized("Upload Cancelled") : localized("Uhoh!  We have a problem"),
+                       text + QStringLiteral("\n\n")
+                           + localized("The shop's pages are in the folder:\n\n%1").arg(ShopFolder::customizedFolder()),
+                       {localized("View Connection Log"), localized("OK")}, 1)
+            == Alert::FirstButton)
+            showLog();
+        Q_EMIT uploadEnded(false);
+        return;
+    }
+    QStringList skipped;
+    if (!check.standing.isEmpty()) {
+        if (m_progress)
+            m_progress->orderOut();
+        const int answer = Alert::run(
+            localized("Replace Files on the Server?"),
+            localizedCount("The server holds %1 file under a name of the shop that Publish Shop did not put there:",
+                           "The server holds %1 files under names of the shop that Publish Shop did not put there:",
+                           check.standing.size())
+                + QStringLiteral("\n\n") + namedFiles(check.standing) + QStringLiteral("\n\n")
+                + localized("Replace them with the shop's files, or skip them and leave the server's files as they are?"),
+            {localized("Replace"), localized("Skip"), localized("Cancel")}, 1);
+        if (answer == Alert::ThirdButton) {
+            Q_EMIT uploadEnded(false);
+            return;
+        }
+        if (answer != Alert::FirstButton)
+            skipped = check.standing;
+    }
+    startUpload(settings, skipped);
+}
+
+void ShopSettingsWindowController::startUpload(const TransferSettings &settings, const QStringList &skipped)
+{
     // The shop's files with their folders, so each product keeps its own
     // photos; then what the server holds from earlier publishes that is no
     // longer the shop's (a deleted product's page and photos) is removed.
+    const QString folder = ShopFolder::customizedFolder();
     auto item = [&](const QString &rel) {
         const QFileInfo info(rel);
         const QString dir = info.path() == QStringLiteral(".") ? QString() : info.path();
         return UploadItem::with(folder + u'/' + rel, QLatin1String(kRemoteFolder) + (dir.isEmpty() ? QString() : u'/' + dir),
                                 info.fileName());
     };
+    m_sent.clear();
+    m_skipped = skipped;
     QList<UploadItem> items;
-    for (const QString &rel : r.files)
-        items << item(rel);
-    m_server = serverIdentity(settings);
-    // Without a list of its own for this server, everything the folder
-    // holds may be there: earlier versions sent the whole folder.
-    const QStringList earlier = ShopFolder::readSentList(m_server).value_or(ShopPages::publishedFiles(folder));
+    for (const QString &rel : std::as_const(m_published))
+        if (!skipped.contains(rel)) {
+            items << item(rel);
+            m_sent << rel;
+        }
     QList<UploadItem> removals;
-    QStringList held = earlier;
-    for (const QString &rel : earlier)
-        if (!r.files.contains(rel))
+    QStringList held = m_earlier;
+    m_kept.clear();
+    for (const QString &rel : std::as_const(m_earlier))
+        if (!m_published.contains(rel)) {
             removals << item(rel);
+            m_kept << rel;
+        }
+    // Removals follow files sent: with none, what was to go stays the shop's.
+    if (!items.isEmpty())
+        m_kept.clear();
     // Until the run has ended, the server may hold both.
-    for (const QString &rel : r.files)
+    for (const QString &rel : std::as_const(m_sent))
         if (!held.contains(rel))
             held << rel;
     ShopFolder::writeSentList(m_server, held);
-    m_sent = r.files;
-    if (!m_progress) {
-        m_progress = new ProgressIndicatorWindowController;
-        connect(m_progress, &ProgressIndicatorWindowController::cancelRequested, this, [this] { m_run.cancel(); });
-    }
     m_progress->showUpload(int(items.size() + removals.size()));
     m_log.clear();
     if (m_run.start(items, QLatin1String(kRemoteFolder), settings, {}, removals))
         m_progress->setCancellable(true);
-    return r.homePagePath;
+}
+
+void ShopSettingsWindowController::showLog()
+{
+    auto *logWindow = new ConnectionLogWindowController;
+    logWindow->setAttribute(Qt::WA_DeleteOnClose);
+    logWindow->setWindowTitle(localized("Connection log"));
+    logWindow->showConnectionLog(m_log);
 }
 
 void ShopSettingsWindowController::uploadFinished(bool success, const QString &log)
 {
-    m_log = log;
+    m_log = m_notes + log;
     if (m_progress)
         m_progress->orderOut();
     const QString folder = ShopFolder::customizedFolder();
@@ -170,17 +361,13 @@ void ShopSettingsWindowController::uploadFinished(bool success, const QString &l
                        m_run.notSentText() + QStringLiteral("\n\n")
                            + localized("The shop's pages are in the folder:\n\n%1").arg(folder),
                        {localized("View Connection Log"), localized("OK")})
-            == Alert::FirstButton) {
-            auto *logWindow = new ConnectionLogWindowController;
-            logWindow->setAttribute(Qt::WA_DeleteOnClose);
-            logWindow->setWindowTitle(localized("Connection log"));
-            logWindow->showConnectionLog(m_log);
-        }
+            == Alert::FirstButton)
+            showLog();
         Q_EMIT uploadEnded(false);
         return;
     }
     // The server now holds the shop's files and nothing else of it.
-    ShopFolder::writeSentList(m_server, m_sent);
+    ShopFolder::writeSentList(m_server, m_sent + m_kept);
     const TransferSettings settings;
     QString base = settings.value(TransferKeys::baseurl).trimmed();
     while (base.endsWith(u'/'))
@@ -192,6 +379,9 @@ void ShopSettingsWindowController::uploadFinished(bool success, const QString &l
     QString text = address.isEmpty()
                        ? localized("The shop is in the folder \"%1\" of the server's remote path.").arg(QLatin1String(kRemoteFolder))
                        : localized("The shop is published:\n\n%1").arg(address);
+    if (!m_skipped.isEmpty())
+        text += QStringLiteral("\n\n") + localized("Left as they were on the server, as you chose:") + u'\n'
+                + namedFiles(m_skipped);
     text += QStringLiteral("\n\n") + localized("Its pages are also in the folder:\n\n%1").arg(folder);
     const QStringList buttons = address.isEmpty() ? QStringList{localized("OK")} : QStringList{localized("Open Shop"), localized("OK")};
     if (Alert::inform(localized("Upload Complete!"), text, buttons) == Alert::FirstButton && !address.isEmpty())

@@ -7,10 +7,12 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 class PreferenceWindowController;
 class ProgressIndicatorWindowController;
 class QPushButton;
+class TransferSettings;
 class WebPreviewWindowController;
 
 class ShopSettingsWindowController : public QMainWindow
@@ -44,7 +46,8 @@ public:
 
     // The page last published, for whoever wants to look at it.
     QString lastHomePage() const { return m_lastHome; }
-    bool isUploading() const { return m_run.isRunning(); }
+    // Also while the server is asked which of the shop's files it holds.
+    bool isUploading() const { return m_check || m_run.isRunning(); }
     PreferenceWindowController *preferencesWindow() const;
     WebPreviewWindowController *previewWindow() const;
 
@@ -55,13 +58,25 @@ Q_SIGNALS:
     void uploadEnded(bool success);
 
 private:
+    struct ServerCheck;
+    void serverChecked(const ServerCheck &check);
+    // Sends the shop's files but `skipped`, then removes what it sent there
+    // before and the shop no longer holds.
+    void startUpload(const TransferSettings &settings, const QStringList &skipped);
     void uploadFinished(bool success, const QString &log);
+    void showLog();
 
     QString m_lastHome;
     UploadRun m_run;
     QString m_server;    // the server of the run under way
-    QStringList m_sent;  // the shop's files that run sends
+    QStringList m_published; // the shop's files of this publish
+    QStringList m_earlier;   // what this program sent to that server before
+    QStringList m_sent;      // the shop's files that run sends
+    QStringList m_skipped;   // the user's own files of the same names, left alone
+    QStringList m_kept;      // the shop's earlier files a run without files leaves
+    QString m_notes;         // said in the connection log before the run's own
     QString m_log;
+    std::shared_ptr<ServerCheck> m_check;
     QPointer<ProgressIndicatorWindowController> m_progress;
     QPointer<PreferenceWindowController> m_preferences;
     QPointer<WebPreviewWindowController> m_preview;
