@@ -1051,6 +1051,17 @@ TEST_F(ShopWindowsTest, ACancelOrALostConnectionWhileAFileGoesLiveIsToldAsTheSer
         const QString ftpRoot = root + QStringLiteral("/served%1").arg(++n);
         CutRenamePeer peer(QLatin1String(c.protocol), c.cut, c.serverStays, cutName, ftpRoot, root);
         ASSERT_TRUE(peer.ready());
+        // The user's own files beside the shop, owned as the server's user owns its files.
+        const QStringList own{QStringLiteral("index.html"), QStringLiteral("shop/notes.txt")};
+        for (const QString &rel : own) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(peer.served(rel)).absolutePath()));
+            ASSERT_TRUE(testsupport::writeFile(peer.served(rel), "mine: " + rel.toUtf8()));
+        }
+        if (QByteArray(c.protocol) == "SFTP")
+            ASSERT_EQ(testsupport::run(QStringLiteral("chown"), {QStringLiteral("-R"), peer.user() + u':' + peer.user(),
+                                                                 peer.servedRoot()})
+                          .exitCode,
+                      0);
 
         QSignalSpy ended(shop, &ShopSettingsWindowController::uploadEnded);
         Alert::clearRecorded();
@@ -1080,6 +1091,8 @@ TEST_F(ShopWindowsTest, ACancelOrALostConnectionWhileAFileGoesLiveIsToldAsTheSer
         EXPECT_EQ(testsupport::readFile(peer.served(QStringLiteral("shop/") + cutRel)), testsupport::readFile(pages + u'/' + cutRel));
         EXPECT_EQ(testsupport::readFile(peer.served(QStringLiteral("shop/") + sent[0])), testsupport::readFile(pages + u'/' + sent[0]));
         EXPECT_FALSE(QFileInfo::exists(peer.served(QStringLiteral("shop/") + sent[2])));
+        for (const QString &rel : own)
+            EXPECT_EQ(testsupport::readFile(peer.served(rel)), "mine: " + rel.toUtf8()) << rel.toStdString();
     }
 }
 
