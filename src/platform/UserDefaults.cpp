@@ -350,7 +350,8 @@ bool UserDefaults::writeLocked()
     if (current.exists()) {
         QString error;
         if (!current.open(QIODevice::ReadOnly) || !decode(current.readAll(), &merged, &error)) {
-            merged.clear();
+            // Nothing of it can be kept: this store's values stand in for it.
+            merged = m_values;
             if (current.isOpen())
                 keepAsideLocked(error);
             else

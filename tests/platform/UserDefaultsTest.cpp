@@ -337,6 +337,32 @@ TEST(UserDefaults, TwoStoresOfOneFileKeepEachOthersChanges)
     EXPECT_EQ(UserDefaults(path).stringForKey("mailName"), "Ann Again");
 }
 
+// A file damaged while the store is open (by another program, a full
+// disk): the next change keeps it aside as it was and writes the store's
+// own values, never a file of that change alone.
+TEST(UserDefaults, AFileDamagedWhileOpenIsKeptAsideAndTheStoresValuesStay)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/s.json";
+    ASSERT_TRUE(UserDefaults(path).setObjects({{"x", 1}, {"y", "two"}}));
+    UserDefaults d(path);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"x\": ");
+    }
+    ASSERT_TRUE(d.setInteger(3, "z"));
+    const QStringList aside = QDir(dir.path()).entryList({"s.json.unreadable-*"});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(dir.path() + "/" + aside.first());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("{\"x\": "));
+    const UserDefaults again(path);
+    EXPECT_EQ(again.integerForKey("x"), 1);
+    EXPECT_EQ(again.stringForKey("y"), "two");
+    EXPECT_EQ(again.integerForKey("z"), 3);
+}
+
 // Processes writing one file at the same moment, each its own keys: the
 // file's lock lets one write at a time, and every key is there afterwards.
 TEST(UserDefaults, ProcessesWritingOneFileAtOnceLoseNoKey)

@@ -34,7 +34,7 @@ QString serverIdentity(const TransferSettings &s)
         .join(u'\n');
 }
 
-// The form lists of earlier versions were kept under.
+// The identity the lists of earlier versions were kept under.
 QString storedServerIdentity(const TransferSettings &s)
 {
     QStringList parts;
