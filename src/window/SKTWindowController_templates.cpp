@@ -299,13 +299,8 @@ void SKTWindowController::putStockChangeStateBack(const std::shared_ptr<const St
     Q_EMIT undo->checkpoint();
     if (to->zoom > 0 && std::abs(m_graphicView->zoomFactor() - to->zoom) > 1e-6)
         m_scrollView->updateScale(TemplateSelection::zoomTitle(float(to->zoom)), float(to->zoom));
-    const QString title = TemplateSelection::title(to->labelTemplate);
-    for (QComboBox *popup : m_templatePopups) {
-        if (const int i = popup->findText(title); i >= 0 && to->labelTemplate.templateDescription == to->selectedPrintStock)
-            popup->setCurrentIndex(i);
-        else
-            showStockInUse(popup);
-    }
+    for (QComboBox *popup : m_templatePopups)
+        showStockInUse(popup);
     m_graphicView->update();
     refreshPageListingDisplay();
 }

@@ -1231,11 +1231,12 @@ void PrintCommands::populatePersonalizedDocuments()
         const QString title = QStringLiteral("Replace the copies made before?");
         QStringList replaced = earlier;
         if (changed.isEmpty()) {
-            const int answer = Alert::run(title,
-                                          QStringLiteral("These personalised copies were made from this design before:\n%1\n\nThey "
-                                                         "are replaced by new copies of the design as it is now.")
-                                              .arg(listed(earlier)),
-                                          {QStringLiteral("Replace"), QStringLiteral("Cancel")});
+            const int answer =
+                Alert::run(title,
+                           QStringLiteral("These personalised copies were made from this design before:\n%1\n\nThey are "
+                                          "replaced by new copies of the design as it is now.")
+                               .arg(listed(earlier)),
+                           {QStringLiteral("Replace"), QStringLiteral("Cancel")});
             if (answer != Alert::FirstButton) {
                 Q_EMIT runFinished(QString(), QStringLiteral("Cancelled."));
                 return;
