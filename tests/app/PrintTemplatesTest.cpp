@@ -1143,6 +1143,10 @@ protected:
         box->setBounds(QRectF(canvas.width() * 0.3, canvas.height() * 0.4, canvas.width() * 0.65, canvas.height() * 0.2));
         window->document()->insertGraphic(box, 0);
         EXPECT_FALSE(box->textOverflows());
+        EXPECT_TRUE(window->inserter()->addTrueLine(QPointF(canvas.width() * 0.05, canvas.height() * 0.95),
+                                                    QPointF(canvas.width() * 0.6, canvas.height() * 0.9),
+                                                    QStringLiteral("000000"), QStringLiteral("solid"), 2, false, true,
+                                                    -99));
         std::shared_ptr<SKTTable> table =
             window->inserter()->addTable_drag(QPointF(canvas.width() * 0.3, canvas.height() * 0.68));
         EXPECT_TRUE(table);
@@ -1155,7 +1159,7 @@ protected:
             table->refreshLayout();
         }
         window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-        return int(shapes.size()) + 3;
+        return int(shapes.size()) + 4;
     }
 
     // Ctrl+Z or Ctrl+Shift+Z on the canvas, as the user types them.
