@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace insertion;
 
@@ -36,6 +37,37 @@ bool hidesFromNewObjects(const SKTGraphic &g, const QSizeF &page)
 bool overlapsAny(const QRectF &r, const QList<QRectF> &others)
 {
     return std::any_of(others.begin(), others.end(), [&r](const QRectF &o) { return r.intersects(o); });
+}
+
+// Where a group that finds no free room goes: a step at a time down and
+// to the right (up and to the left where the page ends), as pasted copies
+// step, until no other object starts within a step of it, so that each one
+// shows a corner of its own to pick it by. Nothing when it may stay.
+std::optional<QPointF> steppedClearOfCorners(const QRectF &group, const QRectF &page, const QList<QRectF> &others)
+{
+    auto startsNear = [&others](const QPointF &p) {
+        return std::any_of(others.begin(), others.end(), [&p](const QRectF &o) {
+            return std::abs(o.x() - p.x()) < kPlacementGap && std::abs(o.y() - p.y()) < kPlacementGap;
+        });
+    };
+    if (!startsNear(group.topLeft()))
+        return std::nullopt;
+    const qsizetype steps = others.size() + 1;
+    std::optional<QPointF> offPage;
+    for (qsizetype k = 1; k <= steps; ++k) {
+        const QPointF step(kPlacementGap * double(k), kPlacementGap * double(k));
+        for (const QPointF &p : {group.topLeft() + step, group.topLeft() - step}) {
+            const QPointF at(whole(p.x()), whole(p.y()));
+            if (startsNear(at))
+                continue;
+            if (page.contains(QRectF(at, group.size())) || (at.x() >= page.left() && at.y() >= page.top()
+                                                           && !page.contains(group)))
+                return at;
+            if (!offPage && p.x() >= group.x())
+                offPage = at;
+        }
+    }
+    return offPage;
 }
 
 } // namespace
@@ -107,21 +139,41 @@ bool ObjectInserter::moveClearOfOthers(const SKTGraphicList &added)
     }
 
     // The nearest free spot, one the user sees before any other.
-    std::optional<QPointF> best;
-    double bestScore = std::numeric_limits<double>::max();
-    for (double x : std::as_const(xs)) {
-        for (double y : std::as_const(ys)) {
-            const QRectF r(QPointF(whole(x), whole(y)), group.size());
-            if (!fits(r))
-                continue;
-            const double distance = std::hypot(r.x() - group.x(), r.y() - group.y());
-            const double score = (visible.contains(r) ? 0 : 1e9) + distance;
-            if (score < bestScore) {
-                bestScore = score;
-                best = r.topLeft();
+    auto nearestFree = [&](const QList<double> &xs, const QList<double> &ys) {
+        std::optional<QPointF> best;
+        double bestScore = std::numeric_limits<double>::max();
+        for (double x : xs) {
+            for (double y : ys) {
+                const QRectF r(QPointF(whole(x), whole(y)), group.size());
+                if (!fits(r))
+                    continue;
+                const double distance = std::hypot(r.x() - group.x(), r.y() - group.y());
+                const double score = (visible.contains(r) ? 0 : 1e9) + distance;
+                if (score < bestScore) {
+                    bestScore = score;
+                    best = r.topLeft();
+                }
             }
         }
+        return best;
+    };
+    std::optional<QPointF> best = nearestFree(xs, ys);
+    if (!best) {
+        // Room narrower than the gap: against the others' edges and the
+        // page's, touching but over nothing.
+        QList<double> flushXs = xs, flushYs = ys;
+        if (!inSections) {
+            flushXs << page.left() << page.right() - group.width();
+            for (const QRectF &o : std::as_const(others))
+                flushXs << o.right() << o.left() - group.width();
+        }
+        flushYs << page.top() << page.bottom() - group.height();
+        for (const QRectF &o : std::as_const(others))
+            flushYs << o.bottom() << o.top() - group.height();
+        best = nearestFree(flushXs, flushYs);
     }
+    if (!best && !inSections)
+        best = steppedClearOfCorners(group, page, others);
     if (!best)
         return false;
     const QPointF delta = *best - group.topLeft();

@@ -14,6 +14,9 @@
 #include <typeinfo>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace StockRefit {
 
@@ -168,6 +171,10 @@ struct StockRefitLook
     int fontSize = 0; // -1: none kept
     double cornerRadius = 0;
     QList<int> cellFontSizes;
+    // Cell widths and heights: the table's own resize spreads a change in
+    // whole points over its columns, so its frame alone does not give its
+    // cells back.
+    QList<QSize> cellSizes;
 
     static StockRefitLook of(const SKTGraphic &g)
     {
@@ -179,8 +186,10 @@ struct StockRefitLook
         look.fontSize = text && SKTTextLayout::isBlankText(text->textString()) ? -1 : g.fontSize();
         look.cornerRadius = g.cornerRadius();
         if (const auto *table = dynamic_cast<const SKTTable *>(&g))
-            for (const myTextViewPtr &cell : table->cellHelperArray())
+            for (const myTextViewPtr &cell : table->cellHelperArray()) {
                 look.cellFontSizes << (cell ? cell->fontSize() : 0);
+                look.cellSizes << (cell ? QSize(cell->width(), cell->height()) : QSize());
+            }
         return look;
     }
 
@@ -191,22 +200,37 @@ struct StockRefitLook
         auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
         return kind == o.kind && near(bounds.x(), o.bounds.x()) && near(bounds.y(), o.bounds.y())
                && near(bounds.width(), o.bounds.width()) && near(bounds.height(), o.bounds.height())
-               && fontSize == o.fontSize && near(cornerRadius, o.cornerRadius) && cellFontSizes == o.cellFontSizes;
+               && fontSize == o.fontSize && near(cornerRadius, o.cornerRadius) && cellFontSizes == o.cellFontSizes
+               && cellSizes == o.cellSizes;
     }
 
     void applyTo(SKTGraphic &g) const
     {
-        g.setBounds(bounds);
+        auto *table = dynamic_cast<SKTTable *>(&g);
+        if (table) {
+            const QList<myTextViewPtr> cells = table->cellHelperArray();
+            for (int i = 0; i < cells.size(); ++i) {
+                if (!cells.at(i))
+                    continue;
+                if (i < cellFontSizes.size())
+                    cells.at(i)->setFontSize(cellFontSizes.at(i));
+                if (i < cellSizes.size()) {
+                    cells.at(i)->setWidth(cellSizes.at(i).width());
+                    cells.at(i)->setHeight(cellSizes.at(i).height());
+                }
+            }
+            // The frame as it was, with the cells as they were: the table's
+            // own resize would spread the difference over them again.
+            table->SKTGraphic::setBounds(bounds);
+            table->drawBoxModel();
+        } else {
+            g.setBounds(bounds);
+        }
         if (fontSize >= 0)
             g.setFontSize(fontSize);
         g.setCornerRadius(cornerRadius);
-        if (auto *table = dynamic_cast<SKTTable *>(&g)) {
-            const QList<myTextViewPtr> cells = table->cellHelperArray();
-            for (int i = 0; i < cells.size() && i < cellFontSizes.size(); ++i)
-                if (cells.at(i))
-                    cells.at(i)->setFontSize(cellFontSizes.at(i));
+        if (table)
             table->refreshLayout();
-        }
     }
 };
 
@@ -237,6 +261,12 @@ void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF
     for (const SKTGraphicPtr &g : graphics) {
         if (!g)
             continue;
+        // A table's cells take up a change of its frame when it is next laid
+        // out (drawn or saved): settled now, so that its look is what the
+        // page shows and keeps.
+        auto *table = dynamic_cast<SKTTable *>(g.get());
+        if (table)
+            table->layoutCells();
         const StockRefitLook look = StockRefitLook::of(*g);
         StockRefitDesign design{look, before, beforePixelsPerInch, {}};
         // Left as the last change made it: its design is the one kept.
@@ -251,11 +281,85 @@ void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF
         const bool home = design.canvas == after && design.pixelsPerInch == afterPixelsPerInch;
         if (!home)
             refitGraphics({g}, factors(design.canvas, design.pixelsPerInch, after, afterPixelsPerInch), after);
+        if (table)
+            table->layoutCells();
         design.refitted = StockRefitLook::of(*g);
         now << design;
     }
     if (!page.isEmpty())
         KeptDesigns::s_pages.byPage.insert(page, now);
+}
+
+namespace {
+
+// One object as a stock change finds it. A cell record is copied whole
+// (its size, type, place and text): the change reaches every one of them.
+struct StockRefitObjectState
+{
+    SKTGraphicPtr graphic;
+    QRectF bounds;
+    int fontSize = 0;
+    double cornerRadius = 0;
+    QList<std::pair<myTextViewPtr, myTextViewPtr>> cells;
+};
+
+} // namespace
+
+struct PageState::Data
+{
+    QString page;
+    std::optional<QList<StockRefitDesign>> kept;
+    std::vector<StockRefitObjectState> objects;
+};
+
+PageState PageState::of(const QString &page, const SKTGraphicList &graphics)
+{
+    auto data = std::make_shared<Data>();
+    data->page = page;
+    if (!page.isEmpty() && KeptDesigns::s_pages.byPage.contains(page))
+        data->kept = KeptDesigns::s_pages.byPage.value(page);
+    for (const SKTGraphicPtr &g : graphics) {
+        if (!g)
+            continue;
+        StockRefitObjectState o{g, g->bounds(), g->fontSize(), g->cornerRadius(), {}};
+        if (const auto *table = dynamic_cast<const SKTTable *>(g.get()))
+            for (const myTextViewPtr &cell : table->cellHelperArray())
+                if (cell)
+                    o.cells.append({cell, cell->clone()});
+        data->objects.push_back(std::move(o));
+    }
+    PageState state;
+    state.m_data = std::move(data);
+    return state;
+}
+
+void PageState::putBack() const
+{
+    if (!m_data)
+        return;
+    for (const StockRefitObjectState &o : m_data->objects) {
+        SKTGraphic &g = *o.graphic;
+        auto *table = dynamic_cast<SKTTable *>(&g);
+        if (table) {
+            // The records stay those the page holds; only their values go back.
+            for (const auto &[cell, copy] : o.cells)
+                *cell = *copy;
+            table->SKTGraphic::setBounds(o.bounds);
+            table->drawBoxModel();
+        } else {
+            g.setBounds(o.bounds);
+        }
+        g.setFontSize(o.fontSize);
+        g.setCornerRadius(o.cornerRadius);
+        if (table)
+            table->refreshLayout();
+    }
+    if (m_data->page.isEmpty())
+        return;
+    if (m_data->kept)
+        KeptDesigns::s_pages.byPage.insert(m_data->page, *m_data->kept);
+    else
+        KeptDesigns::s_pages.byPage.remove(m_data->page);
 }
 
 } // namespace StockRefit

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <memory>
+
 namespace StockRefit {
 
 struct Factors
@@ -53,9 +55,25 @@ void refitGraphics(const SKTGraphicList &graphics, const Factors &f, const QSize
 void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF &before, double beforePixelsPerInch,
                const QSizeF &after, double afterPixelsPerInch);
 
+// What a stock change alters of a page: each object's frame, type size and
+// corners, every table cell, and the designs kept for the page. Taken
+// before a change and after it, either one puts the page back as it was
+// then, so that Undo and Redo take the whole change as one step.
+class PageState
+{
+public:
+    static PageState of(const QString &page, const SKTGraphicList &graphics);
+    void putBack() const;
+
+private:
+    struct Data;
+    std::shared_ptr<const Data> m_data;
+};
+
 // The designs refitPage keeps.
 class KeptDesigns
 {
+    friend class PageState;
     friend void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF &before,
                           double beforePixelsPerInch, const QSizeF &after, double afterPixelsPerInch);
     // Page -> the designs of its objects and their last refits: written by refitPage.

@@ -625,6 +625,17 @@ private:
                                   const std::shared_ptr<LabelHelper> &stock);
     // Pixels per inch of the print stock applied now; 0 without one.
     static double appliedPixelsPerInch();
+    // Makes the stock of `description` the page's, the canvas its size and
+    // the objects refitted to it; the stock's row (null when none has it).
+    std::shared_ptr<LabelHelper> applyStockOfDescription(const QString &description);
+    // Runs `change`, a stock change of the open page, as one undo step
+    // named for it: Undo gives back the stock, the canvas and every object
+    // as they were, Redo the changed ones.
+    struct StockChangeState;
+    void changeStockAsOneStep(const std::function<void()> &change);
+    std::shared_ptr<const StockChangeState> stockChangeState() const;
+    void putStockChangeStateBack(const std::shared_ptr<const StockChangeState> &to,
+                                 const std::shared_ptr<const StockChangeState> &from);
     // Opens every page (or the pages `only` lists), gives it the template
     // and canvas and saves it; the pages that could not be opened or saved.
     QStringList giveEveryPageTemplate(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row,

@@ -22,6 +22,7 @@
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
+#include "platform/UndoManager.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "pagefile/PageFileRead.h"
@@ -191,18 +192,144 @@ double SKTWindowController::appliedPixelsPerInch()
     return row ? row->canvasPixelFactor : 0.0;
 }
 
+namespace {
+
+// The page whose objects' designs the stock refit keeps: a page not saved
+// yet is known by its document until it has a file.
+QString stockRefitPageKey(const SKTDocument &document)
+{
+    return document.fileURL().isEmpty() ? QStringLiteral("unsaved:%1").arg(quintptr(&document)) : document.fileURL();
+}
+
+} // namespace
+
 void SKTWindowController::keepGraphicsInsideCanvas(const QSizeF &before, double beforePixelsPerInch,
                                                    const std::shared_ptr<LabelHelper> &stock)
 {
     const QSizeF after = m_graphicView->canvasSize();
     if (before.isEmpty() || after.isEmpty() || before == after)
         return;
-    // A page not saved yet is known by its document until it has a file.
-    const QString page = m_document->fileURL().isEmpty()
-                             ? QStringLiteral("unsaved:%1").arg(quintptr(m_document.get()))
-                             : m_document->fileURL();
-    StockRefit::refitPage(page, m_document->graphics(), before, beforePixelsPerInch, after,
+    StockRefit::refitPage(stockRefitPageKey(*m_document), m_document->graphics(), before, beforePixelsPerInch, after,
                           stock ? stock->canvasPixelFactor : 0.0);
+}
+
+std::shared_ptr<LabelHelper> SKTWindowController::applyStockOfDescription(const QString &description)
+{
+    const double beforePixelsPerInch = appliedPixelsPerInch();
+    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
+    DataCentre::resetPrintCanvas(row);
+    const EditionSettings &now = EditionSettings::shared();
+    const QSizeF before = m_graphicView->canvasSize();
+    setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
+    keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
+    return row;
+}
+
+// ------------------------------------------------------------ undo of a stock change
+
+// Everything a stock change alters: the stock and its geometry (process
+// wide), the page's template, the canvas and its zoom, and the objects.
+struct SKTWindowController::StockChangeState
+{
+    QString selectedPrintStock;
+    LabelTemplateHelper labelTemplate;
+    QString templateLabelTitle;
+    PrintGeometry geometry;
+    int defaultCanvasWidth = 0;
+    int defaultCanvasHeight = 0;
+    int printCanvasWidth = 0;
+    int printCanvasHeight = 0;
+    int thumbnailWidth = 0;
+    float currentZoomFactor = 0;
+    QSizeF canvas;
+    double zoom = 0;
+    StockRefit::PageState page;
+};
+
+std::shared_ptr<const SKTWindowController::StockChangeState> SKTWindowController::stockChangeState() const
+{
+    const EditionSettings &e = EditionSettings::shared();
+    auto state = std::make_shared<StockChangeState>();
+    state->selectedPrintStock = e.selectedPrintStock;
+    state->labelTemplate = m_document->labelTemplateHelper();
+    state->templateLabelTitle = m_templateLabelTitle;
+    state->geometry = PrintGeometry::shared();
+    state->defaultCanvasWidth = e.defaultCanvasWidth;
+    state->defaultCanvasHeight = e.defaultCanvasHeight;
+    state->printCanvasWidth = e.printCanvasWidth;
+    state->printCanvasHeight = e.printCanvasHeight;
+    state->thumbnailWidth = e.thumbnailWidth;
+    state->currentZoomFactor = e.currentZoomFactor;
+    state->canvas = m_graphicView->canvasSize();
+    state->zoom = m_graphicView->zoomFactor();
+    state->page = StockRefit::PageState::of(stockRefitPageKey(*m_document), m_document->graphics());
+    return state;
+}
+
+void SKTWindowController::putStockChangeStateBack(const std::shared_ptr<const StockChangeState> &to,
+                                                  const std::shared_ptr<const StockChangeState> &from)
+{
+    UndoManager *undo = m_document->undoManager();
+    QPointer<SKTWindowController> self(this);
+    undo->registerUndo(
+        [self, to, from] {
+            if (self)
+                self->putStockChangeStateBack(from, to);
+        },
+        this);
+    m_document->updateChangeCount(undo->isUndoing() ? SKTDocument::ChangeType::Undone : SKTDocument::ChangeType::Done);
+    undo->disableUndoRegistration();
+    EditionSettings &e = EditionSettings::shared();
+    // The ruler units follow the stock as a change applies it.
+    DataCentre::grabLabelHelper(to->selectedPrintStock);
+    e.selectedPrintStock = to->selectedPrintStock;
+    PrintGeometry::shared() = to->geometry;
+    e.defaultCanvasWidth = to->defaultCanvasWidth;
+    e.defaultCanvasHeight = to->defaultCanvasHeight;
+    e.printCanvasWidth = to->printCanvasWidth;
+    e.printCanvasHeight = to->printCanvasHeight;
+    e.thumbnailWidth = to->thumbnailWidth;
+    e.currentZoomFactor = to->currentZoomFactor;
+    m_document->setLabelTemplateHelper(to->labelTemplate);
+    m_templateLabelTitle = to->templateLabelTitle;
+    setConfirmedCanvasSize(int(to->canvas.width()), int(to->canvas.height()));
+    to->page.putBack();
+    undo->enableUndoRegistration();
+    // The document's recorder forgets what it saw while nothing was recorded.
+    Q_EMIT undo->checkpoint();
+    if (to->zoom > 0 && std::abs(m_graphicView->zoomFactor() - to->zoom) > 1e-6)
+        m_scrollView->updateScale(TemplateSelection::zoomTitle(float(to->zoom)), float(to->zoom));
+    for (QComboBox *popup : m_templatePopups)
+        showStockInUse(popup);
+    m_graphicView->update();
+    refreshPageListingDisplay();
+}
+
+void SKTWindowController::changeStockAsOneStep(const std::function<void()> &change)
+{
+    UndoManager *undo = m_document->undoManager();
+    // A change still waiting in the automatic group is a step of its own.
+    undo->closeEventGroup();
+    const std::shared_ptr<const StockChangeState> before = stockChangeState();
+    undo->disableUndoRegistration();
+    change();
+    undo->enableUndoRegistration();
+    Q_EMIT undo->checkpoint();
+    const std::shared_ptr<const StockChangeState> after = stockChangeState();
+    // A choice that left the page as it was is no step.
+    if (after->selectedPrintStock == before->selectedPrintStock && after->labelTemplate == before->labelTemplate
+        && after->canvas == before->canvas)
+        return;
+    QPointer<SKTWindowController> self(this);
+    undo->beginUndoGrouping();
+    undo->registerUndo(
+        [self, before, after] {
+            if (self)
+                self->putStockChangeStateBack(before, after);
+        },
+        this);
+    undo->setActionName(UndoManager::localizedString(QStringLiteral("Change Template")));
+    undo->endUndoGrouping();
 }
 
 void SKTWindowController::templateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("templateSelectionPopupButton"))); }
@@ -241,22 +368,17 @@ void SKTWindowController::templatePopupUpdated(QComboBox *popup)
             refreshPageListingDisplay();
         return;
     }
-    const double beforePixelsPerInch = appliedPixelsPerInch();
-    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
-    DataCentre::resetPrintCanvas(row);
-    {
-        const EditionSettings &now = EditionSettings::shared();
-        const QSizeF before = m_graphicView->canvasSize();
-        setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
-        keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
-    }
-    if (member->applyZoom)
-        applyTemplateZoom();
+    std::shared_ptr<LabelHelper> row;
     LabelTemplateHelper stored = chosen;
-    if (row)
-        stored.paperSize = row->paperSize;
-    m_document->setLabelTemplateHelper(stored);
-    m_templateLabelTitle = description;
+    changeStockAsOneStep([&] {
+        row = applyStockOfDescription(description);
+        if (member->applyZoom)
+            applyTemplateZoom();
+        if (row)
+            stored.paperSize = row->paperSize;
+        m_document->setLabelTemplateHelper(stored);
+        m_templateLabelTitle = description;
+    });
     m_document->updateChangeCount(SKTDocument::ChangeType::Done);
     m_document->part<PageFileSave>().askPageToSaveItself();
     askRefreshAfterChange(int(member->after), stored, row);
@@ -318,19 +440,16 @@ void SKTWindowController::labelTemplateSelectionUpdated()
                                   {localized(QString::fromLatin1(TemplateSelection::kChange)),
                                    localized(QString::fromLatin1(TemplateSelection::kCancel))});
     if (answer == Alert::FirstButton) {
-        const double beforePixelsPerInch = appliedPixelsPerInch();
-        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
-        DataCentre::resetPrintCanvas(row);
-        const EditionSettings &now = EditionSettings::shared();
-        const QSizeF before = m_graphicView->canvasSize();
-        setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
-        keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
-        m_templateLabelTitle = description;
-        applyTemplateZoom();
+        std::shared_ptr<LabelHelper> row;
         LabelTemplateHelper stored = *chosen;
-        if (row)
-            stored.paperSize = row->paperSize;
-        m_document->setLabelTemplateHelper(stored);
+        changeStockAsOneStep([&] {
+            row = applyStockOfDescription(description);
+            m_templateLabelTitle = description;
+            applyTemplateZoom();
+            if (row)
+                stored.paperSize = row->paperSize;
+            m_document->setLabelTemplateHelper(stored);
+        });
         if (chooser)
             chooser->hideThisWindow();
         m_document->updateChangeCount(SKTDocument::ChangeType::Done);
@@ -526,9 +645,11 @@ void SKTWindowController::showCardSheetChoice()
 void SKTWindowController::cardSheetChoiceChanged()
 {
     const QSizeF before = m_graphicView->canvasSize();
-    const double beforePixelsPerInch = appliedPixelsPerInch();
-    const std::shared_ptr<LabelHelper> row = adjustPageSize();
-    keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
+    changeStockAsOneStep([&] {
+        const double beforePixelsPerInch = appliedPixelsPerInch();
+        const std::shared_ptr<LabelHelper> row = adjustPageSize();
+        keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
+    });
     if (m_graphicView->canvasSize() != before)
         m_document->updateChangeCount(SKTDocument::ChangeType::Done);
 }

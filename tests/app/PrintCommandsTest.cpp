@@ -64,6 +64,40 @@ protected:
         a->trigger();
     }
 
+    // The design `design` greets with `greeting` and the people's first
+    // names; saved, then Generate as its menu item runs it.
+    void generateCopies(const QString &design, const QString &greeting)
+    {
+        ASSERT_TRUE(window->openPage(design));
+        for (const SKTGraphicPtr &g : window->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTText>(g))
+                t->updateTextString(greeting + QStringLiteral(" [FIRST_NAME]"));
+        window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+        ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
+        runCommand(QStringLiteral("populatePersonalizedDocuments:"));
+    }
+
+    // The site's files that were not in `before`.
+    QStringList filesBeside(const QStringList &before) const
+    {
+        QStringList made = QDir(site).entryList(QDir::Files);
+        for (const QString &name : before)
+            made.removeOne(name);
+        return made;
+    }
+
+    // Whether the site's page `name`, opened, holds a text box with `text`.
+    bool pageSays(const QString &name, const QString &text)
+    {
+        QString error;
+        if (!window->openPage(site + u'/' + name, &error))
+            return false;
+        for (const SKTGraphicPtr &g : window->document()->graphics())
+            if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString().contains(text))
+                return true;
+        return false;
+    }
+
     // Waits for the run of the window's print commands to end.
     std::pair<QString, QString> waitForRun(QSignalSpy &spy)
     {
@@ -377,30 +411,9 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesMadeAgainReplaceTheOnesMadeBefore)
     MergeRecords::mergeRecordList() = {{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")}},
                                        {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ben")}}};
     const QStringList before = QDir(site).entryList(QDir::Files);
-    auto generate = [&](const QString &greeting) {
-        ASSERT_TRUE(window->openPage(design));
-        for (const SKTGraphicPtr &g : window->document()->graphics())
-            if (auto t = std::dynamic_pointer_cast<SKTText>(g))
-                t->updateTextString(greeting + QStringLiteral(" [FIRST_NAME]"));
-        window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-        ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
-        runCommand(QStringLiteral("populatePersonalizedDocuments:"));
-    };
-    auto copies = [&] {
-        QStringList made = QDir(site).entryList(QDir::Files);
-        for (const QString &name : before)
-            made.removeOne(name);
-        return made;
-    };
-    auto greets = [&](const QString &name, const QString &text) {
-        QString error;
-        if (!window->openPage(site + u'/' + name, &error))
-            return false;
-        for (const SKTGraphicPtr &g : window->document()->graphics())
-            if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString().contains(text))
-                return true;
-        return false;
-    };
+    auto generate = [&](const QString &greeting) { generateCopies(design, greeting); };
+    auto copies = [&] { return filesBeside(before); };
+    auto greets = [&](const QString &name, const QString &text) { return pageSays(name, text); };
     const QStringList set{QStringLiteral("Ana.varudid"), QStringLiteral("Ben.varudid")};
 
     generate(QStringLiteral("Dear"));
@@ -420,6 +433,72 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesMadeAgainReplaceTheOnesMadeBefore)
     generate(QStringLiteral("Hi"));
     EXPECT_EQ(copies(), set);
     EXPECT_TRUE(greets(QStringLiteral("Ana.varudid"), QStringLiteral("Hello Ana")));
+    MergeRecords::mergeRecordList().clear();
+}
+
+// Generate, the user types into one copy and saves it, Generate again: the
+// question names that copy, and its default keeps it as the user left it
+// while the others are made anew; opening a copy without changing it is
+// no change. "Replace All" replaces the changed one too.
+TEST_F(PrintCommandsTest, PersonalisedCopiesTheUserChangedAreNamedAndKeptByDefault)
+{
+    EditionSettings::shared().personalizationTags = QStringList{QStringLiteral("[FIRST_NAME]")};
+    const QString design = savedPackage(QStringLiteral("design"), QStringLiteral("Design"));
+    openWindow();
+    MergeRecords::mergeRecordList() = {{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")}},
+                                       {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ben")}},
+                                       {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Cai")}}};
+    const QStringList before = QDir(site).entryList(QDir::Files);
+    auto generate = [&](const QString &greeting, int answer) {
+        Alert::clearRecorded();
+        Alert::queueResponse(answer);
+        generateCopies(design, greeting);
+    };
+    auto copies = [&] { return filesBeside(before); };
+    auto says = [&](const QString &name, const QString &text) { return pageSays(name, text); };
+    auto question = [&]() -> std::optional<Alert::Record> {
+        for (const Alert::Record &r : Alert::recorded())
+            if (r.title == QStringLiteral("Replace the copies made before?"))
+                return r;
+        return std::nullopt;
+    };
+    const QStringList set{QStringLiteral("Ana.varudid"), QStringLiteral("Ben.varudid"), QStringLiteral("Cai.varudid")};
+    // What Return answers: the first button, which the question makes its default.
+    const int asDefault = Alert::FirstButton;
+
+    generate(QStringLiteral("Dear"), Alert::FirstButton);
+    ASSERT_EQ(copies(), set);
+    // Looked at, not changed; then Ben's copy is edited by hand and saved.
+    EXPECT_TRUE(says(QStringLiteral("Ana.varudid"), QStringLiteral("Dear Ana")));
+    ASSERT_TRUE(window->openPage(site + QStringLiteral("/Ben.varudid")));
+    for (const SKTGraphicPtr &g : window->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString().contains(QLatin1String("Ben")))
+            t->updateTextString(t->textString() + QStringLiteral(" HANDEDIT"));
+    window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+    ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
+
+    generate(QStringLiteral("Hello"), asDefault);
+    std::optional<Alert::Record> asked = question();
+    ASSERT_TRUE(asked) << alertTitles().join(u'|').toStdString();
+    const qsizetype changedPart = asked->text.indexOf(QLatin1String("changed since"));
+    ASSERT_GE(changedPart, 0) << asked->text.toStdString();
+    EXPECT_TRUE(asked->text.mid(changedPart).contains(QLatin1String("Ben.varudid"))) << asked->text.toStdString();
+    EXPECT_FALSE(asked->text.mid(changedPart).contains(QLatin1String("Ana.varudid"))) << asked->text.toStdString();
+    ASSERT_FALSE(asked->buttons.isEmpty());
+    EXPECT_EQ(asked->buttons.value(asked->defaultButton), QStringLiteral("Keep Changed Copies"));
+    EXPECT_EQ(copies(), set) << "a second copy beside the kept one";
+    EXPECT_TRUE(says(QStringLiteral("Ben.varudid"), QStringLiteral("Dear Ben HANDEDIT")));
+    EXPECT_TRUE(says(QStringLiteral("Ana.varudid"), QStringLiteral("Hello Ana")));
+    EXPECT_TRUE(says(QStringLiteral("Cai.varudid"), QStringLiteral("Hello Cai")));
+
+    // Still the user's: named again, and replaced only when they say so.
+    generate(QStringLiteral("Hi"), Alert::SecondButton); // "Replace All"
+    asked = question();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->buttons.value(1), QStringLiteral("Replace All"));
+    EXPECT_EQ(copies(), set);
+    EXPECT_TRUE(says(QStringLiteral("Ben.varudid"), QStringLiteral("Hi Ben")));
+    EXPECT_FALSE(says(QStringLiteral("Ben.varudid"), QStringLiteral("HANDEDIT")));
     MergeRecords::mergeRecordList().clear();
 }
 

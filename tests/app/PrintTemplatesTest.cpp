@@ -19,6 +19,7 @@
 #include "model/SKTText.h"
 #include "insertion/ObjectInserter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "edition/PrintStockCatalogue.h"
@@ -966,14 +967,49 @@ struct SavedLook
     int fontSize = 0;
     double cornerRadius = 0;
     QList<int> cells;
+    // Where each cell lies, as the table lays it out.
+    QList<QRect> cellRects;
 };
+
+// Two saved pages alike: every frame and cell within half a pixel, every
+// type size within half a point.
+void expectSameLooks(const QList<SavedLook> &was, const QList<SavedLook> &now, const char *what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_EQ(now.size(), was.size());
+    auto near = [](double a, double b) { return std::abs(a - b) <= 0.5; };
+    for (int i = 0; i < was.size(); ++i) {
+        const SavedLook &a = was.at(i), &b = now.at(i);
+        SCOPED_TRACE(a.what);
+        EXPECT_EQ(b.what, a.what);
+        const QRectF r = a.bounds, q = b.bounds;
+        EXPECT_TRUE(near(r.x(), q.x()) && near(r.y(), q.y()) && near(r.width(), q.width()) && near(r.height(), q.height()))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " came back as " << q.x() << ","
+            << q.y() << " " << q.width() << "x" << q.height();
+        EXPECT_NEAR(b.fontSize, a.fontSize, 0.5);
+        EXPECT_NEAR(b.cornerRadius, a.cornerRadius, 0.5);
+        ASSERT_EQ(b.cells.size(), a.cells.size());
+        for (int k = 0; k < a.cells.size(); ++k)
+            EXPECT_NEAR(b.cells.at(k), a.cells.at(k), 0.5) << "cell " << k;
+        ASSERT_EQ(b.cellRects.size(), a.cellRects.size());
+        for (int k = 0; k < a.cellRects.size(); ++k) {
+            const QRect c = a.cellRects.at(k), d = b.cellRects.at(k);
+            EXPECT_TRUE(near(c.x(), d.x()) && near(c.y(), d.y()) && near(c.width(), d.width())
+                        && near(c.height(), d.height()))
+                << "cell " << k << " at " << c.x() << "," << c.y() << " " << c.width() << "x" << c.height()
+                << " came back at " << d.x() << "," << d.y() << " " << d.width() << "x" << d.height();
+        }
+    }
+}
 
 } // namespace
 
 class StockRoundTrip : public PrintTemplatesTest, public ::testing::WithParamInterface<StockRoundTripCase>
 {
 protected:
-    void pickStock(const QString &description)
+    // `otherPages`: the answer to the question whether the project's other
+    // pages get the stock too, where the pop-up asks it of this one page.
+    void pickStock(const QString &description, int otherPages = Alert::FirstButton)
     {
         if (GetParam().labelWindow) {
             chooseInLabelWindow(description);
@@ -982,6 +1018,10 @@ protected:
         for (const LabelTemplateHelper &t : EditionSettings::shared().offeredLabelTemplates)
             if (t.templateDescription == description) {
                 Alert::queueResponse(Alert::FirstButton); // "Change"
+                const auto member = TemplateSelection::memberForPopup(shownPopup(window.get())->objectName());
+                if (member && (member->after == TemplateSelection::AfterChange::RefreshAllPages
+                               || member->after == TemplateSelection::AfterChange::RefreshTabs))
+                    Alert::queueResponse(otherPages);
                 pick(window.get(), TemplateSelection::title(t));
                 return;
             }
@@ -1022,15 +1062,115 @@ protected:
         EXPECT_TRUE(PageFileRead(*window->document()).refreshDocument(&error)) << error.toStdString();
         QList<SavedLook> looks;
         for (const SKTGraphicPtr &g : window->document()->graphics()) {
-            SavedLook look{typeid(*g).name(), g->bounds(), g->fontSize(), g->cornerRadius(), {}};
+            SavedLook look{typeid(*g).name(), g->bounds(), g->fontSize(), g->cornerRadius(), {}, {}};
             if (auto text = std::dynamic_pointer_cast<SKTText>(g))
                 look.what += " " + text->bubbleShape().toStdString() + " " + text->textString().left(12).toStdString();
-            if (auto table = std::dynamic_pointer_cast<SKTTable>(g))
+            if (auto table = std::dynamic_pointer_cast<SKTTable>(g)) {
                 for (const myTextViewPtr &cell : table->cellHelperArray())
                     look.cells << cell->fontSize();
+                // As the canvas draws it.
+                for (const SKTTableCellLayout &cell : table->layoutCells().cells)
+                    look.cellRects << cell.rect;
+            }
             looks << look;
         }
         return looks;
+    }
+
+    // The window on the case's first stock, and the stock of another shape
+    // it changes to.
+    void openOnFirstStock(QString *first, QString *second)
+    {
+        const StockRoundTripCase c = GetParam();
+        classicPackage("page1.varudid", "page1", "One", Qt::white);
+        usePrintEdition(QString::fromLatin1(c.edition));
+        openWindow();
+        ASSERT_EQ(openPage(), "page1.varudid");
+        while (!window->document()->graphics().isEmpty())
+            window->document()->removeGraphicAtIndex(0);
+        // Without named stocks: the edition's first template, and the first
+        // after it on a canvas of another shape.
+        const QList<LabelTemplateHelper> &offered = EditionSettings::shared().offeredLabelTemplates;
+        ASSERT_FALSE(offered.isEmpty());
+        *first = c.first ? QString::fromUtf8(c.first) : offered.first().templateDescription;
+        *second = c.second ? QString::fromUtf8(c.second) : QString();
+        for (const LabelTemplateHelper &t : offered) {
+            const std::shared_ptr<LabelHelper> a = DataCentre::grabLabelHelperWithoutSelecting(*first);
+            const std::shared_ptr<LabelHelper> b = DataCentre::grabLabelHelperWithoutSelecting(t.templateDescription);
+            if (second->isEmpty() && a && b
+                && std::abs(double(a->canvasWidth) / a->canvasHeight - double(b->canvasWidth) / b->canvasHeight) > 0.05)
+                *second = t.templateDescription;
+        }
+        ASSERT_FALSE(second->isEmpty()) << "the edition offers no stock of another shape";
+        if (EditionSettings::shared().selectedPrintStock != *first)
+            pickStock(*first);
+        ASSERT_EQ(EditionSettings::shared().selectedPrintStock, *first);
+    }
+
+    // Every shape of the palette along the top; a photo, a text box, a line
+    // and a table below them. Answers how many objects it placed.
+    int makeDesign()
+    {
+        const QSizeF canvas = this->canvas();
+        const QStringList shapes{QStringLiteral("zib_shape_star"),     QStringLiteral("zib_shape_star4"),
+                                 QStringLiteral("zib_shape_octagon"),  QStringLiteral("zib_shape_triangle"),
+                                 QStringLiteral("zib_shape_polygon6"), QStringLiteral("zib_square"),
+                                 QStringLiteral("zib_square_rounded"), QStringLiteral("zib_rectangle"),
+                                 QStringLiteral("zib_rectangle_rounded"), QStringLiteral("zib_circle")};
+        const double step = canvas.width() / (shapes.size() + 1);
+        for (int i = 0; i < shapes.size(); ++i)
+            EXPECT_TRUE(window->inserter()->dropPaletteItem(shapes.at(i), QPointF(step * (i + 0.5), canvas.height() * 0.05)))
+                << shapes.at(i).toStdString();
+        for (const SKTGraphicPtr &g : window->document()->graphics()) {
+            // Shapes dropped at their own size would fill a small card.
+            const QRectF b = g->bounds();
+            const double side = std::min(step * 0.8, canvas.height() * 0.25);
+            const double f = side / std::max(b.width(), b.height());
+            g->setBounds(QRectF(b.x(), b.y(), b.width() * f, b.height() * f));
+        }
+        ImageRequest request;
+        request.image = QImage(200, 150, QImage::Format_RGB32);
+        request.image.fill(QColor(40, 90, 120));
+        request.pixelSize = QSizeF(200, 150);
+        request.frame = QRectF(canvas.width() * 0.05, canvas.height() * 0.4, canvas.width() * 0.2, canvas.width() * 0.15);
+        request.point = request.frame.topLeft();
+        EXPECT_TRUE(window->inserter()->addImageIntoArray(request));
+        auto box = std::make_shared<SKTText>();
+        box->setTextType(QStringLiteral("Text"));
+        box->setTextString(QStringLiteral("Ada Lovelace"));
+        box->setFontFamily(QStringLiteral("DejaVu Sans"));
+        box->setFontSize(std::max(12, int(std::min(canvas.height() / 12, canvas.width() / 14))));
+        box->setBounds(QRectF(canvas.width() * 0.3, canvas.height() * 0.4, canvas.width() * 0.65, canvas.height() * 0.2));
+        window->document()->insertGraphic(box, 0);
+        EXPECT_FALSE(box->textOverflows());
+        EXPECT_TRUE(window->inserter()->addTrueLine(QPointF(canvas.width() * 0.05, canvas.height() * 0.95),
+                                                    QPointF(canvas.width() * 0.6, canvas.height() * 0.9),
+                                                    QStringLiteral("000000"), QStringLiteral("solid"), 2, false, true,
+                                                    -99));
+        std::shared_ptr<SKTTable> table =
+            window->inserter()->addTable_drag(QPointF(canvas.width() * 0.3, canvas.height() * 0.68));
+        EXPECT_TRUE(table);
+        if (table) {
+            for (const myTextViewPtr &cell : table->cellHelperArray()) {
+                cell->setText(QStringLiteral("B%1").arg(cell->columnSpot()));
+                cell->setFamilyName(QStringLiteral("DejaVu Sans"));
+                cell->setFontSize(std::max(10, int(canvas.height() / 24)));
+            }
+            table->refreshLayout();
+        }
+        window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+        return int(shapes.size()) + 4;
+    }
+
+    // Ctrl+Z or Ctrl+Shift+Z on the canvas, as the user types them.
+    void type(Qt::KeyboardModifiers modifiers)
+    {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->graphicView()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(window->graphicView(), Qt::Key_Z, modifiers);
+        QCoreApplication::processEvents();
     }
 };
 
@@ -1040,102 +1180,66 @@ protected:
 // size within half a point.
 TEST_P(StockRoundTrip, ChangingTheStockAndBackGivesTheDesignBack)
 {
-    const StockRoundTripCase c = GetParam();
-    classicPackage("page1.varudid", "page1", "One", Qt::white);
-    usePrintEdition(QString::fromLatin1(c.edition));
-    openWindow();
-    ASSERT_EQ(openPage(), "page1.varudid");
-    while (!window->document()->graphics().isEmpty())
-        window->document()->removeGraphicAtIndex(0);
-    // Without named stocks: the edition's first template, and the first
-    // after it on a canvas of another shape.
-    const QList<LabelTemplateHelper> &offered = EditionSettings::shared().offeredLabelTemplates;
-    ASSERT_FALSE(offered.isEmpty());
-    const QString first = c.first ? QString::fromUtf8(c.first) : offered.first().templateDescription;
-    QString second = c.second ? QString::fromUtf8(c.second) : QString();
-    for (const LabelTemplateHelper &t : offered) {
-        const std::shared_ptr<LabelHelper> a = DataCentre::grabLabelHelperWithoutSelecting(first);
-        const std::shared_ptr<LabelHelper> b = DataCentre::grabLabelHelperWithoutSelecting(t.templateDescription);
-        if (second.isEmpty() && a && b && std::abs(double(a->canvasWidth) / a->canvasHeight - double(b->canvasWidth) / b->canvasHeight) > 0.05)
-            second = t.templateDescription;
-    }
-    ASSERT_FALSE(second.isEmpty()) << "the edition offers no stock of another shape";
-    if (EditionSettings::shared().selectedPrintStock != first)
-        pickStock(first);
-    ASSERT_EQ(EditionSettings::shared().selectedPrintStock, first);
+    QString first, second;
+    openOnFirstStock(&first, &second);
+    if (HasFatalFailure())
+        return;
     const QSizeF canvas = this->canvas();
-
-    // Every shape of the palette, along the top; a photo, a text box and a
-    // table below them.
-    const QStringList shapes{QStringLiteral("zib_shape_star"),     QStringLiteral("zib_shape_star4"),
-                             QStringLiteral("zib_shape_octagon"),  QStringLiteral("zib_shape_triangle"),
-                             QStringLiteral("zib_shape_polygon6"), QStringLiteral("zib_square"),
-                             QStringLiteral("zib_square_rounded"), QStringLiteral("zib_rectangle"),
-                             QStringLiteral("zib_rectangle_rounded"), QStringLiteral("zib_circle")};
-    const double step = canvas.width() / (shapes.size() + 1);
-    for (int i = 0; i < shapes.size(); ++i)
-        ASSERT_TRUE(window->inserter()->dropPaletteItem(shapes.at(i), QPointF(step * (i + 0.5), canvas.height() * 0.05)))
-            << shapes.at(i).toStdString();
-    for (const SKTGraphicPtr &g : window->document()->graphics()) {
-        // Shapes dropped at their own size would fill a small card.
-        const QRectF b = g->bounds();
-        const double side = std::min(step * 0.8, canvas.height() * 0.25);
-        const double f = side / std::max(b.width(), b.height());
-        g->setBounds(QRectF(b.x(), b.y(), b.width() * f, b.height() * f));
-    }
-    ImageRequest request;
-    request.image = QImage(200, 150, QImage::Format_RGB32);
-    request.image.fill(QColor(40, 90, 120));
-    request.pixelSize = QSizeF(200, 150);
-    request.frame = QRectF(canvas.width() * 0.05, canvas.height() * 0.4, canvas.width() * 0.2, canvas.width() * 0.15);
-    request.point = request.frame.topLeft();
-    ASSERT_TRUE(window->inserter()->addImageIntoArray(request));
-    auto box = std::make_shared<SKTText>();
-    box->setTextType(QStringLiteral("Text"));
-    box->setTextString(QStringLiteral("Ada Lovelace"));
-    box->setFontFamily(QStringLiteral("DejaVu Sans"));
-    box->setFontSize(std::max(12, int(std::min(canvas.height() / 12, canvas.width() / 14))));
-    box->setBounds(QRectF(canvas.width() * 0.3, canvas.height() * 0.4, canvas.width() * 0.65, canvas.height() * 0.2));
-    window->document()->insertGraphic(box, 0);
-    ASSERT_FALSE(box->textOverflows());
-    std::shared_ptr<SKTTable> table = window->inserter()->addTable_drag(QPointF(canvas.width() * 0.3, canvas.height() * 0.68));
-    ASSERT_TRUE(table);
-    for (const myTextViewPtr &cell : table->cellHelperArray()) {
-        cell->setText(QStringLiteral("B%1").arg(cell->columnSpot()));
-        cell->setFamilyName(QStringLiteral("DejaVu Sans"));
-        cell->setFontSize(std::max(10, int(canvas.height() / 24)));
-    }
-    table->refreshLayout();
-    window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+    const int placed = makeDesign();
 
     const QList<SavedLook> design = saved();
     std::string listed;
     for (const SavedLook &look : design)
         listed += look.what + "|";
-    ASSERT_GE(design.size(), shapes.size() + 3) << listed;
+    ASSERT_GE(design.size(), placed) << listed;
     pickStock(second);
     ASSERT_EQ(EditionSettings::shared().selectedPrintStock, second);
     ASSERT_NE(this->canvas(), canvas);
     pickStock(first);
     ASSERT_EQ(this->canvas(), canvas);
-    const QList<SavedLook> back = saved();
+    expectSameLooks(design, saved(), "changed and back");
+}
 
-    ASSERT_EQ(back.size(), design.size());
-    for (int i = 0; i < design.size(); ++i) {
-        const SavedLook &was = design.at(i), &now = back.at(i);
-        SCOPED_TRACE(was.what);
-        EXPECT_EQ(now.what, was.what);
-        const QRectF a = was.bounds, b = now.bounds;
-        EXPECT_TRUE(std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 && std::abs(a.width() - b.width()) <= 1
-                    && std::abs(a.height() - b.height()) <= 1)
-            << a.x() << "," << a.y() << " " << a.width() << "x" << a.height() << " came back as " << b.x() << ","
-            << b.y() << " " << b.width() << "x" << b.height();
-        EXPECT_NEAR(now.fontSize, was.fontSize, 0.5);
-        EXPECT_NEAR(now.cornerRadius, was.cornerRadius, 1.0);
-        ASSERT_EQ(now.cells.size(), was.cells.size());
-        for (int k = 0; k < was.cells.size(); ++k)
-            EXPECT_NEAR(now.cells.at(k), was.cells.at(k), 0.5) << "cell " << k;
-    }
+// The same design, a stock change and Ctrl+Z: the saved page is the one
+// before the change, on its stock and canvas; Ctrl+Shift+Z gives the
+// changed one again. One step, named for the change.
+TEST_P(StockRoundTrip, UndoTakesTheWholeChangeBackAndRedoMakesItAgain)
+{
+    QString first, second;
+    openOnFirstStock(&first, &second);
+    if (HasFatalFailure())
+        return;
+    const QSizeF canvas = this->canvas();
+    makeDesign();
+    const QList<SavedLook> design = saved();
+    pickStock(second);
+    const QSizeF changedCanvas = this->canvas();
+    const QList<SavedLook> changed = saved();
+    pickStock(first);
+    ASSERT_EQ(this->canvas(), canvas);
+
+    // Pages refreshed along with this one are read again, which leaves no
+    // step to undo: the user keeps the change to this page alone.
+    pickStock(second, Alert::SecondButton);
+    UndoManager *undo = window->document()->undoManager();
+    EXPECT_EQ(undo->undoMenuItemTitle(), QStringLiteral("Undo Change Template"));
+    type(Qt::ControlModifier);
+    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, first);
+    EXPECT_EQ(window->document()->labelTemplateHelper().templateDescription, first);
+    EXPECT_EQ(this->canvas(), canvas);
+    EXPECT_TRUE(window->document()->isDocumentEdited());
+    EXPECT_EQ(undo->redoMenuItemTitle(), QStringLiteral("Redo Change Template"));
+    expectSameLooks(design, saved(), "after Ctrl+Z");
+    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, first) << "as the page was saved";
+    EXPECT_EQ(this->canvas(), canvas);
+
+    pickStock(second, Alert::SecondButton);
+    type(Qt::ControlModifier);
+    type(Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, second);
+    EXPECT_EQ(this->canvas(), changedCanvas);
+    expectSameLooks(changed, saved(), "after Ctrl+Shift+Z");
+    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, second) << "as the page was saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(

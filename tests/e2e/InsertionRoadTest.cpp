@@ -449,3 +449,95 @@ INSTANTIATE_TEST_SUITE_P(Editions, NewObjectsClearRoad,
                          [](const ::testing::TestParamInfo<ClearCase> &info) {
                              return QString::fromLatin1(info.param.edition).remove(u' ').toStdString();
                          });
+
+// Every box of Add New > Personalization, one after the other, in each
+// edition that offers them: no two frames alike and none over another
+// object while the page has room; where it has none each box steps aside
+// so that a corner of its own can be picked.
+class PersonalisationBoxesRoad : public InsertionRoad, public ::testing::WithParamInterface<ClearCase>
+{
+};
+
+TEST_P(PersonalisationBoxesRoad, EveryBoxFromAddNewLandsApart)
+{
+    const ClearCase c = GetParam();
+    Road road(QStringLiteral("tags-") + QString::fromLatin1(c.edition).remove(u' '));
+    SKTWindowController *w = designFrom(road, QString::fromLatin1(c.edition), QString::fromLatin1(c.templateFile));
+    ASSERT_NE(w, nullptr);
+    SKTDocument *doc = w->document();
+    QMenu *addNew = nullptr, *tags = nullptr;
+    for (QAction *a : w->menuBar()->actions())
+        if (a->menu() && a->isVisible() && a->text().remove(u'&') == QLatin1String("Add New"))
+            for (QAction *b : a->menu()->actions())
+                if (b->menu() && b->isVisible() && b->text().remove(u'&') == QLatin1String("Personalization")) {
+                    addNew = a->menu();
+                    tags = b->menu();
+                }
+    ASSERT_NE(tags, nullptr) << "Add New shows no Personalization";
+    QList<QAction *> items;
+    for (QAction *a : tags->actions())
+        if (!a->isSeparator() && a->isVisible() && !a->menu() && !a->text().endsWith(QLatin1String("...")))
+            items << a;
+    ASSERT_GE(items.size(), 5);
+
+    const QSizeF page = doc->canvasSize();
+    QStringList failures;
+    for (QAction *action : std::as_const(items)) {
+        const QString item = action->text().remove(u'&');
+        const SKTGraphicList old = doc->graphics();
+        // Add New opened (which validates it), then the item clicked in
+        // its submenu: other submenus hold items of the same titles.
+        addNew->popup(w->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(Road::waitFor([addNew] { return addNew->isVisible(); }, 5000));
+        addNew->hide();
+        tags->popup(w->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(Road::waitFor([tags] { return tags->isVisible(); }, 5000));
+        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
+        const QPoint at = tags->actionGeometry(action).center();
+        QTest::mouseMove(tags, at);
+        QTest::mouseClick(tags, Qt::LeftButton, {}, at);
+        Road::settle();
+        SKTGraphicList made;
+        for (const SKTGraphicPtr &g : doc->graphics())
+            if (!old.contains(g))
+                made << g;
+        ASSERT_EQ(made.size(), 1) << item.toStdString();
+        const QRectF box = made.first()->bounds();
+        QList<QRectF> others;
+        QStringList covered, same;
+        for (const SKTGraphicPtr &g : doc->graphics()) {
+            if (g == made.first() || !seenAsAnObject(*g, page))
+                continue;
+            others << g->bounds();
+            const QRectF b = g->bounds();
+            const QString named =
+                QStringLiteral("%1 (%2,%3 %4x%5)").arg(g->className()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+            if (b == box)
+                same << named;
+            else if (b.intersects(box))
+                covered << named;
+        }
+        const QString placed = QStringLiteral("%1 at (%2,%3 %4x%5)").arg(item).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+        if (!same.isEmpty())
+            failures << placed + QStringLiteral(" has the frame of ") + same.join(QStringLiteral(", "));
+        if (!covered.isEmpty() && pageHasRoomFor(box.size(), page, others))
+            failures << placed + QStringLiteral(" covers ") + covered.join(QStringLiteral(", "));
+    }
+    road.shot(w, QStringLiteral("tags"));
+    EXPECT_TRUE(failures.isEmpty()) << c.edition << " (" << page.width() << "x" << page.height() << "):\n"
+                                    << failures.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, PersonalisationBoxesRoad,
+    ::testing::Values(ClearCase{"Krandel Mails Pro 2", ""}, ClearCase{"Krandel Mails Express", ""},
+                      ClearCase{"Postrel Pro", ""}, ClearCase{"Pennoc Ambrel", ""},
+                      ClearCase{"Pelorin Label Maker", "Blank.pressvane"}, ClearCase{"Pelorin Rivuz Iruda Zur", ""},
+                      ClearCase{"Pelorin Greeting Card Designer", "Starter.pressvane"}, ClearCase{"Pelorin Markup", ""},
+                      ClearCase{"Pirrow Image Notes", ""},
+                      ClearCase{"Pelorin PDF Author", ""}, ClearCase{"Pelorin Family Tree Maker", ""},
+                      ClearCase{"Ossel RED Email Designer", ""}, ClearCase{"Nimbel Email Templates", ""},
+                      ClearCase{"Pelorin Responsive Form Designer", ""}),
+    [](const ::testing::TestParamInfo<ClearCase> &info) {
+        return QString::fromLatin1(info.param.edition).remove(u' ').toStdString();
+    });

@@ -17,6 +17,7 @@
 #include "platform/Logging.h"
 #include "platform/Printer.h"
 #include "platform/UserDefaults.h"
+#include "print/PersonalizedCopyRecord.h"
 #include "print/BookPdf.h"
 #include "edition/LabelHelper.h"
 #include "print/PageImageSize.h"
@@ -1201,31 +1202,70 @@ void PrintCommands::populatePersonalizedDocuments()
     const QStringList tags = MergeRecords::copyTags();
     // Copies an earlier run made of this design show it as it was: this run
     // replaces them (once the user agrees) rather than adding fresh ones
-    // beside them. Pages the runs did not make are never touched.
+    // beside them. Pages the runs did not make are never touched, and a copy
+    // the user changed since it was made is kept unless they say otherwise.
     const QString designKey = QFileInfo(design).absoluteFilePath();
     QVariantMap madeByDesign = UserDefaults::standard().dictionaryForKey(QString::fromLatin1(kPersonalizedCopiesKey));
-    QStringList earlier;
-    for (const QString &name : madeByDesign.value(designKey).toStringList())
+    QList<PersonalizedCopyRecord::Copy> earlierCopies;
+    for (const PersonalizedCopyRecord::Copy &copy : PersonalizedCopyRecord::fromStored(madeByDesign.value(designKey)))
         for (const PageTileInfo &page : m_window.siteIconArray())
-            if (page.pageName == name && name != QFileInfo(design).fileName())
-                earlier << name;
+            if (page.pageName == copy.page && copy.page != QFileInfo(design).fileName())
+                earlierCopies << copy;
+    QStringList earlier, changed;
+    for (const PersonalizedCopyRecord::Copy &copy : std::as_const(earlierCopies)) {
+        earlier << copy.page;
+        if (PersonalizedCopyRecord::changedSinceMade(copy, siteFolder + u'/' + copy.page))
+            changed << copy.page;
+    }
+    // The copies this run leaves as they are, and the people they are for.
+    QList<PersonalizedCopyRecord::Copy> kept;
+    QSet<QString> keptPeople;
     if (!earlier.isEmpty()) {
         constexpr int kNamesShown = 12;
-        QString names = QStringList(earlier.mid(0, kNamesShown)).join(u'\n');
-        if (earlier.size() > kNamesShown)
-            names += QStringLiteral("\n… and %1 more").arg(earlier.size() - kNamesShown);
-        const int answer =
-            Alert::run(QStringLiteral("Replace the copies made before?"),
-                       QStringLiteral("These personalised copies were made from this design before:\n%1\n\nThey are "
-                                      "replaced by new copies of the design as it is now.")
-                           .arg(names),
-                       {QStringLiteral("Replace"), QStringLiteral("Cancel")});
-        if (answer != Alert::FirstButton) {
-            Q_EMIT runFinished(QString(), QStringLiteral("Cancelled."));
-            return;
+        auto listed = [](const QStringList &pages) {
+            QString names = QStringList(pages.mid(0, kNamesShown)).join(u'\n');
+            if (pages.size() > kNamesShown)
+                names += QStringLiteral("\n… and %1 more").arg(pages.size() - kNamesShown);
+            return names;
+        };
+        const QString title = QStringLiteral("Replace the copies made before?");
+        QStringList replaced = earlier;
+        if (changed.isEmpty()) {
+            const int answer =
+                Alert::run(title,
+                           QStringLiteral("These personalised copies were made from this design before:\n%1\n\nThey are "
+                                          "replaced by new copies of the design as it is now.")
+                               .arg(listed(earlier)),
+                           {QStringLiteral("Replace"), QStringLiteral("Cancel")});
+            if (answer != Alert::FirstButton) {
+                Q_EMIT runFinished(QString(), QStringLiteral("Cancelled."));
+                return;
+            }
+        } else {
+            const int answer = Alert::run(
+                title,
+                QStringLiteral("These personalised copies were made from this design before:\n%1\n\nThese of them "
+                               "were changed since they were made:\n%2\n\n\"Keep Changed Copies\" replaces the others "
+                               "by new copies of the design as it is now and leaves the changed ones as they are, with "
+                               "no new copy for their people. \"Replace All\" replaces every one of them, changes "
+                               "and all.")
+                    .arg(listed(earlier), listed(changed)),
+                {QStringLiteral("Keep Changed Copies"), QStringLiteral("Replace All"), QStringLiteral("Cancel")});
+            if (answer != Alert::FirstButton && answer != Alert::SecondButton) {
+                Q_EMIT runFinished(QString(), QStringLiteral("Cancelled."));
+                return;
+            }
+            if (answer == Alert::FirstButton) {
+                for (const PersonalizedCopyRecord::Copy &copy : std::as_const(earlierCopies))
+                    if (changed.contains(copy.page)) {
+                        kept << copy;
+                        keptPeople.insert(PersonalizedCopyRecord::personOf(copy));
+                        replaced.removeOne(copy.page);
+                    }
+            }
         }
         SiteError error;
-        const bool removed = m_window.siteSession().deletePageArray(earlier, nullptr, &error);
+        const bool removed = replaced.isEmpty() || m_window.siteSession().deletePageArray(replaced, nullptr, &error);
         m_window.refreshWebsite();
         if (!removed) {
             Alert::run(error.title, error.text, {QStringLiteral("OK")});
@@ -1233,9 +1273,9 @@ void PrintCommands::populatePersonalizedDocuments()
             return;
         }
     }
-    QStringList made;
+    QList<PersonalizedCopyRecord::Copy> made = kept;
     auto rememberMade = [&] {
-        madeByDesign.insert(designKey, made);
+        madeByDesign.insert(designKey, PersonalizedCopyRecord::toStored(made));
         UserDefaults::standard().setDictionary(madeByDesign, QString::fromLatin1(kPersonalizedCopiesKey));
     };
     // A design with a title of its own would list every copy under it: each
@@ -1258,6 +1298,9 @@ void PrintCommands::populatePersonalizedDocuments()
         if (*cancelled)
             break;
         const QString base = personalizedBaseName(records.at(i), i);
+        // The person's changed copy stays theirs.
+        if (keptPeople.contains(base))
+            continue;
         // Never over an existing page, the design included.
         QString target = siteFolder + u'/' + base + u'.' + extension;
         for (int n = 2; QFileInfo::exists(target); ++n)
@@ -1284,7 +1327,8 @@ void PrintCommands::populatePersonalizedDocuments()
         copy.updateChangeCount(SKTDocument::ChangeType::Done);
         if (!copy.part<PageFileSave>().askPageToSaveItself())
             failed << QFileInfo(target).fileName();
-        made << QFileInfo(target).fileName();
+        made << PersonalizedCopyRecord::Copy{QFileInfo(target).fileName(), base,
+                                             PersonalizedCopyRecord::fingerprintOf(target)};
         last = target;
     }
     rememberMade();
