@@ -14,6 +14,7 @@
 #include "pagefile/PageSaveSupport.h"
 #include "model/PageTextFile.h"
 #include "pagefile/PageWorkFolder.h"
+#include "pagefile/SaveWhileEventsTurn.h"
 #include "pagefile/ThumbnailWrites.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
@@ -284,6 +285,8 @@ bool PageFileSave::savePagePreparation(const SavedPageTexts &texts, QString *err
 
 bool PageFileSave::saveThisPage(const QString &path, bool publishFlag, QString *error)
 {
+    // Its long steps share one progress window.
+    const savewhileeventsturn::SaveProgress progress;
     const EditionSettings &edition = EditionSettings::shared();
     QString why;
     auto fail = [&](const QString &oldURL) {
@@ -459,7 +462,11 @@ bool PageFileSave::saveThisPage(const QString &path, bool publishFlag, QString *
         }
         packed = PagePackage::zipDocument_mailchimp(folder, newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
     } else {
-        packed = PagePackage::zipDocument(work.pageFolder(), newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
+        // A page of hundreds of photos packs a gigabyte; the window answers meanwhile.
+        const QString folder = work.pageFolder();
+        const QHash<QString, QByteArray> notes = m_document.part<PagePictureFiles>().pictureCopyNotes();
+        packed = savewhileeventsturn::run([&] { return PagePackage::zipDocument(folder, newPath, notes); },
+                                          QFileInfo(newPath).fileName());
     }
     if (!packed) {
         why = QStringLiteral("The page document %1 could not be written. The previous version is unchanged.").arg(newPath);
