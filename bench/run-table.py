@@ -65,7 +65,7 @@ Rows and their peers:
               (bench_e2e --zoom-photo): the mean channel difference (0 to
               255) of the canvas from a sharp rendering of the photo at the
               size shown, beside that of its held copy enlarged (at most
-              2.5);
+              0.8 of that);
   extra       20 distinct camera photos into a photo grid, and the gallery
               HTML of 10,000 paths (no photo read: a cost per page written,
               not per photo), reported.
@@ -88,9 +88,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORES = {2, 3}
 ALL_ROWS = ["start", "memory", "regenerate", "listing", "mail", "pages", "paint", "publish", "photos", "zoom",
             "extra"]
-# The most a photo at 400 % may differ from a sharp rendering of it (mean
-# channel difference): JPEG and resampling leave about 1.
-ZOOM_SHARP_AT_MOST = 2.5
+# The most a photo at 400 % may differ from a sharp rendering of it, as a
+# part of what its held copy enlarged differs (mean channel differences):
+# resampling alone leaves some.
+ZOOM_SHARP_AT_MOST = 0.8
 PEERS = os.path.join(ROOT, "tests", "peers")
 # The system interpreter: the peers need Debian's python3-* modules.
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -934,7 +935,7 @@ def photos_rows(table, b, env_home, rounds):
 def zoom_row(table, b, env_home, rounds):
     """A camera photo placed in this session and shown at 400 %: how far
     the canvas is from a sharp rendering, one process a round."""
-    row = ("a 4000×3000 camera photo placed through Add New › Photo… and shown at 400 %: mean channel difference "
+    row = ("a 4000×3000 camera photo placed through Add New › Photo… and shown at 400 %%: mean channel difference "
            "from a sharp rendering at that size (median of %d processes)" % rounds)
     try:
         photo = camera_photos(b, env_home)[0]
@@ -953,9 +954,9 @@ def zoom_row(table, b, env_home, rounds):
                 raise RuntimeError("no zoom figure: " + out[-300:])
             errors.append(float(m.group(1)))
             held.append(float(m.group(2)))
-        e = statistics.median(errors)
-        table.add(row, "%.2f" % e, "target ≤ %.1f (its held copy enlarged: %.2f)" % (ZOOM_SHARP_AT_MOST, statistics.median(held)),
-                  "", yes(e <= ZOOM_SHARP_AT_MOST))
+        e, h = statistics.median(errors), statistics.median(held)
+        table.add(row, "%.2f" % e, "its held copy enlarged: %.2f; target ≤ %.1fx that" % (h, ZOOM_SHARP_AT_MOST),
+                  "%.2fx" % (e / h if h else 0), yes(h > 0 and e <= ZOOM_SHARP_AT_MOST * h))
     except Exception as ex:
         table.failed(row, str(ex))
 

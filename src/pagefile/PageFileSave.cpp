@@ -462,11 +462,7 @@ bool PageFileSave::saveThisPage(const QString &path, bool publishFlag, QString *
         }
         packed = PagePackage::zipDocument_mailchimp(folder, newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
     } else {
-        // A page of hundreds of photos packs a gigabyte; the window answers meanwhile.
-        const QString folder = work.pageFolder();
-        const QHash<QString, QByteArray> notes = m_document.part<PagePictureFiles>().pictureCopyNotes();
-        packed = savewhileeventsturn::run([&] { return PagePackage::zipDocument(folder, newPath, notes); },
-                                          QFileInfo(newPath).fileName());
+        packed = PagePackage::zipDocument(work.pageFolder(), newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
     }
     if (!packed) {
         why = QStringLiteral("The page document %1 could not be written. The previous version is unchanged.").arg(newPath);

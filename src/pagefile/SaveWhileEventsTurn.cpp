@@ -91,9 +91,4 @@ bool runEach(int count, int workers, const std::function<bool(int)> &work, const
     return !failed.load();
 }
 
-bool run(const std::function<bool()> &work, const QString &detail)
-{
-    return runEach(1, 1, [&work](int) { return work(); }, detail);
-}
-
 } // namespace savewhileeventsturn

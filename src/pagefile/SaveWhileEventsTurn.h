@@ -1,6 +1,5 @@
 #pragma once
-// A long step of a save (writing hundreds of photos' files, packing a page
-// document of a gigabyte) run on the pool while the main thread's window
+// A long step of a save (writing hundreds of photos' files) run on the pool while the main thread's window
 // keeps its paints and timers (not the user's input, which waits for the
 // save); past a moment it shows the shared progress window. Off the main
 // thread, the step runs where it is called.
@@ -27,7 +26,5 @@ public:
 // false once one fails (the others not started yet are left). The progress
 // counts the pieces done.
 bool runEach(int count, int workers, const std::function<bool(int)> &work, const QString &detail);
-// One piece of work.
-bool run(const std::function<bool()> &work, const QString &detail);
 
 } // namespace savewhileeventsturn
