@@ -122,6 +122,8 @@ TEST_P(PhotoSaveRoad, AHundredCameraPhotosThenSaveKeepTheWindowAnsweringAndEvery
     EXPECT_EQ(w->document()->documentChangedCounter(), 0) << "Save did not save the page";
     EXPECT_LE(insertGap, testsupport::scaledMs(1000)) << "the window stood still while the photos went in";
     EXPECT_LE(saveGap, testsupport::scaledMs(1000)) << "the window stood still while the page was saved";
+    // However busy the machine, a save is never one long stand-still.
+    EXPECT_LE(saveGap * 2, std::max<qint64>(saveMs, 1000)) << "the save held the window most of its time";
 
     // Every photo's own file, as the camera wrote it, and the copies: in the
     // folder the package is packed from, and each in the package.
