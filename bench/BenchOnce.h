@@ -36,4 +36,12 @@ int chronaliaCollection(const QStringList &args);
 // MS ms, peak resident X MiB".
 int insertPhotos(const QStringList &args);
 
+// `--zoom-photo EDITION PAGE PHOTO`: PAGE opened as `zib PAGE` opens it,
+// PHOTO placed through Add New > Photo..., the zoom pop-up set to 400 %;
+// once the canvas has drawn it again, the photo as shown is compared with a
+// sharp rendering of the photo at that size. Prints "At 400 % the photo is
+// E from a sharp rendering (its held copy enlarged: H)", as mean channel
+// differences (0 to 255).
+int zoomPhoto(const QStringList &args);
+
 } // namespace benchonce

@@ -318,6 +318,8 @@ int main(int argc, char **argv)
         return benchonce::chronaliaCollection(arguments.mid(2));
     if (arguments.value(1) == QLatin1String("--insert-photos"))
         return benchonce::insertPhotos(arguments.mid(2));
+    if (arguments.value(1) == QLatin1String("--zoom-photo"))
+        return benchonce::zoomPhoto(arguments.mid(2));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

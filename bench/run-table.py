@@ -4,7 +4,7 @@ runs every row beside its peer, each side a process of its own, and prints
 one Markdown table: row, ours, peer or target, ratio, met.
 
     python3 bench/run-table.py [--build DIR] [--rounds 7] [--no-build]
-                               [--rows start,memory,regenerate,listing,mail,pages,paint,publish,photos,extra]
+                               [--rows start,memory,regenerate,listing,mail,pages,paint,publish,photos,zoom,extra]
                                [--cores 2,3]
 
 Everything runs pinned to two cores, 2 and 3 unless --cores says otherwise,
@@ -60,6 +60,12 @@ Rows and their peers:
               Photo... of a Hierra Pro page, then File > Save (bench_e2e
               --insert-photos): time, the longest the window went without
               its events, and the peak (at most 1 GB);
+  zoom        a camera photo of 4000x3000 placed through Add New > Photo...
+              of an HTML Zib Pro page and shown at the zoom pop-up's 400 %
+              (bench_e2e --zoom-photo): the mean channel difference (0 to
+              255) of the canvas from a sharp rendering of the photo at the
+              size shown, beside that of its held copy enlarged (at most
+              0.8 of that);
   extra       20 distinct camera photos into a photo grid, and the gallery
               HTML of 10,000 paths (no photo read: a cost per page written,
               not per photo), reported.
@@ -80,7 +86,12 @@ import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORES = {2, 3}
-ALL_ROWS = ["start", "memory", "regenerate", "listing", "mail", "pages", "paint", "publish", "photos", "extra"]
+ALL_ROWS = ["start", "memory", "regenerate", "listing", "mail", "pages", "paint", "publish", "photos", "zoom",
+            "extra"]
+# The most a photo at 400 % may differ from a sharp rendering of it, as a
+# part of what its held copy enlarged differs (mean channel differences):
+# resampling alone leaves some.
+ZOOM_SHARP_AT_MOST = 0.8
 PEERS = os.path.join(ROOT, "tests", "peers")
 # The system interpreter: the peers need Debian's python3-* modules.
 SYSTEM_PYTHON = "/usr/bin/python3"
@@ -921,6 +932,35 @@ def photos_rows(table, b, env_home, rounds):
         table.failed(row, str(e))
 
 
+def zoom_row(table, b, env_home, rounds):
+    """A camera photo placed in this session and shown at 400 %: how far
+    the canvas is from a sharp rendering, one process a round."""
+    row = ("a 4000×3000 camera photo placed through Add New › Photo… and shown at 400 %%: mean channel difference "
+           "from a sharp rendering at that size (median of %d processes)" % rounds)
+    try:
+        photo = camera_photos(b, env_home)[0]
+        page = os.path.join(b, "resources", "templates", "blank", "Blank.varudid")
+        errors, held = [], []
+        for _ in range(rounds):
+            with tempfile.TemporaryDirectory(prefix="zibzoom-") as root:
+                copy = os.path.join(root, "Zoom.varudid")
+                shutil.copy(page, copy)
+                with tempfile.TemporaryDirectory(prefix="zibhome-") as home:
+                    _, out = timed([os.path.join(b, "bench", "bench_e2e"), "--zoom-photo", "HTML Zib Pro", copy, photo],
+                                   env=home_env(home))
+            m = re.search(r"At 400 % the photo is ([0-9.]+) from a sharp rendering \(its held copy enlarged: ([0-9.]+)\)",
+                          out)
+            if not m:
+                raise RuntimeError("no zoom figure: " + out[-300:])
+            errors.append(float(m.group(1)))
+            held.append(float(m.group(2)))
+        e, h = statistics.median(errors), statistics.median(held)
+        table.add(row, "%.2f" % e, "its held copy enlarged: %.2f; target ≤ %.1fx that" % (h, ZOOM_SHARP_AT_MOST),
+                  "%.2fx" % (e / h if h else 0), yes(h > 0 and e <= ZOOM_SHARP_AT_MOST * h))
+    except Exception as ex:
+        table.failed(row, str(ex))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
@@ -961,6 +1001,8 @@ def main():
             publish_rows(table, b, env_home, args.rounds)
         if "photos" in rows:
             photos_rows(table, b, env_home, max(3, args.rounds // 2))
+        if "zoom" in rows:
+            zoom_row(table, b, env_home, max(3, args.rounds // 2))
         if "extra" in rows:
             extra_rows(table, b, env_home)
     load = os.getloadavg()

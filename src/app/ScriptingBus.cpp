@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainterPath>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <cmath>
@@ -282,15 +283,32 @@ struct ScriptedPicture
     QString type;
     QString fullPath;
     bool reduced = false;
+    // A photo read on the pool from its file's kept bytes, the script going
+    // on meanwhile.
+    PictureOnDemandPtr onDemand;
 
     static ScriptedPicture of(const SKTImage &image)
     {
         return {image.inputImage(), image.originalImageData(), image.imageName(), image.imageType(),
-                image.fullPicturePath(), image.holdsReduced()};
+                image.fullPicturePath(), image.holdsReduced(), nullptr};
     }
     void showIn(SKTImage &image) const
     {
-        if (reduced) {
+        if (onDemand) {
+            image.holdOnDemand(onDemand);
+            QThreadPool::globalInstance()->start([weak = image.weak_from_this(), picture = onDemand] {
+                picture->held();
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [weak] {
+                        if (auto shown = std::dynamic_pointer_cast<SKTImage>(weak.lock())) {
+                            shown->readPictureNow();
+                            shown->pictureWasRead();
+                        }
+                    },
+                    Qt::QueuedConnection);
+            });
+        } else if (reduced) {
             image.holdReduced(picture, bytes.bytes, fullPath);
         } else {
             image.setInputImage(picture);
@@ -342,33 +360,55 @@ std::optional<QString> pictureFileNamed(const QVariant &value, const QDBusContex
 }
 
 // The picture of `path` read at what `drawn` points show (the whole picture,
-// within what a screen shows, when `drawn` is empty): a copy reduced from
-// the file, which stays where it is until the full picture is needed.
+// within what a screen shows, when `drawn` is empty), from the file's bytes
+// as they are now: they are kept with the picture, so its original and full
+// picture come from them however the file changes or goes before the save.
 std::optional<ScriptedPicture> pictureRead(const QString &path, const QSizeF &drawn, QSize *fullSize,
                                            const QDBusContext &context)
 {
-    QString why;
-    const QSize full = picturefile::sizeOf(path, &why);
-    const picturefile::Read read =
-        full.isValid() ? picturefile::read(path, picturefile::heldFor(drawn.isEmpty() ? QSizeF(full) : drawn))
-                       : picturefile::Read{};
-    if (read.picture.isNull()) {
+    auto refuse = [&context, &path](const QString &why) {
         context.sendErrorReply(kErrorPrefix + QStringLiteral("BadValue"),
                                QStringLiteral("\"imageName\" takes the full path of a picture file; \"%1\" holds no "
                                               "picture that can be read: %2.")
-                                   .arg(path, read.error.isEmpty() ? why : read.error));
+                                   .arg(path, why));
         return std::nullopt;
+    };
+    QFile file(path);
+    QByteArray kept;
+    if (!file.open(QIODevice::ReadOnly) || (kept = file.readAll()).isEmpty())
+        return refuse(file.errorString());
+    const QSize full = OriginalPictureBytes::sizeOf(kept);
+    QBuffer buffer(&kept);
+    buffer.open(QIODevice::ReadOnly);
+    // A camera's JPEG is decoded on the pool: its header says all the page
+    // needs now.
+    if (full.isValid() && !full.isEmpty() && QImageReader(&buffer).format() == "jpeg"
+        && qint64(full.width()) * full.height() <= picturefile::kMostPixels
+        && QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0) {
+        *fullSize = full;
+        // Held at twice what it is drawn, as an opened page holds its
+        // pictures: the saved retina copy is made from it, not decoded again.
+        const QSize fit = picturefile::heldFor(drawn.isEmpty() ? QSizeF(full) : drawn * 2.0);
+        auto onDemand = PictureOnDemand::fromHeld([kept, fit] {
+            QByteArray copy = kept;
+            QBuffer from(&copy);
+            from.open(QIODevice::ReadOnly);
+            picturefile::Read read = picturefile::read(&from, fit);
+            return PictureOnDemand::Held{std::move(read.picture), QString(), kept, read.reduced};
+        });
+        return ScriptedPicture{QImage(), {}, QString(), QStringLiteral("JPG"), QString(), false, std::move(onDemand)};
     }
+    buffer.seek(0);
+    const picturefile::Read read =
+        picturefile::read(&buffer, full.isValid() && !full.isEmpty()
+                                       ? picturefile::heldFor(drawn.isEmpty() ? QSizeF(full) : drawn)
+                                       : QSize());
+    buffer.close();
+    if (read.picture.isNull())
+        return refuse(read.error);
     *fullSize = read.fullSize;
-    // Held whole, it keeps its file's bytes, which its original is written as.
-    OriginalPictureBytes bytes;
-    if (!read.reduced) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = OriginalPictureBytes::of(file.readAll(), read.picture);
-    }
-    return ScriptedPicture{read.picture, bytes, QString(), ObjectInserter::imageTypeForPicture(path, read.picture),
-                           read.reduced ? path : QString(), read.reduced};
+    return ScriptedPicture{read.picture, OriginalPictureBytes::of(kept, read.picture), QString(),
+                           ObjectInserter::imageTypeForPicture(path, read.picture), QString(), read.reduced, nullptr};
 }
 
 // Checks every value first, so a bad one changes nothing; then sets them.

@@ -10,6 +10,7 @@
 #include "edition/EditionSettings.h"
 #include "insertion/ApplicationClipboard.h"
 #include "insertion/ObjectInserter.h"
+#include "model/OriginalPictureBytes.h"
 #include "model/PageGraphicsContext.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
@@ -222,7 +223,20 @@ void SKTCanvasEditor::paste()
                             image->setImageType(QStringLiteral("PNG"));
                         image->setImageName(m_inserter->getNextImageName());
                         image->setTemplateName(QStringLiteral(""));
-                        if (image->holdsReduced()) {
+                        // A photo's original goes into this page as the bytes it came as.
+                        // (A reflected picture's original holds its reflection: encoded anew.)
+                        const QByteArray originalBytes =
+                            image->reflection() > 0 ? QByteArray()
+                                                    : OriginalPictureBytes::forOriginal(image, nullptr, image->inputImage(),
+                                                                                        image->imageType());
+                        if (!originalBytes.isEmpty()) {
+                            const QString path = m_inserter->saveOriginalImage(
+                                image->inputImage(), image->imageName(), image->imageType(), false,
+                                image->fullPictureSize(), nullptr, originalBytes, image->holdsReduced());
+                            image->setOriginalImagePath(path);
+                            if (image->holdsReduced() && image->reflection() == 0)
+                                image->holdReduced(image->inputImage(), {}, path);
+                        } else if (image->holdsReduced()) {
                             // A photo held reduced gets its original from the full picture, and
                             // its copy is then read from that original.
                             const QImage full = image->fullContents();

@@ -6,6 +6,7 @@
 #include "canvas/SKTCanvasTargets.h"
 #include "canvas/SKTSelection.h"
 #include "canvas/SKTTableCellEditingView.h"
+#include "canvas/SharpPictureCopies.h"
 #include "insertion/ObjectInserter.h"
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
@@ -67,6 +68,7 @@ SKTGraphicView::SKTGraphicView(SKTCanvasEditor *editor, QWidget *parent) : QWidg
     QPainterPath oval;
     oval.addEllipse(QRectF(QPointF(0, 0), m_canvasSize));
     m_ovalPath = oval;
+    m_sharpCopies = std::make_unique<SharpPictureCopies>([this] { update(); });
     connect(editor, &SKTCanvasEditor::needsDisplayInRect, this, &SKTGraphicView::needsDisplayInRect);
     connect(editor, &SKTCanvasEditor::needsDisplay, this, qOverload<>(&QWidget::update));
     connect(editor, &SKTCanvasEditor::nudged, this, &SKTGraphicView::hideHandlesMomentarily);
@@ -157,6 +159,11 @@ void SKTGraphicView::setZoomFactor(double factor)
         v->setZoomFactor(m_factor);
     else if (SKTTableCellEditingView *cell = cellEditingView())
         cell->setZoomFactor(m_factor);
+}
+
+int SKTGraphicView::sharperCopiesBeingRead() const
+{
+    return m_sharpCopies->reading();
 }
 
 QRect SKTGraphicView::widgetRectFromCanvas(const QRectF &r) const
@@ -267,6 +274,13 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
             const QRectF bounds = g.drawingBounds();
             return bounds.intersects(r) && dirtyRegion.intersects(widgetRectFromCanvas(bounds));
         });
+        // Pictures zoomed past their held size are drawn from copies read
+        // at the zoom's size, for this paint only.
+        struct SharperForThisPaint
+        {
+            explicit SharperForThisPaint(SKTImage::SharperCopies *copies) { SKTImage::setSharperCopies(copies); }
+            ~SharperForThisPaint() { SKTImage::setSharperCopies(nullptr); }
+        } sharper(m_sharpCopies.get());
         // Back to front: index 0 is drawn last, on top.
         for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
             const SKTGraphicPtr &g = graphics.at(i);

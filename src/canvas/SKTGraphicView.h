@@ -13,10 +13,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QMenu;
 class QScrollArea;
 class QTimer;
 class SKTCanvasEditor;
+class SharpPictureCopies;
 class SKTTable;
 
 class SKTGraphicView : public QWidget
@@ -55,6 +58,9 @@ public:
     void setZoomFactor(double factor);
     QPointF canvasPointFromWidget(const QPointF &widgetPoint) const { return widgetPoint / m_factor; }
     QRect widgetRectFromCanvas(const QRectF &canvasRect) const;
+    // Pictures drawn larger than they are held are drawn from copies at the
+    // zoom's size, read on the pool: how many are being read.
+    int sharperCopiesBeingRead() const;
 
     // --- Tracking state ---
     QRectF marqueeSelectionBounds() const { return m_marqueeSelectionBounds; }
@@ -136,6 +142,7 @@ private:
 
     QSizeF m_canvasSize;
     double m_factor = 1.0;
+    std::unique_ptr<SharpPictureCopies> m_sharpCopies;
 
     // Tracking
     Tracking m_tracking = Tracking::None;

@@ -5,6 +5,7 @@
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "edition/ReceivedPages.h"
 #include "edition/WrittenImageFiles.h"
 #include "model/OriginalPictureBytes.h"
 #include "model/PictureFileRead.h"
@@ -292,7 +293,9 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
                     : DataCentre::PNGRepresentationOfImage(image);
     }
     QString why;
-    if (data.isEmpty() || !writeWhole(path, data, &why)) {
+    // Replaced in one step; the page document is the durable copy, so a
+    // page's unpacked folder is not flushed to disk photo by photo.
+    if (data.isEmpty() || !ReceivedPages::replaceFile(path, data, &why)) {
         qCWarning(lcModel) << "original not written" << path << why;
         if (error)
             *error = why.isEmpty() ? QStringLiteral("The picture could not be encoded.") : why;

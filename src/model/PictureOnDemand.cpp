@@ -3,18 +3,30 @@
 
 PictureOnDemand::PictureOnDemand(Read read) : m_readPicture(std::move(read)) {}
 
+std::shared_ptr<PictureOnDemand> PictureOnDemand::fromHeld(std::function<Held()> read)
+{
+    auto picture = std::make_shared<PictureOnDemand>(Read());
+    picture->m_readHeld = std::move(read);
+    return picture;
+}
+
 const PictureOnDemand::Held &PictureOnDemand::held()
 {
     if (m_read.load(std::memory_order_acquire))
         return m_held;
     std::lock_guard lock(m_mutex);
     if (!m_read.load(std::memory_order_relaxed)) {
-        TransformView holder;
-        if (m_readPicture)
-            m_readPicture(holder);
-        m_held = {holder.image(), holder.fullPicturePath()};
+        if (m_readHeld) {
+            m_held = m_readHeld();
+        } else {
+            TransformView holder;
+            if (m_readPicture)
+                m_readPicture(holder);
+            m_held = {holder.image(), holder.fullPicturePath(), {}, false};
+        }
         // Its paths and captures are of no more use.
         m_readPicture = nullptr;
+        m_readHeld = nullptr;
         m_read.store(true, std::memory_order_release);
     }
     return m_held;

@@ -25,13 +25,20 @@ public:
     {
         QImage image;
         QString fullPicturePath;
+        // The file bytes the image was read from, when they are kept instead
+        // of a file; `reduced` when the image is smaller than they hold.
+        QByteArray originalBytes;
+        bool reduced = false;
     };
+    // A picture read from what `read` gives (a placed file's kept bytes).
+    static std::shared_ptr<PictureOnDemand> fromHeld(std::function<Held()> read);
     // The picture, read now unless it was already.
     const Held &held();
     bool isRead() const { return m_read.load(std::memory_order_acquire); }
 
 private:
     Read m_readPicture;
+    std::function<Held()> m_readHeld;
     Held m_held;
     std::mutex m_mutex;
     std::atomic<bool> m_read{false};

@@ -5,6 +5,7 @@
 #include "platform/UndoManager.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
@@ -187,8 +188,10 @@ void SKTImage::takePictureOnDemand() const
     // Held as an eager read of the page would have held it.
     const PictureOnDemand::Held &held = m_pictureOnDemand->held();
     m_inputImage = held.image;
-    m_heldReduced = !held.image.isNull() && !held.fullPicturePath.isEmpty();
+    m_heldReduced = !held.image.isNull() && (!held.fullPicturePath.isEmpty() || (held.reduced && !held.originalBytes.isEmpty()));
     m_fullPicturePath = m_heldReduced ? held.fullPicturePath : QString();
+    if (!held.originalBytes.isEmpty())
+        m_originalData = OriginalPictureBytes::of(held.originalBytes, held.image);
     const double r = clampedReflection(reflection());
     m_contents = r > 0 ? addReflection(m_inputImage, r) : m_inputImage;
     m_pictureOnDemand.reset();
@@ -202,6 +205,25 @@ void SKTImage::startReadingPictures(const SKTGraphicList &graphics, const std::f
         if (image && image->waitsToReadItsPicture() && (!drawn || drawn(*image)))
             QThreadPool::globalInstance()->start([image] { image->readPictureNow(); });
     }
+}
+
+void SKTImage::holdOnDemand(const PictureOnDemandPtr &picture)
+{
+    forgetPictureOnDemand();
+    std::lock_guard lock(m_pictureMutex);
+    m_inputImage = QImage();
+    m_contents = QImage();
+    m_originalData = {};
+    m_heldReduced = false;
+    m_fullPicturePath.clear();
+    m_pictureOnDemand = picture;
+    m_drawnOnceRead.store(bool(picture), std::memory_order_release);
+    m_pictureWaits.store(bool(picture), std::memory_order_release);
+}
+
+void SKTImage::pictureWasRead()
+{
+    notifyChange(QStringLiteral("contents"), QVariant());
 }
 
 void SKTImage::forgetPictureOnDemand()
@@ -247,6 +269,77 @@ QImage SKTImage::fullContents() const
     const QImage full = fullInputImage();
     const double r = clampedReflection(reflection());
     return r > 0 ? addReflection(full, r) : full;
+}
+
+QImage SKTImage::fullContentsCovering(const QSize &pixels) const
+{
+    readPictureNow();
+    if (!m_heldReduced)
+        return m_contents;
+    const QImage read = fullPictureSource().readCovering(pixels);
+    return read.isNull() ? m_contents : read;
+}
+
+SKTImage::FullPictureSource SKTImage::fullPictureSource() const
+{
+    readPictureNow();
+    if (!m_heldReduced)
+        return {};
+    FullPictureSource source;
+    if (!m_originalData.bytes.isEmpty() && m_originalData.pictureKey == m_inputImage.cacheKey())
+        source.bytes = m_originalData.bytes;
+    source.path = m_fullPicturePath;
+    source.reflection = clampedReflection(reflection());
+    return source;
+}
+
+QImage SKTImage::FullPictureSource::readCovering(const QSize &pixels) const
+{
+    const QSize wanted(pixels.width(), int(std::ceil(pixels.height() / (1.0 + reflection))));
+    auto readFrom = [&wanted](QIODevice *device, const QSize &full) {
+        QSize atMost;
+        if (wanted.width() > 0 && wanted.height() > 0 && !full.isEmpty()) {
+            const QSize covering = full.scaled(wanted, Qt::KeepAspectRatioByExpanding);
+            if (covering.width() < full.width() && covering.height() < full.height())
+                atMost = covering;
+        }
+        return picturefile::read(device, atMost).picture;
+    };
+    QImage picture;
+    if (!bytes.isEmpty()) {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        if (buffer.open(QIODevice::ReadOnly))
+            picture = readFrom(&buffer, OriginalPictureBytes::sizeOf(bytes));
+    }
+    if (picture.isNull() && !path.isEmpty()) {
+        QFile file(path);
+        QSize full;
+        {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            full = OriginalPictureBytes::uprightSize(reader);
+        }
+        if (file.open(QIODevice::ReadOnly))
+            picture = readFrom(&file, full);
+    }
+    if (picture.isNull() || !(reflection > 0))
+        return picture;
+    return addReflection(picture, reflection);
+}
+
+namespace {
+thread_local SKTImage::SharperCopies *tSharperCopies = nullptr;
+}
+
+void SKTImage::setSharperCopies(SharperCopies *copies)
+{
+    tSharperCopies = copies;
+}
+
+SKTImage::SharperCopies *SKTImage::sharperCopies()
+{
+    return tSharperCopies;
 }
 
 QSize SKTImage::fullPictureSize() const

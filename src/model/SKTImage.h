@@ -84,6 +84,12 @@ public:
         readPictureNow();
         return m_fullPicturePath;
     }
+    // A picture placed now and read on the pool (`picture` gives it with the
+    // bytes it came as): until it is read the canvas draws the rest of the
+    // image and goes on; pictureWasRead() then draws it.
+    void holdOnDemand(const PictureOnDemandPtr &picture);
+    // Tells the observers the picture is in (the canvas draws it).
+    void pictureWasRead();
     // A page's picture not yet read from its file (nothing has drawn or
     // asked for it since the page was opened).
     bool waitsToReadItsPicture() const { return m_pictureWaits.load(std::memory_order_acquire); }
@@ -105,6 +111,35 @@ public:
     QImage fullInputImage(const QSize &atMost = QSize()) const;
     // The shown image (with its reflection) made from fullInputImage.
     QImage fullContents() const;
+    // The same decoded only as large as covers `pixels` across and down (in
+    // its proportions): a copy of that size needs no more of a camera photo.
+    QImage fullContentsCovering(const QSize &pixels) const;
+    // Where the full picture of a picture held reduced is read from, taken
+    // on the thread that owns the graphic and read on any.
+    struct FullPictureSource
+    {
+        QByteArray bytes;
+        QString path;
+        double reflection = 0;
+        bool isEmpty() const { return bytes.isEmpty() && path.isEmpty(); }
+        // The shown image (with its reflection) read covering `pixels`;
+        // null when the source holds no picture.
+        QImage readCovering(const QSize &pixels) const;
+    };
+    // Empty when the picture is held whole.
+    FullPictureSource fullPictureSource() const;
+    // Copies of pictures at the size a drawing shows them, for pictures held
+    // smaller: the canvas sets one for its paint, so a zoom past the held
+    // size is drawn sharp. A source answers at once: a copy it has, or a
+    // null image while it reads one. Drawing elsewhere sets none.
+    class SharperCopies
+    {
+    public:
+        virtual ~SharperCopies() = default;
+        virtual QImage copyCovering(const SKTImage &image, const QSize &pixels) = 0;
+    };
+    // For the drawing on the calling thread; nullptr ends it.
+    static void setSharperCopies(SharperCopies *copies);
     // The full picture's size in pixels, from its file's header when held
     // reduced.
     QSize fullPictureSize() const;
@@ -142,6 +177,7 @@ public:
     void drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited) override;
 
 private:
+    static SharperCopies *sharperCopies();
     void takePictureOnDemand() const;
     void forgetPictureOnDemand();
 
@@ -149,10 +185,12 @@ private:
     mutable QImage m_contents;
     mutable QImage m_inputImage;
     QImage m_maskImage;
-    OriginalPictureBytes m_originalData;
+    mutable OriginalPictureBytes m_originalData;
     mutable bool m_heldReduced = false;
     mutable QString m_fullPicturePath;
     mutable PictureOnDemandPtr m_pictureOnDemand;
     mutable std::mutex m_pictureMutex;
     mutable std::atomic<bool> m_pictureWaits{false};
+    // The canvas does not wait for this picture: it is drawn once read.
+    std::atomic<bool> m_drawnOnceRead{false};
 };

@@ -97,7 +97,9 @@ void SKTImage::drawContentsInView(QPainter *painter, bool)
     if (shadowFlag() == 1 && borderWidth() > 0)
         shadow.on = false;
 
-    const QImage shown = contents();
+    // A picture placed now and still being read is drawn once it is in.
+    const bool stillReading = sharperCopies() && m_drawnOnceRead.load(std::memory_order_acquire) && waitsToReadItsPicture();
+    const QImage shown = stillReading ? QImage() : contents();
     const QSizeF size = shown.isNull() ? QSizeF() : shown.deviceIndependentSize();
     const double W = size.width();
     const double H = size.height();
@@ -111,7 +113,18 @@ void SKTImage::drawContentsInView(QPainter *painter, bool)
         const QTransform placed = t * rotationAbout(b.center(), rotationAngle());
         const QRectF P(0, 0, W, H);
 
-        QImage picture = shown;
+        // Shown larger than it is held: a copy at the size it is drawn, when
+        // the drawing has one.
+        QImage drawn = shown;
+        if (SharperCopies *copies = sharperCopies(); copies && holdsReduced()) {
+            const QSizeF device = (placed * painter->combinedTransform()).mapRect(P).size();
+            const QSize pixels(int(std::ceil(device.width())), int(std::ceil(device.height())));
+            if (pixels.width() > shown.width() + 1 || pixels.height() > shown.height() + 1) {
+                if (QImage sharper = copies->copyCovering(*this, pixels); !sharper.isNull())
+                    drawn = std::move(sharper);
+            }
+        }
+        QImage picture = drawn;
         QPainterPath clip;
         if (bubbleFlag() == 1) {
             if (bubbleShape() == QLatin1String("circle")) {
@@ -121,7 +134,7 @@ void SKTImage::drawContentsInView(QPainter *painter, bool)
                 clip = scale.map(bubbleShapeBezierPath());
             }
         } else if (!maskImage().isNull()) {
-            picture = maskedPicture(shown, maskImage());
+            picture = maskedPicture(drawn, maskImage());
             if (maskFlag() != 1)
                 setMaskFlag(1);
         } else if (maskFlag() != 0) {

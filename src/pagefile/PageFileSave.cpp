@@ -14,6 +14,7 @@
 #include "pagefile/PageSaveSupport.h"
 #include "model/PageTextFile.h"
 #include "pagefile/PageWorkFolder.h"
+#include "pagefile/SaveWhileEventsTurn.h"
 #include "pagefile/ThumbnailWrites.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
@@ -284,6 +285,8 @@ bool PageFileSave::savePagePreparation(const SavedPageTexts &texts, QString *err
 
 bool PageFileSave::saveThisPage(const QString &path, bool publishFlag, QString *error)
 {
+    // Its long steps share one progress window.
+    const savewhileeventsturn::SaveProgress progress;
     const EditionSettings &edition = EditionSettings::shared();
     QString why;
     auto fail = [&](const QString &oldURL) {

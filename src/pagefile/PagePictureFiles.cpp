@@ -19,6 +19,7 @@
 #include "pagefile/PageImageFiles.h"
 #include "pagefile/PageSaveSupport.h"
 #include "pagefile/PageWorkFolder.h"
+#include "pagefile/SaveWhileEventsTurn.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/PixelFingerprint.h"
@@ -33,7 +34,12 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -62,8 +68,13 @@ struct Picture
             return graphic->contents().isNull() ? graphic->inputImage() : graphic->contents();
         return record->image();
     }
-    // The picture the copies are made from: at its full size.
+    // The picture the copies are made from: at its full size, or only as
+    // large as covers `pixels`.
     QImage fullPicture() const { return graphic ? graphic->fullContents() : record->fullImage(); }
+    QImage fullPictureCovering(const QSize &pixels) const
+    {
+        return graphic ? graphic->fullContentsCovering(pixels) : record->fullImage();
+    }
     QImage mask() const { return graphic ? graphic->maskImage() : record->maskImage(); }
     // The bytes its original is written as, when it need not be encoded.
     QByteArray originalBytes() const
@@ -169,54 +180,60 @@ QString documentPageFolder(const SKTDocument &d)
     return PageWorkFolder(d.tempSavePathLocal(), d.pageName(), d.pageFileExtension()).pageFolder();
 }
 
-// Shared by both kinds of picture.
+// Shared by both kinds of picture. prepare() reads what it needs of the page
+// on the main thread; write() then makes and writes the files, on any
+// thread.
 struct ImageFileWriter
 {
+    ImageFileWriter(SKTDocument &d, const Picture &picture) : document(d), p(picture) {}
+
     SKTDocument &document;
     const Picture &p;
     QString folder;
     QString name;
     QString type;
     bool jpeg = false;
+    // What prepare() found.
+    enum class Files { None, OriginalOnly, Copies };
+    Files files = Files::None;
+    bool retina = false;
+    bool plainCopy = false;
+    QSize content;
+    bool enlargeToFull = false;
+    int enlargedSide = 1000;
+    qreal cropHeight = -1;
+    QImage image;
 
     QString path(const QString &suffix) const { return QDir(folder).filePath(name + suffix + u'.' + type); }
 
-    bool createRetinaVersion(const QImage &image, QString *error)
+    bool createRetinaVersion(QString *error)
     {
-        const EditionSettings &edition = EditionSettings::shared();
-        QSize target = p.contentSize();
-        if (edition.responsiveMode && p.enlargeFlag() == 1) {
-            const qint64 compression = UserDefaults::standard().integerForKey(QStringLiteral("imageCompression"));
-            target = DataCentre::returnNewSize(full().size(), compression == 2 ? 500 : 1000);
-        }
+        QSize target = content;
+        if (enlargeToFull)
+            target = DataCentre::returnNewSize(full().size(), enlargedSide);
         // A box with no room keeps the picture's own size.
         if (target.width() <= 0 || target.height() <= 0)
             target = QSize(0, 0);
         const QSizeF retinaSize(2.0 * target.width(), 2.0 * target.height());
-        qreal cropHeight = -1;
-        if (edition.responsiveMode && p.slideShowNumber() != kNoNumber && p.galleryNumber() == kNoNumber) {
-            // A slide shows the bottom of its picture at the slideshow's height.
-            const SKTGraphicList shows = document.slideshows();
-            const int index = p.slideShowNumber();
-            if (index >= 0 && index < shows.size())
-                cropHeight = shows.at(index)->bounds().height();
-        }
         const QString retinaPath = path(QStringLiteral("@2x"));
         const QString source = sourceStamp(image, retinaSize.toSize(), jpeg, cropHeight);
         // A picture held reduced to at least the copy's size gives it
-        // without reading the full picture again.
+        // without reading the full picture again; else it is read no larger
+        // than the copy needs.
         const bool heldEnough = retinaSize.width() > 0 && image.width() >= retinaSize.width()
                                 && image.height() >= retinaSize.height();
+        const QImage from = heldEnough ? image : retinaSize.isEmpty() ? full() : p.fullPictureCovering(retinaSize.toSize());
         const QString originalPath = path(QStringLiteral("o"));
         const QString fileName = name + QStringLiteral("@2x.") + type;
-        const QByteArray note = retinaCopyNote(heldEnough ? image : full(), retinaSize, cropHeight, originalPath);
+        const QByteArray note = retinaCopyNote(from, retinaSize, cropHeight, originalPath);
         // Encoding the copy is most of a save's time; the copy packed from
         // the same picture at the same size is kept as it is.
-        if (!WrittenPictureFiles::isWritten(retinaPath, source) && !document.part<PagePictureFiles>().holdsPackagedCopy(fileName, retinaPath, note)) {
-            QImage retina = DataCentre::imageWithImage(heldEnough ? image : full(), retinaSize, 1.0);
+        PagePictureFiles &files = document.part<PagePictureFiles>();
+        if (!WrittenPictureFiles::isWritten(retinaPath, source) && !files.holdsPackagedCopy(fileName, retinaPath, note)) {
+            QImage retina = DataCentre::imageWithImage(from, retinaSize, 1.0);
             if (cropHeight >= 0) {
-                const QRectF from(0, retina.height() - cropHeight, retina.width(), cropHeight);
-                retina = DataCentre::cropImage(retina, from, QRectF(0, 0, retina.width(), cropHeight));
+                const QRectF cut(0, retina.height() - cropHeight, retina.width(), cropHeight);
+                retina = DataCentre::cropImage(retina, cut, QRectF(0, 0, retina.width(), cropHeight));
             }
             if (!writePicture(retinaPath, retina, jpeg, error))
                 return false;
@@ -234,24 +251,24 @@ struct ImageFileWriter
                 return false;
         }
         WrittenPictureFiles::remember(retinaPath, source);
-        document.part<PagePictureFiles>().notePictureCopy(fileName, note);
+        files.notePictureCopy(fileName, note);
         return true;
     }
 
     // What a retina copy is made from, in a few bytes: the pixels, the size
     // and crop, the encoding, the original it gives way to when that is
     // smaller, and the toolkit that encodes it.
-    QByteArray retinaCopyNote(const QImage &from, const QSizeF &size, qreal cropHeight, const QString &originalPath)
+    QByteArray retinaCopyNote(const QImage &from, const QSizeF &size, qreal crop, const QString &originalPath)
     {
         QCryptographicHash hash(QCryptographicHash::Sha1);
         // A new tag whenever the way the copy is made or encoded changes.
-        hash.addData(QByteArrayLiteral("retina copy 1\n"));
+        hash.addData(QByteArrayLiteral("retina copy 2\n"));
         hash.addData(QByteArray(qVersion()) + '\n');
         hash.addData(pixelfingerprint::of(from).toLatin1());
         hash.addData(QStringLiteral("/%1x%2/%3/%4/%5\n")
                          .arg(size.width())
                          .arg(size.height())
-                         .arg(cropHeight)
+                         .arg(crop)
                          .arg(jpeg ? 1 : 0)
                          .arg(from.devicePixelRatio())
                          .toLatin1());
@@ -261,7 +278,7 @@ struct ImageFileWriter
         return QByteArrayLiteral("r1:") + hash.result().toHex();
     }
 
-    bool createNonRetinaVersion(const QImage &image, QString *error)
+    bool createNonRetinaVersion(QString *error)
     {
         return writePictureOnce(path(QString()), full(), sourceStamp(image, image.size(), jpeg, 1.0), jpeg, error);
     }
@@ -287,7 +304,8 @@ struct ImageFileWriter
     }
     QImage fullImage{};
 
-    bool saveImageOnBackgroundThread(QString *error)
+    // What the page says of the picture and its files, on the main thread.
+    bool prepare(QString *error)
     {
         const EditionSettings &edition = EditionSettings::shared();
         // A responsive e-mail page is sent with its picture files: without
@@ -305,7 +323,7 @@ struct ImageFileWriter
             return true;
         }
         jpeg = PageSaveSupport::isJpegType(type);
-        const QImage image = p.picture();
+        image = p.picture();
         if (image.isNull())
             return true;
         if (document.pageName().isEmpty())
@@ -313,11 +331,12 @@ struct ImageFileWriter
         folder = documentPageFolder(document);
         if (!PageSaveSupport::ensureFolder(folder, error))
             return false;
-        if (originalOnly)
-            return checkAndSaveOriginalImage(error);
-
+        if (originalOnly) {
+            files = Files::OriginalOnly;
+            return true;
+        }
+        files = Files::Copies;
         const qint64 compression = UserDefaults::standard().integerForKey(QStringLiteral("imageCompression"));
-        bool retina;
         if (p.enlargeFlag() == 1) {
             // The fixed layout shows an enlargeable picture from its retina
             // copy and keeps the original for the enlarged view.
@@ -325,17 +344,40 @@ struct ImageFileWriter
         } else {
             retina = !edition.responsiveMode || compression > 0 || edition.responsiveEmailCode;
         }
-        if (retina && !createRetinaVersion(image, error))
-            return false;
+        content = p.contentSize();
+        enlargeToFull = edition.responsiveMode && p.enlargeFlag() == 1;
+        enlargedSide = compression == 2 ? 500 : 1000;
+        if (edition.responsiveMode && p.slideShowNumber() != kNoNumber && p.galleryNumber() == kNoNumber) {
+            // A slide shows the bottom of its picture at the slideshow's height.
+            const SKTGraphicList shows = document.slideshows();
+            const int index = p.slideShowNumber();
+            if (index >= 0 && index < shows.size())
+                cropHeight = shows.at(index)->bounds().height();
+        }
         // The plain copy is kept only when forced (replaced then, not removed first).
-        if (p.slideShowNumber() == kNoNumber && p.forceNonRetina()) {
-            if (!createNonRetinaVersion(image, error))
+        plainCopy = p.slideShowNumber() == kNoNumber && p.forceNonRetina();
+        return true;
+    }
+
+    // The files prepare() found the picture needs.
+    bool write(QString *error)
+    {
+        if (files == Files::None)
+            return true;
+        if (files == Files::Copies) {
+            if (retina && !createRetinaVersion(error))
                 return false;
-        } else {
-            removeFile(path(QString()));
+            if (plainCopy) {
+                if (!createNonRetinaVersion(error))
+                    return false;
+            } else {
+                removeFile(path(QString()));
+            }
         }
         return checkAndSaveOriginalImage(error);
     }
+
+    bool saveImageOnBackgroundThread(QString *error) { return prepare(error) && write(error); }
 };
 
 bool saveMask(SKTDocument &d, const Picture &p, QString *error)
@@ -450,7 +492,7 @@ bool PagePictureFiles::saveImage(const SKTGraphicPtr &image, QString *error)
     const Picture p{std::dynamic_pointer_cast<SKTImage>(image), nullptr};
     if (!p.valid())
         return true;
-    ImageFileWriter writer{m_document, p, {}, {}, {}};
+    ImageFileWriter writer(m_document, p);
     return writer.saveImageOnBackgroundThread(error);
 }
 
@@ -459,7 +501,7 @@ bool PagePictureFiles::saveImage(const TransformViewPtr &record, QString *error)
     if (!record)
         return true;
     const Picture p{nullptr, record};
-    ImageFileWriter writer{m_document, p, {}, {}, {}};
+    ImageFileWriter writer(m_document, p);
     return writer.saveImageOnBackgroundThread(error);
 }
 
@@ -565,10 +607,17 @@ struct PagePictureFiles::PackagedFiles
     QHash<QString, ZipEntryFacts> entries;
 };
 
+void PagePictureFiles::notePictureCopy(const QString &fileName, const QByteArray &note)
+{
+    std::lock_guard lock(m_copiesMutex);
+    m_pictureCopyNotes.insert(fileName, note);
+}
+
 bool PagePictureFiles::holdsPackagedCopy(const QString &fileName, const QString &path, const QByteArray &note) const
 {
     if (note.isEmpty() || m_document.loadedFileURL().isEmpty())
         return false;
+    std::unique_lock lock(m_copiesMutex);
     if (!m_packagedFiles) {
         // Page folder files lie at the top of a classic package and in the
         // page's folder of a website one.
@@ -581,19 +630,49 @@ bool PagePictureFiles::holdsPackagedCopy(const QString &fileName, const QString 
         }
         m_packagedFiles = std::move(files);
     }
-    const auto found = m_packagedFiles->entries.constFind(fileName);
-    return found != m_packagedFiles->entries.cend() && found->note == note && ZipArchive::fileHoldsEntry(path, *found);
+    const std::shared_ptr<const PackagedFiles> packaged = m_packagedFiles;
+    lock.unlock();
+    const auto found = packaged->entries.constFind(fileName);
+    return found != packaged->entries.cend() && found->note == note && ZipArchive::fileHoldsEntry(path, *found);
 }
+
+namespace {
+
+using PictureFileWriters = std::vector<std::unique_ptr<ImageFileWriter>>;
+
+// The prepared pictures' files, made on the pool a few at a time (each may
+// decode a photo), the window answering meanwhile.
+bool writePictureFiles(const PictureFileWriters &writers, QString *error)
+{
+    constexpr int kMostAtOnce = 4;
+    std::vector<QString> errors(writers.size());
+    const bool written = savewhileeventsturn::runEach(
+        int(writers.size()), std::min(QThread::idealThreadCount(), kMostAtOnce),
+        [&](int i) { return writers.at(size_t(i))->write(&errors.at(size_t(i))); },
+        StringTables::localized(QStringLiteral("Saving pictures")));
+    if (written)
+        return true;
+    const auto why = std::find_if(errors.cbegin(), errors.cend(), [](const QString &e) { return !e.isEmpty(); });
+    PageSaveSupport::setError(error, why != errors.cend() ? *why : QStringLiteral("A picture file could not be written."));
+    return false;
+}
+
+} // namespace
 
 bool PagePictureFiles::saveAllImageFiles(QString *error)
 {
     m_pictureCopyNotes.clear();
     m_packagedFiles.reset();
-    for (const Picture &p : picturesOf(m_document, {})) {
-        ImageFileWriter writer{m_document, p, {}, {}, {}};
-        if (!writer.saveImageOnBackgroundThread(error) || !saveMask(m_document, p, error))
+    const QList<Picture> pictures = picturesOf(m_document, {});
+    PictureFileWriters writers;
+    for (const Picture &p : pictures) {
+        auto writer = std::make_unique<ImageFileWriter>(m_document, p);
+        if (!writer->prepare(error) || !saveMask(m_document, p, error))
             return false;
+        writers.push_back(std::move(writer));
     }
+    if (!writePictureFiles(writers, error))
+        return false;
     if (ownsBackground(m_document) && !saveBackgroundImage(error))
         return false;
     removeUnusedImageFiles();

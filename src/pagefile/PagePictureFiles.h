@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 
 class PagePictureFiles : public SKTDocumentPart
 {
@@ -38,7 +39,8 @@ public:
     // Whether the file `path` of the page folder is the copy of the same
     // name in the page document the page was read from, packed with `note`.
     bool holdsPackagedCopy(const QString &fileName, const QString &path, const QByteArray &note) const;
-    void notePictureCopy(const QString &fileName, const QByteArray &note) { m_pictureCopyNotes.insert(fileName, note); }
+    // Any thread (a save writes its pictures' copies on the pool).
+    void notePictureCopy(const QString &fileName, const QByteArray &note);
     bool isImageInUse(const QString &baseName, const QString &extension, const SKTImageHolderList &extraImages) const;
     bool isVideoInUse(const QString &fileName) const;
     // Asks the user when every picture file of the page folder is empty.
@@ -55,6 +57,7 @@ private:
     // The files of the page document read for holdsPackagedCopy(), once a save.
     struct PackagedFiles;
     mutable std::shared_ptr<const PackagedFiles> m_packagedFiles;
+    mutable std::mutex m_copiesMutex;
 };
 
 // The picture files this process wrote, so that a save of an unchanged

@@ -9,6 +9,7 @@
 
 #include "XvfbChild.h"
 #include "pagefile/PageFileRead.h"
+#include "platform/ZipArchive.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -435,6 +436,73 @@ TEST_F(ScriptingBusTest, ScriptedImagesShowTheirPicturesAndComeBackFromTheSavedP
     page(QStringLiteral("SetProperties"), {QStringLiteral("images"), QStringLiteral("0"), QStringLiteral("{'imageName': <'%1'>}").arg(green)});
     page(QStringLiteral("Save"));
     reopened({{QRectF(0, 0, 60, 40), Qt::green}, {QRectF(100, 20, 100, 100), Qt::blue}});
+}
+
+// A photo placed by a script is the file as it was when placed: the page
+// saves that picture and shows it, whatever becomes of the file before the
+// save (gone, or another picture written over it).
+TEST_F(ScriptingBusTest, ScriptedPhotosAreSavedAsTheirFilesWereWhenPlaced)
+{
+    ZIB_REQUIRE_PROGRAM("dbus-daemon");
+    ZIB_REQUIRE_PROGRAM("gdbus");
+    const QString file = templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Photos"), {200, 150}, Qt::white);
+    const QString why = startScripted(zib(), {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), file});
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString pictures = root + QStringLiteral("/camera");
+    QDir().mkpath(pictures);
+    // Larger than they are drawn, so each is held reduced.
+    const QList<QColor> colours{Qt::red, Qt::blue, Qt::green};
+    QStringList paths;
+    QList<QByteArray> placed;
+    for (int i = 0; i < colours.size(); ++i) {
+        paths << pictures + QStringLiteral("/IMG_%1.jpg").arg(i);
+        ASSERT_TRUE(sitetest::pixels(800, 600, colours.at(i)).save(paths.last(), "JPG", 90));
+        QFile f(paths.last());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        placed << f.readAll();
+        page(QStringLiteral("Insert"), {QStringLiteral("images"), QString::number(i),
+                                        QStringLiteral("{'bounds': <[%1.0, 0.0, 200.0, 150.0]>, 'imageName': <'%2'>}")
+                                            .arg(i * 210)
+                                            .arg(paths.last())});
+    }
+    QStringList names;
+    for (int i = 0; i < colours.size(); ++i)
+        names << page(QStringLiteral("Properties"), {QStringLiteral("images"), QString::number(i)})
+                     .section(QStringLiteral("'imageName': <'"), 1)
+                     .section(u'\'', 0, 0);
+    ASSERT_TRUE(QFile::remove(paths.at(0)));
+    ASSERT_TRUE(sitetest::pixels(1200, 900, Qt::yellow).save(paths.at(1), "JPG", 90));
+    page(QStringLiteral("Save"));
+
+    const QString unpacked = root + QStringLiteral("/unpacked");
+    ASSERT_GT(ZipArchive::unzip(file, unpacked), 0);
+    for (int i = 0; i < colours.size(); ++i) {
+        QByteArray saved;
+        for (const QString &dir : {unpacked, unpacked + u'/' + QFileInfo(file).completeBaseName()}) {
+            QFile f(dir + u'/' + names.at(i) + QStringLiteral("o.JPG"));
+            if (f.open(QIODevice::ReadOnly))
+                saved = f.readAll();
+        }
+        EXPECT_EQ(saved.size(), placed.at(i).size()) << "photo " << i << " " << names.at(i).toStdString();
+        EXPECT_TRUE(saved == placed.at(i)) << "photo " << i << " is not the file as it was placed";
+    }
+    SKTDocument reread;
+    QString error;
+    ASSERT_TRUE(PageFileRead(reread).readFromURL(file, &error)) << error.toStdString();
+    ASSERT_EQ(reread.images().size(), colours.size());
+    for (int i = 0; i < colours.size(); ++i) {
+        const auto image = std::dynamic_pointer_cast<SKTImage>(reread.images().at(i));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->fullPictureSize(), QSize(800, 600)) << i;
+        const QImage picture = image->contents();
+        ASSERT_FALSE(picture.isNull()) << i;
+        const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        const int index = names.indexOf(image->imageName());
+        ASSERT_GE(index, 0);
+        EXPECT_NEAR(middle.red(), colours.at(index).red(), 12) << index;
+        EXPECT_NEAR(middle.green(), colours.at(index).green(), 12) << index;
+        EXPECT_NEAR(middle.blue(), colours.at(index).blue(), 12) << index;
+    }
 }
 
 // A scripted Save that fails answers at once with the reason: no window

@@ -1,0 +1,30 @@
+#pragma once
+// A long step of a save (writing hundreds of photos' files) run on the pool while the main thread's window
+// keeps its paints and timers (not the user's input, which waits for the
+// save); past a moment it shows the shared progress window. Off the main
+// thread, the step runs where it is called.
+#include <QString>
+
+#include <functional>
+
+namespace savewhileeventsturn {
+
+// One save: the progress window its long steps show stays up from the first
+// that takes more than a moment to the end of the save, and is hidden then
+// (a window shown and deleted within a few turns of the loop takes Qt's
+// activation handling down).
+class SaveProgress
+{
+public:
+    SaveProgress();
+    ~SaveProgress();
+    SaveProgress(const SaveProgress &) = delete;
+    SaveProgress &operator=(const SaveProgress &) = delete;
+};
+
+// `count` pieces of work, `work(i)` each, on at most `workers` pool threads;
+// false once one fails (the others not started yet are left). The progress
+// counts the pieces done.
+bool runEach(int count, int workers, const std::function<bool(int)> &work, const QString &detail);
+
+} // namespace savewhileeventsturn

@@ -1,0 +1,161 @@
+// A hundred camera photos added at once to a saved design, then File >
+// Save, as a user saves a day's pictures: the window keeps its events
+// through the insert and the save, and the saved design holds every photo's
+// own file, byte for byte, and the copies the edition writes of them.
+#include "RoadTest.h"
+#include "MadePhoto.h"
+
+#include "model/SKTImage.h"
+#include "platform/PictureMemory.h"
+#include "platform/ZipArchive.h"
+
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+using namespace e2e;
+
+namespace {
+
+constexpr int kSavePhotos = 100;
+constexpr int kSaveDistinct = 4;
+
+struct SaveEdition
+{
+    const char *edition;
+    // Whether its saves write a retina copy of each photo beside the original.
+    bool writesCopies;
+};
+
+// The longest the main loop goes without turning while it is watched.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_ticks++ > 0)
+                m_longest = std::max(m_longest, m_since.elapsed());
+            m_since.restart();
+        });
+    }
+    void start()
+    {
+        m_ticks = 0;
+        m_longest = 0;
+        m_since.start();
+        m_timer.start();
+    }
+    qint64 stop()
+    {
+        m_timer.stop();
+        // The stretch since the last turn counts too.
+        return std::max(m_longest, m_since.elapsed());
+    }
+    int ticks() const { return m_ticks; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+    int m_ticks = 0;
+};
+
+} // namespace
+
+class PhotoSaveRoad : public RoadTest, public ::testing::WithParamInterface<SaveEdition>
+{
+};
+
+TEST_P(PhotoSaveRoad, AHundredCameraPhotosThenSaveKeepTheWindowAnsweringAndEveryOriginal)
+{
+    picturememory::adviseHeapForLargePages();
+    Road road(QStringLiteral("photo-save"));
+    const QString photos = root + QStringLiteral("/Camera");
+    QDir().mkpath(photos);
+    QStringList paths;
+    QList<QByteArray> distinct;
+    for (int i = 0; i < kSavePhotos; ++i) {
+        const QString path = photos + QStringLiteral("/IMG_%1.jpg").arg(5000 + i);
+        if (i < kSaveDistinct) {
+            ASSERT_TRUE(writeCameraPhoto(path, i + 11));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            distinct << f.readAll();
+        } else {
+            ASSERT_TRUE(QFile::copy(paths.at(i % kSaveDistinct), path));
+        }
+        paths << path;
+    }
+
+    SKTWindowController *w = newDesign(road, QString::fromLatin1(GetParam().edition));
+    ASSERT_NE(w, nullptr);
+    QString saved = w->document()->fileURL();
+    if (saved.isEmpty()) {
+        saved = root + QStringLiteral("/Designs/Photos.") + EditionSettings::shared().pageDocumentExtension;
+        QDir().mkpath(QFileInfo(saved).path());
+        FilePanel::queueAnswer(saved);
+    }
+    choose(w, QStringLiteral("File"), QStringLiteral("Save"));
+    ASSERT_TRUE(Road::waitFor([&] { return QFile::exists(saved); }, 10000)) << "Save wrote nothing";
+    saved = w->document()->fileURL();
+
+    LoopWatch watch;
+    FilePanel::queueAnswer(paths);
+    QElapsedTimer took;
+    took.start();
+    watch.start();
+    choose(w, QStringLiteral("Add New"), QStringLiteral("Photo..."));
+    const qint64 insertGap = watch.stop();
+    const qint64 insertMs = took.restart();
+    ASSERT_EQ(w->document()->images().size(), kSavePhotos) << alertTitles().join(u';').toStdString();
+
+    watch.start();
+    choose(w, QStringLiteral("File"), QStringLiteral("Save"));
+    const qint64 saveGap = watch.stop();
+    const qint64 saveMs = took.elapsed();
+    std::printf("%s: %d photos in %lld ms (longest gap %lld ms), saved in %lld ms (longest gap %lld ms, %d turns)\n",
+                GetParam().edition, kSavePhotos, insertMs, insertGap, saveMs, saveGap, watch.ticks());
+    EXPECT_EQ(w->document()->documentChangedCounter(), 0) << "Save did not save the page";
+    EXPECT_LE(insertGap, testsupport::scaledMs(1000)) << "the window stood still while the photos went in";
+    EXPECT_LE(saveGap, testsupport::scaledMs(1000)) << "the window stood still while the page was saved";
+    // However busy the machine, a save is never one long stand-still.
+    EXPECT_LE(saveGap * 2, std::max<qint64>(saveMs, 1000)) << "the save held the window most of its time";
+
+    // Every photo's own file, as the camera wrote it, and the copies: in the
+    // folder the package is packed from, and each in the package.
+    const QString folder = QFileInfo(w->document()->pagePath()).path() + u'/'
+                           + QFileInfo(w->document()->pagePath()).completeBaseName();
+    QStringList originals, copies;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files)) {
+        if (QRegularExpression(QStringLiteral("^image\\d+o\\.JPG$")).match(f.fileName()).hasMatch())
+            originals << f.filePath();
+        else if (QRegularExpression(QStringLiteral("^image\\d+@2x\\.JPG$")).match(f.fileName()).hasMatch())
+            copies << f.filePath();
+    }
+    const QStringList packed = ZipArchive::listEntries(saved);
+    EXPECT_EQ(packed.filter(QRegularExpression(QStringLiteral("image\\d+o\\.JPG$"))).size(), kSavePhotos);
+    EXPECT_EQ(originals.size(), kSavePhotos);
+    int identical = 0;
+    for (const QString &path : std::as_const(originals)) {
+        QFile f(path);
+        identical += f.open(QIODevice::ReadOnly) && distinct.contains(f.readAll());
+    }
+    EXPECT_EQ(identical, kSavePhotos) << "originals were written anew";
+    if (GetParam().writesCopies) {
+        ASSERT_EQ(copies.size(), kSavePhotos);
+        const QSizeF drawn = std::dynamic_pointer_cast<SKTImage>(w->document()->images().first())->bounds().size();
+        EXPECT_EQ(QImageReader(copies.first()).size(), (drawn * 2).toSize());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, PhotoSaveRoad,
+                         ::testing::Values(SaveEdition{"HTML Zib Pro", true}, SaveEdition{"Hierra Pro", false}),
+                         [](const ::testing::TestParamInfo<SaveEdition> &info) {
+                             QString name = QString::fromLatin1(info.param.edition);
+                             name.remove(u' ');
+                             return name.toStdString();
+                         });

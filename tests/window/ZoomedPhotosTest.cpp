@@ -1,0 +1,73 @@
+// A photo shown larger than the page holds it (zoomed in, or inserted in
+// this session and zoomed): the canvas draws it from a copy read at the
+// zoom's size, so every zoom the zoom menu offers shows it sharp.
+#include "WindowTestSupport.h"
+
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTZoomingScrollView.h"
+#include "insertion/ObjectInserter.h"
+#include "model/SKTDocument.h"
+#include "model/SKTImage.h"
+#include "platform/FilePanel.h"
+#include "window/SKTWindowController.h"
+
+#include "SharpRendering.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+class ZoomedPhotos : public windowtest::EditionWindowTest
+{
+};
+
+} // namespace
+
+TEST_F(ZoomedPhotos, EveryZoomOfTheMenuShowsAPhotoAsSharpAsItsFile)
+{
+    useEdition(QStringLiteral("HTML Zib Pro"));
+    SKTWindowController *w = makeWindow();
+    QDir().mkpath(docs + QStringLiteral("/Photos"));
+    w->document()->setPagePath(docs + QStringLiteral("/Photos.") + EditionSettings::shared().pageDocumentExtension);
+    const QString path = temp.path() + QStringLiteral("/IMG_1.png");
+    const QImage full = finelyDetailedPhoto(QSize(1600, 1200));
+    ASSERT_TRUE(full.save(path));
+    FilePanel::queueAnswer({path});
+    ASSERT_TRUE(w->inserter()->addNewImage());
+    ASSERT_EQ(w->document()->images().size(), 1);
+    const auto image = std::dynamic_pointer_cast<SKTImage>(w->document()->images().first());
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(image->holdsReduced()) << "the photo is held whole; nothing to show";
+    const QSize held = image->inputImage().size();
+
+    SKTGraphicView *view = w->graphicView();
+    for (const QString &title : EditionSettings::shared().zoomFactorTitles) {
+        const double factor = SKTZoomingScrollView::factorForTitle(title);
+        if (factor < 1.0)
+            continue;
+        w->scrollView()->setFactor(factor);
+        const QRectF b = image->bounds();
+        const QRect area = QRectF(b.topLeft() * factor, b.size() * factor).toAlignedRect().adjusted(2, 2, -2, -2);
+        QImage shown = view->grab(area).toImage();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->sharperCopiesBeingRead() == 0; }, testsupport::scaledMs(10000)));
+        shown = view->grab(area).toImage();
+        // The same part of the photo's file.
+        const double scale = full.width() / b.width();
+        const QRectF part((QRectF(area).topLeft() / factor - b.topLeft()) * scale, QRectF(area).size() / factor * scale);
+        const QImage sharp = full.copy(part.toRect());
+        const double error = meanErrorAgainstSharp(shown, sharp);
+        // What the held copy gives, enlarged as a drawing would.
+        const QImage enlarged = image->contents()
+                                    .scaled(full.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .copy(part.toRect())
+                                    .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const double soft = meanErrorAgainstSharp(enlarged, sharp);
+        std::printf("%s: held %dx%d, shown %dx%d, error %.1f (held copy enlarged %.1f)\n", qPrintable(title),
+                    held.width(), held.height(), shown.width(), shown.height(), error, soft);
+        if (factor * b.width() > held.width() * 1.5) {
+            EXPECT_LT(error, soft / 2) << title.toStdString() << " is soft";
+        }
+    }
+}
