@@ -19,12 +19,14 @@
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 #include "model/SKTImage.h"
+#include "model/SKTText.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/ImageResources.h"
 #include "platform/FilePanel.h"
 #include "window/listing/ZibNSButton.h"
 #include "window/page/AddNewPageViewController.h"
+#include "pagefile/PageFileSave.h"
 #include "pagefile/PagePackage.h"
 
 #include <QElapsedTimer>
@@ -445,25 +447,24 @@ INSTANTIATE_TEST_SUITE_P(Editions, LargePictures,
 class WindowTitle : public FirstHourTest, public ::testing::WithParamInterface<std::string>
 {
 protected:
-    // The title names the page shown, by the name its tile shows (or its
-    // own title where it has no tile), and the file it is in.
+    // The title names the page shown and the file it is in, as
+    // "name (file)": the name is the page's title, or where it has none the
+    // file's name without its extension; a page without a file goes by its
+    // name alone.
     static std::string namesPageAndFile(SKTWindowController *w)
     {
         SKTDocument *doc = w->document();
         QString file = QFileInfo(doc->fileURL()).fileName();
         file.replace(QStringLiteral("%20"), QStringLiteral(" "));
-        QString name = doc->pageOfficialName().trimmed();
-        const EditionSettings &e = EditionSettings::shared();
-        for (ZibNSButton *tile : w->pageTiles())
-            if (!file.isEmpty() && tile->pageName() == QFileInfo(doc->fileURL()).fileName()) {
-                name = e.hidePageIconTitle ? QString() : tile->labelText(ZibNSButton::TitleLabel).trimmed();
-                if (name.isEmpty() && !e.customPageIconNames)
-                    name = tile->labelText(ZibNSButton::NameLabel).trimmed();
-            }
-        const QString title = w->windowTitle();
-        if (!title.trimmed().isEmpty() && (name.isEmpty() || title.contains(name)) && (file.isEmpty() || title.contains(file)))
+        QString name = doc->pageOfficialName();
+        name.replace(QStringLiteral("%20"), QStringLiteral(" "));
+        name = name.trimmed();
+        if (name.isEmpty())
+            name = QFileInfo(file).completeBaseName();
+        const QString expected = file.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, file);
+        if (w->windowTitle() == expected)
             return {};
-        return QStringLiteral("the title \"%1\" does not name the page \"%2\" of %3").arg(title, name, file).toStdString();
+        return QStringLiteral("the title \"%1\" is not \"%2\"").arg(w->windowTitle(), expected).toStdString();
     }
 
     // Triggers the window's command `selector` where the edition has it.
@@ -573,6 +574,9 @@ TEST_P(WindowTitleOfTiles, NamesThePageOfTheTileClicked)
         added("blank");
     ASSERT_GE(w->pageTiles().size(), 2);
     QStringList titles;
+    // What each tile is named under, in each round: a click (which saves
+    // the page left) renames no tile.
+    QList<QStringList> tileNames(2);
     for (int round = 0; round < 2; ++round) {
         for (ZibNSButton *tile : w->pageTiles()) {
             QTest::mouseClick(tile, Qt::LeftButton);
@@ -582,8 +586,21 @@ TEST_P(WindowTitleOfTiles, NamesThePageOfTheTileClicked)
                 << tile->pageName().toStdString() << " did not open: " << w->document()->fileURL().toStdString();
             EXPECT_EQ(namesPageAndFile(w), std::string()) << "after a click on " << tile->pageName().toStdString();
             titles << w->windowTitle();
+            // An edit saved, the first time round.
+            if (round == 0) {
+                auto box = std::make_shared<SKTText>();
+                box->setTextString(QStringLiteral("An edit"));
+                box->setBounds(QRectF(40, 40, 200, 40));
+                w->document()->insertGraphic(box, 0);
+                EXPECT_TRUE(w->document()->part<PageFileSave>().askPageToSaveItself());
+                QCoreApplication::processEvents();
+                EXPECT_EQ(namesPageAndFile(w), std::string()) << "after a save of " << tile->pageName().toStdString();
+            }
         }
+        for (ZibNSButton *tile : w->pageTiles())
+            tileNames[round] << tile->pageName() + u'=' + tile->labelText(ZibNSButton::TitleLabel);
     }
+    EXPECT_EQ(tileNames[1], tileNames[0]);
     titles.removeDuplicates();
     EXPECT_EQ(titles.size(), w->pageTiles().size()) << titles.join(u'|').toStdString();
 }
