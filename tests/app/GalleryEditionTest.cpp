@@ -9,6 +9,7 @@
 #include "app/MediaRunner.h"
 #include "platform/AlertWindow.h"
 #include "app/WelcomeWindowController.h"
+#include "media/GalleryGenerator.h"
 #include "media/MediaLibrary.h"
 #include "window/media/AddPhotoSettingsWindowController.h"
 #include "window/media/FileCatalogSettingsWindowController.h"
@@ -540,3 +541,76 @@ INSTANTIATE_TEST_SUITE_P(Editions, GalleryLastStep,
                                            LastStepCase{"Tessel Video", "Launch Now"}, LastStepCase{"Tessel Video", "Dismiss"},
                                            LastStepCase{"Dirvana", "Launch Now"}, LastStepCase{"Dirvana", "Dismiss"}),
                          lastStepName);
+
+// A gallery whose kept settings are damaged still opens: the user is told,
+// the settings window shows the standard settings, and the damaged file is
+// kept beside the pages byte for byte, never written over by the next
+// gallery's settings.
+TEST_F(GalleryEditionTest, AGalleryWithDamagedSettingsOpensWithTheStandardOnesAndKeepsTheFile)
+{
+    struct Damage
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const QByteArray whole = R"({"edition":"Tessel Photo","title":"Summer","perPage":10,"theme":2})";
+    const QList<Damage> damages{
+        {"cut short", whole.left(30)},
+        {"not JSON", "Summer gallery, 10 a page"},
+        {"a value of the wrong type", R"({"title":"Summer","perPage":"ten"})"},
+        {"a list where settings stand", R"([{"title":"Summer"}])"},
+        {"a NUL byte inside", whole.left(20) + QByteArray(1, '\0') + whole.mid(20)},
+        {"a NUL byte after the settings", whole + QByteArray(1, '\0')},
+    };
+    int n = 0;
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.what);
+        startEdition(QStringLiteral("Tessel Photo"));
+        const QString site = root + QStringLiteral("/gallery%1").arg(++n);
+        const QString live = site + u'/' + QLatin1String(GalleryGenerator::kKeptSettingsFileName);
+        ASSERT_TRUE(testsupport::writeFile(site + QStringLiteral("/photo1.html"), "<html></html>"));
+        ASSERT_TRUE(testsupport::writeFile(live, d.bytes));
+        Alert::clearRecorded();
+        FilePanel::queueAnswer(site);
+        choose(QStringLiteral("openGroupMenuItem"));
+        ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("The gallery's settings could not be read")});
+        const QString told = Alert::recorded().first().text;
+        EXPECT_TRUE(told.contains(site)) << told.toStdString();
+        PhotoCatalogSettingsWindowController *window = PhotoCatalogSettingsWindowController::shared();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_EQ(window->openWebsiteFolderPath, site);
+        EXPECT_EQ(window->numPerPagePopupButton->currentText(), QStringLiteral("5"));
+        EXPECT_TRUE(QFile::exists(site + QStringLiteral("/photo1.html")));
+        // Kept beside, as it was, and named in the alert.
+        EXPECT_FALSE(QFile::exists(live));
+        const QStringList aside = QDir(site).entryList({QStringLiteral(".gallery-settings.unreadable-*")},
+                                                       QDir::Files | QDir::Hidden);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(testsupport::readFile(site + u'/' + aside.first()), d.bytes);
+        EXPECT_TRUE(told.contains(aside.first())) << told.toStdString();
+        // The next gallery's settings go where the damaged ones were.
+        GalleryGenerator::Settings next;
+        next.title = QStringLiteral("Winter");
+        EXPECT_TRUE(GalleryGenerator::keepSettings(site, next));
+        GalleryGenerator::Settings read;
+        EXPECT_TRUE(GalleryGenerator::keptSettings(site, &read));
+        EXPECT_EQ(read.title, QStringLiteral("Winter"));
+        EXPECT_EQ(testsupport::readFile(site + u'/' + aside.first()), d.bytes);
+        window->close();
+        delete window;
+    }
+}
+
+// A damaged settings file that cannot be moved aside is never written over.
+TEST_F(GalleryEditionTest, DamagedSettingsLeftInPlaceAreNeverWrittenOver)
+{
+    const QString site = root + QStringLiteral("/gallery");
+    const QString live = site + u'/' + QLatin1String(GalleryGenerator::kKeptSettingsFileName);
+    ASSERT_TRUE(testsupport::writeFile(live, "not settings"));
+    GalleryGenerator::Settings next;
+    next.title = QStringLiteral("Winter");
+    EXPECT_FALSE(GalleryGenerator::keepSettings(site, next));
+    EXPECT_EQ(testsupport::readFile(live), QByteArray("not settings"));
+    EXPECT_TRUE(MediaRunner::holdsGallery(site));
+}
