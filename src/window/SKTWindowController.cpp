@@ -633,6 +633,18 @@ void SKTWindowController::pageWasRead()
     m_graphicView->update();
     resetZoomScrollViewSize();
     validateActions();
+    // A print page larger than the window opens showing its whole width
+    // (not its top left corner at 100 %), unless the user chose a zoom.
+    if (settings.labelTemplatePages && !m_firstPageFitted && !SKTZoomingScrollView::hasKeptFactor()) {
+        m_firstPageFitted = true;
+        QTimer::singleShot(0, this, [this] {
+            // Not laid out yet: the next page read is fitted instead.
+            if (!m_scrollView->isVisible())
+                m_firstPageFitted = false;
+            else
+                m_scrollView->fitCanvasWidth();
+        });
+    }
 }
 
 void SKTWindowController::detachDocument()

@@ -40,7 +40,6 @@ constexpr int kIconLabelHeight = ListingIconView::kLabelHeight;
 constexpr int kClipViewWidth = 200;
 constexpr int kTileRowHeight = 210;
 constexpr int kThumbnailSide = 190;
-constexpr int kListingSidebarWidth = 220;
 // The face of a folding card a tile stands for, where it is one of the first.
 constexpr const char *kCardFaceProperty = "cardFace";
 const char *const kTileTimeFormat = "MMM dd yyyy h:mm a";
@@ -283,7 +282,7 @@ void SKTWindowController::refreshPageListingDisplay()
     } else {
         m_pageListingView->show();
         if (m_sidebarSplitView->isHidden()) {
-            const int sidebarWidth = e.sidebarWidth > 0 ? e.sidebarWidth : kListingSidebarWidth;
+            const int sidebarWidth = listingSidebarWidth();
             QList<int> sizes = m_splitView->sizes();
             m_sidebarSplitView->show();
             if (sizes.size() == 3) {

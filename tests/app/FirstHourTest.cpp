@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -759,6 +760,16 @@ TEST_F(FirstHourTest, APdfProjectFromEachTemplateListsItsPageAndShowsItAgain)
             return names;
         };
         EXPECT_TRUE(tileNames(w).contains(QStringLiteral("1.") + ext)) << tileNames(w).join(u' ').toStdString();
+        // The page opens showing its whole width, not its top left corner.
+        SKTZoomingScrollView *scroll = w->scrollView();
+        const auto wholeWidth = [&] {
+            return w->graphicView()->canvasSize().width() * scroll->factor() <= scroll->viewport()->width();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(wholeWidth, testsupport::scaledMs(5000)))
+            << "a page " << w->graphicView()->canvasSize().width() << " wide at " << scroll->factor() * 100
+            << " % in a view " << scroll->viewport()->width() << " wide";
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), scroll->horizontalScrollBar()->minimum());
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->minimum());
         if (n == 1)
             apptest::saveShot(w, root, QStringLiteral("pdf-author-project"));
         w->close();
@@ -807,5 +818,52 @@ TEST_P(ChooserLogo, TilesShowTheRunningEditionsOwnLogo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ChooserLogo, ::testing::Values("Tessel Photo", "Dirvana", "Chronalia"), testName);
+
+} // namespace
+
+namespace {
+
+// Scolan's side bar at 1280 x 800 with more records than it shows at once:
+// the listing's scroll bar comes beside the tiles, so every name and date
+// has the edition's whole room and the search field is not squeezed; the
+// records are listed as people count (2 before 10).
+TEST_F(FirstHourTest, ASideBarOfManyRecordsKeepsItsRoomForNamesAndListsThemAsPeopleCount)
+{
+    startEdition(QStringLiteral("Scolan"));
+    const EditionSettings &e = EditionSettings::shared();
+    const QString site = root + QStringLiteral("/Students");
+    QDir().mkpath(site);
+    const QString templates = TemplateLibrary::resourceTemplateFolder();
+    ASSERT_TRUE(QFile::copy(templates + QStringLiteral("/basetemplate.") + e.pageDocumentExtension,
+                            site + QStringLiteral("/basetemplate.") + e.pageDocumentExtension));
+    const QStringList records{QStringLiteral("Marla Quenby 123"), QStringLiteral("student10"),
+                              QStringLiteral("student2"), QStringLiteral("student"), QStringLiteral("student100")};
+    for (const QString &name : records)
+        ASSERT_TRUE(QFile::copy(templates + QStringLiteral("/blank/Blank.") + e.pageDocumentExtension,
+                                site + u'/' + name + u'.' + e.pageDocumentExtension));
+    SKTWindowController *w = delegate->launchSelectedWebsite(site, false);
+    ASSERT_TRUE(w);
+    w->resize(1280, 800);
+    ASSERT_TRUE(QTest::qWaitFor([w, &records] { return w->pageTiles().size() == records.size() + 1; },
+                                testsupport::scaledMs(10000)));
+    QStringList order;
+    for (ZibNSButton *tile : w->pageTiles())
+        order << QFileInfo(tile->pageName()).completeBaseName();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("basetemplate"), QStringLiteral("Marla Quenby 123"),
+                                  QStringLiteral("student"), QStringLiteral("student2"), QStringLiteral("student10"),
+                                  QStringLiteral("student100")}));
+
+    auto *listing = w->findChild<QScrollArea *>(QStringLiteral("pageListingView"));
+    ASSERT_NE(listing, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([listing] { return listing->verticalScrollBar()->isVisible(); },
+                                testsupport::scaledMs(5000)))
+        << "six records need the scroll bar";
+    EXPECT_GE(listing->viewport()->width(), e.sidebarWidth);
+    auto *search = w->findChild<QLineEdit *>(QStringLiteral("searchField"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_GE(search->width(), search->fontMetrics().horizontalAdvance(QStringLiteral("Search")) + 16)
+        << "the search field is " << search->width() << " wide";
+    apptest::saveShot(w, root, QStringLiteral("scolan-side-bar"));
+}
 
 } // namespace

@@ -477,6 +477,9 @@ TEST_P(GalleryLastStep, TheProgramRunsOnWithTheSettingsWindow)
     } else {
         photos(media, 3);
     }
+    // Nothing an earlier test left open keeps the program running.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->hide();
     WelcomeWindowController *welcome = delegate->showWelcomeWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome));
     FilePanel::queueAnswer(site);
