@@ -249,7 +249,6 @@ SKTWindowController *ImportPageWindowController::openImportedPage(const PageImpo
     SKTDocument *document = window->document();
     document->setFileURL(QString());
     document->updateWindowTitle();
-    window->setWindowTitle(document->pageOfficialName().isEmpty() ? localized("Untitled") : document->windowTitle());
     window->show();
     window->raise();
     window->activateWindow();

@@ -272,7 +272,16 @@ void MediaRunner::launchGallery(const QString &firstPage)
 QWidget *MediaRunner::launchSimplifiedWindowController(const QString &outputFolder)
 {
     GalleryGenerator::Settings kept;
-    const bool reopened = GalleryGenerator::keptSettings(outputFolder, &kept);
+    QString why;
+    const GalleryGenerator::KeptState state = GalleryGenerator::readKeptSettings(outputFolder, &kept, &why);
+    if (state == GalleryGenerator::KeptState::Damaged) {
+        tellDamagedSettings(outputFolder, why);
+        kept = GalleryGenerator::Settings{};
+        kept.title = localized("My Gallery");
+    }
+    // A gallery's window shows what it was made with, or the standard
+    // settings where those cannot be read.
+    const bool reopened = state != GalleryGenerator::KeptState::None;
     if (EditionSettings::shared().fileCatalogEdition) {
         if (m_catalogWindow)
             m_catalogWindow->close();
@@ -292,8 +301,23 @@ QWidget *MediaRunner::launchSimplifiedWindowController(const QString &outputFold
 
 bool MediaRunner::holdsGallery(const QString &folder)
 {
-    GalleryGenerator::Settings kept;
-    return GalleryGenerator::keptSettings(folder, &kept);
+    // Settings that cannot be read still mark the folder as a gallery.
+    return GalleryGenerator::readKeptSettings(folder, nullptr) != GalleryGenerator::KeptState::None;
+}
+
+void MediaRunner::tellDamagedSettings(const QString &folder, const QString &why)
+{
+    const QString aside = GalleryGenerator::setDamagedSettingsAside(folder);
+    qCWarning(lcPlatform) << "the gallery settings in" << folder << "cannot be read:" << why << "kept as" << aside;
+    const QString kept = aside.isEmpty()
+                             ? QStringLiteral("The file could not be moved aside; it is left as it is, and this "
+                                              "gallery's settings will not be kept until it is removed.")
+                             : QStringLiteral("The file is kept as \"%1\".").arg(QDir::toNativeSeparators(aside));
+    Alert::run(localized("The gallery's settings could not be read"),
+               QStringLiteral("The settings of the gallery in \"%1\" could not be read (%2), so it opens with the "
+                              "standard settings; its pages and media are as they were.\n\n%3")
+                   .arg(QDir::toNativeSeparators(folder), why, kept),
+               {localized("OK")});
 }
 
 void MediaRunner::showAddPhotoSettings()

@@ -28,7 +28,8 @@ public:
     // window or the application's photo catalogue window, showing the
     // settings the folder's gallery was made with, if any.
     QWidget *launchSimplifiedWindowController(const QString &outputFolder);
-    // Whether a gallery was made in `folder` (its settings are kept there).
+    // Whether a gallery was made in `folder` (its settings are kept there,
+    // readable or not).
     static bool holdsGallery(const QString &folder);
 
     bool isRunning() const { return m_running; }
@@ -40,6 +41,9 @@ Q_SIGNALS:
     void workerEnded();
 
 private:
+    // Settings that cannot be read: kept aside and the user told; the
+    // gallery opens with the standard settings.
+    static void tellDamagedSettings(const QString &folder, const QString &why);
     std::shared_ptr<std::atomic_bool> beginRun();
     void endRun();
     void scanDone(const QString &folder, bool cancelled, const struct MediaScanOutcome &outcome);

@@ -1114,21 +1114,10 @@ void SKTAppDelegate::showGallerySettings(const QString &folder)
     if (m_chooser)
         m_chooser->hide();
     orderOutWelcome();
-    if (!settings)
-        return;
-    // The settings window is the gallery's window: closed, the welcome
-    // window comes back rather than the program ending unasked.
-    settings->setAttribute(Qt::WA_QuitOnClose, false);
-    auto *dialog = qobject_cast<QDialog *>(settings);
-    if (!dialog)
-        return;
-    disconnect(m_welcomeBack);
-    m_welcomeBack = connect(dialog, &QDialog::finished, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (visibleWindowCount() == 0)
-                showWelcomeWindow();
-        });
-    });
+    // The settings window is the gallery's window: it counts as one that
+    // keeps the program running (an alert over it closing, too), and its
+    // close brings the welcome window back (eventFilter).
+    m_gallerySettings = settings;
 }
 
 SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder, bool addStarterPages)

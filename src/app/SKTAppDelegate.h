@@ -324,8 +324,10 @@ private:
     int m_gridColumns = 0;
     QStringList m_pageNameArray;
     std::optional<ChosenTemplate> m_chosen;
-    // The gallery settings window's close gives the welcome window back.
-    QMetaObject::Connection m_welcomeBack;
+    // The gallery's settings window of the folder gallery editions: while
+    // shown it keeps the program running; closed, it gives the welcome
+    // window back.
+    QPointer<QWidget> m_gallerySettings;
     QList<TemplateWebsite> m_themes;
     // The theme last clicked, for Select; -1 for none.
     int m_chosenTheme = -1;

@@ -154,6 +154,16 @@ bool SKTAppDelegate::eventFilter(QObject *watched, QEvent *event)
             && answerMenuKey(widget, static_cast<QKeyEvent *>(event)))
             return true;
     }
+    // Shown before the gallery's settings window is gone, the welcome
+    // window is there when the program looks for a window left.
+    if (event->type() == QEvent::Close && watched == m_gallerySettings.data() && m_gallerySettings->isVisible()) {
+        int others = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            others += w != watched && w->isVisible() && w->testAttribute(Qt::WA_QuitOnClose) && !w->parentWidget()
+                && !qobject_cast<QMenu *>(w) && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup;
+        if (others == 0)
+            showWelcomeWindow();
+    }
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->isWindow() && widget->property(kFitPendingProperty).toBool()) {

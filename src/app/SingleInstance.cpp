@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +30,9 @@ constexpr qsizetype kMaxMessageBytes = 64 * 1024;
 // Connections kept at once, and how long one may take to send its message.
 constexpr qsizetype kMaxConnections = 32;
 constexpr int kIdleMs = 3000;
+// A connection that sent part of a message and then nothing for this long
+// may be closed to make room for a later start.
+constexpr int kStalledMs = 1000;
 
 bool addressFor(const QString &path, sockaddr_un *address)
 {
@@ -337,14 +341,64 @@ bool SingleInstance::listen(const QString &path)
     m_sweep = new QTimer(this);
     m_sweep->setInterval(kIdleMs / 3);
     connect(m_sweep, &QTimer::timeout, this, &SingleInstance::sweep);
+    m_resume = new QTimer(this);
+    m_resume->setSingleShot(true);
+    connect(m_resume, &QTimer::timeout, this, [this] {
+        if (m_acceptor && !m_acceptor->isEnabled())
+            accept();
+    });
     m_acceptor = new QSocketNotifier(s, QSocketNotifier::Read, this);
     connect(m_acceptor, &QSocketNotifier::activated, this, &SingleInstance::accept);
     return true;
 }
 
+int SingleInstance::connectionToClose() const
+{
+    // One that has sent nothing yet goes first, the longest waiting of them;
+    // then one that has sent part of a message and then nothing for a while.
+    // One still sending is never closed for a newcomer.
+    int silent = -1;
+    qint64 silentFor = -1;
+    int stalled = -1;
+    qint64 stalledFor = -1;
+    for (auto it = m_clients.cbegin(); it != m_clients.cend(); ++it) {
+        if (it->size == 0) {
+            if (it->since.elapsed() > silentFor) {
+                silentFor = it->since.elapsed();
+                silent = it.key();
+            }
+        } else if (it->lastHeard.elapsed() >= kStalledMs && it->lastHeard.elapsed() > stalledFor) {
+            stalledFor = it->lastHeard.elapsed();
+            stalled = it.key();
+        }
+    }
+    return silent >= 0 ? silent : stalled;
+}
+
 void SingleInstance::accept()
 {
     for (;;) {
+        // A full table makes room by closing a connection that sends
+        // nothing; while every one of them is sending, a newcomer waits in
+        // the listener's queue until one is done.
+        if (m_clients.size() >= kMaxConnections) {
+            // What they sent meanwhile is read before they are judged.
+            for (const int socket : m_clients.keys())
+                readFrom(socket);
+        }
+        if (m_clients.size() >= kMaxConnections) {
+            const int idle = connectionToClose();
+            if (idle < 0) {
+                m_acceptor->setEnabled(false);
+                // Looked at again when the first of them may have stalled.
+                qint64 soonest = kStalledMs;
+                for (const Client &client : std::as_const(m_clients))
+                    soonest = std::min(soonest, kStalledMs - client.lastHeard.elapsed());
+                m_resume->start(int(std::max<qint64>(soonest, 10)));
+                break;
+            }
+            drop(idle);
+        }
         const int c = ::accept4(m_server, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (c < 0) {
             if (errno == EINTR)
@@ -362,24 +416,11 @@ void SingleInstance::accept()
             }
             break;
         }
-        // A full table makes room by closing the connection that has waited
-        // longest: one that sends nothing never keeps a start out.
-        if (m_clients.size() >= kMaxConnections) {
-            int oldest = -1;
-            qint64 longest = -1;
-            for (auto it = m_clients.cbegin(); it != m_clients.cend(); ++it) {
-                const qint64 waited = it->since.elapsed();
-                if (waited > longest) {
-                    longest = waited;
-                    oldest = it.key();
-                }
-            }
-            drop(oldest);
-        }
         auto *notifier = new QSocketNotifier(c, QSocketNotifier::Read, this);
         Client client;
         client.notifier = notifier;
         client.since.start();
+        client.lastHeard.start();
         m_clients.insert(c, client);
         connect(notifier, &QSocketNotifier::activated, this, [this, c] { readFrom(c); });
         // What came with the connection is read now: a start sends its
@@ -416,6 +457,7 @@ void SingleInstance::readFrom(int socket)
         const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
         if (n > 0) {
             client->size += n;
+            client->lastHeard.start();
             // One message holds at most so much, whatever its lines.
             if (client->size > kMaxMessageBytes) {
                 qCInfo(lcPlatform) << "a start's hand-over is longer than" << kMaxMessageBytes << "bytes: refused";
@@ -488,6 +530,9 @@ void SingleInstance::drop(int socket)
         client.notifier->deleteLater();
     }
     ::close(socket);
+    // Room again for a start that waits in the listener's queue.
+    if (m_acceptor && !m_acceptor->isEnabled() && m_clients.size() < kMaxConnections)
+        m_acceptor->setEnabled(true);
 }
 
 void SingleInstance::close()
@@ -499,6 +544,8 @@ void SingleInstance::close()
         m_acceptor = nullptr;
         delete m_sweep;
         m_sweep = nullptr;
+        delete m_resume;
+        m_resume = nullptr;
         if (m_spare >= 0)
             ::close(m_spare);
         m_spare = -1;

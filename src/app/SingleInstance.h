@@ -69,6 +69,9 @@ Q_SIGNALS:
 private:
     void close();
     void accept();
+    // The connection a full table closes for a newcomer, or -1 while every
+    // one is sending.
+    int connectionToClose() const;
     void sweep();
     void readFrom(int socket);
     void refuse(int socket);
@@ -80,12 +83,15 @@ private:
     QSocketNotifier *m_acceptor = nullptr;
     // Closes connections that sent no whole message in time.
     QTimer *m_sweep = nullptr;
+    // Looks again for room while a start waits in the listener's queue.
+    QTimer *m_resume = nullptr;
     // Kept open to take and close a connection when the process is out of files.
     int m_spare = -1;
     struct Client
     {
         QSocketNotifier *notifier = nullptr;
         QElapsedTimer since; // accepted
+        QElapsedTimer lastHeard; // accepted, or bytes last received
         qsizetype size = 0;  // bytes received
         QByteArray received;
         QString display;

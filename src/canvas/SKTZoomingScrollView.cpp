@@ -61,6 +61,34 @@ void SKTZoomingScrollView::restoreKeptFactor()
         }
 }
 
+bool SKTZoomingScrollView::hasKeptFactor()
+{
+    return UserDefaults::standard().hasStoredValue(kKeptZoomFactorKey);
+}
+
+bool SKTZoomingScrollView::fitCanvasWidth()
+{
+    if (!m_view)
+        return false;
+    const double width = m_view->canvasSize().width();
+    const int room = viewport()->width();
+    if (width <= 0 || room <= 0 || width * m_factor <= room)
+        return false;
+    QString best;
+    float bestFactor = 0;
+    for (const QString &title : std::as_const(EditionSettings::shared().zoomFactorTitles)) {
+        const float f = factorForTitle(title);
+        if (f > 0 && f < m_factor && width * f <= room && f > bestFactor) {
+            bestFactor = f;
+            best = title;
+        }
+    }
+    if (best.isEmpty())
+        return false;
+    updateScale(best, bestFactor);
+    return true;
+}
+
 void SKTZoomingScrollView::validateFactorPopUpButton()
 {
     if (m_factorPopUpButton)

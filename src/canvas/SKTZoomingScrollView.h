@@ -32,6 +32,11 @@ public:
     // process's zoom, so windows open at it after a restart. A value that
     // is not one of the zoom titles' is ignored.
     static void restoreKeptFactor();
+    // Whether the user chose a zoom that is kept.
+    static bool hasKeptFactor();
+    // Zooms out to the largest of the zoom titles at which the whole width
+    // of the canvas shows, where it does not at this zoom; true when it did.
+    bool fitCanvasWidth();
 
     bool rulersVisible() const { return m_rulersVisible; }
     void setRulersVisible(bool visible);

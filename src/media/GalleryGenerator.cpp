@@ -1,6 +1,7 @@
 #include "media/GalleryGenerator.h"
 
 #include "platform/Bundle.h"
+#include "platform/Logging.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -449,6 +450,11 @@ Result generateFileGalleryCode(const ZibFileList &files, const Settings &setting
 
 bool keepSettings(const QString &outputFolder, const Settings &settings)
 {
+    // What cannot be read may still be the user's: it is never written over.
+    if (readKeptSettings(outputFolder, nullptr) == KeptState::Damaged) {
+        qCWarning(lcPlatform) << "the damaged gallery settings in" << outputFolder << "are left as they are";
+        return false;
+    }
     QJsonObject o;
     o.insert(QStringLiteral("edition"), settings.editionName);
     o.insert(QStringLiteral("title"), settings.title);
@@ -469,13 +475,58 @@ bool keepSettings(const QString &outputFolder, const Settings &settings)
 
 bool keptSettings(const QString &outputFolder, Settings *settings)
 {
+    return readKeptSettings(outputFolder, settings) == KeptState::Read;
+}
+
+KeptState readKeptSettings(const QString &outputFolder, Settings *settings, QString *why)
+{
+    const auto damaged = [why](const QString &what) {
+        if (why)
+            *why = what;
+        return KeptState::Damaged;
+    };
     QFile file(outputFolder + u'/' + QLatin1String(kKeptSettingsFileName));
+    if (!file.exists())
+        return KeptState::None;
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.read(1 << 16));
+        return damaged(file.errorString());
+    // Far more than settings ever take.
+    constexpr qint64 kMostBytes = 1 << 20;
+    const QByteArray bytes = file.read(kMostBytes + 1);
+    if (bytes.size() > kMostBytes)
+        return damaged(QStringLiteral("the file is too large"));
+    if (bytes.contains('\0'))
+        return damaged(QStringLiteral("the file holds a NUL byte"));
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return damaged(error.errorString());
     if (!doc.isObject())
-        return false;
+        return damaged(QStringLiteral("the file holds no settings"));
     const QJsonObject o = doc.object();
+    // A key missing takes its default; one of another type is damage.
+    struct Key
+    {
+        const char *name;
+        QJsonValue::Type type;
+    };
+    static const Key kKeys[] = {
+        {"edition", QJsonValue::String},   {"title", QJsonValue::String},    {"perPage", QJsonValue::Double},
+        {"filename", QJsonValue::Bool},    {"timestamp", QJsonValue::Bool},  {"filePath", QJsonValue::Bool},
+        {"theme", QJsonValue::Double},     {"alignment", QJsonValue::Double}, {"copyMedia", QJsonValue::Bool},
+        {"skipSegment", QJsonValue::Double},
+    };
+    for (const Key &key : kKeys) {
+        const QJsonValue v = o.value(QLatin1String(key.name));
+        if (!v.isUndefined() && v.type() != key.type)
+            return damaged(QStringLiteral("\"%1\" is not a %2")
+                               .arg(QLatin1String(key.name),
+                                    key.type == QJsonValue::String   ? QStringLiteral("text")
+                                    : key.type == QJsonValue::Bool ? QStringLiteral("yes or no")
+                                                                     : QStringLiteral("number")));
+    }
+    if (!settings)
+        return KeptState::Read;
     Settings s = *settings;
     s.editionName = o.value(QStringLiteral("edition")).toString();
     s.title = o.value(QStringLiteral("title")).toString();
@@ -489,7 +540,21 @@ bool keptSettings(const QString &outputFolder, Settings *settings)
     s.skipSegment = o.value(QStringLiteral("skipSegment")).toInt();
     s.outputFolder = outputFolder;
     *settings = s;
-    return true;
+    return KeptState::Read;
+}
+
+QString setDamagedSettingsAside(const QString &outputFolder)
+{
+    const QString live = outputFolder + u'/' + QLatin1String(kKeptSettingsFileName);
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 0; n < 1000; ++n) {
+        const QString aside = outputFolder + QStringLiteral("/.gallery-settings.unreadable-") + stamp
+                              + (n ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".json");
+        // A rename moves the bytes as they are, and never replaces a file.
+        if (!QFileInfo::exists(aside))
+            return QFile::rename(live, aside) ? aside : QString();
+    }
+    return QString();
 }
 
 } // namespace GalleryGenerator

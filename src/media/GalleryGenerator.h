@@ -39,9 +39,19 @@ struct Settings
 // the folder again (after a restart too) brings its settings back. Neither
 // the output nor the media folder is kept: the file travels with the pages.
 inline constexpr const char *kKeptSettingsFileName = ".gallery-settings.json";
+// A damaged file there is never replaced.
 bool keepSettings(const QString &outputFolder, const Settings &settings);
 // The kept settings of the gallery in `outputFolder`; false when it holds none.
 bool keptSettings(const QString &outputFolder, Settings *settings);
+// Whether the folder's kept settings are there and read. Damaged: the file
+// is there but holds no settings this program wrote (not JSON, cut short, a
+// value of the wrong type, a NUL byte); `settings` is left as it was and
+// `why` says what is wrong.
+enum class KeptState { None, Read, Damaged };
+KeptState readKeptSettings(const QString &outputFolder, Settings *settings, QString *why = nullptr);
+// Moves the folder's damaged settings file aside, byte for byte, under a
+// new name beside it; the path it has now, or empty when it could not.
+QString setDamagedSettingsAside(const QString &outputFolder);
 
 struct Result
 {

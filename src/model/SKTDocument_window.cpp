@@ -7,19 +7,18 @@
 
 void SKTDocument::updateWindowTitle()
 {
-    // A page without a title of its own goes by its file, never by the page
-    // shown before it; one with a title is named with its file beside it.
-    const QString official = pageOfficialName().trimmed();
-    const QString file = fileURL().isEmpty() ? QString() : QFileInfo(fileURL()).fileName();
-    QString title;
-    if (official.isEmpty())
-        title = file;
-    else if (file.isEmpty())
-        title = official;
-    else
-        title = QStringLiteral("%1 (%2)").arg(official, file);
-    title.replace(QStringLiteral("%20"), QStringLiteral(" "));
-    m_windowTitle = title;
+    // Every window of every edition names its page the same way, whatever
+    // road named the page: "name (file)", the name being the page's title
+    // or, without one, its file's name; a page without a file goes by its
+    // name alone. Never by the page shown before it.
+    QString file = fileURL().isEmpty() ? QString() : QFileInfo(fileURL()).fileName();
+    file.replace(QStringLiteral("%20"), QStringLiteral(" "));
+    QString name = pageOfficialName();
+    name.replace(QStringLiteral("%20"), QStringLiteral(" "));
+    name = name.trimmed();
+    if (name.isEmpty())
+        name = QFileInfo(file).completeBaseName();
+    m_windowTitle = file.isEmpty() || name.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, file);
     Q_EMIT windowTitleChanged();
 }
 

@@ -125,29 +125,37 @@ void SiteSession::pickUpFileList(const QString &siteFolder)
     fillAllTiles();
 }
 
+void SiteSession::sortNamesAsPeopleCount(QStringList &names)
+{
+    // The "C" locale's collation knows no numbers: English's is used there.
+    const QLocale system = QLocale::system();
+    QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : system);
+    collator.setNumericMode(true);
+    std::stable_sort(names.begin(), names.end(),
+                     [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+}
+
 void SiteSession::listPageNames(const QString &siteFolder)
 {
     pageNameArray.clear();
     siteIconArray.clear();
     m_sharedBaseNames.clear();
 
-    // Folder order: by name, so that listings are repeatable.
+    // Folder order: by name as people count (recipe2 before recipe10), so
+    // that listings are repeatable.
     QStringList names;
     const QFileInfoList entries =
         QDir(siteFolder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &fi : entries)
         if (isPageDocumentName(fi.fileName()))
             names.append(fi.fileName());
+    sortNamesAsPeopleCount(names);
     m_firstFolderPage = names.isEmpty() ? QString() : names.first();
     m_baseNameHolders.clear();
     // From the last, so that the first of each base name is kept.
     for (auto it = names.crbegin(); it != names.crend(); ++it)
         m_baseNameHolders.insert(PagePackage::pathWithoutExtension(*it), *it);
-    if (sortListingBy == QLatin1String("fileName")) {
-        QCollator collator;
-        std::stable_sort(names.begin(), names.end(),
-                         [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-    } else if (sortListingBy == QLatin1String("modDate")) {
+    if (sortListingBy == QLatin1String("modDate")) {
         // Only this order asks each file for its time before the tiles are read.
         QHash<QString, QDateTime> dates;
         for (const QFileInfo &fi : entries)

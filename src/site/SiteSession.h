@@ -110,6 +110,8 @@ public:
     // The listing's names in listing order (sort, order file, shared header
     // and footer first), each tile pending: only its names and time.
     void listPageNames(const QString &siteFolder);
+    // Sorts file names as people count: "recipe2" before "recipe10".
+    static void sortNamesAsPeopleCount(QStringList &names);
     // Reads the page of a pending tile into it (unpacks it into the working
     // copy); false when the tile was read already.
     bool fillTile(int index);

@@ -18,7 +18,6 @@
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
-#include "window/listing/ZibNSButton.h"
 #include "pagefile/PageClosePrompt.h"
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PagePackage.h"
@@ -583,35 +582,15 @@ void SKTWindowController::bindDocument()
     // Saves under a new name and pages read into this window retitle it.
     connect(m_document.get(), &SKTDocument::windowTitleChanged, this, &SKTWindowController::refreshWindowTitle,
             Qt::UniqueConnection);
-    // The tiles' names are set as the listing is laid out.
-    connect(this, &SKTWindowController::pageListingLaidOut, this, &SKTWindowController::refreshWindowTitle,
-            Qt::UniqueConnection);
     refreshWindowTitle();
 }
 
 void SKTWindowController::refreshWindowTitle()
 {
-    QString title = m_document->windowTitle().trimmed();
-    QString file = m_document->fileURL().isEmpty() ? QString() : QFileInfo(m_document->fileURL()).fileName();
-    // A page of the site goes by the name its tile shows, beside its file.
-    if (const ZibNSButton *tile = file.isEmpty() ? nullptr : grabZibButtonWithPageName(file)) {
-        const EditionSettings &e = EditionSettings::shared();
-        QString name;
-        if (!e.hidePageIconTitle) {
-            // The tile titles a page with its title, read when the listing
-            // was; the page's own is newer after a change of title.
-            name = tile->labelText(ZibNSButton::TitleLabel);
-            name = (name == tile->tileInfo().pageTitle ? m_document->pageOfficialName() : name).trimmed();
-        }
-        if (name.isEmpty() && !e.customPageIconNames)
-            name = tile->labelText(ZibNSButton::NameLabel).trimmed();
-        file.replace(QStringLiteral("%20"), QStringLiteral(" "));
-        const bool sameAsFile = name.isEmpty() || name == file || name == QFileInfo(file).completeBaseName();
-        title = sameAsFile ? file : QStringLiteral("%1 (%2)").arg(name, file);
-    }
-    if (title.isEmpty())
-        title = file.isEmpty() ? localized("Untitled") : file;
-    setWindowTitle(title);
+    // The page names itself (SKTDocument::updateWindowTitle), the same in
+    // every edition and after every road.
+    const QString title = m_document->windowTitle().trimmed();
+    setWindowTitle(title.isEmpty() ? localized("Untitled") : title);
 }
 
 bool SKTWindowController::openPage(const QString &path, QString *error)
@@ -654,6 +633,18 @@ void SKTWindowController::pageWasRead()
     m_graphicView->update();
     resetZoomScrollViewSize();
     validateActions();
+    // A print page larger than the window opens showing its whole width
+    // (not its top left corner at 100 %), unless the user chose a zoom.
+    if (settings.labelTemplatePages && !m_firstPageFitted && !SKTZoomingScrollView::hasKeptFactor()) {
+        m_firstPageFitted = true;
+        QTimer::singleShot(0, this, [this] {
+            // Not laid out yet: the next page read is fitted instead.
+            if (!m_scrollView->isVisible())
+                m_firstPageFitted = false;
+            else
+                m_scrollView->fitCanvasWidth();
+        });
+    }
 }
 
 void SKTWindowController::detachDocument()

@@ -333,6 +333,9 @@ public:
     void loopThroughPages(int force);
     void sortByDate();
     void sortByFileName();
+    // The side bar's width: the edition's room for tiles and the listing's
+    // scroll bar beside it.
+    int listingSidebarWidth() const;
     void refreshPageListingDisplay();
     // Saves the page being left and opens the tile's page; false (with the
     // previous page shown again) when it cannot be opened.
@@ -704,6 +707,8 @@ private:
     GridDialogs *m_gridDialogs = nullptr;
     double m_zoomFactor = 1.0;
     bool m_detached = false;
+    // The first page read into the window was fitted to its width.
+    bool m_firstPageFitted = false;
     bool m_savingOnResign = false;
     bool m_changesAnswered = false;
     std::vector<std::pair<QAction *, std::function<bool()>>> m_validations;

@@ -30,6 +30,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -277,17 +279,27 @@ void SKTWindowController::prepSingleDocWindow()
     m_sidebarSplitView->hide();
 }
 
+int SKTWindowController::listingSidebarWidth() const
+{
+    // The edition's width is the tiles' room; the listing's scroll bar
+    // (which overlays the tiles where the edition was drawn) comes beside it,
+    // so it never cuts a name or a date, nor squeezes the search field.
+    const EditionSettings &settings = EditionSettings::shared();
+    const int tiles = settings.sidebarWidth > 0 ? settings.sidebarWidth : kDefaultSidebarWidth;
+    const QScrollBar *bar = m_pageListingView->verticalScrollBar();
+    return tiles + bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+}
+
 void SKTWindowController::setOpenWebsiteFolder(const QString &folder)
 {
     m_openWebsiteFolder = folder;
-    const EditionSettings &settings = EditionSettings::shared();
     if (folder.isEmpty()) {
         prepSingleDocWindow();
     } else if (m_sidebarSplitView->isHidden()) {
         // A site lists its pages also in the single-document editions (the
         // folder opened for personalised copies). The listing takes its
         // width from the canvas.
-        const int sidebarWidth = settings.sidebarWidth > 0 ? settings.sidebarWidth : kDefaultSidebarWidth;
+        const int sidebarWidth = listingSidebarWidth();
         QList<int> sizes = m_splitView->sizes();
         m_sidebarSplitView->show();
         sizes[1] = qMax(0, sizes[1] - sidebarWidth);

@@ -40,7 +40,8 @@ constexpr int kIconLabelHeight = ListingIconView::kLabelHeight;
 constexpr int kClipViewWidth = 200;
 constexpr int kTileRowHeight = 210;
 constexpr int kThumbnailSide = 190;
-constexpr int kListingSidebarWidth = 220;
+// The face of a folding card a tile stands for, where it is one of the first.
+constexpr const char *kCardFaceProperty = "cardFace";
 const char *const kTileTimeFormat = "MMM dd yyyy h:mm a";
 
 bool isSharedHeaderOrFooter(const QString &name)
@@ -281,7 +282,7 @@ void SKTWindowController::refreshPageListingDisplay()
     } else {
         m_pageListingView->show();
         if (m_sidebarSplitView->isHidden()) {
-            const int sidebarWidth = e.sidebarWidth > 0 ? e.sidebarWidth : kListingSidebarWidth;
+            const int sidebarWidth = listingSidebarWidth();
             QList<int> sizes = m_splitView->sizes();
             m_sidebarSplitView->show();
             if (sizes.size() == 3) {
@@ -434,9 +435,12 @@ void SKTWindowController::refreshPageIcons(const QString &filter)
         ZibNSButton *tile = tiles[passing[k]];
         state.gridTiles.append(tile);
         const int rowInColumn = grid.rows > 0 ? k % grid.rows : 0;
-        tile->setLabelText(ZibNSButton::TitleLabel, greetingCard && rowInColumn < greetingCardTitles.size()
-                                                        ? greetingCardTitles[rowInColumn]
-                                                        : tile->tileInfo().pageTitle);
+        // A card's first tiles are named by the face they print on, and
+        // keep that name when their page is saved.
+        const QString face = greetingCard && rowInColumn < greetingCardTitles.size() ? greetingCardTitles[rowInColumn]
+                                                                                      : QString();
+        tile->setProperty(kCardFaceProperty, face);
+        tile->setLabelText(ZibNSButton::TitleLabel, face.isEmpty() ? tile->tileInfo().pageTitle : face);
     }
     // 9. The clip view first: the cells in view are found by its place. Its
     // place is the scroll area's: moved to the top here, it would show the
@@ -744,7 +748,8 @@ void SKTWindowController::updateCurrentlySelectedZibButton()
     if (!tile)
         return;
     tile->tileInfo().pageTitle = m_document->pageOfficialName();
-    tile->setLabelText(ZibNSButton::TitleLabel, m_document->pageOfficialName());
+    const QString face = tile->property(kCardFaceProperty).toString();
+    tile->setLabelText(ZibNSButton::TitleLabel, face.isEmpty() ? m_document->pageOfficialName() : face);
     const QString now = tileTimeNow();
     tile->tileInfo().fileTime = now;
     tile->setLabelText(ZibNSButton::TimeLabel, now);

@@ -19,12 +19,14 @@
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 #include "model/SKTImage.h"
+#include "model/SKTText.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/ImageResources.h"
 #include "platform/FilePanel.h"
 #include "window/listing/ZibNSButton.h"
 #include "window/page/AddNewPageViewController.h"
+#include "pagefile/PageFileSave.h"
 #include "pagefile/PagePackage.h"
 
 #include <QElapsedTimer>
@@ -36,6 +38,7 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -445,25 +448,24 @@ INSTANTIATE_TEST_SUITE_P(Editions, LargePictures,
 class WindowTitle : public FirstHourTest, public ::testing::WithParamInterface<std::string>
 {
 protected:
-    // The title names the page shown, by the name its tile shows (or its
-    // own title where it has no tile), and the file it is in.
+    // The title names the page shown and the file it is in, as
+    // "name (file)": the name is the page's title, or where it has none the
+    // file's name without its extension; a page without a file goes by its
+    // name alone.
     static std::string namesPageAndFile(SKTWindowController *w)
     {
         SKTDocument *doc = w->document();
         QString file = QFileInfo(doc->fileURL()).fileName();
         file.replace(QStringLiteral("%20"), QStringLiteral(" "));
-        QString name = doc->pageOfficialName().trimmed();
-        const EditionSettings &e = EditionSettings::shared();
-        for (ZibNSButton *tile : w->pageTiles())
-            if (!file.isEmpty() && tile->pageName() == QFileInfo(doc->fileURL()).fileName()) {
-                name = e.hidePageIconTitle ? QString() : tile->labelText(ZibNSButton::TitleLabel).trimmed();
-                if (name.isEmpty() && !e.customPageIconNames)
-                    name = tile->labelText(ZibNSButton::NameLabel).trimmed();
-            }
-        const QString title = w->windowTitle();
-        if (!title.trimmed().isEmpty() && (name.isEmpty() || title.contains(name)) && (file.isEmpty() || title.contains(file)))
+        QString name = doc->pageOfficialName();
+        name.replace(QStringLiteral("%20"), QStringLiteral(" "));
+        name = name.trimmed();
+        if (name.isEmpty())
+            name = QFileInfo(file).completeBaseName();
+        const QString expected = file.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, file);
+        if (w->windowTitle() == expected)
             return {};
-        return QStringLiteral("the title \"%1\" does not name the page \"%2\" of %3").arg(title, name, file).toStdString();
+        return QStringLiteral("the title \"%1\" is not \"%2\"").arg(w->windowTitle(), expected).toStdString();
     }
 
     // Triggers the window's command `selector` where the edition has it.
@@ -573,6 +575,9 @@ TEST_P(WindowTitleOfTiles, NamesThePageOfTheTileClicked)
         added("blank");
     ASSERT_GE(w->pageTiles().size(), 2);
     QStringList titles;
+    // What each tile is named under, in each round: a click (which saves
+    // the page left) renames no tile.
+    QList<QStringList> tileNames(2);
     for (int round = 0; round < 2; ++round) {
         for (ZibNSButton *tile : w->pageTiles()) {
             QTest::mouseClick(tile, Qt::LeftButton);
@@ -582,8 +587,21 @@ TEST_P(WindowTitleOfTiles, NamesThePageOfTheTileClicked)
                 << tile->pageName().toStdString() << " did not open: " << w->document()->fileURL().toStdString();
             EXPECT_EQ(namesPageAndFile(w), std::string()) << "after a click on " << tile->pageName().toStdString();
             titles << w->windowTitle();
+            // An edit saved, the first time round.
+            if (round == 0) {
+                auto box = std::make_shared<SKTText>();
+                box->setTextString(QStringLiteral("An edit"));
+                box->setBounds(QRectF(40, 40, 200, 40));
+                w->document()->insertGraphic(box, 0);
+                EXPECT_TRUE(w->document()->part<PageFileSave>().askPageToSaveItself());
+                QCoreApplication::processEvents();
+                EXPECT_EQ(namesPageAndFile(w), std::string()) << "after a save of " << tile->pageName().toStdString();
+            }
         }
+        for (ZibNSButton *tile : w->pageTiles())
+            tileNames[round] << tile->pageName() + u'=' + tile->labelText(ZibNSButton::TitleLabel);
     }
+    EXPECT_EQ(tileNames[1], tileNames[0]);
     titles.removeDuplicates();
     EXPECT_EQ(titles.size(), w->pageTiles().size()) << titles.join(u'|').toStdString();
 }
@@ -742,6 +760,16 @@ TEST_F(FirstHourTest, APdfProjectFromEachTemplateListsItsPageAndShowsItAgain)
             return names;
         };
         EXPECT_TRUE(tileNames(w).contains(QStringLiteral("1.") + ext)) << tileNames(w).join(u' ').toStdString();
+        // The page opens showing its whole width, not its top left corner.
+        SKTZoomingScrollView *scroll = w->scrollView();
+        const auto wholeWidth = [&] {
+            return w->graphicView()->canvasSize().width() * scroll->factor() <= scroll->viewport()->width();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(wholeWidth, testsupport::scaledMs(5000)))
+            << "a page " << w->graphicView()->canvasSize().width() << " wide at " << scroll->factor() * 100
+            << " % in a view " << scroll->viewport()->width() << " wide";
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), scroll->horizontalScrollBar()->minimum());
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->minimum());
         if (n == 1)
             apptest::saveShot(w, root, QStringLiteral("pdf-author-project"));
         w->close();
@@ -790,5 +818,52 @@ TEST_P(ChooserLogo, TilesShowTheRunningEditionsOwnLogo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ChooserLogo, ::testing::Values("Tessel Photo", "Dirvana", "Chronalia"), testName);
+
+} // namespace
+
+namespace {
+
+// Scolan's side bar at 1280 x 800 with more records than it shows at once:
+// the listing's scroll bar comes beside the tiles, so every name and date
+// has the edition's whole room and the search field is not squeezed; the
+// records are listed as people count (2 before 10).
+TEST_F(FirstHourTest, ASideBarOfManyRecordsKeepsItsRoomForNamesAndListsThemAsPeopleCount)
+{
+    startEdition(QStringLiteral("Scolan"));
+    const EditionSettings &e = EditionSettings::shared();
+    const QString site = root + QStringLiteral("/Students");
+    QDir().mkpath(site);
+    const QString templates = TemplateLibrary::resourceTemplateFolder();
+    ASSERT_TRUE(QFile::copy(templates + QStringLiteral("/basetemplate.") + e.pageDocumentExtension,
+                            site + QStringLiteral("/basetemplate.") + e.pageDocumentExtension));
+    const QStringList records{QStringLiteral("Marla Quenby 123"), QStringLiteral("student10"),
+                              QStringLiteral("student2"), QStringLiteral("student"), QStringLiteral("student100")};
+    for (const QString &name : records)
+        ASSERT_TRUE(QFile::copy(templates + QStringLiteral("/blank/Blank.") + e.pageDocumentExtension,
+                                site + u'/' + name + u'.' + e.pageDocumentExtension));
+    SKTWindowController *w = delegate->launchSelectedWebsite(site, false);
+    ASSERT_TRUE(w);
+    w->resize(1280, 800);
+    ASSERT_TRUE(QTest::qWaitFor([w, &records] { return w->pageTiles().size() == records.size() + 1; },
+                                testsupport::scaledMs(10000)));
+    QStringList order;
+    for (ZibNSButton *tile : w->pageTiles())
+        order << QFileInfo(tile->pageName()).completeBaseName();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("basetemplate"), QStringLiteral("Marla Quenby 123"),
+                                  QStringLiteral("student"), QStringLiteral("student2"), QStringLiteral("student10"),
+                                  QStringLiteral("student100")}));
+
+    auto *listing = w->findChild<QScrollArea *>(QStringLiteral("pageListingView"));
+    ASSERT_NE(listing, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([listing] { return listing->verticalScrollBar()->isVisible(); },
+                                testsupport::scaledMs(5000)))
+        << "six records need the scroll bar";
+    EXPECT_GE(listing->viewport()->width(), e.sidebarWidth);
+    auto *search = w->findChild<QLineEdit *>(QStringLiteral("searchField"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_GE(search->width(), search->fontMetrics().horizontalAdvance(QStringLiteral("Search")) + 16)
+        << "the search field is " << search->width() << " wide";
+    apptest::saveShot(w, root, QStringLiteral("scolan-side-bar"));
+}
 
 } // namespace

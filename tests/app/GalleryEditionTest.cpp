@@ -7,7 +7,9 @@
 #include "UrlRecorder.h"
 
 #include "app/MediaRunner.h"
+#include "platform/AlertWindow.h"
 #include "app/WelcomeWindowController.h"
+#include "media/GalleryGenerator.h"
 #include "media/MediaLibrary.h"
 #include "window/media/AddPhotoSettingsWindowController.h"
 #include "window/media/FileCatalogSettingsWindowController.h"
@@ -19,10 +21,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cctype>
+#include <functional>
 
 namespace {
 
@@ -395,4 +403,217 @@ TEST_F(GalleryEditionTest, DirvanaGenerateBeforeAFolderIsChosenAsksForTheFolder)
     EXPECT_EQ(reopened->openWebsiteFolderPath, site);
     EXPECT_EQ(reopened->skipFolderSizeSegmentedControl->selectedSegment(), 4);
     reopened->close();
+}
+
+namespace {
+
+struct LastStepCase
+{
+    const char *edition;
+    const char *button; // pressed in "Done!"
+};
+void PrintTo(const LastStepCase &c, std::ostream *os)
+{
+    *os << c.edition << ", " << c.button;
+}
+
+class GalleryLastStep : public GalleryEditionTest, public ::testing::WithParamInterface<LastStepCase>
+{
+};
+
+std::string lastStepName(const ::testing::TestParamInfo<LastStepCase> &info)
+{
+    std::string name = std::string(info.param.edition) + info.param.button;
+    std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+    return name;
+}
+
+// Runs the application's event loop as `zib` does until `done` says the
+// road is over; what the loop returned: kStillRunning when the program did
+// not end by itself first.
+constexpr int kStillRunning = 77;
+int runLoopUntil(const std::function<bool()> &done, int ms)
+{
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done())
+            QApplication::exit(kStillRunning);
+    });
+    check.start(20);
+    QTimer::singleShot(testsupport::scaledMs(ms), qApp, [] { QApplication::exit(-1); });
+    return QApplication::exec();
+}
+
+QWidget *settingsWindow()
+{
+    if (EditionSettings::shared().fileCatalogEdition) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<FileCatalogSettingsWindowController *>(w); c && c->isVisible())
+                return c;
+        return nullptr;
+    }
+    return PhotoCatalogSettingsWindowController::shared();
+}
+
+} // namespace
+
+// A gallery made from the welcome window's New, each button of its last
+// alert pressed in the real alert window: the program runs on with the
+// settings window, so the gallery can be made again; the settings window
+// closed, the welcome window comes back and the program still runs.
+TEST_P(GalleryLastStep, TheProgramRunsOnWithTheSettingsWindow)
+{
+    startEdition(QString::fromLatin1(GetParam().edition));
+    const EditionSettings &e = EditionSettings::shared();
+    const QString site = root + QStringLiteral("/out/Gallery");
+    QDir().mkpath(root + QStringLiteral("/out"));
+    const QString media = root + QStringLiteral("/media");
+    if (e.fileCatalogEdition) {
+        ASSERT_TRUE(testsupport::writeFile(media + QStringLiteral("/big/a.bin"), QByteArray(2000001, 'a')));
+        ASSERT_TRUE(testsupport::writeFile(media + QStringLiteral("/small/a.bin"), QByteArray(10, 'a')));
+    } else if (e.videoGalleryEdition && !e.photoGalleryEdition) {
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(testsupport::writeFile(media + QStringLiteral("/clip%1.mp4").arg(i), QByteArray(64, 'v')));
+    } else {
+        photos(media, 3);
+    }
+    // Nothing an earlier test left open keeps the program running.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->hide();
+    WelcomeWindowController *welcome = delegate->showWelcomeWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome));
+    FilePanel::queueAnswer(site);
+    QTest::mouseClick(welcome->addNewWebsiteButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QPointer<QWidget> settings = settingsWindow();
+    ASSERT_TRUE(settings) << alertTitles().join(u';').toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    ASSERT_FALSE(welcome->isVisible());
+
+    // The real alert windows, answered by a click on a button as a user's
+    // hand would: "Next" in the summary, the case's button in "Done!".
+    AlertWindow::install();
+    testsupport::UrlRecorder browser;
+    QStringList shown;
+    bool doneAnswered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("answered").toBool())
+            return;
+        box->setProperty("answered", true);
+        shown << box->text();
+        const QString wanted = box->text() == QLatin1String("Done!") ? QString::fromLatin1(GetParam().button)
+                                                                      : QStringLiteral("Next");
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == wanted) {
+                doneAnswered = doneAnswered || box->text() == QLatin1String("Done!");
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        box->buttons().last()->click();
+    });
+    answer.start(20);
+    FilePanel::queueAnswer(media);
+    auto *selectFolder = settings->findChild<QPushButton *>(QStringLiteral("selectFolderButton"));
+    ASSERT_NE(selectFolder, nullptr);
+    QTimer::singleShot(0, selectFolder, [selectFolder] { QTest::mouseClick(selectFolder, Qt::LeftButton); });
+    // Done once the last alert is answered and gone, and the loop has
+    // turned a few times after it.
+    int turnsAfter = 0;
+    const int ran = runLoopUntil([&] {
+        return doneAnswered && !QApplication::activeModalWidget() && ++turnsAfter > 5;
+    }, 20000);
+    answer.stop();
+    Alert::setResponder(Alert::defaultTestResponder());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Summary"), QStringLiteral("Done!")}));
+    ASSERT_EQ(ran, kStillRunning) << "the program ended by itself after \"" << GetParam().button << "\"";
+    ASSERT_TRUE(settings && settings->isVisible());
+    EXPECT_EQ(browser.urls.size(), QLatin1String(GetParam().button) == QLatin1String("Launch Now") ? 1 : 0);
+
+    // Closed, the settings window gives the welcome window back.
+    QTimer::singleShot(0, settings, [settings] { settings->close(); });
+    const int afterClose = runLoopUntil([&] { return !settings || !settings->isVisible(); }, 10000);
+    ASSERT_EQ(afterClose, kStillRunning) << "the program ended with the settings window";
+    ASSERT_TRUE(delegate->welcomeWindow());
+    EXPECT_TRUE(delegate->welcomeWindow()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, GalleryLastStep,
+                         ::testing::Values(LastStepCase{"Tessel Photo", "Launch Now"}, LastStepCase{"Tessel Photo", "Dismiss"},
+                                           LastStepCase{"Tessel Video", "Launch Now"}, LastStepCase{"Tessel Video", "Dismiss"},
+                                           LastStepCase{"Dirvana", "Launch Now"}, LastStepCase{"Dirvana", "Dismiss"}),
+                         lastStepName);
+
+// A gallery whose kept settings are damaged still opens: the user is told,
+// the settings window shows the standard settings, and the damaged file is
+// kept beside the pages byte for byte, never written over by the next
+// gallery's settings.
+TEST_F(GalleryEditionTest, AGalleryWithDamagedSettingsOpensWithTheStandardOnesAndKeepsTheFile)
+{
+    struct Damage
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const QByteArray whole = R"({"edition":"Tessel Photo","title":"Summer","perPage":10,"theme":2})";
+    const QList<Damage> damages{
+        {"cut short", whole.left(30)},
+        {"not JSON", "Summer gallery, 10 a page"},
+        {"a value of the wrong type", R"({"title":"Summer","perPage":"ten"})"},
+        {"a list where settings stand", R"([{"title":"Summer"}])"},
+        {"a NUL byte inside", whole.left(20) + QByteArray(1, '\0') + whole.mid(20)},
+        {"a NUL byte after the settings", whole + QByteArray(1, '\0')},
+    };
+    int n = 0;
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.what);
+        startEdition(QStringLiteral("Tessel Photo"));
+        const QString site = root + QStringLiteral("/gallery%1").arg(++n);
+        const QString live = site + u'/' + QLatin1String(GalleryGenerator::kKeptSettingsFileName);
+        ASSERT_TRUE(testsupport::writeFile(site + QStringLiteral("/photo1.html"), "<html></html>"));
+        ASSERT_TRUE(testsupport::writeFile(live, d.bytes));
+        Alert::clearRecorded();
+        FilePanel::queueAnswer(site);
+        choose(QStringLiteral("openGroupMenuItem"));
+        ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("The gallery's settings could not be read")});
+        const QString told = Alert::recorded().first().text;
+        EXPECT_TRUE(told.contains(site)) << told.toStdString();
+        PhotoCatalogSettingsWindowController *window = PhotoCatalogSettingsWindowController::shared();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_EQ(window->openWebsiteFolderPath, site);
+        EXPECT_EQ(window->numPerPagePopupButton->currentText(), QStringLiteral("5"));
+        EXPECT_TRUE(QFile::exists(site + QStringLiteral("/photo1.html")));
+        // Kept beside, as it was, and named in the alert.
+        EXPECT_FALSE(QFile::exists(live));
+        const QStringList aside = QDir(site).entryList({QStringLiteral(".gallery-settings.unreadable-*")},
+                                                       QDir::Files | QDir::Hidden);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(testsupport::readFile(site + u'/' + aside.first()), d.bytes);
+        EXPECT_TRUE(told.contains(aside.first())) << told.toStdString();
+        // The next gallery's settings go where the damaged ones were.
+        GalleryGenerator::Settings next;
+        next.title = QStringLiteral("Winter");
+        EXPECT_TRUE(GalleryGenerator::keepSettings(site, next));
+        GalleryGenerator::Settings read;
+        EXPECT_TRUE(GalleryGenerator::keptSettings(site, &read));
+        EXPECT_EQ(read.title, QStringLiteral("Winter"));
+        EXPECT_EQ(testsupport::readFile(site + u'/' + aside.first()), d.bytes);
+        window->close();
+        delete window;
+    }
+}
+
+// A damaged settings file that cannot be moved aside is never written over.
+TEST_F(GalleryEditionTest, DamagedSettingsLeftInPlaceAreNeverWrittenOver)
+{
+    const QString site = root + QStringLiteral("/gallery");
+    const QString live = site + u'/' + QLatin1String(GalleryGenerator::kKeptSettingsFileName);
+    ASSERT_TRUE(testsupport::writeFile(live, "not settings"));
+    GalleryGenerator::Settings next;
+    next.title = QStringLiteral("Winter");
+    EXPECT_FALSE(GalleryGenerator::keepSettings(site, next));
+    EXPECT_EQ(testsupport::readFile(live), QByteArray("not settings"));
+    EXPECT_TRUE(MediaRunner::holdsGallery(site));
 }

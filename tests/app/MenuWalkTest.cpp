@@ -682,6 +682,7 @@ enum class Effect {
     Window,  // a window, sheet, panel or drawer shows or hides
     Object,  // the page gains an object
     Panel,   // a file or folder panel asks
+    Canvas,  // the canvas turns or changes its size
     Address, // an address or file opens outside
     Print,   // the print panel asks
     Pages,   // the site folder gains a page
@@ -724,6 +725,7 @@ Effect effectOf(const QString &selector)
         {QStringLiteral("printSheetWithDifferentLabels:"), Effect::Print},
         {QStringLiteral("startPrinting:"), Effect::Print},
         {QStringLiteral("putTogetherPDFFiles:"), Effect::Panel},
+        {QStringLiteral("rotateCanvas:"), Effect::Canvas},
     };
     return effects.value(selector, Effect::Window);
 }
@@ -734,6 +736,7 @@ const char *effectName(Effect e)
     case Effect::Window: return "a window";
     case Effect::Object: return "a new object on the page";
     case Effect::Panel: return "a file panel";
+    case Effect::Canvas: return "a canvas of another size";
     case Effect::Address: return "an address opened";
     case Effect::Print: return "the print panel";
     case Effect::Pages: return "a new page in the site";
@@ -747,6 +750,7 @@ struct Snapshot
     QSet<QWidget *> shown;
     int graphics = 0, panels = 0, addresses = 0, prints = 0, alerts = 0;
     QStringList pages;
+    QSizeF canvas;
 };
 
 } // namespace
@@ -784,6 +788,7 @@ TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
         s.prints = prints;
         s.alerts = int(Alert::recorded().size());
         s.pages = QDir(folder).entryList({QStringLiteral("*.") + ext}, QDir::Files);
+        s.canvas = w ? w->graphicView()->canvasSize() : QSizeF();
         return s;
     };
     const QSet<QWidget *> windowsBefore = [] {
@@ -888,6 +893,7 @@ TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
             case Effect::Window: return after.shown != before.shown;
             case Effect::Object: return after.graphics > before.graphics;
             case Effect::Panel: return after.panels > before.panels;
+            case Effect::Canvas: return after.canvas != before.canvas;
             case Effect::Address: return after.addresses > before.addresses;
             case Effect::Print: return after.prints > before.prints;
             case Effect::Pages: return after.pages.size() > before.pages.size();

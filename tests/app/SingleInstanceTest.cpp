@@ -226,21 +226,22 @@ int connectAndSend(const QString &path, const QByteArray &bytes)
 
 // What the instance answers on `socket` (empty when it closes without a
 // word) and whether it closed it within `ms`, while this thread runs the
-// events.
+// events (`serving`; else it only waits).
 struct Answer
 {
     QByteArray text;
     bool closed = false;
 };
-Answer answerOn(int socket, int ms)
+Answer answerOn(int socket, int ms, bool serving = true)
 {
     Answer answer;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
-        QTest::qWait(10);
+        if (serving)
+            QTest::qWait(10);
         pollfd p{socket, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0)
+        if (::poll(&p, 1, serving ? 0 : 10) <= 0)
             continue;
         char buffer[256];
         const ssize_t n = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -382,4 +383,83 @@ TEST(SingleInstance, ThousandsOfSilentConnectionsNeitherKeepAStartOutNorKeepTheI
     EXPECT_LE(threadProcessorMs() - before, 100.0);
     flood.closeWriteChannel();
     ASSERT_TRUE(flood.waitForFinished(testsupport::scaledMs(20000)));
+}
+
+namespace {
+
+// `count` starts that connect at once; each sends `message` in `pieces`
+// parts `gapMs` apart (with `pieces` 0 only its first half: it stops half
+// way), sets `sent`, and waits for the answer. What each was answered, in
+// connection order.
+QList<QByteArray> slowStarts(const QString &path, int count, const QByteArray &message, int pieces, int gapMs,
+                             int answerWithinMs, std::atomic<bool> *sent = nullptr)
+{
+    const int parts = pieces > 0 ? pieces : 2;
+    const qsizetype step = (message.size() + parts - 1) / parts;
+    const auto piece = [&](int k) { return message.mid(k * step, step); };
+    // Each sends its first part as it connects, as a start does.
+    QList<int> sockets;
+    for (int i = 0; i < count; ++i)
+        sockets.append(connectAndSend(path, piece(0)));
+    for (int k = 1; k < pieces; ++k) {
+        // A sender as slow as a busy machine makes it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+        for (const int s : sockets)
+            if (s >= 0)
+                (void)::send(s, piece(k).constData(), size_t(piece(k).size()), MSG_NOSIGNAL);
+    }
+    if (sent)
+        *sent = true;
+    QList<QByteArray> answers;
+    QElapsedTimer t;
+    t.start();
+    for (const int s : sockets)
+        answers.append(s < 0 ? QByteArray("no connection")
+                             : answerOn(s, int(std::max<qint64>(answerWithinMs - t.elapsed(), 1)), false).text);
+    return answers;
+}
+
+} // namespace
+
+// More starts at once than the instance keeps connections: one still
+// sending is never closed for a later one, which waits its turn; those that
+// stopped half way make room for a start at once.
+TEST(SingleInstance, AStartStillSendingIsNeverClosedForALaterOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/zib-test.socket");
+    SingleInstance first;
+    ASSERT_TRUE(first.listen(path));
+    QSignalSpy received(&first, &SingleInstance::received);
+
+    // 33 whole messages, each arriving over about 2 s.
+    std::atomic<bool> done{false};
+    QList<QByteArray> answers;
+    std::thread senders([&] {
+        answers = slowStarts(path, 33, "/tmp/a slow start.qmt\n", 10, 200, testsupport::scaledMs(8000));
+        done = true;
+    });
+    while (!done)
+        QTest::qWait(5);
+    senders.join();
+    EXPECT_EQ(answers.count("ok\n"), 33) << QByteArrayList(answers).join('|').constData();
+    EXPECT_EQ(received.size(), 33);
+
+    // 32 that sent half a message and stopped, then a start.
+    received.clear();
+    done = false;
+    std::atomic<bool> halves{false};
+    std::thread stalled([&] {
+        answers = slowStarts(path, 32, "@count 2\n/tmp/half.qmt\n", 0, 0, testsupport::scaledMs(6000), &halves);
+        done = true;
+    });
+    while (!halves)
+        QTest::qWait(5);
+    // Taken within the 2 s a start waits for its answer.
+    EXPECT_TRUE(handOffWhileServing(path, QStringLiteral("/tmp/page.qmt")));
+    EXPECT_EQ(received.size(), 1);
+    while (!done)
+        QTest::qWait(5);
+    stalled.join();
+    EXPECT_EQ(answers.count(QByteArray()), 32);
 }

@@ -355,8 +355,9 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
         FilePanel::queueAnswer(site + u'/' + saved);
         choose(w, QStringLiteral("File"), QStringLiteral("Save As..."));
         ASSERT_TRUE(Road::waitFor([&] { return QFile::exists(site + u'/' + saved); }, 10000));
-        EXPECT_TRUE(w->windowTitle().contains(saved)) << w->windowTitle().toStdString();
-        EXPECT_FALSE(w->windowTitle().contains(QStringLiteral("Starter.") + ext)) << w->windowTitle().toStdString();
+        const QString title = w->document()->pageOfficialName().trimmed();
+        EXPECT_EQ(w->windowTitle(),
+                  QStringLiteral("%1 (%2)").arg(title.isEmpty() ? QStringLiteral("Envelope") : title, saved));
         const QPointer<SKTWindowController> design = w;
         pickPeople(w, vcf, [&] {
             Alert::queueResponse(Alert::FirstButton); // "Generate"
@@ -395,6 +396,9 @@ TEST_P(PrintMergeRoad, EachPersonsCopyPrintsTheirAddressAndNoTag)
             << name.toStdString() << " is listed as " << tile->tileInfo().pageTitle.toStdString();
         Road::click(tile);
         ASSERT_TRUE(Road::waitFor([&] { return QFileInfo(w->document()->fileURL()).fileName() == tile->pageName(); }, 20000));
+        // The window names the copy and its file.
+        const QString title = w->document()->pageOfficialName().trimmed();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("%1 (%2)").arg(title.isEmpty() ? name : title, tile->pageName()));
         road.shot(w, QStringLiteral("copy-") + name);
         const QString job = print(w, param.route, side);
         SCOPED_TRACE(name.toStdString());

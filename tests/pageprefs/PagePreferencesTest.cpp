@@ -103,6 +103,8 @@ TEST_F(PagePrefsTest, FileNameIsCleanedAndRenamesThePageInTheSite)
     EXPECT_TRUE(QFileInfo::exists(site + "/aboutus.varudid"));
     EXPECT_FALSE(QFileInfo::exists(site + "/page1.varudid"));
     EXPECT_EQ(openPage(), "aboutus.varudid");
+    // The window names the page by its new file.
+    EXPECT_EQ(window->windowTitle(), "One (aboutus.varudid)");
     EXPECT_TRUE(tile("aboutus.varudid"));
     EXPECT_FALSE(tile("page1.varudid"));
     const auto test = testsupport::run("unzip", {"-t", site + "/aboutus.varudid"});
@@ -117,6 +119,7 @@ TEST_F(PagePrefsTest, FileNameIsCleanedAndRenamesThePageInTheSite)
     EXPECT_EQ(alertTitles(), QStringList({"File Conflict"}));
     EXPECT_EQ(openPage(), "aboutus.varudid");
     EXPECT_EQ(window->document()->pageOfficialName(), "Still saved");
+    EXPECT_EQ(window->windowTitle(), "Still saved (aboutus.varudid)");
     EXPECT_TRUE(QFileInfo::exists(site + "/page2.varudid"));
 }
 

@@ -122,9 +122,12 @@ TEST_F(SiteTest, ListingOrders)
         ASSERT_TRUE(file->setFileTime(now.addSecs(secs), QFileDevice::FileModificationTime));
         file->close();
     }
-    session.sortListingBy = "fileName";
-    session.refreshWebsite();
-    EXPECT_EQ(tileNames(), QStringList({"page1.varudid", "page10.varudid", "page2.varudid"}));
+    // Names sort as people count: page2 before page10.
+    for (const char *by : {"", "fileName"}) {
+        session.sortListingBy = QString::fromLatin1(by);
+        session.refreshWebsite();
+        EXPECT_EQ(tileNames(), QStringList({"page1.varudid", "page2.varudid", "page10.varudid"})) << by;
+    }
     session.sortListingBy = "modDate";
     session.refreshWebsite();
     EXPECT_EQ(tileNames(), QStringList({"page2.varudid", "page1.varudid", "page10.varudid"}));
@@ -161,6 +164,25 @@ TEST_F(SiteTest, TileFieldsComeFromThePageFile)
     EXPECT_FALSE(t.pageWidth.isEmpty());
     EXPECT_EQ(t.pageWidth, SiteSession::grabPageWidth(PageTextFile::readText(session.openWebsiteFolderTempPath + "/shop.html")));
     EXPECT_FALSE(t.fileTime.isEmpty());
+}
+
+TEST(SiteNames, SortAsPeopleCount)
+{
+    struct Case
+    {
+        QStringList given, sorted;
+    };
+    const QList<Case> cases{
+        {{"recipe.varudid", "recipe10.varudid", "recipe100.varudid", "recipe2.varudid"},
+         {"recipe.varudid", "recipe2.varudid", "recipe10.varudid", "recipe100.varudid"}},
+        {{"Marla Quenby 123.rvaprofile", "Marla Quenby 20.rvaprofile", "basetemplate.rvaprofile"},
+         {"basetemplate.rvaprofile", "Marla Quenby 20.rvaprofile", "Marla Quenby 123.rvaprofile"}},
+        {{"page9b.qmt", "page10a.qmt", "page9a.qmt"}, {"page9a.qmt", "page9b.qmt", "page10a.qmt"}},
+    };
+    for (Case c : cases) {
+        SiteSession::sortNamesAsPeopleCount(c.given);
+        EXPECT_EQ(c.given, c.sorted);
+    }
 }
 
 TEST(SitePageWidth, ReadsTheLastViewportLine)
