@@ -1,7 +1,7 @@
-# Checks that no folder of src/ but edition/ compares the running edition's
-# name with an edition's display name: the edition layer answers such
-# questions (EditionSettings flags, EditionFamily), so a family is one list.
-# Tables keyed by edition name (rows of toolbars, welcome items) stay allowed.
+# Checks that no folder of src/ but edition/ names an edition by its display
+# name: the edition layer answers such questions (EditionSettings flags,
+# EditionFamily, the edition table's columns), and other tables name
+# editions by their numbers in the edition table ("E01, E04").
 # Run as: cmake -DSRC=<src folder> -P EditionNameRule.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -21,28 +21,25 @@ if(_count LESS 40)
   message(FATAL_ERROR "found only ${_count} edition names in EditionTables.cpp")
 endif()
 
+string(JOIN "|" _alternatives ${NAMES})
 file(GLOB_RECURSE _files RELATIVE "${SRC}" "${SRC}/*.cpp" "${SRC}/*.h")
 set(_faults 0)
 foreach(f ${_files})
-  if(f MATCHES "^edition/")
+  # The bundle's default display name lies below the edition layer.
+  if(f MATCHES "^edition/" OR f STREQUAL "platform/Bundle.h")
     continue()
   endif()
   file(STRINGS "${SRC}/${f}" _lines)
   set(_no 0)
   foreach(line IN LISTS _lines)
     math(EXPR _no "${_no} + 1")
-    if(NOT line MATCHES "[!=]=")
-      continue()
+    if(line MATCHES "\"(${_alternatives})\"")
+      message(SEND_ERROR "${f}:${_no}: names the edition \"${CMAKE_MATCH_1}\"; ask the edition layer")
+      math(EXPR _faults "${_faults} + 1")
     endif()
-    foreach(n ${NAMES})
-      if(line MATCHES "[!=]=[ \t]*(QLatin1String|QStringLiteral|u)?\\(?\"${n}\"" OR line MATCHES "\"${n}\"\\)?[ \t]*[!=]=")
-        message(SEND_ERROR "${f}:${_no}: compares with the edition name \"${n}\"; ask the edition layer")
-        math(EXPR _faults "${_faults} + 1")
-      endif()
-    endforeach()
   endforeach()
 endforeach()
 if(_faults GREATER 0)
-  message(FATAL_ERROR "${_faults} comparisons with edition names outside edition/")
+  message(FATAL_ERROR "${_faults} edition names outside edition/")
 endif()
-message(STATUS "no edition name compared outside edition/ (${_count} names)")
+message(STATUS "no edition named outside edition/ (${_count} names)")

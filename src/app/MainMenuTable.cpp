@@ -1,6 +1,7 @@
 #include "app/MainMenuTable.h"
 #include "ZibBuildPaths.h"
 
+#include "edition/EditionTables.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
 
@@ -97,8 +98,13 @@ MainMenuTable MainMenuTable::fromJson(const QJsonObject &object)
     MainMenuTable t;
     for (const QJsonValue &menu : object.value(QLatin1String("menus")).toArray())
         t.m_bar.append(readNode(menu.toObject(), true));
-    for (const QJsonValue &name : object.value(QLatin1String("editions")).toArray())
+    for (const QJsonValue &name : object.value(QLatin1String("editions")).toArray()) {
         t.m_editions << name.toString();
+        // The edition layer knows the names; the menu keeps its own numbers.
+        const int edition = EditionTables::editionForName(name.toString());
+        if (edition != EditionTables::kDefaultEdition && !t.m_numberOfEdition.contains(edition))
+            t.m_numberOfEdition.insert(edition, int(t.m_editions.size()));
+    }
     const QJsonObject visible = object.value(QLatin1String("visibleOnlyIn")).toObject();
     for (auto it = visible.begin(); it != visible.end(); ++it)
         t.m_visibleOnlyIn.insert(it.key(), readEditionSet(it.value().toString()));
@@ -163,11 +169,7 @@ QHash<QString, const MainMenuTable::Node *> MainMenuTable::index() const
 
 int MainMenuTable::editionNumber(const QString &editionName) const
 {
-    // Exact, case-sensitive, first match in table order.
-    for (int i = 0; i < m_editions.size(); ++i)
-        if (m_editions.at(i) == editionName)
-            return i + 1;
-    return 0;
+    return m_numberOfEdition.value(EditionTables::editionForName(editionName), 0);
 }
 
 void MainMenuTable::moveToShownMenu(const QString &outlet)

@@ -91,6 +91,8 @@ private:
 
     QList<Node> m_bar;
     QStringList m_editions;
+    // The menu's 1-based number of each edition of the edition table.
+    QHash<int, int> m_numberOfEdition;
     QHash<QString, QList<int>> m_visibleOnlyIn;
     QHash<QString, QList<int>> m_hiddenIn;
     struct Change

@@ -3,7 +3,6 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "media/GalleryGenerator.h"
-#include "media/MediaLibrary.h"
 #include "media/MediaScan.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
@@ -137,11 +136,11 @@ void MediaRunner::scanDone(const QString &folder, bool cancelled, const MediaSca
         return;
     }
     // Only a finished scan replaces the previous one.
-    MediaLibrary::scannedMediaFiles() = outcome.files;
-    MediaLibrary::scannedFolderURL() = QUrl::fromLocalFile(folder);
+    m_scannedMediaFiles = outcome.files;
+    m_scannedFolderURL = QUrl::fromLocalFile(folder);
     m_scannedFor = m_settingsWindow;
     endRun();
-    const ZibFileList &files = MediaLibrary::scannedMediaFiles();
+    const ZibFileList &files = m_scannedMediaFiles;
     if (files.isEmpty()) {
         Alert::run(localized("Summary"), localized("Did not find any supported files in this folder"),
                    {localized("Cancel")});
@@ -178,7 +177,7 @@ void MediaRunner::generateGallery(QWidget *settingsWindow)
     }
     // A catalogue window without a scan of folders catalogues its own folder;
     // a new, empty one says what it needs first.
-    if (catalog && (m_scannedFor != catalog || MediaLibrary::scannedMediaFiles().isEmpty())) {
+    if (catalog && (m_scannedFor != catalog || m_scannedMediaFiles.isEmpty())) {
         if (QDir(catalog->openWebsiteFolderPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty()) {
             if (Alert::run(localized("No folder to catalog"),
                            QStringLiteral("The folder \"%1\" holds no folders to catalog yet.\n\nChoose the folder "
@@ -192,7 +191,7 @@ void MediaRunner::generateGallery(QWidget *settingsWindow)
         startScan(catalog->openWebsiteFolderPath, catalog, nullptr);
         return;
     }
-    if (MediaLibrary::scannedMediaFiles().isEmpty()) {
+    if (m_scannedMediaFiles.isEmpty()) {
         Alert::run(localized("Summary"), localized("Did not find any supported files in this folder"),
                    {localized("Cancel")});
         return;
@@ -201,7 +200,7 @@ void MediaRunner::generateGallery(QWidget *settingsWindow)
     GalleryGenerator::Settings settings;
     settings.prefix = e.pageNamePrefix.isEmpty() ? QStringLiteral("photo") : e.pageNamePrefix;
     settings.editionName = e.editionName;
-    settings.scannedFolder = MediaLibrary::scannedFolderURL().toLocalFile();
+    settings.scannedFolder = m_scannedFolderURL.toLocalFile();
     GalleryGenerator::Kind kind = GalleryGenerator::Kind::Photo;
     if (catalog) {
         kind = GalleryGenerator::Kind::Catalog;
@@ -218,7 +217,7 @@ void MediaRunner::generateGallery(QWidget *settingsWindow)
         shown.scannedFolder = settings.scannedFolder;
         settings = shown;
     }
-    const ZibFileList files = MediaLibrary::scannedMediaFiles();
+    const ZibFileList files = m_scannedMediaFiles;
     const std::shared_ptr<std::atomic_bool> cancel = beginRun();
     QPointer<MediaRunner> self(this);
     runOnWorker(this, [self, cancel, files, settings, kind] {
@@ -342,7 +341,7 @@ void MediaRunner::generatePhotoPages()
     options.filepath = settings->filepathCheckbox->isChecked();
     options.timestamp = settings->timestampCheckbox->isChecked();
     PhotoCollectionBuilder *builder =
-        PhotoCollectionBuilder::start(m_document, MediaLibrary::scannedMediaFiles(), options);
+        PhotoCollectionBuilder::start(m_document, m_scannedMediaFiles, options);
     if (!builder)
         return;
     m_running = true;

@@ -2,9 +2,12 @@
 // Runs the media folder scan and the gallery generators of the gallery
 // editions on a worker thread, with the shared progress window and its
 // Cancel, and leads from the scan's summary to the edition's next step.
+#include "media/ZibFileHelper.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <atomic>
 #include <memory>
 
@@ -33,6 +36,11 @@ public:
     static bool holdsGallery(const QString &folder);
 
     bool isRunning() const { return m_running; }
+    // The files of the last completed scan, which the gallery generators and
+    // the photo pages read; a cancelled scan leaves them as they were.
+    ZibFileList &scannedMediaFiles() { return m_scannedMediaFiles; }
+    // The folder that scan read.
+    const QUrl &scannedFolderURL() const { return m_scannedFolderURL; }
 
 Q_SIGNALS:
     // A scan or a generator run ended (done, failed or cancelled).
@@ -60,4 +68,7 @@ private:
     QPointer<QWidget> m_catalogWindow;
     // The settings window the last finished scan was made for.
     QPointer<QWidget> m_scannedFor;
+    // What that scan found, written when it ends.
+    ZibFileList m_scannedMediaFiles;
+    QUrl m_scannedFolderURL;
 };

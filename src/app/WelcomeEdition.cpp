@@ -1,6 +1,7 @@
 #include "app/WelcomeEdition.h"
 
 #include "edition/EditionSettings.h"
+#include "edition/EditionTables.h"
 #include "platform/StringTables.h"
 #include "widgets/FontFit.h"
 #include "platform/AtomicFile.h"
@@ -19,7 +20,7 @@ namespace {
 
 struct Row
 {
-    QStringList editions;
+    const char *editions; // edition numbers, as the edition table counts them
     const char *newCaption; // null: from the layout
     const char *newAction;
     const char *openCaption;
@@ -30,37 +31,35 @@ struct Row
 const QList<Row> &rows()
 {
     static const QList<Row> table = {
-        {{"HTML Zib Pro"}, "New", nullptr, "Open...", nullptr},
-        {{"Brask", "Brask 2"}, "Create New Website", "showTemplateWebsite:", "Open Saved Website", nullptr},
-        {{"Brask Express"}, "Create New Page", "showTemplateWebsite:", "Open Saved Page", "openDocument:"},
-        {{"Brask Forms"}, "Create New Form", "showTemplateWebsite:", "Open Saved Form", "openDocument:"},
-        {{"Krandel Mails Pro 2", "Hierra Pro", "Hierra Pro 2", "Pirrow Image Notes"}, "New", "showTemplateWebsite:",
+        {"E00", "New", nullptr, "Open...", nullptr},
+        {"E01, E04", "Create New Website", "showTemplateWebsite:", "Open Saved Website", nullptr},
+        {"E02", "Create New Page", "showTemplateWebsite:", "Open Saved Page", "openDocument:"},
+        {"E03", "Create New Form", "showTemplateWebsite:", "Open Saved Form", "openDocument:"},
+        {"E06, E08-E09, E24", "New", "showTemplateWebsite:",
          "Open...", nullptr},
-        {{"Krandel Mails Express"}, "New", "showTemplateWebsite:", "Open...", "openDocument:"},
-        {{"Pelorin Greeting Card Designer"}, "New Card", "showTemplateWebsite:", "Open Saved Card", nullptr},
-        {{"RI Ruvuzozu Dide Rarovadu", "Tolvane dOrov Uvuvozozi"}, "New Card", "showTemplateWebsite:",
+        {"E07", "New", "showTemplateWebsite:", "Open...", "openDocument:"},
+        {"E21", "New Card", "showTemplateWebsite:", "Open Saved Card", nullptr},
+        {"E40-E41", "New Card", "showTemplateWebsite:",
          "Open Saved Card", "openDocument:"},
-        {{"Tolvane Envelope Designer"}, "New Envelope", "showTemplateWebsite:", "Open Saved Envelope",
+        {"E42", "New Envelope", "showTemplateWebsite:", "Open Saved Envelope",
          "openDocument:"},
-        {{"Drovik Forms Pro", "Pennoc Ambrel", "Pelorin Rivuz Iruda Zur"}, "New", "showTemplateWebsite:", "Open",
+        {"E16, E18, E20", "New", "showTemplateWebsite:", "Open",
          nullptr},
-        {{"Drovik Forms Pro 2"}, "New", "showTemplateWebsite:", "Open", "openDocument:"},
-        {{"Postrel Pro"}, "Create New Labels", "showTemplateWebsite:", "Open Saved Labels", nullptr},
-        {{"Ossel RED Email Designer"}, "New Design", "showTemplateWebsite:", "Open Saved", "openDocument:"},
-        {{"Nimbel Email Templates", "Nimbel Web Page Templates"}, "Launch Templates", "showTemplateWebsite:",
+        {"E31", "New", "showTemplateWebsite:", "Open", "openDocument:"},
+        {"E17", "Create New Labels", "showTemplateWebsite:", "Open Saved Labels", nullptr},
+        {"E27", "New Design", "showTemplateWebsite:", "Open Saved", "openDocument:"},
+        {"E28-E29", "Launch Templates", "showTemplateWebsite:",
          nullptr, nullptr, true},
-        {{"Pelorin Markup Express"}, "New", "directlyLaunchSingleDocBlank:", nullptr, "openDocument:"},
-        {{"Ruvanta", "Ruvanta 2", "Ruvanta Vet Edition", "Ruvanta Vet Edition 2", "Scolan", "Scolan 2",
-          "Pelorin Markup", "Pelorin Label Maker", "Pelorin PDF Author", "Pelorin Family Tree Maker",
-          "Pelorin Responsive Form Designer"},
+        {"E23", "New", "directlyLaunchSingleDocBlank:", nullptr, "openDocument:"},
+        {"E19, E22, E25-E26, E30, E32-E33, E35-E38",
          "New", nullptr, "Open", nullptr},
-        {{"Korvash Recipe Manager"}, "New Recipe Collection", nullptr, "Open Recipe Collection", nullptr},
-        {{"Chronalia"}, "New Collection", nullptr, "Open Collection", nullptr},
+        {"E10", "New Recipe Collection", nullptr, "Open Recipe Collection", nullptr},
+        {"E11", "New Collection", nullptr, "Open Collection", nullptr},
         // A folder gallery takes no page template: New asks for its folder
         // at once.
-        {{"Tessel Photo", "Tessel Video", "Dirvana"}, "New", "addNewWebsite:", nullptr, nullptr, true},
-        {{"Ruvanta Viewer"}, "Open Patient Profile", "openDocument:", "View Sample", "openSample:"},
-        {{"Vovudad Ori Duruve Doverero Zivadi"}, "Open", "openDocument:", "View Sample", "openSample:"},
+        {"E12-E14", "New", "addNewWebsite:", nullptr, nullptr, true},
+        {"E34", "Open Patient Profile", "openDocument:", "View Sample", "openSample:"},
+        {"E39", "Open", "openDocument:", "View Sample", "openSample:"},
     };
     return table;
 }
@@ -76,12 +75,13 @@ MainButtons mainButtonsFor(const QString &editionName)
 {
     MainButtons b;
     const Row *found = nullptr;
+    const int edition = EditionTables::editionForName(editionName);
     for (const Row &row : rows())
-        if (row.editions.contains(editionName)) {
+        if (EditionTables::editionInSet(edition, row.editions)) {
             found = &row;
             break;
         }
-    const Row fallback{{}, nullptr, nullptr, nullptr, nullptr};
+    const Row fallback{"", nullptr, nullptr, nullptr, nullptr};
     const Row &row = found ? *found : fallback;
     b.newButton = {orLayout(row.newCaption, kLayoutNewCaption), orLayout(row.newAction, kLayoutNewAction)};
     b.openButton = {orLayout(row.openCaption, kLayoutOpenCaption), orLayout(row.openAction, kLayoutOpenAction),

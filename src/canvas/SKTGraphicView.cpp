@@ -224,13 +224,14 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
     const QRegion dirtyRegion = event->region();
     painter.scale(m_factor, m_factor);
     const QRectF r(dirty.x() / m_factor, dirty.y() / m_factor, dirty.width() / m_factor, dirty.height() / m_factor);
+    const bool windowAnchoredPattern = EditionFamily::is(EditionFamily::Family::WindowAnchoredPattern, settings.editionName);
     // Round and oval stock: the whole canvas, graphics too, is cut to its
     // outline, as the page's pictures and prints are.
     if (m_cornerRadius > 0) {
         QPainterPath rounded;
         rounded.addRoundedRect(QRectF(QPointF(0, 0), m_canvasSize), m_cornerRadius, m_cornerRadius);
         painter.setClipPath(rounded);
-    } else if (m_ovalPathFlag && !EditionFamily::is(EditionFamily::Family::WindowAnchoredPattern, settings.editionName)) {
+    } else if (m_ovalPathFlag && !windowAnchoredPattern) {
         painter.setClipPath(m_ovalPath);
     }
 
@@ -245,14 +246,14 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
         fill = QBrush(m_backgroundPattern);
     }
     painter.save();
-    if (EditionFamily::is(EditionFamily::Family::WindowAnchoredPattern, settings.editionName)) {
+    if (windowAnchoredPattern) {
         const QPoint inWindow = mapTo(window(), QPoint(0, 0));
         painter.setBrushOrigin(QPointF(float(inWindow.x()), float(inWindow.y() + height())) / m_factor);
     } else {
         painter.setBrushOrigin(0, settings.defaultCanvasHeight);
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (m_ovalPathFlag && !EditionFamily::is(EditionFamily::Family::WindowAnchoredPattern, settings.editionName)) {
+    if (m_ovalPathFlag && !windowAnchoredPattern) {
         painter.fillRect(r, Qt::transparent);
         painter.fillPath(m_ovalPath, fill);
     } else {

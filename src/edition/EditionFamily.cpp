@@ -3,6 +3,9 @@
 #include "edition/EditionSettings.h"
 #include "edition/EditionTables.h"
 
+#include <array>
+#include <bitset>
+
 namespace EditionFamily {
 
 namespace {
@@ -37,6 +40,25 @@ const char *editionsOf(Family family)
     return "";
 }
 
+constexpr int kFamilyCount = int(Family::PhotoCatalogWindow) + 1;
+using Members = std::bitset<kFamilyCount>;
+
+// Each edition's families, read from the lists above once: a constant of the
+// process, since the lists are.
+const Members &familiesOf(int edition)
+{
+    static const std::array<Members, EditionTables::kEditionCount + 1> table = [] {
+        std::array<Members, EditionTables::kEditionCount + 1> out{};
+        for (int f = 0; f < kFamilyCount; ++f) {
+            const char *editions = editionsOf(Family(f));
+            for (int e = 0; e <= EditionTables::kEditionCount; ++e)
+                out[e][f] = EditionTables::editionInSet(e, editions);
+        }
+        return out;
+    }();
+    return table[edition];
+}
+
 } // namespace
 
 bool is(Family family)
@@ -46,7 +68,7 @@ bool is(Family family)
 
 bool is(Family family, const QString &editionName)
 {
-    return EditionTables::editionInSet(EditionTables::editionForName(editionName), editionsOf(family));
+    return familiesOf(EditionTables::editionForName(editionName)).test(int(family));
 }
 
 } // namespace EditionFamily

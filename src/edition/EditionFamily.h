@@ -29,7 +29,7 @@ enum class Family {
     PageFileNamesAlwaysEditable, // a page's file name can be edited outside an open site too
     WindowAnchoredPattern,       // the page background pattern is anchored to the window
     PdfAuthor,                   // the share panel speaks of pages and books
-    PhotoCatalogWindow,          // the document window is the photo catalogue settings
+    PhotoCatalogWindow,          // the document window is the photo catalogue settings (stays last: it counts them)
 };
 
 // The running edition (EditionSettings::shared().editionName).

@@ -23,6 +23,9 @@ constexpr float kUnsetF = -1.0f;
 
 enum class Link { None, Empty, Address };
 
+// Which of the document window's link and scroll controls an edition hides.
+enum class ChromeHidden { Nothing, LinksAndScrolling, PageLink, Scrolling, AltText };
+
 struct EditionRow
 {
     const char *displayName; // nullptr for the default branch
@@ -53,6 +56,9 @@ struct EditionRow
     Link editionWebsiteLink;
     Link rateAppLink;
     Link videoTutorialsLink;
+    // The document window (toolbar nullptr: the layout's own)
+    const char *toolbar;
+    ChromeHidden chromeHidden;
 };
 
 // kEditionCount + 1 rows; the last one is the default branch.

@@ -1,6 +1,8 @@
 #include "model/PictureOnDemand.h"
 #include "model/TransformView.h"
 
+#include <QThreadPool>
+
 PictureOnDemand::PictureOnDemand(Read read) : m_readPicture(std::move(read)) {}
 
 std::shared_ptr<PictureOnDemand> PictureOnDemand::fromHeld(std::function<Held()> read)
@@ -30,4 +32,11 @@ const PictureOnDemand::Held &PictureOnDemand::held()
         m_read.store(true, std::memory_order_release);
     }
     return m_held;
+}
+
+void PictureOnDemand::readOnPool(std::function<void()> work)
+{
+    // Made on the first read ahead; the pool is thread-safe.
+    static QThreadPool readers;
+    readers.start(std::move(work));
 }

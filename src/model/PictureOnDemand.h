@@ -36,6 +36,12 @@ public:
     const Held &held();
     bool isRead() const { return m_read.load(std::memory_order_acquire); }
 
+    // Runs `work`, which reads pictures, on a pool of its own. A thread that
+    // holds a picture's lock while it reads waits for Qt's image scaling on
+    // the application's pool; reads queued there, waiting for that lock,
+    // could take every thread of it, and neither would go on.
+    static void readOnPool(std::function<void()> work);
+
 private:
     Read m_readPicture;
     std::function<Held()> m_readHeld;

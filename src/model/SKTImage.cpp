@@ -9,7 +9,6 @@
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QThreadPool>
 #include <cmath>
 
 QVariant SKTImage::value(const QString &key) const
@@ -203,7 +202,7 @@ void SKTImage::startReadingPictures(const SKTGraphicList &graphics, const std::f
     for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
         auto image = std::dynamic_pointer_cast<const SKTImage>(graphics.at(i));
         if (image && image->waitsToReadItsPicture() && (!drawn || drawn(*image)))
-            QThreadPool::globalInstance()->start([image] { image->readPictureNow(); });
+            PictureOnDemand::readOnPool([image] { image->readPictureNow(); });
     }
 }
 

@@ -51,9 +51,6 @@ struct Result {
 // `container`.height count.
 Result layOut(QTextDocument &doc, const QSizeF &container);
 
-// The one document every text box draws through; filled for one draw only.
-QTextDocument &sharedDocument();
-
 // The box's text filled and laid out as fillDocument and layOut do, kept
 // for the next paint of the same text in the same style and container (a
 // canvas repaint lays out only what changed). Main thread only; the

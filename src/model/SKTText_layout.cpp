@@ -184,12 +184,6 @@ Result layOut(QTextDocument &doc, const QSizeF &container)
     return result;
 }
 
-QTextDocument &sharedDocument()
-{
-    static QTextDocument *doc = new QTextDocument;
-    return *doc;
-}
-
 namespace {
 
 struct LaidEntry {

@@ -33,28 +33,42 @@ const char *const kBoxLevelKeys[8] = {"topPaddingLevelStr", "bottomPaddingLevelS
                                       "leftMarginLevelStr", "rightMarginLevelStr"};
 
 template <class T>
-using BoxSetter = void (myTextView::*)(const T &);
+using BoxSetter = void (*)(myTextView &, const T &);
+
+// Each setter is named at compile time: GCC 12's undefined-behaviour check
+// misreads an array of member-function pointers at run time.
+template <class T, void (myTextView::*Set)(const T &)>
+void setFormFieldSide(myTextView &h, const T &v)
+{
+    (h.*Set)(v);
+}
 
 // The same eight sides, in the same order.
 const BoxSetter<int> kBoxValueSetters[8] = {
-    &myTextView::setTopPadding, &myTextView::setBottomPadding, &myTextView::setLeftPadding,
-    &myTextView::setRightPadding, &myTextView::setTopMargin, &myTextView::setBottomMargin,
-    &myTextView::setLeftMargin, &myTextView::setRightMargin};
+    &setFormFieldSide<int, &myTextView::setTopPadding>,    &setFormFieldSide<int, &myTextView::setBottomPadding>,
+    &setFormFieldSide<int, &myTextView::setLeftPadding>,   &setFormFieldSide<int, &myTextView::setRightPadding>,
+    &setFormFieldSide<int, &myTextView::setTopMargin>,     &setFormFieldSide<int, &myTextView::setBottomMargin>,
+    &setFormFieldSide<int, &myTextView::setLeftMargin>,    &setFormFieldSide<int, &myTextView::setRightMargin>};
 const BoxSetter<QString> kBoxTypeSetters[8] = {
-    &myTextView::setTopPaddingType, &myTextView::setBottomPaddingType, &myTextView::setLeftPaddingType,
-    &myTextView::setRightPaddingType, &myTextView::setTopMarginType, &myTextView::setBottomMarginType,
-    &myTextView::setLeftMarginType, &myTextView::setRightMarginType};
+    &setFormFieldSide<QString, &myTextView::setTopPaddingType>,  &setFormFieldSide<QString, &myTextView::setBottomPaddingType>,
+    &setFormFieldSide<QString, &myTextView::setLeftPaddingType>, &setFormFieldSide<QString, &myTextView::setRightPaddingType>,
+    &setFormFieldSide<QString, &myTextView::setTopMarginType>,   &setFormFieldSide<QString, &myTextView::setBottomMarginType>,
+    &setFormFieldSide<QString, &myTextView::setLeftMarginType>,  &setFormFieldSide<QString, &myTextView::setRightMarginType>};
 const BoxSetter<QString> kBoxLevelSetters[8] = {
-    &myTextView::setTopPaddingLevelString, &myTextView::setBottomPaddingLevelString,
-    &myTextView::setLeftPaddingLevelString, &myTextView::setRightPaddingLevelString,
-    &myTextView::setTopMarginLevelString, &myTextView::setBottomMarginLevelString,
-    &myTextView::setLeftMarginLevelString, &myTextView::setRightMarginLevelString};
+    &setFormFieldSide<QString, &myTextView::setTopPaddingLevelString>,
+    &setFormFieldSide<QString, &myTextView::setBottomPaddingLevelString>,
+    &setFormFieldSide<QString, &myTextView::setLeftPaddingLevelString>,
+    &setFormFieldSide<QString, &myTextView::setRightPaddingLevelString>,
+    &setFormFieldSide<QString, &myTextView::setTopMarginLevelString>,
+    &setFormFieldSide<QString, &myTextView::setBottomMarginLevelString>,
+    &setFormFieldSide<QString, &myTextView::setLeftMarginLevelString>,
+    &setFormFieldSide<QString, &myTextView::setRightMarginLevelString>};
 
 template <class T>
 void setBoxSides(myTextView &h, const BoxSetter<T> (&setters)[8], const T v[8])
 {
     for (int i = 0; i < 8; ++i)
-        (h.*setters[i])(v[i]);
+        setters[i](h, v[i]);
 }
 
 // What every field kind reads from its rule.

@@ -961,7 +961,7 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
     });
     // One thread of the pool reads them, the reader keeps its own.
     if (!ctx.readAhead.isEmpty())
-        QThreadPool::globalInstance()->start([pictures = ctx.readAhead] {
+        PictureOnDemand::readOnPool([pictures = ctx.readAhead] {
             for (const PictureOnDemandPtr &picture : pictures)
                 picture->held();
         });

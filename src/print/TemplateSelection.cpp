@@ -8,19 +8,19 @@ const QList<Member> &members()
 {
     static const QList<Member> table = {
         {QStringLiteral("templateSelectionPopupButton"), QStringLiteral("templateSelectionUpdated"),
-         QStringLiteral("Pelorin Label Maker"), true, true, AfterChange::RefreshAllDesigns},
+         19, true, true, AfterChange::RefreshAllDesigns},
         {QStringLiteral("flyerTemplateSelectionPopupButton"), QStringLiteral("flyerTemplateSelectionUpdated"),
-         QStringLiteral("Pelorin Rivuz Iruda Zur"), false, false, AfterChange::Nothing},
+         20, false, false, AfterChange::Nothing},
         {QStringLiteral("foldingCardTemplateSelectionPopupButton"), QStringLiteral("foldingCardTemplateSelectionUpdated"),
-         QStringLiteral("Pelorin Greeting Card Designer"), true, false, AfterChange::RefreshTabs},
+         21, true, false, AfterChange::RefreshTabs},
         {QStringLiteral("manualTemplateSelectionPopupButton"), QStringLiteral("manualTemplateSelectionUpdated"),
-         QStringLiteral("Pelorin PDF Author"), true, false, AfterChange::RefreshAllPages},
+         25, true, false, AfterChange::RefreshAllPages},
         {QStringLiteral("nordelBusinessCardDesignerPopupButton"), QStringLiteral("nordelCardTemplateSelectionUpdated"),
-         QStringLiteral("RI Ruvuzozu Dide Rarovadu"), true, false, AfterChange::Nothing},
+         40, true, false, AfterChange::Nothing},
         {QStringLiteral("nordelEcardDesignerPopupButton"), QStringLiteral("nordelEcardTemplateSelectionUpdated"),
-         QStringLiteral("Tolvane dOrov Uvuvozozi"), true, false, AfterChange::Nothing},
+         41, true, false, AfterChange::Nothing},
         {QStringLiteral("tolvaneEnvelopePopupButton"), QStringLiteral("tolvaneEnvelopeTemplateSelectionUpdated"),
-         QStringLiteral("Tolvane Envelope Designer"), true, false, AfterChange::Nothing},
+         42, true, false, AfterChange::Nothing},
     };
     return table;
 }

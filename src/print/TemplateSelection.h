@@ -22,7 +22,7 @@ struct Member
 {
     QString popup;     // object name of the pop-up
     QString operation; // its action
-    QString edition;   // the edition whose window shows it
+    int edition;       // the edition whose window shows it, by its number in the edition table
     // The page listing is rebuilt after "Cancel" too (not only "Change").
     bool rebuildListingOnCancel = false;
     // The zoom follows the new canvas before the template is stored.

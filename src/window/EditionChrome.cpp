@@ -1,73 +1,21 @@
 #include "window/EditionChrome.h"
 
 #include "edition/EditionFamily.h"
-
-#include <array>
+#include "edition/EditionTables.h"
 
 namespace EditionChrome {
 namespace {
 
-enum class Hidden { Nothing, LinksAndScrolling, PageLink, Scrolling, AltText };
+using EditionTables::ChromeHidden;
 
-struct Row
-{
-    const char *editionName;
-    const char *toolbar;
-    Hidden hidden;
-};
-
-// First match wins; "Brask" and "Brask 2" share one toolbar.
-constexpr std::array<Row, 40> kRows{{
-    {"Tolvane Envelope Designer", "tolvaneEnvelopeDesignerToolbar", Hidden::LinksAndScrolling},
-    {"RI Ruvuzozu Dide Rarovadu", "nordelBusinessCardDesignerToolbar", Hidden::LinksAndScrolling},
-    {"Tolvane dOrov Uvuvozozi", "nordelEcardDesignerToolbar", Hidden::PageLink},
-    {"Pirrow Image Notes", "pirrowImageNotesToolbar", Hidden::PageLink},
-    {"HTML Zib Pro", "zibToolbar", Hidden::Nothing},
-    {"Brask", "pelorinToolbar", Hidden::Nothing},
-    {"Brask 2", "pelorinToolbar", Hidden::Nothing},
-    {"Brask Express", "braskOneToolbar", Hidden::Nothing},
-    {"Brask Forms", "braskFormsToolbar", Hidden::Nothing},
-    {"Thrisk", "thriskToolbar", Hidden::Nothing},
-    {"Krandel Mails Pro 2", "krandelMailsToolbar", Hidden::PageLink},
-    {"Krandel Mails Express", "krandelMailsExpressToolbar", Hidden::PageLink},
-    {"Korvash Recipe Manager", "korvashToolbar", Hidden::LinksAndScrolling},
-    {"Tessel Photo", "photoCatalogToolbar", Hidden::Nothing},
-    {"Pennoc Ambrel", "businessCardGrumbelToolbar", Hidden::LinksAndScrolling},
-    {"Pelorin Label Maker", "labelAmbrelToolbar", Hidden::LinksAndScrolling},
-    {"Pelorin Rivuz Iruda Zur", "pelorinFlyerToolbar", Hidden::LinksAndScrolling},
-    {"Pelorin Greeting Card Designer", "pelorinFoldingCardToolbar", Hidden::LinksAndScrolling},
-    {"Pelorin Markup", "pelorinMarkupToolbar", Hidden::LinksAndScrolling},
-    {"Pelorin Markup Express", "pelorinMarkup2Toolbar", Hidden::LinksAndScrolling},
-    {"Pelorin PDF Author", "pelorinManualToolbar", Hidden::LinksAndScrolling},
-    {"Pelorin Family Tree Maker", "pelorinFamilyTreeToolbar", Hidden::LinksAndScrolling},
-    {"Ossel RED Email Designer", "pelorinEmailDesignerToolbar", Hidden::Scrolling},
-    {"Nimbel Email Templates", "nimbelEmailTemplatesToolbar", Hidden::Scrolling},
-    {"Nimbel Web Page Templates", "nimbelWebPageTemplatesToolbar", Hidden::Scrolling},
-    {"Pelorin Responsive Form Designer", "pelorinFormDesignerToolbar", Hidden::LinksAndScrolling},
-    {"Chronalia", "chronaliaToolbar", Hidden::Nothing},
-    {"Drovik Forms Pro", "drovikFormsToolbar", Hidden::Nothing},
-    {"Drovik Forms Pro 2", "drovikFormsPro2Toolbar", Hidden::Nothing},
-    {"Postrel Pro", "labelDesignerToolbar", Hidden::LinksAndScrolling},
-    {"Ruvanta Vet Edition", "ruvantavetToolbar", Hidden::AltText},
-    {"Ruvanta Vet Edition 2", "ruvantavetToolbar2", Hidden::AltText},
-    {"Ruvanta", "ruvantaToolbar", Hidden::AltText},
-    {"Ruvanta 2", "ruvanta2Toolbar", Hidden::AltText},
-    {"Scolan", "scolanToolbar", Hidden::AltText},
-    {"Scolan 2", "scolanToolbar2", Hidden::AltText},
-    {"Ruvanta Viewer", "ruvantaViewerToolbar", Hidden::AltText},
-    {"Vovudad Ori Duruve Doverero Zivadi", "varudidViewerToolbar", Hidden::AltText},
-    {"Hierra Pro", "hierraToolbar", Hidden::LinksAndScrolling},
-    {"Hierra Pro 2", "hierraToolbar2", Hidden::LinksAndScrolling},
-}};
-
-QStringList hiddenControls(Hidden hidden)
+QStringList hiddenControls(ChromeHidden hidden)
 {
     const QString pageLink = QString::fromLatin1(kGrabPageLinkMenuItem);
     const QStringList scrolling{QStringLiteral("scrollSegmentedControl"), QStringLiteral("scrollTextFieldLabel")};
     switch (hidden) {
-    case Hidden::Nothing:
+    case ChromeHidden::Nothing:
         return {};
-    case Hidden::LinksAndScrolling:
+    case ChromeHidden::LinksAndScrolling:
         return QStringList{pageLink,
                            QStringLiteral("altTextField"),
                            QStringLiteral("linkTextFieldLabel"),
@@ -75,11 +23,11 @@ QStringList hiddenControls(Hidden hidden)
                            QStringLiteral("linkOptionSegmentedControl"),
                            QStringLiteral("saveLinkButton")}
                + scrolling;
-    case Hidden::PageLink:
+    case ChromeHidden::PageLink:
         return {pageLink};
-    case Hidden::Scrolling:
+    case ChromeHidden::Scrolling:
         return scrolling;
-    case Hidden::AltText:
+    case ChromeHidden::AltText:
         return {QStringLiteral("altTextField")};
     }
     return {};
@@ -92,17 +40,18 @@ const QString kPhotoCatalogLayout = QStringLiteral("PhotoCatalogSettingsWindowCo
 
 std::optional<Choice> choiceForEdition(const QString &editionName)
 {
-    for (const Row &row : kRows)
-        if (editionName == QLatin1String(row.editionName))
-            return Choice{QString::fromLatin1(row.toolbar), hiddenControls(row.hidden)};
-    return std::nullopt;
+    const EditionTables::EditionRow &row = EditionTables::row(EditionTables::editionForName(editionName));
+    if (!row.toolbar)
+        return std::nullopt;
+    return Choice{QString::fromLatin1(row.toolbar), hiddenControls(row.chromeHidden)};
 }
 
 QStringList tableEditionNames()
 {
     QStringList names;
-    for (const Row &row : kRows)
-        names << QString::fromLatin1(row.editionName);
+    for (int e = 0; e < EditionTables::kEditionCount; ++e)
+        if (const EditionTables::EditionRow &row = EditionTables::row(e); row.toolbar)
+            names << QString::fromUtf8(row.displayName);
     return names;
 }
 
@@ -122,9 +71,9 @@ QString layoutToolbar(const QString &layout)
 QStringList allToolbars()
 {
     QStringList names;
-    for (const Row &row : kRows)
-        if (!names.contains(QLatin1String(row.toolbar)))
-            names << QString::fromLatin1(row.toolbar);
+    for (int e = 0; e < EditionTables::kEditionCount; ++e)
+        if (const char *toolbar = EditionTables::row(e).toolbar; toolbar && !names.contains(QLatin1String(toolbar)))
+            names << QString::fromLatin1(toolbar);
     names << layoutToolbar(kDrawWindow) << layoutToolbar(kPhotoCatalogLayout);
     return names;
 }

@@ -18,12 +18,12 @@ struct Choice
     QStringList hidden;   // object names of the controls to hide
 };
 
-// The row for an edition display name (exact, case-sensitive, first match);
-// nothing when no row matches: the layout's own toolbar stays and nothing
-// is hidden.
+// The chrome the edition table gives the edition of that display name;
+// nothing when it names no toolbar: the layout's own toolbar stays and
+// nothing is hidden.
 std::optional<Choice> choiceForEdition(const QString &editionName);
 
-// The display names of the table, in order ("Brask" and "Brask 2" are two).
+// The display names of the editions that name a toolbar, in table order.
 QStringList tableEditionNames();
 
 // The layout the window is built from: "PhotoCatalogSettingsWindowController"

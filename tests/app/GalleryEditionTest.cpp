@@ -10,7 +10,6 @@
 #include "platform/AlertWindow.h"
 #include "app/WelcomeWindowController.h"
 #include "media/GalleryGenerator.h"
-#include "media/MediaLibrary.h"
 #include "window/media/AddPhotoSettingsWindowController.h"
 #include "window/media/FileCatalogSettingsWindowController.h"
 #include "window/media/PhotoCatalogSettingsWindowController.h"
@@ -205,7 +204,7 @@ TEST_F(GalleryEditionTest, CancelStopsAScanAndAGenerationSilently)
     // An earlier scan stays when a new one is cancelled.
     ZibFileList earlier(1);
     earlier[0].filePath = QStringLiteral("/earlier.jpg");
-    MediaLibrary::scannedMediaFiles() = earlier;
+    MediaRunner::shared().scannedMediaFiles() = earlier;
     PhotoCatalogSettingsWindowController *window = PhotoCatalogSettingsWindowController::showShared(root + QStringLiteral("/out"));
     QDir().mkpath(root + QStringLiteral("/out"));
     Alert::clearRecorded();
@@ -235,7 +234,7 @@ TEST_F(GalleryEditionTest, CancelStopsAScanAndAGenerationSilently)
     EXPECT_EQ(ProgressIndicatorWindowController::current(), nullptr);
     ASSERT_TRUE(waitForWorkerEnd(1)) << "the cancelled scan's worker never ended";
     EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
-    ASSERT_EQ(MediaLibrary::scannedMediaFiles().size(), 1);
+    ASSERT_EQ(MediaRunner::shared().scannedMediaFiles().size(), 1);
 
     // A generation of 1,000 copied photos.
     ZibFileList thousand;
@@ -244,7 +243,7 @@ TEST_F(GalleryEditionTest, CancelStopsAScanAndAGenerationSilently)
         f.filePath = media + QStringLiteral("/d0/p%1.jpg").arg(i);
         thousand << f;
     }
-    MediaLibrary::scannedMediaFiles() = thousand;
+    MediaRunner::shared().scannedMediaFiles() = thousand;
     window->duplicateOptionSegmentedControl->setSelectedSegment(1);
     ApplicationCommands::perform(QStringLiteral("generateGallery:"), window->selectFolderButton);
     ASSERT_TRUE(MediaRunner::shared().isRunning());

@@ -8,6 +8,7 @@
 #include "canvas/SKTGraphicView.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/DataCentre.h"
+#include "edition/EditionTables.h"
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PageReadValues.h"
@@ -148,7 +149,7 @@ TEST_P(PrintTemplatesPopups, ListTheEditionsTemplatesAndApplyAChange)
     QComboBox *box = shownPopup(window.get());
     ASSERT_TRUE(box) << "no template pop-up on the toolbar";
     const std::optional<TemplateSelection::Member> member = TemplateSelection::memberForPopup(box->objectName());
-    EXPECT_EQ(member->edition, edition);
+    EXPECT_EQ(QString::fromUtf8(EditionTables::row(member->edition).displayName), edition);
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);

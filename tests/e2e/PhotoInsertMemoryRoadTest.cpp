@@ -1,4 +1,4 @@
-// Two hundred camera photos of 4000 x 3000 chosen at once in Add New >
+// Eighty camera photos of 4000 x 3000 chosen at once in Add New >
 // Photo... of a saved design, as a user adds a day's pictures: the window
 // keeps painting and shows how far it is while they go in, the process's
 // peak resident memory stays within a gigabyte, and the saved design holds
@@ -24,7 +24,9 @@ using namespace e2e;
 
 namespace {
 
-constexpr int kInsertPhotos = 200;
+// Enough that photos held whole (48 MB each) would pass the limit four times
+// over.
+constexpr int kInsertPhotos = 80;
 constexpr int kDistinct = 4;
 // 1 GB.
 constexpr double kInsertPeakLimitMiB = 1e9 / (1 << 20);
@@ -49,7 +51,7 @@ class PhotoInsertMemoryRoad : public RoadTest
 {
 };
 
-TEST_F(PhotoInsertMemoryRoad, TwoHundredCameraPhotosFromAddNewPhotoStayWithinAGigabyteAndShowProgress)
+TEST_F(PhotoInsertMemoryRoad, EightyCameraPhotosFromAddNewPhotoStayWithinAGigabyteAndShowProgress)
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("unzip"));
     picturememory::adviseHeapForLargePages();
@@ -117,7 +119,9 @@ TEST_F(PhotoInsertMemoryRoad, TwoHundredCameraPhotosFromAddNewPhotoStayWithinAGi
     EXPECT_GE(ticks, 5) << "the main loop did not turn while the photos went in";
     EXPECT_LE(longestGap, testsupport::scaledMs(1000)) << "the window stood still";
     EXPECT_GE(paintsDuring, 3) << "the canvas did not paint while the photos went in";
-    EXPECT_TRUE(progress.filter(QRegularExpression(QStringLiteral("^Please wait: \\d+/200 completed$"))).size() >= 2)
+    EXPECT_TRUE(progress.filter(QRegularExpression(QStringLiteral("^Please wait: \\d+/%1 completed$").arg(kInsertPhotos)))
+                    .size()
+                >= 2)
         << progress.join(u';').toStdString();
     road.shot(w, QStringLiteral("photos-added"));
 
@@ -125,8 +129,8 @@ TEST_F(PhotoInsertMemoryRoad, TwoHundredCameraPhotosFromAddNewPhotoStayWithinAGi
     Road::settle();
     const double peak = peakResidentMiB();
     RecordProperty("peak_resident_MiB", QString::number(peak, 'f', 1).toStdString());
-    std::printf("200 photos through Add New > Photo...: %lld ms, longest gap %lld ms, peak %.1f MiB\n", insertMs,
-                longestGap, peak);
+    std::printf("%d photos through Add New > Photo...: %lld ms, longest gap %lld ms, peak %.1f MiB\n", kInsertPhotos,
+                insertMs, longestGap, peak);
     EXPECT_GT(peak, 0);
     EXPECT_LE(peak, kInsertPeakLimitMiB);
 

@@ -142,9 +142,10 @@ TEST_F(LabelTemplateChoiceTest, EveryPopupIsOnItsEditionsToolbar)
     QSet<QString> popups;
     for (const TemplateSelection::Member &m : members) {
         popups.insert(m.popup);
-        const std::optional<EditionChrome::Choice> choice = EditionChrome::choiceForEdition(m.edition);
-        ASSERT_TRUE(choice) << m.edition.toStdString();
-        EXPECT_TRUE(EditionChrome::toolbarItems(choice->toolbar).contains(m.popup)) << m.edition.toStdString();
+        const QString edition = QString::fromUtf8(EditionTables::row(m.edition).displayName);
+        const std::optional<EditionChrome::Choice> choice = EditionChrome::choiceForEdition(edition);
+        ASSERT_TRUE(choice) << edition.toStdString();
+        EXPECT_TRUE(EditionChrome::toolbarItems(choice->toolbar).contains(m.popup)) << edition.toStdString();
     }
     const QStringList names = EditionChrome::templatePopupNames();
     EXPECT_EQ(popups, QSet<QString>(names.begin(), names.end()));

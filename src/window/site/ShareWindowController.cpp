@@ -1,6 +1,7 @@
 #include "window/site/ShareWindowController.h"
 
 #include "edition/EditionFamily.h"
+#include "edition/EditionTables.h"
 #include "platform/ImageResources.h"
 #include "widgets/NamedWidget.h"
 
@@ -63,35 +64,34 @@ QStringList ShareWindowController::buttonNamesForEdition(const QString &e)
 {
     struct Row
     {
-        std::initializer_list<const char *> editions;
+        const char *editions; // edition numbers, as the edition table counts them
         QStringList names;
     };
     const Row rows[] = {
-        {{"HTML Zib Pro", "Brask", "Brask 2"}, {kLaunch, kCopyLink, kEmail, kFacebook, kTwitter, kMessages, kRate}},
-        {{"Drovik Forms Pro", "Drovik Forms Pro 2"}, {kLaunch, kCopyLink, kFacebook, kTwitter, kMessages, kRate}},
-        {{"Pelorin Markup", "Pelorin Markup Express", "Pirrow Image Notes", "Pelorin Rivuz Iruda Zur", "Hierra Pro",
-          "Hierra Pro 2"},
+        {"E00-E01, E04", {kLaunch, kCopyLink, kEmail, kFacebook, kTwitter, kMessages, kRate}},
+        {"E16, E31", {kLaunch, kCopyLink, kFacebook, kTwitter, kMessages, kRate}},
+        {"E08-E09, E20, E22-E24",
          {kPng, kJpeg, kPdf, kCopyImage, kFacebook, kTwitter, kMessages, kEmail, kAirDrop, kRate}},
-        {{"Pelorin Label Maker"}, {kPng, kJpeg, kPdf, kCopyImage, kEmail, kAirDrop, kRate}},
-        {{"Pelorin PDF Author"}, {kJpeg, kPdf, kFast, kPdfBook, kCopyImage, kFacebook, kTwitter, kMessages, kEmail, kRate}},
-        {{"Pennoc Ambrel", "Postrel Pro"}, {kPng, kCopyImage, kMessages, kAirDrop, kRate}},
-        {{"RI Ruvuzozu Dide Rarovadu"}, {kEmail, kPng, kJpeg, kPdf, kCopyImage, kMessages, kAirDrop, kRate}},
-        {{"Tolvane Envelope Designer"}, {kEmail, kPng, kCopyImage, kRate}},
-        {{"Tolvane dOrov Uvuvozozi", "Krandel Mails Express"},
+        {"E19", {kPng, kJpeg, kPdf, kCopyImage, kEmail, kAirDrop, kRate}},
+        {"E25", {kJpeg, kPdf, kFast, kPdfBook, kCopyImage, kFacebook, kTwitter, kMessages, kEmail, kRate}},
+        {"E17-E18", {kPng, kCopyImage, kMessages, kAirDrop, kRate}},
+        {"E40", {kEmail, kPng, kJpeg, kPdf, kCopyImage, kMessages, kAirDrop, kRate}},
+        {"E42", {kEmail, kPng, kCopyImage, kRate}},
+        {"E07, E41",
          {kPng, kJpeg, kPdf, kCopyImage, kFacebook, kTwitter, kMessages, kAirDrop, kRate}},
-        {{"Krandel Mails Pro 2"}, {kPng, kCopyImage, kFacebook, kTwitter, kMessages, kAirDrop, kRate}},
-        {{"Pelorin Greeting Card Designer"}, {kPng, kCopyImage, kEmail, kFacebook, kTwitter, kMessages, kAirDrop, kRate}},
-        {{"Scolan", "Scolan 2"}, {kPdf, kCopyImage, kMessages, kAirDrop, kRate}},
-        {{"Ruvanta Viewer"}, {kPdf, kPng}},
+        {"E06", {kPng, kCopyImage, kFacebook, kTwitter, kMessages, kAirDrop, kRate}},
+        {"E21", {kPng, kCopyImage, kEmail, kFacebook, kTwitter, kMessages, kAirDrop, kRate}},
+        {"E37-E38", {kPdf, kCopyImage, kMessages, kAirDrop, kRate}},
+        {"E34", {kPdf, kPng}},
         // A published collection is opened by its address.
-        {{"Chronalia"}, {kLaunch, kPng, kJpeg, kPdf, kCopyImage}},
+        {"E11", {kLaunch, kPng, kJpeg, kPdf, kCopyImage}},
     };
     // Share shows in the other editions' menus too: an empty panel would be
     // a dead command, so they get the page's own outputs.
     QStringList names{kPng, kJpeg, kPdf, kCopyImage};
-    const std::string edition = e.toStdString();
+    const int edition = EditionTables::editionForName(e);
     for (const Row &row : rows)
-        if (std::find(row.editions.begin(), row.editions.end(), edition) != row.editions.end()) {
+        if (EditionTables::editionInSet(edition, row.editions)) {
             names = row.names;
             break;
         }
