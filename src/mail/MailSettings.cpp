@@ -105,12 +105,14 @@ bool save(MailSettingsFields &fields, UserDefaults &defaults, SecretStore &secre
 {
     if (fields.port.trimmed().isEmpty())
         fields.port = QStringLiteral("25");
-    bool ok = true;
-    ok &= defaults.setString(fields.senderName, MailKeys::mailName);
-    ok &= defaults.setString(fields.senderAddress, MailKeys::mailAddress);
-    ok &= defaults.setString(fields.server, MailKeys::mailSMTPServer);
-    ok &= defaults.setString(fields.user, MailKeys::mailSMTPUsername);
-    ok &= defaults.setString(fields.port, MailKeys::mailPortnumber);
+    // One write: each field is weighed against what this store knew when the
+    // sheet was filled, not against what another instance's write just
+    // brought in, so a field the user left as it was never undoes theirs.
+    bool ok = defaults.setObjects({{MailKeys::mailName, fields.senderName},
+                                   {MailKeys::mailAddress, fields.senderAddress},
+                                   {MailKeys::mailSMTPServer, fields.server},
+                                   {MailKeys::mailSMTPUsername, fields.user},
+                                   {MailKeys::mailPortnumber, fields.port}});
     defaults.removeObjectForKey(MailKeys::mailPassword);
     if (!ok && error)
         *error = QStringLiteral("The mail settings could not be written.");
