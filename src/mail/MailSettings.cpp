@@ -101,16 +101,30 @@ MailAccount load()
     return load(UserDefaults::standard(), SecretStore::standard());
 }
 
-bool save(MailSettingsFields &fields, UserDefaults &defaults, SecretStore &secrets, QString *error)
+bool save(MailSettingsFields &fields, UserDefaults &defaults, SecretStore &secrets, QString *error,
+          const MailSettingsFields *shown)
 {
+    const auto untouched = [shown](QString MailSettingsFields::*field, const MailSettingsFields &now) {
+        return shown && (*shown).*field == now.*field;
+    };
+    // An empty port the user left empty keeps a port another instance stored.
+    const bool portLeft = untouched(&MailSettingsFields::port, fields)
+                          && (!fields.port.trimmed().isEmpty() || defaults.reloadObjectForKey(MailKeys::mailPortnumber).isValid());
     if (fields.port.trimmed().isEmpty())
         fields.port = QStringLiteral("25");
-    bool ok = true;
-    ok &= defaults.setString(fields.senderName, MailKeys::mailName);
-    ok &= defaults.setString(fields.senderAddress, MailKeys::mailAddress);
-    ok &= defaults.setString(fields.server, MailKeys::mailSMTPServer);
-    ok &= defaults.setString(fields.user, MailKeys::mailSMTPUsername);
-    ok &= defaults.setString(fields.port, MailKeys::mailPortnumber);
+    // One write of the fields changed: each is weighed against what this
+    // store knew when the sheet was filled, not against what another
+    // instance's write just brought in.
+    QVariantMap values;
+    for (const auto &[key, field] : {std::pair{MailKeys::mailName, &MailSettingsFields::senderName},
+                                     {MailKeys::mailAddress, &MailSettingsFields::senderAddress},
+                                     {MailKeys::mailSMTPServer, &MailSettingsFields::server},
+                                     {MailKeys::mailSMTPUsername, &MailSettingsFields::user}})
+        if (!untouched(field, fields))
+            values.insert(key, fields.*field);
+    if (!portLeft)
+        values.insert(MailKeys::mailPortnumber, fields.port);
+    bool ok = defaults.setObjects(values);
     defaults.removeObjectForKey(MailKeys::mailPassword);
     if (!ok && error)
         *error = QStringLiteral("The mail settings could not be written.");

@@ -84,7 +84,10 @@ MailSettingsFields storedFields(UserDefaults &defaults, SecretStore &secrets);
 // Stores every field (saveMailSettings); an empty port becomes "25" (also in
 // `fields`). The password goes into the store under {host, user or address};
 // false with `error` when the store or the settings file cannot be written.
-bool save(MailSettingsFields &fields, UserDefaults &defaults, SecretStore &secrets, QString *error = nullptr);
+// With `shown` (what the sheet showed when it opened), a field the user left
+// as it was is not stored: another instance may have changed it since.
+bool save(MailSettingsFields &fields, UserDefaults &defaults, SecretStore &secrets, QString *error = nullptr,
+          const MailSettingsFields *shown = nullptr);
 
 // Stores the segment's connection type at once (updatedConnection).
 void storeSegment(int segment, UserDefaults &defaults);

@@ -33,6 +33,17 @@ void TransferSettings::setValue(const QString &key, const QString &value)
     m_defaults->setString(value, key);
 }
 
+void TransferSettings::setValues(const QList<std::pair<QString, QString>> &values)
+{
+    QVariantMap map;
+    for (const auto &[key, value] : values) {
+        Q_ASSERT(key != TransferKeys::password);
+        if (key != TransferKeys::password)
+            map.insert(key, value);
+    }
+    m_defaults->setObjects(map);
+}
+
 QString TransferSettings::effectiveType(const QString &type)
 {
     return type.isEmpty() ? QStringLiteral("FTP") : type;

@@ -7,6 +7,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <utility>
+
 #include "platform/SecretStore.h"
 
 class UserDefaults;
@@ -37,6 +39,10 @@ public:
 
     QString value(const QString &key) const;   // one of the seven stored keys; "" when unset
     void setValue(const QString &key, const QString &value);
+    // Several at once, in one write of the settings file: each is weighed
+    // against this store as it stood, so a field left as it was does not undo
+    // another instance's change to it.
+    void setValues(const QList<std::pair<QString, QString>> &values);
 
     // "FTP", "SFTP" or "FTPS" as stored ("FTP" when unset).
     QString connectionType() const;

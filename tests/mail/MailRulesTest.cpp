@@ -141,6 +141,52 @@ TEST(MailSettingsTest, TwoInstancesSavingTheSheetKeepEachOthersSetting)
     EXPECT_EQ(MailSettings::load(f.defaults, f.secrets).senderName, QStringLiteral("BeeSender"));
 }
 
+// Both instances' sheets show the same settings; B saves one field
+// changed, then A picks a security setting (stored at once) and saves
+// another field from its sheet as it still shows it. Each pair of fields,
+// in either order: both changes are in the file.
+TEST(MailSettingsTest, TwoInstancesEachChangingOneFieldKeepBoth)
+{
+    const QList<QString MailSettingsFields::*> fields{&MailSettingsFields::senderName, &MailSettingsFields::senderAddress,
+                                                      &MailSettingsFields::server, &MailSettingsFields::user,
+                                                      &MailSettingsFields::port};
+    const QStringList keys{MailKeys::mailName, MailKeys::mailAddress, MailKeys::mailSMTPServer,
+                           MailKeys::mailSMTPUsername, MailKeys::mailPortnumber};
+    for (qsizetype inB = 0; inB < fields.size(); ++inB)
+        for (qsizetype inA = 0; inA < fields.size(); ++inA) {
+            if (inA == inB)
+                continue;
+            SettingsFixture f;
+            MailSettingsFields start{"Ann", "ann@x.test", "smtp.x.test", "u1", "pw", "587"};
+            ASSERT_TRUE(MailSettings::save(start, f.defaults, f.secrets));
+            UserDefaults b(f.defaults.storagePath());
+            MailSettingsFields sheetB = MailSettings::storedFields(b, f.secrets);
+            const MailSettingsFields shownA = MailSettings::storedFields(f.defaults, f.secrets);
+            MailSettingsFields sheetA = shownA;
+            sheetB.*fields[inB] = "from-b";
+            ASSERT_TRUE(MailSettings::save(sheetB, b, f.secrets));
+            MailSettings::storeSegment(1, f.defaults);
+            sheetA.*fields[inA] = "from-a";
+            ASSERT_TRUE(MailSettings::save(sheetA, f.defaults, f.secrets, nullptr, &shownA));
+            UserDefaults file(f.defaults.storagePath());
+            EXPECT_EQ(file.stringForKey(keys[inB]), "from-b") << "B changed " << keys[inB].toStdString() << ", A "
+                                                              << keys[inA].toStdString();
+            EXPECT_EQ(file.stringForKey(keys[inA]), "from-a") << "A changed " << keys[inA].toStdString();
+        }
+    // A's sheet showed no port; B stores one; A saves its name: B's port stays.
+    SettingsFixture f;
+    UserDefaults b(f.defaults.storagePath());
+    const MailSettingsFields shownA = MailSettings::storedFields(f.defaults, f.secrets);
+    MailSettingsFields sheetB = MailSettings::storedFields(b, f.secrets);
+    sheetB.port = "587";
+    ASSERT_TRUE(MailSettings::save(sheetB, b, f.secrets));
+    MailSettingsFields sheetA = shownA;
+    sheetA.senderName = "Ann";
+    ASSERT_TRUE(MailSettings::save(sheetA, f.defaults, f.secrets, nullptr, &shownA));
+    EXPECT_EQ(UserDefaults(f.defaults.storagePath()).stringForKey(MailKeys::mailPortnumber), "587");
+    EXPECT_EQ(UserDefaults(f.defaults.storagePath()).stringForKey(MailKeys::mailName), "Ann");
+}
+
 TEST(MailSettingsTest, AClearTextPasswordOfOldSettingsMovesIntoTheStore)
 {
     SettingsFixture f;

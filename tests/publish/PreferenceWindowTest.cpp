@@ -133,6 +133,45 @@ TEST_F(PreferenceWindowTest, SaveCleansTheValuesAndKeepsThePasswordOutOfTheSetti
     EXPECT_FALSE(file.contains("N3w-word"));
 }
 
+// Another instance of the edition saves one field of the same settings
+// file while this window shows the values from before; this window then
+// saves another. Each pair of fields: both changes are in the file.
+TEST_F(PreferenceWindowTest, AFieldLeftAsItWasKeepsAnotherInstancesChange)
+{
+    struct Field
+    {
+        const char *widget;
+        QString key;
+        QString theirs;
+        QString ours;
+    };
+    const QList<Field> fields{{"FTPServer", TransferKeys::server, "b.example.com", "a.example.com"},
+                              {"FTPRemotePath", TransferKeys::remotepath, "b/site", "a/site"},
+                              {"FTPUsername", TransferKeys::username, "bee", "ann"},
+                              {"FTPWebsiteBaseURL", TransferKeys::baseurl, "http://b.example.com", "http://a.example.com"},
+                              {"FTPServerPortNumber", TransferKeys::portnumber, "2121", "2020"}};
+    for (const Field &theirs : fields)
+        for (const Field &ours : fields) {
+            if (theirs.key == ours.key)
+                continue;
+            settings->setValues({{TransferKeys::server, "start.example.com"}, {TransferKeys::remotepath, "start"},
+                                 {TransferKeys::username, "start"}, {TransferKeys::baseurl, "http://start.example.com"},
+                                 {TransferKeys::portnumber, "21"}});
+            ASSERT_TRUE(settings->setPassword("pw"));
+            window = std::make_unique<PreferenceWindowController>(*settings);
+            window->showPreferencesPanel();
+            ASSERT_TRUE(UserDefaults(defaults->storagePath()).setString(theirs.theirs, theirs.key));
+            type(ours.widget, ours.ours);
+            click("saveAndCloseButton");
+            ASSERT_FALSE(window->isVisible()) << ours.widget;
+            UserDefaults file(defaults->storagePath());
+            EXPECT_EQ(file.stringForKey(theirs.key), theirs.theirs)
+                << "the other instance's " << theirs.widget << " lost to " << ours.widget;
+            EXPECT_EQ(file.stringForKey(ours.key), ours.ours) << ours.widget;
+        }
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+}
+
 TEST_F(PreferenceWindowTest, IncompleteValuesAskBeforeSaving)
 {
     type("FTPServer", QStringLiteral("ftp.example.com"));

@@ -157,6 +157,7 @@ void MailSettingWindowController::loadFields()
         return;
     m_loaded = true;
     const MailSettingsFields f = MailSettings::storedFields(UserDefaults::standard(), SecretStore::standard());
+    m_shown = f;
     m_name->setText(f.senderName);
     m_address->setText(f.senderAddress);
     m_server->setText(f.server);
@@ -197,8 +198,9 @@ bool MailSettingWindowController::saveMailSettings()
     MailSettingsFields f{m_name->text().trimmed(), m_address->text().trimmed(), m_server->text().trimmed(),
                          m_user->text().trimmed(), m_password->text(), m_port->text().trimmed()};
     QString error;
-    const bool ok = MailSettings::save(f, UserDefaults::standard(), SecretStore::standard(), &error);
+    const bool ok = MailSettings::save(f, UserDefaults::standard(), SecretStore::standard(), &error, &m_shown);
     m_port->setText(f.port);
+    m_shown = f;
     if (!ok) {
         Alert::run(localized("Settings not saved"), error, {localized("OK")});
         return false;

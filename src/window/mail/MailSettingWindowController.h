@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "mail/MailSettings.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -80,6 +82,7 @@ private:
     QPushButton *m_save;
     QPointer<MailSendJob> m_job;
     bool m_loaded = false;
+    MailSettingsFields m_shown; // the fields as loaded or last saved
     bool m_clearTextAccepted = false; // "Save Anyway" given while shown
 
     // The one sheet, made by shared.

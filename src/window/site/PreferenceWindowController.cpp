@@ -50,6 +50,11 @@ PreferenceWindowController::~PreferenceWindowController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     delete m_logWindow;
+    // The fields outlive this object's members: a focus change while they
+    // go stores nothing.
+    for (QLineEdit *f : {m_server, m_username, m_password, m_baseUrl, m_port, m_remotePath})
+        if (f)
+            disconnect(f, nullptr, this, nullptr);
 }
 
 void PreferenceWindowController::build()
@@ -159,7 +164,12 @@ void PreferenceWindowController::build()
 
 void PreferenceWindowController::bindField(QLineEdit *field, const QString &key)
 {
-    connect(field, &QLineEdit::editingFinished, this, [this, field, key] { m_settings.setValue(key, field->text()); });
+    connect(field, &QLineEdit::editingFinished, this, [this, field, key] {
+        if (m_shown.value(key) == field->text())
+            return;
+        m_settings.setValue(key, field->text());
+        m_shown.insert(key, field->text());
+    });
 }
 
 void PreferenceWindowController::showPreferencesPanel()
@@ -188,6 +198,7 @@ void PreferenceWindowController::refreshSettings()
     for (const auto &[f, key] : fields) {
         const QSignalBlocker block(f);
         f->setText(m_settings.value(key));
+        m_shown.insert(key, f->text());
     }
     {
         const QSignalBlocker block(m_password);
@@ -218,11 +229,15 @@ void PreferenceWindowController::runValueVerifications()
     for (QLineEdit *f : {m_server, m_remotePath, m_baseUrl})
         f->setText(TransferSettings::pathChecks(f->text()));
     m_baseUrl->setText(TransferSettings::URLCheck(m_baseUrl->text()));
-    m_settings.setValue(TransferKeys::server, m_server->text());
-    m_settings.setValue(TransferKeys::remotepath, m_remotePath->text());
-    m_settings.setValue(TransferKeys::username, m_username->text());
-    m_settings.setValue(TransferKeys::baseurl, m_baseUrl->text());
-    m_settings.setValue(TransferKeys::portnumber, m_port->text());
+    QList<std::pair<QString, QString>> changed;
+    for (const auto &[key, field] : {std::pair{TransferKeys::server, m_server}, {TransferKeys::remotepath, m_remotePath},
+                                     {TransferKeys::username, m_username}, {TransferKeys::baseurl, m_baseUrl},
+                                     {TransferKeys::portnumber, m_port}})
+        if (m_shown.value(key) != field->text()) {
+            changed.append({key, field->text()});
+            m_shown.insert(key, field->text());
+        }
+    m_settings.setValues(changed);
     // The password belongs to the account as it now stands.
     m_settings.setPassword(m_password->text());
 }

@@ -6,6 +6,7 @@
 // Text fields store an edit under their key when it is committed; protocol
 // and mode store at once. The password goes to the SecretStore only.
 #include <QDialog>
+#include <QHash>
 #include <memory>
 
 #include "publish/ConnectionTest.h"
@@ -63,6 +64,9 @@ private:
     void testFinished(ConnectionTest::Outcome outcome, const QString &address);
 
     TransferSettings m_settings;
+    // Each field's text as last shown or stored: only a field the user
+    // changed is stored, so another instance's change of the others stays.
+    QHash<QString, QString> m_shown;
     std::unique_ptr<ConnectionTest> m_test;
     QLineEdit *m_server = nullptr;
     QLineEdit *m_username = nullptr;
