@@ -1057,11 +1057,12 @@ TEST_F(ShopWindowsTest, ACancelOrALostConnectionWhileAFileGoesLiveIsToldAsTheSer
             ASSERT_TRUE(QDir().mkpath(QFileInfo(peer.served(rel)).absolutePath()));
             ASSERT_TRUE(testsupport::writeFile(peer.served(rel), "mine: " + rel.toUtf8()));
         }
-        if (QByteArray(c.protocol) == "SFTP")
+        if (QByteArray(c.protocol) == "SFTP") {
             ASSERT_EQ(testsupport::run(QStringLiteral("chown"), {QStringLiteral("-R"), peer.user() + u':' + peer.user(),
                                                                  peer.servedRoot()})
                           .exitCode,
                       0);
+        }
 
         QSignalSpy ended(shop, &ShopSettingsWindowController::uploadEnded);
         Alert::clearRecorded();
