@@ -18,6 +18,7 @@ class QScrollArea;
 class QTimer;
 class SKTCanvasEditor;
 class SKTTable;
+class SKTText;
 
 class SKTGraphicView : public QWidget
 {
@@ -118,6 +119,9 @@ private:
     void closeDragUndoGroup(const QString &name);
     void applyZoomToHandles() const;
     QColor effectivePageColor() const;
+    // After typing into a plain box of a fixed page: the box grows downward
+    // (to the canvas's foot at most) until every letter typed shows.
+    void growBoxToShowTyping(SKTText &box);
 
     SKTCanvasEditor *m_editor;
     SKTInPlaceEditing m_editing{this};

@@ -2,6 +2,7 @@
 // computation that drawing and the page generator share.
 #include "model/SKTTable.h"
 #include "model/FontFallback.h"
+#include "model/SKTTextLayout.h"
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -135,7 +136,7 @@ QFont SKTTable::cellFont(const QString &family, int size)
         FontFallback::applyStack(f, family);
     // Canvas units are points drawn one to one, so sizes are pixel sizes.
     f.setPixelSize(size > 0 ? size : 12);
-    return f;
+    return SKTTextLayout::keepingLetters(f);
 }
 
 Qt::Alignment SKTTable::alignmentForWord(const QString &word)
@@ -192,10 +193,10 @@ std::unique_ptr<QTextDocument> SKTTable::cellTextDocument(const myTextView &cell
     doc->setDocumentMargin(0);
     const QFont font = cellFont(cell.familyName(), cell.fontSize());
     doc->setDefaultFont(font);
-    // Lines break between words only, as the published page breaks them; a
-    // word wider than the cell runs over and counts as cut.
+    // Lines break between words; a word wider than the cell breaks where it
+    // reaches the side, so no letter runs past it.
     QTextOption option = doc->defaultTextOption();
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc->setDefaultTextOption(option);
     doc->setPlainText(cell.text());
     doc->setTextWidth(std::max(0, width));
