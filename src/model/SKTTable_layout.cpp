@@ -7,7 +7,6 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -80,24 +79,19 @@ QRect cellRectWith(const SKTTable &t, int row, int column, int b)
 // whether some line is left out.
 int fittingTextHeight(QTextDocument &doc, int maxHeight, bool *cut)
 {
-    QList<qreal> tops;
-    QAbstractTextDocumentLayout *layout = doc.documentLayout();
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        const QRectF br = layout->blockBoundingRect(block);
-        const QTextLayout *tl = block.layout();
-        for (int i = 0; i < tl->lineCount(); ++i)
-            tops.append(br.top() + tl->lineAt(i).y());
-    }
-    const qreal total = doc.size().height();
+    (void)doc.size(); // laid out
     qreal used = 0;
     *cut = false;
-    for (int i = 0; i < tops.size(); ++i) {
-        const qreal bottom = i + 1 < tops.size() ? tops.at(i + 1) : total;
-        if (bottom > maxHeight + 1e-6) {
-            *cut = true;
-            break;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *tl = block.layout();
+        for (int i = 0; tl && i < tl->lineCount(); ++i) {
+            const qreal bottom = SKTTextLayout::lineFoot(doc, block, i);
+            if (bottom > maxHeight + 1e-6) {
+                *cut = true;
+                return int(used);
+            }
+            used = bottom;
         }
-        used = bottom;
     }
     return int(used);
 }

@@ -10,6 +10,7 @@
 
 class QPainter;
 class QRectF;
+class QTextBlock;
 class QTextDocument;
 class SKTText;
 
@@ -54,6 +55,11 @@ struct Result {
     bool overflows = false;   // text that is not blank follows the last line that fits, or a
                               // word of a line that fits is wider than the box
 };
+// The foot of line `line` of `block` in a laid-out `doc`: the foot of its
+// slot where the block's lines have a fixed height, else the top of the
+// line after it (the block's foot for its last line). A line fits a height
+// its foot does not pass.
+double lineFoot(const QTextDocument &doc, const QTextBlock &block, int line);
 // Lays the text out `container`.width wide; only whole lines that fit in
 // `container`.height count.
 Result layOut(QTextDocument &doc, const QSizeF &container);
@@ -74,10 +80,11 @@ Laid laidOutText(const SKTText &text, double alpha, const QSizeF &container);
 int laidOutTextCount();
 
 // Draws the laid-out `doc` at the painter's origin, inside `clip` only:
-// the lines whose top lies above its foot less half a point (the lines that
-// fit a foot set at the height they use), and of those the glyphs wholly
-// between its sides. Nothing else is drawn, not even under a clip, so that
-// a PDF's text holds just the letters its paper shows.
+// the lines that fit its height (their foot less than a point below its
+// foot, as a foot set at the whole points the lines use leaves them), and
+// of those the glyphs wholly between its sides. Nothing else is drawn, not
+// even under a clip, so that a PDF's text holds just the letters its paper
+// shows.
 void drawInside(QPainter *painter, const QTextDocument &doc, const QRectF &clip);
 
 } // namespace SKTTextLayout

@@ -6,7 +6,6 @@
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QTextDocument>

@@ -214,6 +214,20 @@ void fillDocument(QTextDocument &doc, const SKTText &text, double alpha)
     cursor.mergeBlockFormat(block);
 }
 
+double lineFoot(const QTextDocument &doc, const QTextBlock &block, int line)
+{
+    const QRectF br = doc.documentLayout()->blockBoundingRect(block);
+    const QTextLayout *tl = block.layout();
+    const int n = tl ? tl->lineCount() : 0;
+    // Lines of a fixed height fill slots of that height, whatever their
+    // glyphs need: the glyphs sit inside the slot, or stand out of it above.
+    const QTextBlockFormat format = block.blockFormat();
+    const double fixed = format.lineHeightType() == QTextBlockFormat::FixedHeight ? format.lineHeight() : 0.0;
+    if (fixed > 0)
+        return br.top() + (line + 1) * fixed;
+    return (line + 1 < n) ? br.top() + tl->lineAt(line + 1).y() : br.bottom();
+}
+
 Result layOut(QTextDocument &doc, const QSizeF &container)
 {
     Result result;
@@ -222,24 +236,13 @@ Result layOut(QTextDocument &doc, const QSizeF &container)
         return result;
     }
     doc.setTextWidth(container.width());
-    QAbstractTextDocumentLayout *layout = doc.documentLayout();
     (void)doc.size(); // lays the whole document out
     const double limit = container.height() + 1e-6;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        const QRectF br = layout->blockBoundingRect(block);
         const QTextLayout *tl = block.layout();
         const int n = tl ? tl->lineCount() : 0;
-        // Lines of a fixed height fill slots of that height, whatever
-        // their glyphs need.
-        const QTextBlockFormat format = block.blockFormat();
-        const double fixed =
-            format.lineHeightType() == QTextBlockFormat::FixedHeight ? format.lineHeight() : 0.0;
         for (int i = 0; i < n; ++i) {
-            double bottom;
-            if (fixed > 0)
-                bottom = br.top() + (i + 1) * fixed;
-            else
-                bottom = (i + 1 < n) ? br.top() + tl->lineAt(i + 1).y() : br.bottom();
+            const double bottom = lineFoot(doc, block, i);
             if (bottom > limit) {
                 const QString rest = doc.toPlainText().mid(block.position() + tl->lineAt(i).textStart());
                 result.overflows = !rest.trimmed().isEmpty();
@@ -343,9 +346,9 @@ void drawInside(QPainter *painter, const QTextDocument &doc, const QRectF &clip)
     // The clip is for the eye only: a PDF keeps the text of what is drawn
     // under it, so what lies outside is never drawn at all.
     painter->setClipRect(clip, Qt::IntersectClip);
-    // A line whose top lies within half a point of the foot is the first
-    // that does not fit (the foot may be a whole-point height).
-    const double foot = clip.bottom() - 0.5;
+    // A line is drawn when its foot lies above the clip's: the clip may end
+    // at the whole point below the last line that fits.
+    const double foot = clip.bottom() + 1.0 - 1e-6;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const QTextLayout *layout = block.layout();
         if (!layout || !block.isVisible())
@@ -354,7 +357,7 @@ void drawInside(QPainter *painter, const QTextDocument &doc, const QRectF &clip)
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             const double top = origin.y() + line.y();
-            if (top >= foot || top + line.height() <= clip.top())
+            if (lineFoot(doc, block, i) >= foot || top + line.height() <= clip.top())
                 continue;
             // Fragment by fragment, so that each keeps its own colour.
             for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {

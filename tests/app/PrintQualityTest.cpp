@@ -617,7 +617,8 @@ TEST_F(PrintQualityTest, OverflowingTextIsMarkedAndPrintingAsksFirst)
 namespace {
 
 // The text of the lines of `doc` whose foot lies within `height`: what a
-// box or cell of that height shows.
+// box or cell of that height shows. A line of a fixed height takes a slot
+// of that height, whatever its glyphs need.
 QString linesWithin(const QTextDocument &doc, double height)
 {
     QString shown;
@@ -629,7 +630,7 @@ QString linesWithin(const QTextDocument &doc, double height)
         for (int i = 0; layout && i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             const double top = layout->position().y() + line.y();
-            const double foot = fixed > 0 ? top + fixed : top + line.height();
+            const double foot = fixed > 0 ? layout->position().y() + (i + 1) * fixed : top + line.height();
             if (foot > height + 0.5)
                 return shown;
             shown += block.text().mid(line.textStart(), line.textLength());
@@ -721,14 +722,14 @@ TEST_P(PrintedWords, TheJobsTextIsWhatThePaperShows)
     std::shared_ptr<SKTText> broken = addText(longWord(1), QRectF(280, top, 240, 90), 16);
     ASSERT_LE(top + 95, canvas.height()) << "the canvas is too small for the design";
     ASSERT_LE(broken->bounds().right(), canvas.width()) << "the canvas is too small for the design";
-    // And the edition's own new text box in its own type, below them, as
-    // tall as the canvas leaves it.
-    auto preset = std::dynamic_pointer_cast<SKTText>(window->inserter()->addNewSelectedTextView(0));
-    ASSERT_TRUE(preset);
-    const QRectF made = preset->bounds();
-    preset->setBounds(QRectF(20, top + 105, std::min(made.width(), canvas.width() - 40),
-                             std::min(made.height(), canvas.height() - top - 110)));
-    preset->setTextString(QStringLiteral("Dear ") + longWord(4));
+    // And one in large type, its lines spaced wider and set in the middle
+    // of the box, as tall as the canvas leaves it.
+    std::shared_ptr<SKTText> preset = addText(QStringLiteral("Dear ") + longWord(4),
+                                              QRectF(20, top + 105, std::min(600.0, canvas.width() - 40),
+                                                     std::min(126.0, canvas.height() - top - 110)),
+                                              36);
+    preset->setLineSpacing(1.3f);
+    preset->setVerticalAlignment(1);
 
     // What the canvas shows of each, from its layout.
     QStringList shown;
@@ -754,7 +755,7 @@ TEST_P(PrintedWords, TheJobsTextIsWhatThePaperShows)
         cellsCut += cl.textCut ? 1 : 0;
     }
     ASSERT_EQ(shown.size(), 7);
-    EXPECT_FALSE(shown.at(3).isEmpty()) << "the edition's text box shows no line";
+    EXPECT_FALSE(shown.at(3).isEmpty()) << "the box in large type shows no line";
     EXPECT_EQ(withoutSpaces(shown.at(5)), withoutSpaces(cellTexts.at(1)));
     EXPECT_GE(cellsCut, 1) << "no cell hides a line";
 
@@ -764,9 +765,11 @@ TEST_P(PrintedWords, TheJobsTextIsWhatThePaperShows)
     QString text = withoutSpaces(QString::fromUtf8(
         testsupport::run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), job, QStringLiteral("-")}).out));
     const QString printed = text;
-    for (const QString &letters : cut)
-        if (!letters.isEmpty())
+    for (const QString &letters : cut) {
+        if (!letters.isEmpty()) {
             EXPECT_FALSE(printed.contains(letters)) << "hidden letters \"" << letters.toStdString() << "\" are in the job";
+        }
+    }
     // Each object's lines on every copy, and nothing else: the longest first,
     // as a shorter one could be part of it.
     QStringList expected;

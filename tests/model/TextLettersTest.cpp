@@ -21,16 +21,18 @@ namespace {
 
 struct LettersCase
 {
+    const char *name;
     const char *face;
     const char *text;
     double width;  // of the box
     double height; // of the box
     const char *shown; // what the paper shows, spaces aside
+    float lineSpacing = 0; // the box's own when 0
 };
 
 void PrintTo(const LettersCase &c, std::ostream *os)
 {
-    *os << c.face << ": " << c.text << " in " << c.width << " x " << c.height;
+    *os << c.face << " " << c.name << ": " << c.text << " in " << c.width << " x " << c.height;
 }
 
 QString lettersOnly(QString text)
@@ -66,6 +68,8 @@ TEST_P(TextLetters, APdfHoldsTheLettersTheBoxShows)
                                          {QStringLiteral("fontFamily"), QString::fromLatin1(c.face)},
                                          {QStringLiteral("fontSize"), QStringLiteral("16")},
                                          {QStringLiteral("fontColor"), QStringLiteral("000000")}});
+    if (c.lineSpacing > 0)
+        box->setLineSpacing(c.lineSpacing);
     const bool whole = lettersOnly(QString::fromLatin1(c.text)) == QString::fromLatin1(c.shown);
     EXPECT_EQ(box->textOverflows(), !whole);
 
@@ -105,10 +109,13 @@ std::vector<LettersCase> lettersCases()
     // DejaVu joins ff and fi; Lato ft as well; Vollkorn swaps f for other
     // forms before some letters even without its ligatures.
     for (const char *face : {"DejaVu Sans", "Lato", "Vollkorn"}) {
-        out.push_back({face, kLigatures, 420, 60, "gewissenhaftfriendofficefishafflict"});
-        out.push_back({face, kLongWord, 240, 110, kLongWord});
-        out.push_back({face, kDear, 240, 40, "Dear"});
+        out.push_back({"Ligatures", face, kLigatures, 420, 60, "gewissenhaftfriendofficefishafflict"});
+        out.push_back({"LongWord", face, kLongWord, 240, 110, kLongWord});
+        out.push_back({"HiddenLine", face, kDear, 240, 40, "Dear"});
     }
+    // Lines closer than their type: each stands out of its slot above, so
+    // the hidden one starts inside the box.
+    out.push_back({"HiddenCloseLine", "DejaVu Sans", kDear, 240, 30, "Dear", 0.8f});
     return out;
 }
 
@@ -116,6 +123,5 @@ std::vector<LettersCase> lettersCases()
 
 INSTANTIATE_TEST_SUITE_P(Faces, TextLetters, ::testing::ValuesIn(lettersCases()),
                          [](const ::testing::TestParamInfo<LettersCase> &info) {
-                             const char *kind = info.index % 3 == 0 ? "Ligatures" : info.index % 3 == 1 ? "LongWord" : "HiddenLine";
-                             return QString::fromLatin1(info.param.face).remove(u' ').toStdString() + kind;
+                             return QString::fromLatin1(info.param.face).remove(u' ').toStdString() + info.param.name;
                          });
