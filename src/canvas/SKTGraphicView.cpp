@@ -8,6 +8,7 @@
 #include "canvas/SKTTableCellEditingView.h"
 #include "canvas/SharpPictureCopies.h"
 #include "insertion/ObjectInserter.h"
+#include "insertion/ObjectInserterSupport.h"
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
@@ -396,10 +397,31 @@ void SKTGraphicView::stopEditing()
         const std::weak_ptr<SKTText> weak = box;
         typingStep([&] {
             undo->registerUndo([undo, weak, before, after] { setBoxText(undo, weak, before, after); }, box.get());
+            growBoxToShowTyping(*box);
         });
     }
     if (graphic)
         needsDisplayInRect(graphic->drawingBounds());
+}
+
+void SKTGraphicView::growBoxToShowTyping(SKTText &box)
+{
+    // A responsive page's sections size their members; a shape keeps its
+    // proportions.
+    const QString shape = box.bubbleShape();
+    const bool plainBox = shape.isEmpty() || shape == QLatin1String("(null)") || shape == QLatin1String("rectangle");
+    if (EditionSettings::shared().responsiveMode || box.textType() != QLatin1String("Text") || !plainBox)
+        return;
+    // The search for the height tries many on a copy the page does not
+    // observe; only the one it settles on is a change of the box, recorded
+    // in the typing's step.
+    const QRectF was = box.bounds();
+    const auto trial = std::make_shared<SKTText>();
+    trial->initWithProperties(box.properties());
+    trial->setBounds(was);
+    insertion::growToShowText(*trial, m_canvasSize.height() - was.y());
+    if (trial->bounds() != was)
+        box.setBounds(trial->bounds());
 }
 
 // --- Mouse ---

@@ -21,6 +21,7 @@ class QTimer;
 class SKTCanvasEditor;
 class SharpPictureCopies;
 class SKTTable;
+class SKTText;
 
 class SKTGraphicView : public QWidget
 {
@@ -124,6 +125,9 @@ private:
     void closeDragUndoGroup(const QString &name);
     void applyZoomToHandles() const;
     QColor effectivePageColor() const;
+    // After typing into a plain box of a fixed page: the box grows downward
+    // (to the canvas's foot at most) until every letter typed shows.
+    void growBoxToShowTyping(SKTText &box);
 
     SKTCanvasEditor *m_editor;
     SKTInPlaceEditing m_editing{this};

@@ -59,8 +59,9 @@ SKTTableCellEditingView::SKTTableCellEditingView(const std::shared_ptr<SKTTable>
     // The cell's own text storage: no copy to write back.
     setDocument(storage.get());
     storage->setDocumentMargin(0);
-    // Lines break where the cell breaks them when drawn: between words.
-    setWordWrapMode(QTextOption::WordWrap);
+    // Lines break where the cell breaks them when drawn: between words, and
+    // inside a word wider than the cell.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setUndoRedoEnabled(true);
     m_attached = true;
     connect(this, &QTextEdit::textChanged, this, &SKTTableCellEditingView::fitHeight);

@@ -247,10 +247,7 @@ void SKTTable::paintLayout(QPainter *painter, const SKTTableLayout &layout, bool
             // Lines that do not fit in the cell are not drawn, nor the
             // letters of a word that runs past its side.
             const QRectF shown(0, 0, rect.width(), cl.textHeight);
-            if (cl.textCut && SKTTextLayout::reachesPastSides(*doc, shown))
-                SKTTextLayout::drawInside(painter, *doc, shown);
-            else
-                doc->drawContents(painter, shown);
+            SKTTextLayout::drawInside(painter, *doc, shown);
             painter->restore();
         }
         if (cell.selected())

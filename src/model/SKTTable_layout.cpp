@@ -2,11 +2,11 @@
 // computation that drawing and the page generator share.
 #include "model/SKTTable.h"
 #include "model/FontFallback.h"
+#include "model/SKTTextLayout.h"
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -79,24 +79,19 @@ QRect cellRectWith(const SKTTable &t, int row, int column, int b)
 // whether some line is left out.
 int fittingTextHeight(QTextDocument &doc, int maxHeight, bool *cut)
 {
-    QList<qreal> tops;
-    QAbstractTextDocumentLayout *layout = doc.documentLayout();
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        const QRectF br = layout->blockBoundingRect(block);
-        const QTextLayout *tl = block.layout();
-        for (int i = 0; i < tl->lineCount(); ++i)
-            tops.append(br.top() + tl->lineAt(i).y());
-    }
-    const qreal total = doc.size().height();
+    (void)doc.size(); // laid out
     qreal used = 0;
     *cut = false;
-    for (int i = 0; i < tops.size(); ++i) {
-        const qreal bottom = i + 1 < tops.size() ? tops.at(i + 1) : total;
-        if (bottom > maxHeight + 1e-6) {
-            *cut = true;
-            break;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *tl = block.layout();
+        for (int i = 0; tl && i < tl->lineCount(); ++i) {
+            const qreal bottom = SKTTextLayout::lineFoot(doc, block, i);
+            if (bottom > maxHeight + 1e-6) {
+                *cut = true;
+                return int(used);
+            }
+            used = bottom;
         }
-        used = bottom;
     }
     return int(used);
 }
@@ -135,7 +130,7 @@ QFont SKTTable::cellFont(const QString &family, int size)
         FontFallback::applyStack(f, family);
     // Canvas units are points drawn one to one, so sizes are pixel sizes.
     f.setPixelSize(size > 0 ? size : 12);
-    return f;
+    return SKTTextLayout::keepingLetters(f);
 }
 
 Qt::Alignment SKTTable::alignmentForWord(const QString &word)
@@ -192,10 +187,10 @@ std::unique_ptr<QTextDocument> SKTTable::cellTextDocument(const myTextView &cell
     doc->setDocumentMargin(0);
     const QFont font = cellFont(cell.familyName(), cell.fontSize());
     doc->setDefaultFont(font);
-    // Lines break between words only, as the published page breaks them; a
-    // word wider than the cell runs over and counts as cut.
+    // Lines break between words; a word wider than the cell breaks where it
+    // reaches the side, so no letter runs past it.
     QTextOption option = doc->defaultTextOption();
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc->setDefaultTextOption(option);
     doc->setPlainText(cell.text());
     doc->setTextWidth(std::max(0, width));

@@ -10,14 +10,22 @@
 
 class QPainter;
 class QRectF;
+class QTextBlock;
 class QTextDocument;
 class SKTText;
 
 namespace SKTTextLayout {
 
 // The box's font: `fontFamily` (a missing family falls back to the
-// system's substitute) at `fontSize` points (12 when none is set).
+// system's substitute) at `fontSize` points (12 when none is set), with
+// its letters kept as keepingLetters keeps them.
 QFont fontForText(const SKTText &text);
+// `font` set to draw every letter with the glyph the font's character map
+// gives it: no ligatures (kerning stays), and no shaping at all for a face
+// whose shaping swaps glyphs all the same. A PDF maps a glyph back to one
+// character, so a ligature or a swapped glyph would lose letters from the
+// text a job holds. Any thread.
+QFont keepingLetters(QFont font);
 // Left, centre, right for 0, 1, 2; justified for any other value.
 Qt::Alignment alignmentForText(const SKTText &text);
 // The CSS word of a `fontAlignment` value, by the same rule: "left",
@@ -47,6 +55,11 @@ struct Result {
     bool overflows = false;   // text that is not blank follows the last line that fits, or a
                               // word of a line that fits is wider than the box
 };
+// The foot of line `line` of `block` in a laid-out `doc`: the foot of its
+// slot where the block's lines have a fixed height, else the top of the
+// line after it (the block's foot for its last line). A line fits a height
+// its foot does not pass.
+double lineFoot(const QTextDocument &doc, const QTextBlock &block, int line);
 // Lays the text out `container`.width wide; only whole lines that fit in
 // `container`.height count.
 Result layOut(QTextDocument &doc, const QSizeF &container);
@@ -63,13 +76,12 @@ Laid laidOutText(const SKTText &text, double alpha, const QSizeF &container);
 // Layouts kept now (for tests).
 int laidOutTextCount();
 
-// True when a laid-out line of `doc` reaches past the sides of `clip` (a
-// word wider than its box runs over).
-bool reachesPastSides(const QTextDocument &doc, const QRectF &clip);
 // Draws the laid-out `doc` at the painter's origin, inside `clip` only:
-// the lines whose top lies above its foot, and of those the glyphs wholly
-// between its sides. A glyph cut by a side is left out rather than cut, so
-// that a PDF's text holds just the letters its paper shows.
+// the lines that fit its height (their foot less than a point below its
+// foot, as a foot set at the whole points the lines use leaves them), and
+// of those the glyphs wholly between its sides. Nothing else is drawn, not
+// even under a clip, so that a PDF's text holds just the letters its paper
+// shows.
 void drawInside(QPainter *painter, const QTextDocument &doc, const QRectF &clip);
 
 } // namespace SKTTextLayout

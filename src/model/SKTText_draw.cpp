@@ -6,7 +6,6 @@
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QTextDocument>
@@ -252,17 +251,9 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
         SKTDrawing::paintWithShadow(painter, shadow, used.translated(cr.x(), y), [&](QPainter *p) {
             p->save();
             p->translate(cr.x(), y);
-            p->setClipRect(used, Qt::IntersectClip);
-            QAbstractTextDocumentLayout::PaintContext ctx;
-            // Lines are drawn while their top lies inside the clip: a clip
-            // ending just above the first line that does not fit leaves it
-            // out altogether, so a PDF's text holds only what is seen.
-            ctx.clip = used.adjusted(0, 0, 0, -0.5);
-            // A word wider than the box: only its letters that show are drawn.
-            if (fit.overflows && SKTTextLayout::reachesPastSides(doc, used))
-                SKTTextLayout::drawInside(p, doc, ctx.clip);
-            else
-                doc.documentLayout()->draw(p, ctx);
+            // Only the lines that fit are drawn, so a PDF's text holds only
+            // what is seen.
+            SKTTextLayout::drawInside(p, doc, used);
             p->restore();
         });
         painter->restore();

@@ -8,6 +8,8 @@
 #include <QCache>
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextBlock>
@@ -22,6 +24,74 @@ namespace SKTTextLayout {
 
 namespace {
 constexpr int kDefaultFontSize = 12;
+
+// A letter spacing a hair over 100 % turns the shaper's ligatures off and
+// keeps its kerning: the line is 0.016 % longer, which no eye sees.
+constexpr double kLigatureFreeSpacing = 100.01;
+
+// Every pair of lower-case letters and the usual capital pairs: a font whose
+// shaping swaps one of their glyphs for another does it in running text.
+QString letterPairsProbe()
+{
+    QString probe;
+    for (char16_t a = u'a'; a <= u'z'; ++a)
+        for (char16_t b = u'a'; b <= u'z'; ++b) {
+            probe += QChar(a);
+            probe += QChar(b);
+            probe += QChar(a);
+            probe += QLatin1Char(' ');
+        }
+    probe += QStringLiteral("Th Qu ffi ffl fft ffb ffh ffj ffk");
+    return probe;
+}
+
+// True when shaping `font` (ligatures already off) still draws some letter
+// with a glyph the font's character map does not name, as contextual
+// forms do.
+bool shapingSwapsGlyphs(const QFont &font)
+{
+    static const QString probe = letterPairsProbe();
+    QTextLayout layout(probe, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e7);
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    // A font without these letters borrows others' glyphs: nothing to compare.
+    if (runs.size() != 1)
+        return false;
+    return runs.first().rawFont().glyphIndexesForString(probe) != runs.first().glyphIndexes();
+}
+
+} // namespace
+
+QFont keepingLetters(QFont font)
+{
+    // PDF writers map each drawn glyph back to the one character the font's
+    // map gives it, so a ligature or a contextual form loses letters from a
+    // job's text. The answer is kept per face; any thread.
+    static QMutex mutex;
+    static QHash<QString, bool> swaps;
+    const QString face = font.key();
+    font.setLetterSpacing(QFont::PercentageSpacing, kLigatureFreeSpacing);
+    bool unshaped = false;
+    {
+        QMutexLocker lock(&mutex);
+        const auto known = swaps.constFind(face);
+        if (known != swaps.constEnd()) {
+            unshaped = *known;
+        } else {
+            lock.unlock();
+            unshaped = shapingSwapsGlyphs(font);
+            lock.relock();
+            swaps.insert(face, unshaped);
+        }
+    }
+    // Such a face is drawn from its character map alone.
+    if (unshaped)
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
 }
 
 QFont fontForText(const SKTText &text)
@@ -31,7 +101,7 @@ QFont fontForText(const SKTText &text)
         FontFallback::applyStack(font, text.fontFamily());
     // Canvas units are points drawn one to one, so sizes are pixel sizes.
     font.setPixelSize(text.fontSize() > 0 ? text.fontSize() : kDefaultFontSize);
-    return font;
+    return keepingLetters(font);
 }
 
 Qt::Alignment alignmentForText(const SKTText &text)
@@ -116,8 +186,9 @@ void fillDocument(QTextDocument &doc, const SKTText &text, double alpha)
     doc.setUndoRedoEnabled(false);
     doc.setDefaultFont(fontForText(text));
     QTextOption option = doc.defaultTextOption();
-    // Pages break lines between words only; a long word runs over.
-    option.setWrapMode(QTextOption::WordWrap);
+    // Lines break between words; a word wider than the box breaks where it
+    // reaches the side, so no letter typed is hidden past it.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc.setDefaultTextOption(option);
 
     QTextCursor cursor(&doc);
@@ -143,6 +214,20 @@ void fillDocument(QTextDocument &doc, const SKTText &text, double alpha)
     cursor.mergeBlockFormat(block);
 }
 
+double lineFoot(const QTextDocument &doc, const QTextBlock &block, int line)
+{
+    const QRectF br = doc.documentLayout()->blockBoundingRect(block);
+    const QTextLayout *tl = block.layout();
+    const int n = tl ? tl->lineCount() : 0;
+    // Lines of a fixed height fill slots of that height, whatever their
+    // glyphs need: the glyphs sit inside the slot, or stand out of it above.
+    const QTextBlockFormat format = block.blockFormat();
+    const double fixed = format.lineHeightType() == QTextBlockFormat::FixedHeight ? format.lineHeight() : 0.0;
+    if (fixed > 0)
+        return br.top() + (line + 1) * fixed;
+    return (line + 1 < n) ? br.top() + tl->lineAt(line + 1).y() : br.bottom();
+}
+
 Result layOut(QTextDocument &doc, const QSizeF &container)
 {
     Result result;
@@ -151,24 +236,13 @@ Result layOut(QTextDocument &doc, const QSizeF &container)
         return result;
     }
     doc.setTextWidth(container.width());
-    QAbstractTextDocumentLayout *layout = doc.documentLayout();
     (void)doc.size(); // lays the whole document out
     const double limit = container.height() + 1e-6;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        const QRectF br = layout->blockBoundingRect(block);
         const QTextLayout *tl = block.layout();
         const int n = tl ? tl->lineCount() : 0;
-        // Lines of a fixed height fill slots of that height, whatever
-        // their glyphs need.
-        const QTextBlockFormat format = block.blockFormat();
-        const double fixed =
-            format.lineHeightType() == QTextBlockFormat::FixedHeight ? format.lineHeight() : 0.0;
         for (int i = 0; i < n; ++i) {
-            double bottom;
-            if (fixed > 0)
-                bottom = br.top() + (i + 1) * fixed;
-            else
-                bottom = (i + 1 < n) ? br.top() + tl->lineAt(i + 1).y() : br.bottom();
+            const double bottom = lineFoot(doc, block, i);
             if (bottom > limit) {
                 const QString rest = doc.toPlainText().mid(block.position() + tl->lineAt(i).textStart());
                 result.overflows = !rest.trimmed().isEmpty();
@@ -257,25 +331,18 @@ Laid laidOutText(const SKTText &text, double alpha, const QSizeF &container)
 
 int laidOutTextCount() { return int(LaidOutTexts::cache().size()); }
 
-bool reachesPastSides(const QTextDocument &doc, const QRectF &clip)
-{
-    (void)doc.size();
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout *layout = block.layout();
-        for (int i = 0; layout && i < layout->lineCount(); ++i)
-            if (layout->lineAt(i).naturalTextWidth() > clip.width() + 0.5)
-                return true;
-    }
-    return false;
-}
-
 void drawInside(QPainter *painter, const QTextDocument &doc, const QRectF &clip)
 {
     if (!painter)
         return;
     (void)doc.size();
     painter->save();
+    // The clip is for the eye only: a PDF keeps the text of what is drawn
+    // under it, so what lies outside is never drawn at all.
     painter->setClipRect(clip, Qt::IntersectClip);
+    // A line is drawn when its foot lies above the clip's: the clip may end
+    // at the whole point below the last line that fits.
+    const double foot = clip.bottom() + 1.0 - 1e-6;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const QTextLayout *layout = block.layout();
         if (!layout || !block.isVisible())
@@ -284,7 +351,7 @@ void drawInside(QPainter *painter, const QTextDocument &doc, const QRectF &clip)
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             const double top = origin.y() + line.y();
-            if (top >= clip.bottom() || top + line.height() <= clip.top())
+            if (lineFoot(doc, block, i) >= foot || top + line.height() <= clip.top())
                 continue;
             // Fragment by fragment, so that each keeps its own colour.
             for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {

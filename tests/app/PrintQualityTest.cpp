@@ -29,6 +29,10 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
 
 namespace {
 
@@ -612,89 +616,183 @@ TEST_F(PrintQualityTest, OverflowingTextIsMarkedAndPrintingAsksFirst)
 
 namespace {
 
-// Letters of `word` in `font` that lie wholly inside `width`.
-int lettersInside(const QString &word, const QFont &font, double width)
+// The text of the lines of `doc` whose foot lies within `height`: what a
+// box or cell of that height shows. A line of a fixed height takes a slot
+// of that height, whatever its glyphs need.
+QString linesWithin(const QTextDocument &doc, double height)
 {
-    const QFontMetricsF metrics(font);
-    int n = 0;
-    while (n < word.size() && metrics.horizontalAdvance(word.left(n + 1)) <= width + 0.5)
-        ++n;
-    return n;
+    QString shown;
+    (void)doc.size();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const QTextBlockFormat format = block.blockFormat();
+        const double fixed = format.lineHeightType() == QTextBlockFormat::FixedHeight ? format.lineHeight() : 0.0;
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const double top = layout->position().y() + line.y();
+            const double foot = fixed > 0 ? layout->position().y() + (i + 1) * fixed : top + line.height();
+            if (foot > height + 0.5)
+                return shown;
+            shown += block.text().mid(line.textStart(), line.textLength());
+        }
+    }
+    return shown;
 }
 
-// The word of `text` that begins as `word` does.
-QString printedWord(const QString &text, const QString &word)
+QString withoutSpaces(QString text)
 {
-    const QRegularExpressionMatch m = QRegularExpression(QRegularExpression::escape(word.left(5)) + QStringLiteral("\\w*"))
-                                          .match(text);
-    return m.hasMatch() ? m.captured(0) : QString();
+    static const QRegularExpression space(QStringLiteral("\\s"));
+    return text.remove(space);
+}
+
+// Five words of 61 letters that share no stretch of eight.
+QString longWord(int n)
+{
+    static const char *const words[] = {
+        "Wolfeschlegelsteinhausenbergerdorffvoralternwarengewissenhaft",
+        "Donaudampfschifffahrtselektrizitaetenhauptbetriebswerkbauunte",
+        "Rindfleischetikettierungsueberwachungsaufgabenuebertragungsge",
+        "Kraftfahrzeughaftpflichtversicherungsgesellschaftsvorstandsmi",
+        "Hottentottenstottertrottelmutterbeutelrattenlattengitterkoffe",
+    };
+    return QString::fromLatin1(words[n]);
 }
 
 } // namespace
 
-struct CutWordCase
+struct PrintedWordsCase
 {
     const char *edition;
-    const char *stock;
+    const char *stock; // empty: the edition's page as it is
     const char *paper;
+    const char *selector;
+    int copies; // of the design on the job's pages
 };
 
-class PrintCutWord : public PrintQualityTest, public ::testing::WithParamInterface<CutWordCase>
+void PrintTo(const PrintedWordsCase &c, std::ostream *os)
+{
+    *os << c.edition;
+}
+
+class PrintedWords : public PrintQualityTest, public ::testing::WithParamInterface<PrintedWordsCase>
 {
 };
 
-// A word longer than its table cell and one longer than its text box run
-// past the side and are cut there on paper: the job's text holds the
-// letters the paper shows, not the whole words.
-TEST_P(PrintCutWord, PrintsOnlyTheLettersThePaperShows)
+// Text boxes and table cells with a 61-letter word, words of "ff", "fi" and
+// "ft" ligature pairs and a second line hidden below the foot, printed
+// through the print commands to a private queue: the job's text is the
+// lines the canvas shows, letter for letter, on every copy; no letter of a
+// hidden line and no ligature character in place of its letters.
+TEST_P(PrintedWords, TheJobsTextIsWhatThePaperShows)
 {
     ZIB_REQUIRE_CUPS();
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
-    const std::shared_ptr<LabelHelper> row = useStock(QString::fromLatin1(GetParam().edition),
-                                                      QString::fromUtf8(GetParam().stock), QString::fromLatin1(GetParam().paper));
-    ASSERT_TRUE(row);
-    const QString inCell = QStringLiteral("Wolfeschlegelsteinhausenbergerdorvoralternwarengewissenhaftig");
-    const QString inBox = QStringLiteral("Donaudampsegelbootelektrizitaetenhauptbetriebswerkbauunterbeamten");
+    const PrintedWordsCase c = GetParam();
+    if (*c.stock) {
+        ASSERT_TRUE(useStock(QString::fromLatin1(c.edition), QString::fromUtf8(c.stock), QString::fromLatin1(c.paper)));
+    } else {
+        usePrintEdition(QString::fromLatin1(c.edition));
+        savedPackage(QStringLiteral("words"), QStringLiteral("Words"));
+        openWindow();
+        ASSERT_FALSE(window->pageTiles().isEmpty());
+        // The page's own texts are not under test.
+        while (!window->document()->graphics().isEmpty())
+            window->document()->removeGraphicAtIndex(0);
+    }
+    const QSizeF canvas = window->graphicView()->canvasSize();
+    const QString ligatures = QStringLiteral("gewissenhaft friend office fish afflict");
+
+    // The table first, its cells' texts in DejaVu Sans.
     std::shared_ptr<SKTTable> table = window->inserter()->addTable_drag(QPointF(20, 20));
     ASSERT_TRUE(table);
+    const QStringList cellTexts{longWord(2), QStringLiteral("Schifffahrt loft affine"), QStringLiteral("Dear ") + longWord(3)};
     for (const myTextViewPtr &cell : table->cellHelperArray()) {
-        cell->setText(cell->columnSpot() == 0 ? inCell : QStringLiteral("Ref %1").arg(cell->columnSpot()));
+        cell->setText(cell->rowSpot() == 0 && cell->columnSpot() < cellTexts.size() ? cellTexts.at(cell->columnSpot()) : QString());
         cell->setFamilyName(QStringLiteral("DejaVu Sans"));
         cell->setFontSize(16);
     }
     table->refreshLayout();
-    ASSERT_EQ(table->cutCells().size(), 1);
-    const SKTTableCellLayout cut = table->cutCells().first();
-    ASSERT_EQ(cut.cell->text(), inCell);
-    const int cellLetters = lettersInside(inCell, SKTTable::cellFont(QStringLiteral("DejaVu Sans"), 16), cut.rect.width());
-    ASSERT_GT(cellLetters, 4);
-    ASSERT_LT(cellLetters, inCell.size());
 
-    std::shared_ptr<SKTText> box = addText(inBox, QRectF(20, 180, 300, 60), 20);
-    ASSERT_TRUE(box->textOverflows());
-    const int boxLetters = lettersInside(inBox, SKTTextLayout::fontForText(*box), box->textLayoutRect().width());
-    ASSERT_GT(boxLetters, 4);
-    ASSERT_LT(boxLetters, inBox.size());
+    // Below it three boxes: one line tall under a word that does not fit
+    // beside "Dear", tall enough for the ligatures, and for a long word
+    // broken over lines.
+    const double top = table->bounds().bottom() + 20;
+    std::shared_ptr<SKTText> hidden = addText(QStringLiteral("Dear ") + longWord(0), QRectF(20, top, 240, 40), 16);
+    std::shared_ptr<SKTText> paired = addText(ligatures, QRectF(20, top + 50, 420, 45), 16);
+    std::shared_ptr<SKTText> broken = addText(longWord(1), QRectF(280, top, 240, 90), 16);
+    ASSERT_LE(top + 95, canvas.height()) << "the canvas is too small for the design";
+    ASSERT_LE(broken->bounds().right(), canvas.width()) << "the canvas is too small for the design";
+    // And one in large type, its lines spaced wider and set in the middle
+    // of the box, as tall as the canvas leaves it.
+    std::shared_ptr<SKTText> preset = addText(QStringLiteral("Dear ") + longWord(4),
+                                              QRectF(20, top + 105, std::min(600.0, canvas.width() - 40),
+                                                     std::min(126.0, canvas.height() - top - 110)),
+                                              36);
+    preset->setLineSpacing(1.3f);
+    preset->setVerticalAlignment(1);
 
-    // "Text does not fit": printed all the same.
-    Alert::queueResponse(Alert::FirstButton);
-    const QString job = printToQueue(QStringLiteral("printSheetWithSameLabels:"));
-    ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
-    const QString text = QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {job, QStringLiteral("-")}).out);
-    for (const auto &[word, letters] : {std::pair{inCell, cellLetters}, std::pair{inBox, boxLetters}}) {
-        SCOPED_TRACE(word.toStdString());
-        const QString printed = printedWord(text, word);
-        EXPECT_TRUE(word.startsWith(printed)) << printed.toStdString();
-        // The letter the side cuts through is left out whole.
-        EXPECT_GE(printed.size(), letters - 1) << printed.toStdString() << " of " << letters << " letters shown";
-        EXPECT_LE(printed.size(), letters) << printed.toStdString() << " of " << letters << " letters shown";
+    // What the canvas shows of each, from its layout.
+    QStringList shown;
+    QStringList cut; // the first letters left out, where some are
+    for (const auto &box : {hidden, paired, broken, preset}) {
+        const SKTTextLayout::Laid laid = SKTTextLayout::laidOutText(*box, box->textAlphaForDrawing(), box->textLayoutRect().size());
+        const QString lines = linesWithin(*laid.document, laid.fit.usedHeight);
+        shown << lines;
+        cut << withoutSpaces(box->textString()).mid(withoutSpaces(lines).size()).left(8);
     }
+    EXPECT_EQ(shown.at(0), QStringLiteral("Dear ")) << "the word beside \"Dear\" shows";
+    EXPECT_EQ(shown.at(1), ligatures);
+    EXPECT_EQ(withoutSpaces(shown.at(2)), longWord(1)) << "the long word does not show whole";
+    int cellsCut = 0;
+    for (const SKTTableCellLayout &cl : table->computeLayout().cells) {
+        if (!cl.hasText)
+            continue;
+        const std::unique_ptr<QTextDocument> doc = SKTTable::cellTextDocument(*cl.cell, cl.rect.width());
+        const QString lines = linesWithin(*doc, cl.rect.height());
+        ASSERT_FALSE(lines.isEmpty()) << cl.cell->text().toStdString() << " shows no line";
+        shown << lines;
+        cut << withoutSpaces(cl.cell->text()).mid(withoutSpaces(lines).size()).left(8);
+        cellsCut += cl.textCut ? 1 : 0;
+    }
+    ASSERT_EQ(shown.size(), 7);
+    EXPECT_FALSE(shown.at(3).isEmpty()) << "the box in large type shows no line";
+    EXPECT_EQ(withoutSpaces(shown.at(5)), withoutSpaces(cellTexts.at(1)));
+    EXPECT_GE(cellsCut, 1) << "no cell hides a line";
+
+    // "Text does not fit" is answered "Print Anyway".
+    const QString job = printToQueue(QString::fromLatin1(c.selector));
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+    QString text = withoutSpaces(QString::fromUtf8(
+        testsupport::run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), job, QStringLiteral("-")}).out));
+    const QString printed = text;
+    for (const QString &letters : cut) {
+        if (!letters.isEmpty()) {
+            EXPECT_FALSE(printed.contains(letters)) << "hidden letters \"" << letters.toStdString() << "\" are in the job";
+        }
+    }
+    // Each object's lines on every copy, and nothing else: the longest first,
+    // as a shorter one could be part of it.
+    QStringList expected;
+    for (const QString &lines : shown)
+        expected << withoutSpaces(lines);
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
+    expected.removeAll(QString());
+    for (qsizetype i = 0; i < expected.size(); i += expected.count(expected.at(i))) {
+        const QString &lines = expected.at(i);
+        EXPECT_EQ(int(text.count(lines)), c.copies * int(expected.count(lines)))
+            << lines.toStdString() << " in " << printed.toStdString();
+        text.remove(lines);
+    }
+    EXPECT_EQ(text, QString()) << "letters the paper does not show";
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, PrintCutWord,
-                         ::testing::Values(CutWordCase{"Tolvane Envelope Designer", "Envelope DL 4.4\" x 8.8\"",
-                                                       "iso-designated-long-envelope"},
-                                           CutWordCase{"Pelorin Label Maker", "Label - 30 Per Letter Sheet", "na-letter"}),
-                         [](const ::testing::TestParamInfo<CutWordCase> &info) {
-                             return QString::fromLatin1(info.param.edition).remove(u' ').toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Editions, PrintedWords,
+    ::testing::Values(PrintedWordsCase{"Tolvane Envelope Designer", "Envelope DL 4.4\" x 8.8\"", "iso-designated-long-envelope",
+                                       "printSheetWithSameLabels:", 1},
+                      PrintedWordsCase{"Pelorin Label Maker", "Label - 30 Per Letter Sheet", "na-letter", "printSheetWithSameLabels:", 30},
+                      PrintedWordsCase{"Pelorin Markup", "", "", "printDocument:", 1},
+                      PrintedWordsCase{"Krandel Mails Pro 2", "", "", "printDocument:", 1}),
+    [](const ::testing::TestParamInfo<PrintedWordsCase> &info) { return QString::fromLatin1(info.param.edition).remove(u' ').toStdString(); });

@@ -1,6 +1,7 @@
 // New objects as a new user makes them in a new design of the print and
-// markup editions: a text box from Add New shows the word typed into it on
-// the canvas and in the job of a private CUPS raw queue; the palette's text
+// markup editions: a text box from Add New grows to show a word typed into
+// it that is wider than the box, on the canvas, in the page saved and in the
+// job of a private CUPS raw queue; the palette's text
 // boxes show their own placeholders whole; and a table whose cell is typed
 // into stays where it was set, on the canvas and in the page saved.
 #include "RoadTest.h"
@@ -11,10 +12,13 @@
 #include "canvas/SKTTextEditingView.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
+#include "model/SKTTextLayout.h"
 #include "pagefile/PageFileRead.h"
 #include "platform/Printer.h"
 
+#include <QFontMetricsF>
 #include <QPrinter>
+#include <QRegularExpression>
 
 using namespace e2e;
 
@@ -94,8 +98,9 @@ class NewTextBoxRoad : public NewObjectsRoad, public ::testing::WithParamInterfa
 };
 
 // Add New > Text Box in an edition whose new text is large: the box shows
-// its first line at once, the word typed replaces it and shows, and the
-// saved design prints that word.
+// its first line at once; a word wider than the box typed over it breaks
+// where it reaches the side and the box grows to show it whole, as one
+// undoable step; the saved design holds that box and prints that word.
 TEST_P(NewTextBoxRoad, ShowsAndPrintsTheWordTypedIntoIt)
 {
     const NewBoxCase c = GetParam();
@@ -123,18 +128,51 @@ TEST_P(NewTextBoxRoad, ShowsAndPrintsTheWordTypedIntoIt)
                                        << box->bounds().width() << " x " << box->bounds().height();
     EXPECT_TRUE(QRectF(QPointF(0, 0), w->graphicView()->canvasSize()).contains(box->bounds()));
 
+    const QString preset = box->textString();
+    const QRectF placed = box->bounds();
     Road::doubleClick(canvas(w), centreOf(w, *box));
     auto *editing = w->graphicView()->findChild<SKTTextEditingView *>();
     ASSERT_TRUE(editing && editing->isVisible()) << "the box did not open for typing";
     editing->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(editing, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editing, QStringLiteral("Harbour"));
+    // The first of these words wider than the box at the edition's size.
+    QString word;
+    for (const char *candidate : {"Harbourlight", "Harbourlightkeeper", "Harbourlightkeeperscottage"}) {
+        word = QString::fromLatin1(candidate);
+        if (QFontMetricsF(SKTTextLayout::fontForText(*box)).horizontalAdvance(word) > box->textLayoutRect().width())
+            break;
+    }
+    ASSERT_GT(QFontMetricsF(SKTTextLayout::fontForText(*box)).horizontalAdvance(word), box->textLayoutRect().width());
+    QTest::keyClicks(editing, word);
     Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
     Road::settle();
-    ASSERT_EQ(box->textString(), QStringLiteral("Harbour"));
-    EXPECT_FALSE(box->textOverflows()) << "the word typed is not shown";
+    ASSERT_EQ(box->textString(), word);
+    EXPECT_FALSE(box->textOverflows()) << "the word typed is not shown whole in " << box->bounds().width() << " x "
+                                       << box->bounds().height();
+    const QRectF typed = box->bounds();
+    EXPECT_EQ(typed.topLeft(), placed.topLeft());
+    EXPECT_EQ(typed.width(), placed.width()) << "the box grows downward only";
+
+    // One Undo takes back the word and the growth; Redo gives both again.
+    choose(w, QStringLiteral("Edit"), QStringLiteral("Undo"));
+    EXPECT_EQ(box->textString(), preset);
+    EXPECT_EQ(box->bounds(), placed);
+    choose(w, QStringLiteral("Edit"), QStringLiteral("Redo"));
+    EXPECT_EQ(box->textString(), word);
+    EXPECT_EQ(box->bounds(), typed);
+
     save(w, QStringLiteral("Harbour"));
     road.shot(w, QStringLiteral("typed"));
+    // The page saved holds the box as the canvas shows it.
+    QString error;
+    ASSERT_TRUE(PageFileRead(*w->document()).refreshDocument(&error)) << error.toStdString();
+    std::shared_ptr<SKTText> reread;
+    for (const SKTGraphicPtr &g : w->document()->graphics())
+        if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString() == word)
+            reread = t;
+    ASSERT_TRUE(reread) << "the saved page lost the word";
+    EXPECT_EQ(reread->bounds(), typed);
+    EXPECT_FALSE(reread->textOverflows());
     if (!c.printed)
         return;
 
@@ -143,9 +181,11 @@ TEST_P(NewTextBoxRoad, ShowsAndPrintsTheWordTypedIntoIt)
         return;
     ASSERT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
     EXPECT_FALSE(alertTitles().contains(QStringLiteral("Text does not fit"))) << alertTitles().join(u';').toStdString();
-    const QString words =
+    QString words =
         QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), job, QStringLiteral("-")}).out);
-    EXPECT_TRUE(words.contains(QLatin1String("Harbour"))) << words.toStdString();
+    // The word broken over two lines reads whole with the break taken out.
+    words.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(words.contains(word)) << words.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, NewTextBoxRoad,

@@ -542,11 +542,11 @@ TEST_F(PrintMergeRoadBase, TagsTypedIntoATableCellAreAskedAboutAndFilledForEachP
 }
 
 // A greeting card's table cell of name tags, wide enough for "Okafor" but
-// not for "Lindqvist": each copy's name breaks between its words, never
-// inside one; the copy whose last name is still wider than the cell counts
-// it as cut, and its print asks "Text does not fit" (Cancel sends no job);
-// the copy whose name fits prints without the question.
-TEST_F(PrintMergeRoadBase, AMergedNameLongerThanItsCellBreaksAtAWordAndPrintingAsks)
+// not for "Lindqvist": each copy's name breaks between its words; the last
+// name still wider than the cell breaks where it reaches the side, so every
+// letter shows, the cell counts as whole and the copy prints its whole name
+// without a question, as the copy whose name fits does.
+TEST_F(PrintMergeRoadBase, AMergedNameLongerThanItsCellBreaksAtTheSideAndPrintsWhole)
 {
     ZIB_REQUIRE_CUPS();
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
@@ -587,10 +587,10 @@ TEST_F(PrintMergeRoadBase, AMergedNameLongerThanItsCellBreaksAtAWordAndPrintingA
     {
         const char *file;
         QString name;
-        bool cut;
+        bool wordsWhole; // each word fits a line
     };
-    for (const Copy &copy : {Copy{"ArneLindqvistpm-arne_0", QStringLiteral("Arne Lindqvist"), true},
-                             Copy{"ChidiOkaforpm-chidi_0", QStringLiteral("Chidi Okafor"), false}}) {
+    for (const Copy &copy : {Copy{"ArneLindqvistpm-arne_0", QStringLiteral("Arne Lindqvist"), false},
+                             Copy{"ChidiOkaforpm-chidi_0", QStringLiteral("Chidi Okafor"), true}}) {
         ZibNSButton *tile = openCopy(w, QString::fromUtf8(copy.file));
         ASSERT_NE(tile, nullptr);
         SCOPED_TRACE(tile->pageName().toStdString());
@@ -602,30 +602,29 @@ TEST_F(PrintMergeRoadBase, AMergedNameLongerThanItsCellBreaksAtAWordAndPrintingA
         ASSERT_TRUE(filled);
         cell = filled->grabSelectedTableCellHelper(0, 0);
         ASSERT_EQ(cell->text(), copy.name);
-        // Every line starts at a word.
-        const std::unique_ptr<QTextDocument> doc =
-            SKTTable::cellTextDocument(*cell, filled->grabSelectedCellRect(0, 0).width());
+        // The first name on a line of its own; the last one on the lines
+        // after, broken inside only where it is wider than the cell.
+        const int width = filled->grabSelectedCellRect(0, 0).width();
+        const std::unique_ptr<QTextDocument> doc = SKTTable::cellTextDocument(*cell, width);
         (void)doc->size(); // laid out
         QStringList lines;
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
-            for (int i = 0; i < block.layout()->lineCount(); ++i)
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), width + 0.5) << "letters run past the side";
                 lines << block.text().mid(block.layout()->lineAt(i).textStart(), block.layout()->lineAt(i).textLength()).trimmed();
-        EXPECT_EQ(lines, copy.name.split(u' ')) << "the name is broken as " << lines.join(u'/').toStdString();
-        EXPECT_EQ(filled->cellTextIsCut(*cell), copy.cut);
+            }
+        const QStringList words = copy.name.split(u' ');
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first(), words.first()) << "the name is broken as " << lines.join(u'/').toStdString();
+        EXPECT_EQ(lines.mid(1).join(QString()), words.last()) << "the name is broken as " << lines.join(u'/').toStdString();
+        EXPECT_EQ(lines.size() == words.size(), copy.wordsWhole) << "the name is broken as " << lines.join(u'/').toStdString();
+        EXPECT_FALSE(filled->cellTextIsCut(*cell));
 
-        // "Front and Back", then Cancel where the text does not fit.
-        const QString job = print(w, PrintRoute::FileMenu,
-                                  copy.cut ? QList<int>{Alert::FirstButton, Alert::SecondButton} : QList<int>{Alert::FirstButton});
-        bool asked = false;
-        for (const Alert::Record &r : Alert::recorded())
-            asked = asked || (r.title == QLatin1String("Text does not fit") && r.text.contains(copy.name));
-        EXPECT_EQ(asked, copy.cut) << alertTitles().join(u';').toStdString();
-        if (copy.cut) {
-            EXPECT_TRUE(job.isEmpty()) << "printed after Cancel";
-        } else {
-            ASSERT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
-            EXPECT_TRUE(plainText(job).contains(copy.name)) << plainText(job).toStdString();
-        }
+        // "Front and Back", and no question: every letter shows.
+        const QString job = print(w, PrintRoute::FileMenu, QList<int>{Alert::FirstButton});
+        EXPECT_FALSE(alertTitles().contains(QStringLiteral("Text does not fit"))) << alertTitles().join(u';').toStdString();
+        ASSERT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
+        EXPECT_TRUE(QString(plainText(job)).remove(u' ').contains(QString(copy.name).remove(u' '))) << plainText(job).toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 
 using namespace tabletest;
 
@@ -351,27 +352,31 @@ TEST_F(TableEditionTest, SettingTheSameBoundsAgainTellsNoObserver)
 } // namespace
 
 // A name in a cell or a text box narrower than it: lines break between
-// words only, and a word wider than its room is counted as cut (the red
-// mark and the print's question) rather than broken or clipped unseen.
-TEST_F(TableEditionTest, ALongWordIsNeverSplitAndCountsAsCutWhereItDoesNotFit)
+// words, a word wider than its room breaks where it reaches the side, so
+// every letter lies inside; the text counts as cut (the red mark and the
+// print's question) only where its lines do not fit the height.
+TEST_F(TableEditionTest, ALongWordBreaksAtTheSideAndIsCutOnlyWhereItsLinesDoNotFit)
 {
     struct Case
     {
         const char *text;
         int width;
+        int height;
+        bool wordsWhole; // every line starts at a word
         bool cut;
     };
     const QList<Case> cases{
-        {"Arne Lindqvist", 400, false},
-        {"Arne Lindqvist", 70, false}, // one word a line
-        {"Lindqvist", 40, true},
-        {"Dr. Arne Lindqvist", 40, true},
+        {"Arne Lindqvist", 400, 100, true, false},
+        {"Arne Lindqvist", 70, 100, true, false}, // one word a line
+        {"Lindqvist", 40, 100, false, false},
+        {"Dr. Arne Lindqvist", 40, 100, false, false},
+        {"Lindqvist", 40, 15, false, true}, // one line of three shows
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width) + " x " + std::to_string(c.height));
         GridOptions o;
         o.widths = {c.width};
-        o.heights = {100};
+        o.heights = {c.height};
         auto t = makeGrid(o);
         const myTextViewPtr cell = t->grabSelectedTableCellHelper(0, 0);
         cell->setText(QString::fromUtf8(c.text));
@@ -380,18 +385,27 @@ TEST_F(TableEditionTest, ALongWordIsNeverSplitAndCountsAsCutWhereItDoesNotFit)
         const std::unique_ptr<QTextDocument> doc = SKTTable::cellTextDocument(*cell, c.width);
         (void)doc->size(); // laid out
         const QString plain = doc->toPlainText();
-        int lines = 0;
+        QString letters;
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
             for (int i = 0; i < block.layout()->lineCount(); ++i) {
-                ++lines;
-                const int start = block.position() + block.layout()->lineAt(i).textStart();
-                EXPECT_TRUE(start == 0 || plain.at(start - 1).isSpace()) << "a line starts inside a word at " << start;
+                const QTextLine line = block.layout()->lineAt(i);
+                const int start = block.position() + line.textStart();
+                if (c.wordsWhole) {
+                    EXPECT_TRUE(start == 0 || plain.at(start - 1).isSpace()) << "a line starts inside a word at " << start;
+                }
+                EXPECT_LE(line.naturalTextWidth(), c.width + 0.5) << "letters run past the side";
+                letters += block.text().mid(line.textStart(), line.textLength());
             }
-        EXPECT_GE(lines, 1);
+        EXPECT_EQ(letters, plain) << "letters are in no line";
 
-        // The same text in a text box of that width.
+        // The same text in a text box of that size inside its padding.
+        int pad = 0;
+        while (pad < 10 && int(std::min(10.0, 0.11 * (c.height + 2 * pad))) != pad)
+            ++pad;
         auto box = modeltest::make<SKTText>({{QStringLiteral("textString"), QString::fromUtf8(c.text)},
-                                             {QStringLiteral("bounds"), QStringLiteral("{{10, 10}, {%1, 100}}").arg(c.width + 2 * 10)},
+                                             {QStringLiteral("bounds"), QStringLiteral("{{10, 10}, {%1, %2}}")
+                                                                            .arg(c.width + 2 * pad)
+                                                                            .arg(c.height + 2 * pad)},
                                              {QStringLiteral("fontFamily"), kFont},
                                              {QStringLiteral("fontSize"), QStringLiteral("12")},
                                              {QStringLiteral("fontColor"), QStringLiteral("000000")}});
