@@ -117,6 +117,27 @@ TEST_P(ManyPages, ManyPagesAtOnceShowTheirProgress)
     EXPECT_EQ(delegate->documentWindows().size(), 8);
 }
 
+// A progress run that has finished leaves no window behind: the next many
+// pages show their own progress.
+TEST_P(ManyPages, AFinishedProgressRunLeavesTheNextOpenItsOwnProgress)
+{
+    launchEdition(QString::fromLatin1(GetParam()));
+    ProgressIndicatorWindowController::show(true);
+    ProgressIndicatorWindowController::update(3, 3, QString());
+    EXPECT_EQ(ProgressIndicatorWindowController::current(), nullptr);
+    const QString extension = EditionSettings::shared().pageDocumentExtension;
+    QList<QByteArray> pages;
+    for (int i = 0; i < 6; ++i)
+        pages.append(QFile::encodeName(templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Next%1").arg(i),
+                                                       {200, 150}, Qt::blue, extension)));
+    int shown = 0;
+    delegate->openHandedOverAll(pages, [&](const QByteArray &, bool) {
+        const ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
+        shown += progress && progress->isVisible() && progress->levelMaximum() == 6 ? 1 : 0;
+    });
+    EXPECT_EQ(shown, 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, ManyPages,
                          ::testing::Values("Brask", "Thrisk", "Krandel Mails Pro 2"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
