@@ -50,6 +50,8 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(QString, pagePath, PagePath, QString()) \
     X(QString, tempSavePathLocal, TempSavePathLocal, QString()) \
     X(QString, openWebsiteFolderTempPath, OpenWebsiteFolderTempPath, QString()) \
+    /* the page was read from the open website's working copy */ \
+    X(bool, pageInOpenSiteFlag, PageInOpenSiteFlag, false) \
     X(QString, mainTemplateName, MainTemplateName, QString()) \
     X(QString, encodingType, EncodingType, QString()) \
     X(int, documentChangedCounter, DocumentChangedCounter, 0) \
@@ -71,6 +73,8 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(int, webPageWidth, WebPageWidth, 0) \
     X(bool, webPageWidthManualFlag, WebPageWidthManualFlag, false) \
     X(int, centreFlag, CentreFlag, 0) \
+    /* the canvas turn (0 or 90) the page was read or made with */ \
+    X(int, canvasRotationDegrees, CanvasRotationDegrees, 0) \
     /* e-mail canvas size type ("Standard" or another), as read from the page */ \
     X(QString, mailCanvasSizeType, MailCanvasSizeType, QString()) \
     /* this page's mail width in points; 0: the edition's canvas width */ \

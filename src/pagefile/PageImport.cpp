@@ -6,7 +6,6 @@
 #include "model/FormPage.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageReadValues.h"
 #include "model/PageTextFile.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
@@ -355,7 +354,6 @@ bool PageImport::openImportedPage(const Result &result, SKTDocument &document, Q
     if (intoWebsite)
         NotificationCenter::defaultCenter().post(QStringLiteral("websiteUpdated"), nullptr);
     // The page is read from its new document, which is complete on disk.
-    PageReadValues::setPageInOpenSiteFlag(false);
     if (!PageFileRead(document).readFromURL(result.documentPath, error))
         return false;
     if (!intoWebsite) {

@@ -120,13 +120,13 @@ bool PageRename::renameFileName(SKTDocument &d, const QString &newName)
     return true;
 }
 
-void PageRename::switchBaseTemplate(SKTDocument &d)
+void PageRename::switchBaseTemplate(SKTDocument &d, const PageReadOptions &read)
 {
     d.setUseBaseTemplateFlag(d.useBaseTemplateFlag() == 0 ? 1 : 0);
     d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
     if (!d.part<PageFileSave>().saveThisPage(d.fileURL(), false))
         return;
-    PageFileRead(d).refreshDocument();
+    PageFileRead(d, read).refreshDocument();
 }
 
 void PageRename::compressAllOriginals(SKTDocument &d)

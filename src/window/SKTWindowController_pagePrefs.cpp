@@ -122,7 +122,7 @@ void SKTWindowController::installPagePreferenceCommands()
         // The page's use of the base template, turned over in one step.
         addMenuItems(website, {
             {localized("Use Base Template"), {}, [this] {
-                 PageRename::switchBaseTemplate(*m_document);
+                 PageRename::switchBaseTemplate(*m_document, pageReadOptions());
                  pageWasRead();
              },
              [this] {
@@ -369,7 +369,7 @@ void SKTWindowController::savePagePreferences()
     if (baseChanged && saved) {
         // The base template's parts are merged in or taken out by the reread.
         QString error;
-        if (PageFileRead(d).refreshDocument(&error))
+        if (PageFileRead(d, pageReadOptions()).refreshDocument(&error))
             pageWasRead();
         else
             qCWarning(lcSite) << "page not read again:" << error;

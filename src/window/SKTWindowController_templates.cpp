@@ -25,7 +25,6 @@
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "pagefile/PageFileRead.h"
-#include "pagefile/PageReadValues.h"
 #include "print/StockRefit.h"
 #include "print/TemplateSelection.h"
 #include "platform/ImageResources.h"
@@ -148,7 +147,7 @@ void SKTWindowController::setCurrentTemplateSelectionValue()
     const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(t.templateDescription);
     t.paperSize = row ? row->paperSize : QString();
     m_document->setLabelTemplateHelper(t);
-    DataCentre::resetPrintCanvas(row);
+    resetPrintCanvas(row);
     const QString title = TemplateSelection::title(t);
     for (QComboBox *popup : m_templatePopups) {
         const int index = popup->findText(title);
@@ -179,9 +178,15 @@ void SKTWindowController::applyTemplateZoom()
         m_scrollView->updateScale(TemplateSelection::zoomTitle(factor), factor);
 }
 
-void SKTWindowController::applyStockToCanvas(const std::shared_ptr<LabelHelper> &row)
+void SKTWindowController::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
 {
     DataCentre::resetPrintCanvas(row);
+    m_document->setCanvasRotationDegrees(PrintGeometry::shared().printCanvasRotation);
+}
+
+void SKTWindowController::applyStockToCanvas(const std::shared_ptr<LabelHelper> &row)
+{
+    resetPrintCanvas(row);
     resetCanvasSize();
 }
 
@@ -243,7 +248,7 @@ void SKTWindowController::templatePopupUpdated(QComboBox *popup)
     }
     const double beforePixelsPerInch = appliedPixelsPerInch();
     const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
-    DataCentre::resetPrintCanvas(row);
+    resetPrintCanvas(row);
     {
         const EditionSettings &now = EditionSettings::shared();
         const QSizeF before = m_graphicView->canvasSize();
@@ -284,7 +289,7 @@ void SKTWindowController::askRefreshAfterChange(int after, const LabelTemplateHe
     refreshAllDesigns(t, row);
     if (kind == AfterChange::RefreshAllDesigns) {
         QString error;
-        if (!PageFileRead(*m_document).refreshDocument(&error))
+        if (!PageFileRead(*m_document, pageReadOptions()).refreshDocument(&error))
             qCWarning(lcSite) << "could not read the page again" << error;
         else
             pageWasRead();
@@ -320,7 +325,7 @@ void SKTWindowController::labelTemplateSelectionUpdated()
     if (answer == Alert::FirstButton) {
         const double beforePixelsPerInch = appliedPixelsPerInch();
         const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
-        DataCentre::resetPrintCanvas(row);
+        resetPrintCanvas(row);
         const EditionSettings &now = EditionSettings::shared();
         const QSizeF before = m_graphicView->canvasSize();
         setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
@@ -365,7 +370,7 @@ QStringList SKTWindowController::giveEveryPageTemplate(const LabelTemplateHelper
             m_document->updateChangeCount(SKTDocument::ChangeType::Done);
             // The page was read on its own stock.
             const double beforePixelsPerInch = appliedPixelsPerInch();
-            DataCentre::resetPrintCanvas(row);
+            resetPrintCanvas(row);
             const EditionSettings &e = EditionSettings::shared();
             const QSizeF before = m_graphicView->canvasSize();
             setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
@@ -437,19 +442,21 @@ void SKTWindowController::callRefreshTabs()
 
 void SKTWindowController::rotateCanvas90Right()
 {
-    PageReadValues::setCanvasRotationDegrees(90);
+    m_document->setCanvasRotationDegrees(90);
+    PrintGeometry::shared().printCanvasRotation = 90;
     applyStockToCanvas(stockToApplyAgain());
 }
 
 void SKTWindowController::rotateCanvas0()
 {
-    PageReadValues::setCanvasRotationDegrees(0);
+    m_document->setCanvasRotationDegrees(0);
+    PrintGeometry::shared().printCanvasRotation = 0;
     applyStockToCanvas(stockToApplyAgain());
 }
 
 void SKTWindowController::rotateCanvas()
 {
-    if (PageReadValues::canvasRotationDegrees() == 90)
+    if (m_document->canvasRotationDegrees() == 90)
         rotateCanvas0();
     else
         rotateCanvas90Right();
@@ -494,7 +501,7 @@ std::shared_ptr<LabelHelper> SKTWindowController::stockToApplyAgain() const
 std::shared_ptr<LabelHelper> SKTWindowController::adjustPageSize()
 {
     const std::shared_ptr<LabelHelper> row = stockToApplyAgain();
-    DataCentre::resetPrintCanvas(row);
+    resetPrintCanvas(row);
     const EditionSettings &e = EditionSettings::shared();
     setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
     return row;

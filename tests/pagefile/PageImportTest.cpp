@@ -13,7 +13,6 @@
 #include "model/SKTText.h"
 #include "pagefile/PageImport.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageReadValues.h"
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
 
@@ -127,12 +126,10 @@ protected:
         peer = std::make_unique<testpeer::HttpPeer>(www);
         ASSERT_TRUE(peer->running());
         Alert::clearRecorded();
-        PageReadValues::setPageInOpenSiteFlag(false);
     }
     void TearDown() override
     {
         EditionSettings::shared() = m_saved;
-        PageReadValues::setPageInOpenSiteFlag(false);
     }
 
     PageImport::Options siteOptions() const
