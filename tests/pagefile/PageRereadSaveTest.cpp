@@ -20,12 +20,14 @@
 #include "pagefile/PagePackage.h"
 #include "model/PageTextFile.h"
 #include "pagefile/PageThumbnails.h"
+#include "pagefile/PageRename.h"
 #include "platform/Alert.h"
 #include "platform/UndoManager.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -469,3 +471,33 @@ TEST_F(PageRereadSaveTest, UntitledPageIsWrittenAsItReadsBack)
     EXPECT_EQ(testsupport::readFile(archive), bytes);
     EXPECT_EQ(modified(archive), time);
 }
+
+namespace {
+
+TEST_F(PageRereadSaveTest, ARenameAnswersWhyANameIsRefusedAndAsksTheUserNothing)
+{
+    const QString archive = savedPage(QStringLiteral("Alpha"));
+    savedPage(QStringLiteral("Taken"));
+    SKTDocument doc;
+    QString error;
+    ASSERT_TRUE(PageFileRead(doc).readFromURL(archive, &error)) << error.toStdString();
+    ASSERT_EQ(doc.pageName(), QStringLiteral("Alpha"));
+    Alert::clearRecorded();
+    using PageRename::Outcome;
+    const struct
+    {
+        const char *name;
+        Outcome outcome;
+    } rows[] = {
+        {"Alpha", Outcome::Unchanged}, {"", Outcome::EmptyName},     {"a b", Outcome::UnsafeName},
+        {"../x", Outcome::UnsafeName}, {"Taken", Outcome::NameTaken}, {"Beta", Outcome::Renamed},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(PageRename::renameFileName(doc, QString::fromUtf8(row.name)), row.outcome) << row.name;
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(docs + QStringLiteral("/Beta.varudid")));
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_TRUE(QFileInfo::exists(docs + QStringLiteral("/Taken.varudid")));
+}
+
+} // namespace
