@@ -209,7 +209,8 @@ void ImportPageWindowController::finishImport(PageImport::Result result, QPointe
     }
     if (!result.ok) {
         qCWarning(lcPlatform).noquote() << "page import failed:" << result.error;
-        PageImport::showNotAbleToSyncAlert(result.error);
+        Alert::run(StringTables::localized(QStringLiteral("Not able to import")),
+                   PageImport::notAbleToSyncText(result.error), {StringTables::localized(QStringLiteral("OK"))});
     }
     Q_EMIT importFinished(result, opened);
 }

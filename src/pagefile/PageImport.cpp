@@ -7,7 +7,6 @@
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
 #include "model/PageTextFile.h"
-#include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UrlLoader.h"
@@ -169,11 +168,6 @@ QString PageImport::notAbleToSyncText(const QString &reason)
     if (!reason.isEmpty())
         text += QStringLiteral("\n\n") + reason;
     return text;
-}
-
-void PageImport::showNotAbleToSyncAlert(const QString &reason)
-{
-    Alert::run(QStringLiteral("Not able to import"), notAbleToSyncText(reason), {QStringLiteral("OK")});
 }
 
 PageImport::Result PageImport::importPage(const QString &typedAddress, const Options &options)
@@ -374,8 +368,6 @@ PageImport::Result PageImport::syncPageAction(const QString &typedAddress, const
             r.error = error;
         }
     }
-    if (!r.ok)
-        showNotAbleToSyncAlert(r.error);
     return r;
 }
 
@@ -396,8 +388,6 @@ void PageImport::syncPage(const QString &typedAddress, const Options &options, S
                         r.error = error;
                     }
                 }
-                if (!r.ok)
-                    showNotAbleToSyncAlert(r.error);
                 if (done)
                     done(r);
             },
