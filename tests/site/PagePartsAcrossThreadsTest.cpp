@@ -9,9 +9,9 @@
 #include "pagefile/PageThumbnails.h"
 
 #include <QPainter>
-#include <QThreadPool>
 
 #include <atomic>
+#include <thread>
 
 using namespace sitetest;
 
@@ -39,17 +39,16 @@ TEST_F(SiteTest, PagesReadAndDrawnOnThePoolWhileTheWindowThreadSavesOthers)
         shown.push_back(std::move(page));
     }
 
+    // Plain threads, so a thread sanitizer sees each hand-over.
     std::atomic<int> read{0};
     std::atomic<int> drawn{0};
-    QThreadPool pool;
-    pool.setMaxThreadCount(3);
+    std::vector<PageThumbnails *> asked(kPages, nullptr);
+    std::vector<std::thread> workers;
     for (int i = 0; i < kPages; ++i)
-        pool.start([&, i] {
+        workers.emplace_back([&, i] {
             // A shown page's thumbnails, asked for here while the window
             // thread saves that page.
-            const int draws = shown.at(i)->part<PageThumbnails>().thumbnailDrawCount();
-            if (draws < 0)
-                return;
+            asked[i] = &shown.at(i)->part<PageThumbnails>();
             SKTDocument page;
             page.setFileURL(site + QStringLiteral("/read%1.varudid").arg(i));
             if (!PageFileRead(page, session.pageReadOptions()).refreshDocument())
@@ -74,11 +73,12 @@ TEST_F(SiteTest, PagesReadAndDrawnOnThePoolWhileTheWindowThreadSavesOthers)
         QString error;
         EXPECT_TRUE(page->part<PageFileSave>().saveThisPage(page->fileURL(), false, &error)) << error.toStdString();
     }
-    pool.waitForDone();
+    for (std::thread &worker : workers)
+        worker.join();
     EXPECT_EQ(read.load(), kPages);
     EXPECT_EQ(drawn.load(), kPages);
     for (int i = 0; i < kPages; ++i)
-        EXPECT_EQ(&shown.at(i)->part<PageThumbnails>(), &shown.at(i)->part<PageThumbnails>());
+        EXPECT_EQ(asked.at(i), &shown.at(i)->part<PageThumbnails>()) << i;
 }
 
 } // namespace
