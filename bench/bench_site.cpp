@@ -143,7 +143,6 @@ void BM_ClassicForcedRun(benchmark::State &state)
     SiteSession session;
     session.openWebsiteFolderPath = site;
     session.refreshWebsite();
-    SiteBaseTemplate::install(&session);
     int round = 0;
     for (auto _ : state) {
         // Every page changed since the last run, as a user's edits leave it.
@@ -156,7 +155,6 @@ void BM_ClassicForcedRun(benchmark::State &state)
         if (opened.size() != pages || !opener.failedPages().isEmpty() || opener.writtenPages().size() != pages)
             state.SkipWithError("a page failed or was not rewritten");
     }
-    SiteBaseTemplate::install(nullptr);
     state.counters["pages"] = pages;
 }
 

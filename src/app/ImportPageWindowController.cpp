@@ -2,7 +2,6 @@
 
 #include "edition/DataCentre.h"
 #include "model/SKTDocument.h"
-#include "pagefile/PageReadValues.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
@@ -210,7 +209,8 @@ void ImportPageWindowController::finishImport(PageImport::Result result, QPointe
     }
     if (!result.ok) {
         qCWarning(lcPlatform).noquote() << "page import failed:" << result.error;
-        PageImport::showNotAbleToSyncAlert(result.error);
+        Alert::run(StringTables::localized(QStringLiteral("Not able to import")),
+                   PageImport::notAbleToSyncText(result.error), {StringTables::localized(QStringLiteral("OK"))});
     }
     Q_EMIT importFinished(result, opened);
 }
@@ -228,8 +228,7 @@ SKTWindowController *ImportPageWindowController::openImportedPage(const PageImpo
         tile = main->grabZibButtonWithPageName(fileName);
         bool opened = tile && main->launchSelected(tile);
         if (!opened) {
-            PageReadValues::setPageInOpenSiteFlag(false);
-            opened = main->openPage(result.documentPath, error);
+                    opened = main->openPage(result.documentPath, error);
         }
         if (!opened)
             return nullptr;
@@ -238,7 +237,6 @@ SKTWindowController *ImportPageWindowController::openImportedPage(const PageImpo
         return main;
     }
     // A new untitled page: its first save asks for a name and a place.
-    PageReadValues::setPageInOpenSiteFlag(false);
     auto *window = new SKTWindowController;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(1200, 800);

@@ -11,7 +11,6 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageReadValues.h"
 #include "pagefile/PreviewStaging.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
@@ -729,7 +728,6 @@ SKTWindowController *SKTAppDelegate::openUntitledCopy(const QString &source)
 
 SKTWindowController *SKTAppDelegate::openUntitled(const QString &path)
 {
-    PageReadValues::setPageInOpenSiteFlag(false);
     SKTWindowController *window = newDocumentWindow();
     QString error;
     if (!window->openPage(path, &error)) {
@@ -1205,7 +1203,6 @@ void SKTAppDelegate::openNewDoc()
         openRecordInItsSite(QFileInfo(path));
         return;
     }
-    PageReadValues::setPageInOpenSiteFlag(false);
     SKTWindowController *window = newDocumentWindow();
     QString error;
     if (!window->openPage(path, &error)) {

@@ -8,7 +8,6 @@
 #include "model/SKTDocument.h"
 #include "edition/ShapeSelectionView.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageReadValues.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
@@ -86,7 +85,6 @@ SKTWindowController *SKTAppDelegate::openSample()
     if (QFileInfo::exists(copy) || QFileInfo(copy).isSymLink())
         PagePackage::removePath(copy);
     QFile::copy(source, copy);
-    PageReadValues::setPageInOpenSiteFlag(false);
     SKTWindowController *window = newDocumentWindow();
     QString error;
     if (!window->openPage(copy, &error)) {

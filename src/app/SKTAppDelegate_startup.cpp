@@ -23,7 +23,6 @@
 #include "window/dialogs/ProgressWindow.h"
 #include "window/listing/ZibNSButton.h"
 #include "app/WelcomeWindowController.h"
-#include "pagefile/PageReadValues.h"
 #include "window/shop/ShopSettingsWindowController.h"
 
 #include <QApplication>
@@ -383,7 +382,6 @@ bool SKTAppDelegate::openHandedOver(const QString &argument)
         return true;
     if (!EditionSettings::shared().recordFieldNames.isEmpty())
         return openRecordInItsSite(info);
-    PageReadValues::setPageInOpenSiteFlag(false);
     SKTWindowController *window = newDocumentWindow();
     QString error;
     if (!window->openPage(info.absoluteFilePath(), &error)) {

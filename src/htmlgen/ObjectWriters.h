@@ -102,7 +102,7 @@ struct GeneratorInputs
     // Whether to remove our own unused files from the page folder.
     bool cleanUpPageFolder = true;
     // Canvas rotation (0 or 90) and the e-mail canvas size type; unset
-    // takes the page's own (PageCanvasRotation::current(),
+    // takes the page's own (SKTDocument::canvasRotationDegrees(),
     // SKTDocument::mailCanvasSizeType()).
     std::optional<int> canvasRotationDegrees;
     std::optional<QString> mailCanvasSizeType;

@@ -7,7 +7,6 @@
 #include "htmlgen/FormHandlerWriter.h"
 #include "htmlgen/HtmlEscape.h"
 #include "htmlgen/ResponsivePage.h"
-#include "model/PageCanvasRotation.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -390,7 +389,7 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     QString m;
     m.reserve(600);
     // 1-4: presence markers, empty lines when absent.
-    const int rotation = run.inputs.canvasRotationDegrees.value_or(PageCanvasRotation::current());
+    const int rotation = run.inputs.canvasRotationDegrees.value_or(d.canvasRotationDegrees());
     m += (rotation != 0 ? PageMarkerText::kRotateCanvas90 : QString()) + QLatin1Char('\n');
     m += (d.useBaseTemplateFlag() == 1 ? PageMarkerText::kUseBaseTemplate : QString()) + QLatin1Char('\n');
     m += (d.inheritCustomHeaderCodeFlag() == 1 ? PageMarkerText::kInheritCustomHeader : QString()) + QLatin1Char('\n');

@@ -1,8 +1,6 @@
 #include "model/SKTDocument.h"
 
-#include "edition/PrintGeometry.h"
 #include "model/FormPage.h"
-#include "model/PageCanvasRotation.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 
@@ -80,22 +78,6 @@ void SKTDocument::refreshRecipientList()
 {
     if (m_recipientListRefresher)
         m_recipientListRefresher();
-}
-
-// ------------------------------------------------------------ canvas rotation
-
-thread_local int *PageCanvasRotation::s_threadSlot = nullptr;
-
-int &PageCanvasRotation::current()
-{
-    return s_threadSlot ? *s_threadSlot : PrintGeometry::shared().printCanvasRotation;
-}
-
-int *PageCanvasRotation::exchangeThreadSlot(int *slot)
-{
-    int *previous = s_threadSlot;
-    s_threadSlot = slot;
-    return previous;
 }
 
 bool SKTDocument::isFormPage() const

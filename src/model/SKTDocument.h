@@ -18,6 +18,7 @@
 #include <QVariantMap>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <typeindex>
 #include <unordered_map>
@@ -50,6 +51,8 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(QString, pagePath, PagePath, QString()) \
     X(QString, tempSavePathLocal, TempSavePathLocal, QString()) \
     X(QString, openWebsiteFolderTempPath, OpenWebsiteFolderTempPath, QString()) \
+    /* the page was read from the open website's working copy */ \
+    X(bool, pageInOpenSiteFlag, PageInOpenSiteFlag, false) \
     X(QString, mainTemplateName, MainTemplateName, QString()) \
     X(QString, encodingType, EncodingType, QString()) \
     X(int, documentChangedCounter, DocumentChangedCounter, 0) \
@@ -71,6 +74,8 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(int, webPageWidth, WebPageWidth, 0) \
     X(bool, webPageWidthManualFlag, WebPageWidthManualFlag, false) \
     X(int, centreFlag, CentreFlag, 0) \
+    /* the canvas turn (0 or 90) the page was read or made with */ \
+    X(int, canvasRotationDegrees, CanvasRotationDegrees, 0) \
     /* e-mail canvas size type ("Standard" or another), as read from the page */ \
     X(QString, mailCanvasSizeType, MailCanvasSizeType, QString()) \
     /* this page's mail width in points; 0: the edition's canvas width */ \
@@ -176,11 +181,13 @@ public:
     UndoManager *undoManager() const { return m_undoManager.get(); }
 
     // The page's object of a higher layer's type T (an SKTDocumentPart made
-    // from `SKTDocument &`), made on first use. Main thread, or the one
-    // thread that holds the page.
+    // from `SKTDocument &`), made on first use by whichever thread asks
+    // first: the pool draws and reads pages the window thread saves.
     template <class T>
     T &part() const
     {
+        // Recursive: a part may ask for another while it is made.
+        std::lock_guard lock(m_partsMutex);
         auto &slot = m_parts[std::type_index(typeid(T))];
         if (!slot)
             slot = std::make_unique<T>(const_cast<SKTDocument &>(*this));
@@ -382,5 +389,6 @@ private:
     mutable QMutex m_connectionLogMutex;
     QString m_connectionLog;
     std::function<void()> m_recipientListRefresher;
+    mutable std::recursive_mutex m_partsMutex;
     mutable std::unordered_map<std::type_index, std::unique_ptr<SKTDocumentPart>> m_parts;
 };

@@ -15,7 +15,6 @@
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageReadValues.h"
 #include "pagefile/StoredPageReader.h"
 #include "pagefile/SiteWorkPageNames.h"
 #include "model/PageTextFile.h"
@@ -37,9 +36,6 @@ struct FieldSnapshot
     SKT_DOCUMENT_STATE(SKT_OPEN_FIELD)
 #undef SKT_OPEN_FIELD
     QString fileURL;
-    bool pageInOpenSite = false;
-    QString pendingSiteWorkFolder;
-    int canvasRotation = 0;
 
     static FieldSnapshot take(const SKTDocument &d)
     {
@@ -48,9 +44,6 @@ struct FieldSnapshot
         SKT_DOCUMENT_STATE(SKT_OPEN_TAKE)
 #undef SKT_OPEN_TAKE
         s.fileURL = d.fileURL();
-        s.pageInOpenSite = PageReadValues::pageInOpenSiteFlag();
-        s.pendingSiteWorkFolder = PageReadValues::pendingSiteWorkFolderPath();
-        s.canvasRotation = PageReadValues::canvasRotationDegrees();
         return s;
     }
     void restore(SKTDocument &d) const
@@ -59,9 +52,6 @@ struct FieldSnapshot
         SKT_DOCUMENT_STATE(SKT_OPEN_PUT)
 #undef SKT_OPEN_PUT
         d.setFileURL(fileURL);
-        PageReadValues::setPageInOpenSiteFlag(pageInOpenSite);
-        PageReadValues::setPendingSiteWorkFolderPath(pendingSiteWorkFolder);
-        PageReadValues::setCanvasRotationDegrees(canvasRotation);
     }
 };
 
@@ -174,28 +164,29 @@ bool PageFileRead::refreshDocument(QString *error)
             m_document.setPageFileExtension(QStringLiteral("html"));
     }
 
-    // 4. The site work folder: handed over by the site-opening command, else
-    // the one the document's window gave it.
-    if (const QString handed = PageReadValues::takePendingSiteWorkFolderPath(); !handed.isEmpty())
-        m_document.setOpenWebsiteFolderTempPath(handed);
+    // 4. The site work folder: the caller's, else the one the document's
+    // window gave it.
+    if (!m_options.siteWorkFolder.isEmpty())
+        m_document.setOpenWebsiteFolderTempPath(m_options.siteWorkFolder);
 
     QString templateName; // T
     // The page lies in the site's working copy under a name of its own.
     bool readUnderAnotherName = false;
-    const bool fromSite = !m_document.openWebsiteFolderTempPath().isEmpty() && PageReadValues::pageInOpenSiteFlag();
-    if (m_document.openWebsiteFolderTempPath().isEmpty())
-        PageReadValues::setPageInOpenSiteFlag(false);
+    const bool fromSite = !m_document.openWebsiteFolderTempPath().isEmpty() && m_options.pageInOpenSite;
+    m_document.setPageInOpenSiteFlag(fromSite);
 
     if (fromSite) {
         // 5. A page of the open website: its copy in the SiteWorkFolder,
         // under the name the listing gave it.
         const QString site = m_document.openWebsiteFolderTempPath();
-        if (const QString holder = SiteWorkPageNames::heldBy(site, documentName); !holder.isEmpty())
+        const SiteWorkPageNames *names = m_options.siteNames;
+        if (const QString holder = names ? names->heldBy(site, documentName) : QString(); !holder.isEmpty())
             return fail(QStringLiteral("The page \"%1\" cannot be opened in this site: the page \"%2\" has the same "
                                        "name, and only one of them can be worked on at a time. Rename one of the two "
                                        "page documents in the site folder to open both.")
                             .arg(documentName, holder));
-        if (const QString named = SiteWorkPageNames::pageNameOf(site, documentName);
+        if (const QString named = names ? names->pageNameOf(site, documentName)
+                                        : QFileInfo(documentName).completeBaseName();
             !pageFile.isEmpty() && named != PagePackage::pathWithoutExtension(pageFile)) {
             pageFile = named + u'.' + QFileInfo(pageFile).suffix();
             readUnderAnotherName = true;
@@ -304,7 +295,7 @@ bool PageFileRead::refreshDocument(QString *error)
     m_document.setInheritCustomHeaderCodeFlag(marked(PageMarkers::kInheritCustomHeader));
     m_document.setInheritMetadataFlag(marked(PageMarkers::kInheritMetadata));
     m_document.setUseBaseTemplateFlag(marked(PageMarkers::kUseBaseTemplate));
-    PageReadValues::setCanvasRotationDegrees(marked(PageMarkers::kRotateCanvas90) == 1 ? 90 : 0);
+    m_document.setCanvasRotationDegrees(marked(PageMarkers::kRotateCanvas90) == 1 ? 90 : 0);
 
     // 8. The extension of the published file.
     m_document.setPublishExt(pageFileText.isNull() ? QStringLiteral("")
@@ -384,9 +375,8 @@ bool PageFileRead::refreshDocument(QString *error)
 
     // 9. The site's base template: read before the page, so that the page's
     // header code is compared with this base template's.
-    if (const auto &applier = PageReadValues::autoBaseTemplateApplier();
-        !isBaseTemplate && m_document.useBaseTemplateFlag() == 1 && applier)
-        applier(m_document);
+    if (!isBaseTemplate && m_document.useBaseTemplateFlag() == 1 && m_options.baseTemplate)
+        m_options.baseTemplate(m_document);
 
     // 13. Objects.
     QString readError;

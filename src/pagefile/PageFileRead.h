@@ -1,6 +1,8 @@
 #pragma once
 // Opening and rereading a page document into the page: unpack, read flags,
 // title and record fields, read the objects and insert them without undo.
+#include "pagefile/PageReadOptions.h"
+
 #include <QString>
 
 class SKTDocument;
@@ -8,7 +10,11 @@ class SKTDocument;
 class PageFileRead
 {
 public:
-    explicit PageFileRead(SKTDocument &document) : m_document(document) {}
+    // A page outside any site unless `options` say otherwise.
+    explicit PageFileRead(SKTDocument &document, PageReadOptions options = {})
+        : m_document(document), m_options(std::move(options))
+    {
+    }
 
     // Points the page at the page document `path` and reads its page.
     // False with `error` set when the page cannot be read: the page then
@@ -24,4 +30,5 @@ public:
 
 private:
     SKTDocument &m_document;
+    const PageReadOptions m_options;
 };

@@ -6,9 +6,7 @@
 #include "model/FormPage.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageReadValues.h"
 #include "model/PageTextFile.h"
-#include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UrlLoader.h"
@@ -170,11 +168,6 @@ QString PageImport::notAbleToSyncText(const QString &reason)
     if (!reason.isEmpty())
         text += QStringLiteral("\n\n") + reason;
     return text;
-}
-
-void PageImport::showNotAbleToSyncAlert(const QString &reason)
-{
-    Alert::run(QStringLiteral("Not able to import"), notAbleToSyncText(reason), {QStringLiteral("OK")});
 }
 
 PageImport::Result PageImport::importPage(const QString &typedAddress, const Options &options)
@@ -355,7 +348,6 @@ bool PageImport::openImportedPage(const Result &result, SKTDocument &document, Q
     if (intoWebsite)
         NotificationCenter::defaultCenter().post(QStringLiteral("websiteUpdated"), nullptr);
     // The page is read from its new document, which is complete on disk.
-    PageReadValues::setPageInOpenSiteFlag(false);
     if (!PageFileRead(document).readFromURL(result.documentPath, error))
         return false;
     if (!intoWebsite) {
@@ -376,8 +368,6 @@ PageImport::Result PageImport::syncPageAction(const QString &typedAddress, const
             r.error = error;
         }
     }
-    if (!r.ok)
-        showNotAbleToSyncAlert(r.error);
     return r;
 }
 
@@ -398,8 +388,6 @@ void PageImport::syncPage(const QString &typedAddress, const Options &options, S
                         r.error = error;
                     }
                 }
-                if (!r.ok)
-                    showNotAbleToSyncAlert(r.error);
                 if (done)
                     done(r);
             },

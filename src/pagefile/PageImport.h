@@ -63,15 +63,14 @@ public:
     // Opens an imported page: into `document` as a page of the open website
     // ("websiteUpdated" is posted), or as an untitled document.
     static bool openImportedPage(const Result &result, SKTDocument &document, QString *error = nullptr);
-    // The whole import on the calling (main) thread: a refused import shows
-    // the failure alert and answers false.
+    // The whole import on the calling (main) thread; a refused import
+    // answers its reason (the window tells the user).
     static Result syncPageAction(const QString &typedAddress, const Options &options, SKTDocument &document);
     // The same with the fetching on a worker thread; `done` runs on the
-    // main thread after the page was opened or the alert was shown.
+    // main thread after the page was opened or refused.
     static void syncPage(const QString &typedAddress, const Options &options, SKTDocument *document,
                          std::function<void(const Result &)> done);
 
-    // The failure alert, with the reason at its end.
-    static void showNotAbleToSyncAlert(const QString &reason);
+    // What the failure alert says, with the reason at its end.
     static QString notAbleToSyncText(const QString &reason);
 };

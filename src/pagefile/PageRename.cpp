@@ -12,7 +12,6 @@
 #include "pagefile/PagePackage.h"
 #include "pagefile/PageSaveSupport.h"
 #include "pagefile/PageWorkFolder.h"
-#include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
 
@@ -57,37 +56,25 @@ bool copyFolder(const QString &from, const QString &to)
 
 } // namespace
 
-bool PageRename::renameFileName(SKTDocument &d, const QString &newName)
+PageRename::Outcome PageRename::renameFileName(SKTDocument &d, const QString &newName)
 {
     if (newName == d.pageName())
-        return false;
+        return Outcome::Unchanged;
     const QString current = d.fileURL();
     // A page never saved has no document to rename.
     if (current.isEmpty())
-        return false;
-    if (newName.isEmpty()) {
-        Alert::run(QStringLiteral("File Name Is Empty"), QStringLiteral("Sorry the new file name can not be empty"),
-                   {QStringLiteral("OK")});
-        return false;
-    }
+        return Outcome::Unchanged;
+    if (newName.isEmpty())
+        return Outcome::EmptyName;
     // The same rule as for a new page, so the renamed page saves again.
-    if (!DataCentre::isPageFileName(newName) || !PageSaveSupport::isSafeName(newName)) {
-        Alert::run(QStringLiteral("File Name Characters"),
-                   QStringLiteral("Sorry the new file name can not contain spacing, special characters or symbols"),
-                   {QStringLiteral("OK")});
-        return false;
-    }
+    if (!DataCentre::isPageFileName(newName) || !PageSaveSupport::isSafeName(newName))
+        return Outcome::UnsafeName;
     QString type = d.pageFileType();
     if (type.isEmpty())
         type = QFileInfo(current).suffix();
     const QString newPath = QFileInfo(current).absolutePath() + u'/' + newName + u'.' + type;
-    if (newPath.toLower() != current.toLower() && QFileInfo::exists(newPath)) {
-        Alert::run(QStringLiteral("File Conflict"),
-                   QStringLiteral("Sorry a file with the new file name already exists at this location.  File name "
-                                  "has not been changed."),
-                   {QStringLiteral("OK")});
-        return false;
-    }
+    if (newPath.toLower() != current.toLower() && QFileInfo::exists(newPath))
+        return Outcome::NameTaken;
 
     const QString oldName = d.pageName();
     const QString oldPagePath = d.pagePath();
@@ -111,22 +98,22 @@ bool PageRename::renameFileName(SKTDocument &d, const QString &newName)
         d.setPageName(oldName);
         d.setPagePath(oldPagePath);
         d.setFileURL(current);
-        return false;
+        return Outcome::NotWritten;
     }
     if (QFileInfo::exists(current) && !sameFile(current, newPath) && !QFile::remove(current))
         qCWarning(lcPageFile) << "the old page document stays:" << current;
     if (oldName == kBaseTemplateName)
         d.resetTemplateName(newName);
-    return true;
+    return Outcome::Renamed;
 }
 
-void PageRename::switchBaseTemplate(SKTDocument &d)
+void PageRename::switchBaseTemplate(SKTDocument &d, const PageReadOptions &read)
 {
     d.setUseBaseTemplateFlag(d.useBaseTemplateFlag() == 0 ? 1 : 0);
     d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
     if (!d.part<PageFileSave>().saveThisPage(d.fileURL(), false))
         return;
-    PageFileRead(d).refreshDocument();
+    PageFileRead(d, read).refreshDocument();
 }
 
 void PageRename::compressAllOriginals(SKTDocument &d)
@@ -153,5 +140,4 @@ void PageRename::compressAllOriginals(SKTDocument &d)
         if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
             qCWarning(lcPageFile) << "original not written again:" << path;
     }
-    Alert::run(QStringLiteral("All Images Compressed"), QString(), {QStringLiteral("OK")});
 }

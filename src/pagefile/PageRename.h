@@ -2,20 +2,32 @@
 // Three operations on a page document that its preferences rely on:
 // renaming the page document, turning its use of the site's base template
 // over, and writing its picture originals again at the maximum image size.
+#include "pagefile/PageReadOptions.h"
+
 #include <QString>
 
 class SKTDocument;
 
 namespace PageRename {
 
-// Renames the page document to `newName` beside it (same extension); true
-// when renamed. A name another file holds gets the "File Conflict" alert,
-// an empty or unsafe one its own alert; the new document is written before
-// the old one goes.
-bool renameFileName(SKTDocument &document, const QString &newName);
+// Why a page document was not renamed; Renamed when it was.
+enum class Outcome {
+    Renamed,
+    Unchanged,   // the same name, or a page never saved
+    EmptyName,
+    UnsafeName,  // spacing, special characters or symbols
+    NameTaken,   // another file beside it has the name
+    NotWritten,  // the page could not be saved under the new name
+};
+
+// Renames the page document to `newName` beside it (same extension). The
+// new document is written before the old one goes; the window tells the
+// user why a name was refused.
+Outcome renameFileName(SKTDocument &document, const QString &newName);
 // Turns the page's use of the base template over, saves and rereads it.
-void switchBaseTemplate(SKTDocument &document);
+void switchBaseTemplate(SKTDocument &document, const PageReadOptions &read);
 // Writes every page picture's original again at TandelMaxImageSize.
+// The window tells the user when it is done.
 void compressAllOriginals(SKTDocument &document);
 
 } // namespace PageRename

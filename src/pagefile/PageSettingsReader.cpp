@@ -15,6 +15,7 @@
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageSettingsReader.h"
 #include "edition/LabelHelper.h"
+#include "edition/PrintGeometry.h"
 #include "platform/Logging.h"
 #include "platform/SecretStore.h"
 
@@ -425,8 +426,12 @@ bool PageSettingsReader::readPageSettings(const PageSettingsReadInput &input, Pa
         // The page's stock decides the print canvas: snapshots and
         // thumbnails are drawn at its size.
         if (!s.selectedPrintStock->isEmpty()) {
-            if (const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(*s.selectedPrintStock))
+            if (const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(*s.selectedPrintStock)) {
+                // Turned as the page was saved; a stock that turns turns the page.
+                PrintGeometry::shared().printCanvasRotation = m_document.canvasRotationDegrees();
                 DataCentre::resetPrintCanvas(row);
+                m_document.setCanvasRotationDegrees(PrintGeometry::shared().printCanvasRotation);
+            }
         }
     }
     m_document.setMailCanvasSizeType(s.canvasSizeType);

@@ -1,4 +1,3 @@
-#include "pagefile/PageReadValues.h"
 #include "pagefile/PreviewStaging.h"
 
 #include "htmlgen/PageGenerator.h"
@@ -44,7 +43,7 @@ PresentationMode::~PresentationMode()
 
 QString sourceFolder(const SKTDocument &document)
 {
-    if (PageReadValues::pageInOpenSiteFlag() && !document.openWebsiteFolderTempPath().isEmpty())
+    if (document.pageInOpenSiteFlag() && !document.openWebsiteFolderTempPath().isEmpty())
         return document.openWebsiteFolderTempPath();
     if (!document.pagePath().isEmpty())
         return QFileInfo(document.pagePath()).absolutePath();

@@ -3,9 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-QMutex SiteWorkPageNames::s_livingMutex;
-QList<SiteWorkPageNames *> SiteWorkPageNames::s_living;
-
 namespace {
 
 QString folderKey(const QString &workFolder)
@@ -14,18 +11,6 @@ QString folderKey(const QString &workFolder)
 }
 
 } // namespace
-
-SiteWorkPageNames::SiteWorkPageNames()
-{
-    QMutexLocker lock(&s_livingMutex);
-    s_living.append(this);
-}
-
-SiteWorkPageNames::~SiteWorkPageNames()
-{
-    QMutexLocker lock(&s_livingMutex);
-    s_living.removeOne(this);
-}
 
 void SiteWorkPageNames::put(Table &table, const QString &workFolder, const QString &documentName, const QString &value)
 {
@@ -51,25 +36,15 @@ QString SiteWorkPageNames::get(const Table &table, const QString &workFolder, co
     return folder->value(documentName);
 }
 
-QString SiteWorkPageNames::noted(Table SiteWorkPageNames::*table, const QString &workFolder,
-                                 const QString &documentName)
-{
-    QMutexLocker lock(&s_livingMutex);
-    for (const SiteWorkPageNames *names : std::as_const(s_living))
-        if (QString value = names->get(names->*table, workFolder, documentName); !value.isEmpty())
-            return value;
-    return QString();
-}
-
 void SiteWorkPageNames::note(const QString &workFolder, const QString &documentName, const QString &pageName)
 {
     put(m_names, workFolder, documentName,
         pageName == QFileInfo(documentName).completeBaseName() ? QString() : pageName);
 }
 
-QString SiteWorkPageNames::pageNameOf(const QString &workFolder, const QString &documentName)
+QString SiteWorkPageNames::pageNameOf(const QString &workFolder, const QString &documentName) const
 {
-    const QString name = noted(&SiteWorkPageNames::m_names, workFolder, documentName);
+    const QString name = get(m_names, workFolder, documentName);
     return name.isEmpty() ? QFileInfo(documentName).completeBaseName() : name;
 }
 
@@ -78,7 +53,7 @@ void SiteWorkPageNames::noteHeldBy(const QString &workFolder, const QString &doc
     put(m_holders, workFolder, documentName, holder);
 }
 
-QString SiteWorkPageNames::heldBy(const QString &workFolder, const QString &documentName)
+QString SiteWorkPageNames::heldBy(const QString &workFolder, const QString &documentName) const
 {
-    return noted(&SiteWorkPageNames::m_holders, workFolder, documentName);
+    return get(m_holders, workFolder, documentName);
 }

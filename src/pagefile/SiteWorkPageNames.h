@@ -6,18 +6,16 @@
 // notes it here; the page read finds the page by it. Responsive pages
 // cannot be numbered so: the later one is left out and named here.
 //
-// Each site session owns one and notes its listing in it; the page read,
-// which knows no session, asks every living one by work folder.
+// Each site session owns one and notes its listing in it; a read of one of
+// the site's pages is handed it (PageReadOptions).
 #include <QHash>
-#include <QList>
 #include <QMutex>
 #include <QString>
 
 class SiteWorkPageNames
 {
 public:
-    SiteWorkPageNames();
-    ~SiteWorkPageNames();
+    SiteWorkPageNames() = default;
     SiteWorkPageNames(const SiteWorkPageNames &) = delete;
     SiteWorkPageNames &operator=(const SiteWorkPageNames &) = delete;
 
@@ -31,17 +29,15 @@ public:
 
     // The page's name in `workFolder`: the one noted, else the document's
     // base name.
-    static QString pageNameOf(const QString &workFolder, const QString &documentName);
+    QString pageNameOf(const QString &workFolder, const QString &documentName) const;
     // The page holding this one's base name, or empty.
-    static QString heldBy(const QString &workFolder, const QString &documentName);
+    QString heldBy(const QString &workFolder, const QString &documentName) const;
 
 private:
     // Work folder -> document file name -> noted name.
     using Table = QHash<QString, QHash<QString, QString>>;
     void put(Table &table, const QString &workFolder, const QString &documentName, const QString &value);
     QString get(const Table &table, const QString &workFolder, const QString &documentName) const;
-    // What any living one noted for the page, or empty.
-    static QString noted(Table SiteWorkPageNames::*table, const QString &workFolder, const QString &documentName);
 
     // Guards the two tables: a site's pages are listed on several threads.
     mutable QMutex m_mutex;
@@ -49,9 +45,4 @@ private:
     Table m_names;
     // The pages left out for the page holding their base name.
     Table m_holders;
-
-    // Guards s_living: pages are read on several threads.
-    static QMutex s_livingMutex;
-    // Every one that lives, added by its constructor, taken out by its destructor.
-    static QList<SiteWorkPageNames *> s_living;
 };

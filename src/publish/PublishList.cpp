@@ -16,7 +16,7 @@
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageReadValues.h"
+#include "site/SiteSession.h"
 #include "pagefile/PageSaveSupport.h"
 #include "pagefile/PageThumbnails.h"
 #include "platform/AtomicFile.h"
@@ -547,9 +547,8 @@ QList<UploadItem> PublishList::wholeSite(const QList<PublishSitePage> &pages, bo
     return items;
 }
 
-bool PublishList::writePublishedFormPages(QList<PublishSitePage> &pages, const QString &siteFolder,
-                                          const QString &siteWorkFolder, SKTDocument *current, const QString &folder,
-                                          QString *error)
+bool PublishList::writePublishedFormPages(QList<PublishSitePage> &pages, const SiteSession &site,
+                                          SKTDocument *current, const QString &folder, QString *error)
 {
     bool made = false;
     for (PublishSitePage &page : pages) {
@@ -564,14 +563,12 @@ bool PublishList::writePublishedFormPages(QList<PublishSitePage> &pages, const Q
             && QFileInfo(current->pagePath()).absoluteFilePath() == QFileInfo(page.localFile).absoluteFilePath()) {
             ok = current->part<PageFileSave>().exportPublishVersion(target, &why);
         } else {
-            // Read as a tile click reads it, keeping the window's page state.
-            const PageReadValues::ThreadReadState readState;
+            // Read as a tile click reads it.
             SKTDocument form;
             form.part<PageThumbnails>().setKeepsThumbnailDrawingKey(false);
-            form.setOpenWebsiteFolderTempPath(siteWorkFolder);
-            PageReadValues::setPageInOpenSiteFlag(true);
-            form.setFileURL(siteFolder + u'/' + page.tile.pageName);
-            ok = PageFileRead(form).refreshDocument(&why) && form.part<PageFileSave>().exportPublishVersion(target, &why);
+            form.setFileURL(site.openWebsiteFolderPath + u'/' + page.tile.pageName);
+            ok = PageFileRead(form, site.pageReadOptions()).refreshDocument(&why)
+                 && form.part<PageFileSave>().exportPublishVersion(target, &why);
         }
         if (!ok) {
             PageSaveSupport::setError(error, QStringLiteral("The form page %1 could not be prepared for publishing: %2")

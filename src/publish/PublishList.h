@@ -7,6 +7,8 @@
 #include "publish/UploadFTPS.h"
 #include "site/PageTileInfo.h"
 
+class SiteSession;
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -111,9 +113,8 @@ public:
     // `current` (may be null), is written from its own document. False with
     // `error` when a form page cannot be read or written; pages without a
     // working file are left to the list, which names them.
-    static bool writePublishedFormPages(QList<PublishSitePage> &pages, const QString &siteFolder,
-                                        const QString &siteWorkFolder, SKTDocument *current, const QString &folder,
-                                        QString *error = nullptr);
+    static bool writePublishedFormPages(QList<PublishSitePage> &pages, const SiteSession &site,
+                                        SKTDocument *current, const QString &folder, QString *error = nullptr);
     // Chosen files go into the folder named after the page.
     static QList<UploadItem> chosenFiles(const QStringList &paths, const QString &pageName);
 

@@ -164,13 +164,11 @@ int SiteCommandLine::run(const QStringList &arguments, QTextStream &out)
     session.listsOnManyThreads = !list && pageCommand.isEmpty();
     // Every page unpacked, drawn and packed makes and frees the same blocks.
     const picturememory::HeapKeepsLargeBlocks reuse;
-    SiteBaseTemplate::install(&session);
     session.refreshWebsite();
 
     if (!pageCommand.isEmpty()) {
         const qsizetype at = arguments.indexOf(pageCommand);
         const int status = runPageCommand(session, pageCommand, arguments.mid(at + 2), out, err);
-        SiteBaseTemplate::install(nullptr);
         return status;
     }
 
@@ -182,7 +180,6 @@ int SiteCommandLine::run(const QStringList &arguments, QTextStream &out)
             out << i << '\t' << t.pageName << "\ttitle=" << t.pageTitle << "\twidth=" << t.pageWidth
                 << "\tpublish=" << t.pagePublishFileName << '\t' << flags(t) << Qt::endl;
         }
-        SiteBaseTemplate::install(nullptr);
         return 0;
     }
 
@@ -216,6 +213,5 @@ int SiteCommandLine::run(const QStringList &arguments, QTextStream &out)
         out << "Opened " << opened.size() << ", rewrote " << opener.writtenPages().size() << " of "
             << session.siteIconArray.size() << " pages" << Qt::endl;
     }
-    SiteBaseTemplate::install(nullptr);
     return status;
 }

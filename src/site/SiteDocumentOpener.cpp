@@ -7,7 +7,6 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PageFileRead.h"
-#include "pagefile/PageReadValues.h"
 #include "pagefile/StoredPageReader.h"
 #include "model/SKTGraphic.h"
 #include "model/PageTextFile.h"
@@ -86,11 +85,9 @@ void SiteDocumentOpener::pagesRegenerated(const QStringList &written, const QStr
 bool SiteDocumentOpener::open(const PageTileInfo &tile)
 {
     SKTDocument &doc = *m_document;
-    doc.setOpenWebsiteFolderTempPath(m_session.openWebsiteFolderTempPath);
-    PageReadValues::setPageInOpenSiteFlag(true);
     doc.setFileURL(m_session.openWebsiteFolderPath + u'/' + tile.pageName);
     QString error;
-    if (!PageFileRead(doc).refreshDocument(&error)) {
+    if (!PageFileRead(doc, m_session.pageReadOptions()).refreshDocument(&error)) {
         qCWarning(lcSite) << "Cannot open" << tile.pageName << error;
         m_failed.append(tile.pageName);
         return false;
@@ -120,7 +117,6 @@ void SiteDocumentOpener::reloadAfterListing(const SiteSession &session)
     if (doc.loadedFileURL().isEmpty())
         return;
     doc.setOpenWebsiteFolderTempPath(session.openWebsiteFolderTempPath);
-    PageReadValues::setPageInOpenSiteFlag(true);
     const QString current = QFileInfo(doc.fileURL()).fileName();
     if (!session.existInSiteIconArray(current)) {
         const QString first = SiteSession::grabPathOfFirstFile(session.openWebsiteFolderPath);
@@ -128,7 +124,7 @@ void SiteDocumentOpener::reloadAfterListing(const SiteSession &session)
             return;
         doc.setFileURL(first);
     }
-    PageFileRead(doc).refreshDocument();
+    PageFileRead(doc, session.pageReadOptions()).refreshDocument();
 }
 
 // ------------------------------------------------------------ base template
@@ -166,21 +162,4 @@ void SiteBaseTemplate::applyAutoBaseTemplate(SKTDocument &document, int pageNumb
     if (!graphics.isEmpty())
         document.insertGraphics(graphics, indexes);
     undo->enableUndoRegistration();
-}
-
-void SiteBaseTemplate::install(const SiteSession *session)
-{
-    if (!session) {
-        PageReadValues::setAutoBaseTemplateApplier({});
-        return;
-    }
-    PageReadValues::setAutoBaseTemplateApplier([session](SKTDocument &document) {
-        // The page's place in the site's list, counted from 1.
-        int number = -1;
-        const QString ext = document.pageFileType();
-        const int i = session->indexOfTile(document.pageName() + u'.' + ext);
-        if (i >= 0)
-            number = i + 1;
-        applyAutoBaseTemplate(document, number);
-    });
 }

@@ -44,6 +44,4 @@ public:
     // undo); nothing happens when the site has no base template page.
     // `pageNumber` replaces "[PAGE_NUMBER]" in label editions.
     static void applyAutoBaseTemplate(SKTDocument &document, int pageNumber);
-    // Installs the applier for pages of `session` (null removes it).
-    static void install(const SiteSession *session);
 };

@@ -1,6 +1,7 @@
 // The open website: working copy, listing, page order and page names.
 #include "site/SiteSession.h"
 #include "pagefile/SiteWorkPageNames.h"
+#include "site/SiteDocumentOpener.h"
 #include "site/SiteFiles.h"
 
 #include "edition/DataCentre.h"
@@ -12,6 +13,7 @@
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
 #include "model/FormPage.h"
+#include "model/SKTDocument.h"
 #include "model/PageTextFile.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
@@ -52,6 +54,20 @@ QString PageTileInfo::pageType() const
 }
 
 SiteSession::~SiteSession() = default;
+
+PageReadOptions SiteSession::pageReadOptions() const
+{
+    PageReadOptions options;
+    options.pageInOpenSite = true;
+    options.siteWorkFolder = openWebsiteFolderTempPath;
+    options.siteNames = &m_workPageNames;
+    options.baseTemplate = [this](SKTDocument &document) {
+        // The page's place in the site's list, counted from 1.
+        const int i = indexOfTile(document.pageName() + u'.' + document.pageFileType());
+        SiteBaseTemplate::applyAutoBaseTemplate(document, i >= 0 ? i + 1 : -1);
+    };
+    return options;
+}
 
 // ------------------------------------------------------------ working copy
 

@@ -8,6 +8,7 @@
 // User-initiated operations answer false with a message and change nothing
 // on failure; every package is written under a temporary name and renamed
 // into place, and an old package is removed only after its successor exists.
+#include "pagefile/PageReadOptions.h"
 #include "pagefile/SiteWorkPageNames.h"
 #include "site/PageTileInfo.h"
 
@@ -93,6 +94,11 @@ public:
     // A classic listing unpacks its pages on regenerationThreads threads (a
     // regeneration's listing, which nothing shows while it runs).
     bool listsOnManyThreads = false;
+
+    // What a read of one of this site's pages needs: its working copy, the
+    // names the listing gave pages there and the site's base template. The
+    // base template asks this session: use the value while it lives.
+    PageReadOptions pageReadOptions() const;
 
     // --- Working copy and listing ---
     // A new SiteWorkFolder; answers openWebsiteFolderPath.

@@ -7,7 +7,6 @@
 
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
-#include "pagefile/PageReadValues.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/ParallelWork.h"
@@ -119,10 +118,8 @@ void SiteSession::regenerateInParallel(const QList<int> &stale, int threads, Sit
     std::vector<char> taken(stale.size(), 0); // each written by the worker that took it
 
     auto work = [&](WorkerOutcome &outcome) {
-        // Pages read here keep the open-site flag and the canvas rotation to
-        // this thread; alerts wait for the calling thread; the documents
-        // written here reach the disk together at this worker's end.
-        PageReadValues::ThreadReadState readState;
+        // Alerts wait for the calling thread; the documents written here
+        // reach the disk together at this worker's end.
         Alert::Held alerts;
         {
             ZipArchive::DeferredCommits commits;

@@ -18,6 +18,7 @@
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
+#include "edition/PrintGeometry.h"
 #include "pagefile/PageClosePrompt.h"
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PagePackage.h"
@@ -48,6 +49,7 @@
 #include <QEvent>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -604,14 +606,27 @@ bool SKTWindowController::openPage(const QString &path, QString *error)
     const QRect shown(m_graphicView->mapFrom(viewport, QPoint(0, 0)), viewport->size());
     const double zoom = m_graphicView->zoomFactor() > 0 ? m_graphicView->zoomFactor() : 1.0;
     m_document->setFirstShownArea(QRectF(shown.topLeft() / zoom, QSizeF(shown.size()) / zoom));
-    if (!PageFileRead(*m_document).readFromURL(path, error))
+    PageReadOptions options;
+    if (m_site && !m_site->session.openWebsiteFolderPath.isEmpty()
+        && QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(m_site->session.openWebsiteFolderPath))
+        options = m_site->session.pageReadOptions();
+    if (!PageFileRead(*m_document, std::move(options)).readFromURL(path, error))
         return false;
     pageWasRead();
     return true;
 }
 
+PageReadOptions SKTWindowController::pageReadOptions() const
+{
+    if (m_document->pageInOpenSiteFlag() && m_site && !m_site->session.openWebsiteFolderPath.isEmpty())
+        return m_site->session.pageReadOptions();
+    return {};
+}
+
 void SKTWindowController::pageWasRead()
 {
+    // The print canvas turns as the page was saved.
+    PrintGeometry::shared().printCanvasRotation = m_document->canvasRotationDegrees();
     // The read replaces the page's graphics wholesale: bind them afresh.
     m_editor->setDocument(m_document.get());
     m_detached = false;

@@ -10,6 +10,7 @@
 #include "canvas/ContextMenuValidation.h"
 #include "inspector/InspectorSelectedColors.h"
 #include "model/PageContext.h"
+#include "pagefile/PageReadOptions.h"
 #include "site/PageTileInfo.h"
 #include "window/MenuValidation.h"
 #include "widgets/SegmentedControl.h"
@@ -93,6 +94,9 @@ public:
     // Reads a page document into this window. False with `error` set when
     // it cannot be read; the window then keeps its page.
     bool openPage(const QString &path, QString *error = nullptr);
+    // What a read of the page the window shows needs: the open site's
+    // working copy, names and base template when the page is the site's.
+    PageReadOptions pageReadOptions() const;
     // Ends the window's ties to its page: the canvas shows nothing and every
     // forwarder answers its zero value.
     void detachDocument();
@@ -588,6 +592,9 @@ private:
     void bindDocument();
     // After a page was read: title, page colour, section fit, inspector.
     void pageWasRead();
+    // A page of the site listed anew could not be read: the user is told
+    // why, and the window shows the site's first page, or none, instead.
+    void listedPageNotRead(const SiteSession &session, const QString &path, const QString &error);
     // Hands the canvas's last click and visible corner to the inserter
     // before an insertion.
     void syncInserter();
@@ -615,6 +622,8 @@ private:
     void askRefreshAfterChange(int after, const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
     void applyTemplateZoom();
     void applyStockToCanvas(const std::shared_ptr<LabelHelper> &row);
+    // The print canvas of the stock `row`; the page keeps the turn it gives.
+    void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row);
     // The paper and cards-per-sheet controls show the process's choice; a
     // click there applies the chosen stock.
     void showCardSheetChoice();

@@ -12,7 +12,6 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PageFileRead.h"
-#include "pagefile/PageReadValues.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
@@ -660,8 +659,6 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
     // 3-7.
     SiteSession &site = state.session;
     const QString path = site.openWebsiteFolderPath + u'/' + tile->pageName();
-    PageReadValues::setPageInOpenSiteFlag(true);
-    m_document->setOpenWebsiteFolderTempPath(site.openWebsiteFolderTempPath);
     // A page left as it was opened keeps its file as it is; a regeneration
     // saves the page it leaves itself.
     const bool changed = m_document->isDocumentEdited() || m_document->documentChangedCounter() > 0;
@@ -678,7 +675,7 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
     m_editor->deselectAll();
     m_document->setFileURL(path);
     QString error;
-    if (PageFileRead(*m_document).refreshDocument(&error)) {
+    if (PageFileRead(*m_document, site.pageReadOptions()).refreshDocument(&error)) {
         pageWasRead();
         refreshLayerListing();
         refreshPageIcons(m_searchField->text());
@@ -691,7 +688,7 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
         error.isEmpty() ? QStringLiteral("The page \"%1\" could not be opened.").arg(tile->pageName()) : error;
     m_document->setFileURL(remembered);
     if (!remembered.isEmpty())
-        PageFileRead(*m_document).refreshDocument();
+        PageFileRead(*m_document, site.pageReadOptions()).refreshDocument();
     pageWasRead();
     updateCurrentButtonColor();
     // The user learns why the page they chose did not open.

@@ -23,6 +23,7 @@
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageRename.h"
+#include "window/PageFileAnswers.h"
 #include "pagefile/PreviewStaging.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
@@ -122,7 +123,7 @@ void SKTWindowController::installPagePreferenceCommands()
         // The page's use of the base template, turned over in one step.
         addMenuItems(website, {
             {localized("Use Base Template"), {}, [this] {
-                 PageRename::switchBaseTemplate(*m_document);
+                 PageRename::switchBaseTemplate(*m_document, pageReadOptions());
                  pageWasRead();
              },
              [this] {
@@ -271,7 +272,7 @@ void SKTWindowController::showPagePreferences()
     connect(c->saveButton, &QPushButton::clicked, this, &SKTWindowController::savePagePreferences);
     connect(c->applyImageButton, &QPushButton::clicked, this, &SKTWindowController::newBackground);
     connect(c->removeBackgroundButton, &QPushButton::clicked, this, &SKTWindowController::removeBackground);
-    connect(c->recalculateButton, &QPushButton::clicked, this, [this] { PageRename::compressAllOriginals(*m_document); });
+    connect(c->recalculateButton, &QPushButton::clicked, this, [this] { PageFileAnswers::compressAllOriginals(*m_document); });
     connect(c->cancelButton, &QPushButton::clicked, this, &SKTWindowController::cancelPagePreferencesWindowControllerSheet);
     connect(c->backgroundTilePopupButton, &QComboBox::activated, this,
             [this](int index) { m_document->setBackgroundTileOption(index); });
@@ -313,7 +314,7 @@ void SKTWindowController::savePagePreferences()
     // A read-only name is not the user's to change.
     bool renamed = false;
     if (!c->pageFileNameTextField->isReadOnly())
-        renamed = PageRename::renameFileName(d, c->pageFileNameTextField->text());
+        renamed = PageFileAnswers::renamePageFile(d, c->pageFileNameTextField->text());
 
     if (c->publishExtTextField->text() != d.publishExt()) {
         const int answer = Alert::run(
@@ -369,7 +370,7 @@ void SKTWindowController::savePagePreferences()
     if (baseChanged && saved) {
         // The base template's parts are merged in or taken out by the reread.
         QString error;
-        if (PageFileRead(d).refreshDocument(&error))
+        if (PageFileRead(d, pageReadOptions()).refreshDocument(&error))
             pageWasRead();
         else
             qCWarning(lcSite) << "page not read again:" << error;
@@ -476,7 +477,7 @@ void SKTWindowController::savePagePreferences_Responsive()
     if (nameEditable && !checkResponsiveFileName(name))
         return;
     d.setPageOfficialName(c->pageTitleTextField->text());
-    bool renamed = nameEditable && PageRename::renameFileName(d, name);
+    bool renamed = nameEditable && PageFileAnswers::renamePageFile(d, name);
     d.setMetaKeywords(c->metaKeywordsField->text());
     d.setMetaDescription(c->metaDescriptionField->text());
     d.setCustomHeaderCode(c->headerTextView->toPlainText());

@@ -14,7 +14,6 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageReadValues.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/FilePanel.h"
@@ -339,7 +338,6 @@ void SKTWindowController::launchUsingBaseTemplate(AddNewPageViewController *d)
         target = folder + u'/' + QStringLiteral("%1%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix());
     if (!QFile::copy(templatePackage, target))
         return;
-    PageReadValues::setPageInOpenSiteFlag(false);
     auto *window = new SKTWindowController;
     window->setAttribute(Qt::WA_DeleteOnClose);
     QString error;
@@ -368,7 +366,7 @@ void SKTWindowController::finishAddedPage(const LabelTemplateHelper &stock, bool
         // open before it without any stock has none to hand on.
         if (!stock.templateDescription.isEmpty()) {
             m_document->setLabelTemplateHelper(stock);
-            DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(stock.templateDescription));
+            resetPrintCanvas(DataCentre::grabLabelHelper(stock.templateDescription));
             const QSizeF size = m_document->canvasSize();
             setConfirmedCanvasSize(int(size.width()), int(size.height()));
         }

@@ -15,10 +15,11 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PageFileRead.h"
-#include "pagefile/PageReadValues.h"
+#include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
+#include "platform/UndoManager.h"
 #include "site/SiteDocumentOpener.h"
 
 #include <QCoreApplication>
@@ -66,17 +67,53 @@ void WindowPageOpener::reloadAfterListing(const SiteSession &session)
 {
     SKTDocument &doc = *m_window.document();
     doc.setOpenWebsiteFolderTempPath(session.openWebsiteFolderTempPath);
-    PageReadValues::setPageInOpenSiteFlag(true);
     const QString current = QFileInfo(doc.fileURL()).fileName();
     if (doc.fileURL().isEmpty() || !session.existInSiteIconArray(current)) {
         if (session.firstFolderPage().isEmpty())
             return; // no page: the document stays as it is
         doc.setFileURL(session.openWebsiteFolderPath + u'/' + session.firstFolderPage());
     }
+    const QString path = doc.fileURL();
     QString error;
-    if (!PageFileRead(doc).refreshDocument(&error))
-        qCWarning(lcSite) << "could not open page" << doc.fileURL() << error;
+    if (!PageFileRead(doc, session.pageReadOptions()).refreshDocument(&error)) {
+        m_window.listedPageNotRead(session, path, error);
+        return;
+    }
     m_window.pageWasRead();
+}
+
+void SKTWindowController::listedPageNotRead(const SiteSession &session, const QString &path, const QString &error)
+{
+    qCWarning(lcSite) << "could not open page" << path << error;
+    const QString name = QFileInfo(path).fileName();
+    // The page the window held lies in the working copy the listing left:
+    // kept open, a save would write it back without its files.
+    QString other = session.firstFolderPage();
+    for (qsizetype i = 0; (other.isEmpty() || other == name) && i < session.siteIconArray.size(); ++i)
+        other = session.siteIconArray.at(i).documentName;
+    bool shown = false;
+    if (!other.isEmpty() && other != name) {
+        const QString otherPath = session.openWebsiteFolderPath + u'/' + other;
+        readListedPage(otherPath);
+        m_document->setFileURL(otherPath);
+        shown = PageFileRead(*m_document, session.pageReadOptions()).refreshDocument();
+    }
+    if (!shown) {
+        m_editor->deselectAll();
+        UndoManager *undo = m_document->undoManager();
+        undo->disableUndoRegistration();
+        m_document->clearAllGraphics();
+        undo->enableUndoRegistration();
+        m_document->setFileURL(QString());
+        m_document->setLoadedFileURL(QString());
+        m_document->setPagePath(QString());
+        m_document->setPageName(QString());
+    }
+    pageWasRead();
+    updateCurrentButtonColor();
+    Alert::run(localized("The page could not be opened"),
+               error.isEmpty() ? localized("The page \"%1\" could not be opened.").arg(name) : error,
+               {localized("OK")});
 }
 
 QString WindowPageOpener::currentPageName() const
@@ -173,8 +210,6 @@ void SKTWindowController::setOpenWebsiteFolderPath(const QString &siteFolder)
     SiteWindowState &state = siteState();
     state.session.openWebsiteFolderPath = QFileInfo(siteFolder).absoluteFilePath();
     setOpenWebsiteFolder(state.session.openWebsiteFolderPath);
-    // Pages of this site read the site's base template beneath their own objects.
-    SiteBaseTemplate::install(&state.session);
     refreshWebsite(true);
 }
 

@@ -27,7 +27,6 @@
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "pagefile/PageFileRead.h"
-#include "pagefile/PageReadValues.h"
 #include "print/StockRefit.h"
 #include "print/TemplateSelection.h"
 #include "platform/ImageResources.h"
@@ -150,7 +149,7 @@ void SKTWindowController::setCurrentTemplateSelectionValue()
     const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(t.templateDescription);
     t.paperSize = row ? row->paperSize : QString();
     m_document->setLabelTemplateHelper(t);
-    DataCentre::resetPrintCanvas(row);
+    resetPrintCanvas(row);
     const QString title = TemplateSelection::title(t);
     for (QComboBox *popup : m_templatePopups) {
         const int index = popup->findText(title);
@@ -181,9 +180,15 @@ void SKTWindowController::applyTemplateZoom()
         m_scrollView->updateScale(TemplateSelection::zoomTitle(factor), factor);
 }
 
-void SKTWindowController::applyStockToCanvas(const std::shared_ptr<LabelHelper> &row)
+void SKTWindowController::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
 {
     DataCentre::resetPrintCanvas(row);
+    m_document->setCanvasRotationDegrees(PrintGeometry::shared().printCanvasRotation);
+}
+
+void SKTWindowController::applyStockToCanvas(const std::shared_ptr<LabelHelper> &row)
+{
+    resetPrintCanvas(row);
     resetCanvasSize();
 }
 
@@ -218,7 +223,7 @@ std::shared_ptr<LabelHelper> SKTWindowController::applyStockOfDescription(const 
 {
     const double beforePixelsPerInch = appliedPixelsPerInch();
     const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
-    DataCentre::resetPrintCanvas(row);
+    resetPrintCanvas(row);
     const EditionSettings &now = EditionSettings::shared();
     const QSizeF before = m_graphicView->canvasSize();
     setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
@@ -244,6 +249,7 @@ struct SKTWindowController::StockChangeState
     float currentZoomFactor = 0;
     QSizeF canvas;
     double zoom = 0;
+    int canvasRotation = 0;
     StockRefit::PageState page;
 };
 
@@ -263,6 +269,7 @@ std::shared_ptr<const SKTWindowController::StockChangeState> SKTWindowController
     state->currentZoomFactor = e.currentZoomFactor;
     state->canvas = m_graphicView->canvasSize();
     state->zoom = m_graphicView->zoomFactor();
+    state->canvasRotation = m_document->canvasRotationDegrees();
     state->page = StockRefit::PageState::of(stockRefitPageKey(*m_document), m_document->graphics());
     return state;
 }
@@ -285,6 +292,7 @@ void SKTWindowController::putStockChangeStateBack(const std::shared_ptr<const St
     DataCentre::grabLabelHelper(to->selectedPrintStock);
     e.selectedPrintStock = to->selectedPrintStock;
     PrintGeometry::shared() = to->geometry;
+    m_document->setCanvasRotationDegrees(to->canvasRotation);
     e.defaultCanvasWidth = to->defaultCanvasWidth;
     e.defaultCanvasHeight = to->defaultCanvasHeight;
     e.printCanvasWidth = to->printCanvasWidth;
@@ -407,7 +415,7 @@ void SKTWindowController::askRefreshAfterChange(int after, const LabelTemplateHe
     refreshAllDesigns(t, row);
     if (kind == AfterChange::RefreshAllDesigns) {
         QString error;
-        if (!PageFileRead(*m_document).refreshDocument(&error))
+        if (!PageFileRead(*m_document, pageReadOptions()).refreshDocument(&error))
             qCWarning(lcSite) << "could not read the page again" << error;
         else
             pageWasRead();
@@ -485,7 +493,7 @@ QStringList SKTWindowController::giveEveryPageTemplate(const LabelTemplateHelper
             m_document->updateChangeCount(SKTDocument::ChangeType::Done);
             // The page was read on its own stock.
             const double beforePixelsPerInch = appliedPixelsPerInch();
-            DataCentre::resetPrintCanvas(row);
+            resetPrintCanvas(row);
             const EditionSettings &e = EditionSettings::shared();
             const QSizeF before = m_graphicView->canvasSize();
             setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
@@ -557,19 +565,21 @@ void SKTWindowController::callRefreshTabs()
 
 void SKTWindowController::rotateCanvas90Right()
 {
-    PageReadValues::setCanvasRotationDegrees(90);
+    m_document->setCanvasRotationDegrees(90);
+    PrintGeometry::shared().printCanvasRotation = 90;
     applyStockToCanvas(stockToApplyAgain());
 }
 
 void SKTWindowController::rotateCanvas0()
 {
-    PageReadValues::setCanvasRotationDegrees(0);
+    m_document->setCanvasRotationDegrees(0);
+    PrintGeometry::shared().printCanvasRotation = 0;
     applyStockToCanvas(stockToApplyAgain());
 }
 
 void SKTWindowController::rotateCanvas()
 {
-    if (PageReadValues::canvasRotationDegrees() == 90)
+    if (m_document->canvasRotationDegrees() == 90)
         rotateCanvas0();
     else
         rotateCanvas90Right();
@@ -614,7 +624,7 @@ std::shared_ptr<LabelHelper> SKTWindowController::stockToApplyAgain() const
 std::shared_ptr<LabelHelper> SKTWindowController::adjustPageSize()
 {
     const std::shared_ptr<LabelHelper> row = stockToApplyAgain();
-    DataCentre::resetPrintCanvas(row);
+    resetPrintCanvas(row);
     const EditionSettings &e = EditionSettings::shared();
     setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
     return row;

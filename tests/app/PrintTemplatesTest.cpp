@@ -11,7 +11,6 @@
 #include "edition/EditionTables.h"
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
-#include "pagefile/PageReadValues.h"
 #include "pagefile/PageThumbnails.h"
 #include "pagefile/PageWorkFolder.h"
 #include "platform/Bundle.h"
@@ -409,7 +408,7 @@ TEST_F(PrintTemplatesTest, RotateCanvasTurnsBusinessCards)
     ASSERT_TRUE(rotate);
     // Row 5 turns and turns back.
     e.selectedPrintStock = stockRow(5)->printDescription;
-    PageReadValues::setCanvasRotationDegrees(0);
+    PrintGeometry::shared().printCanvasRotation = 0;
     window->resetCanvasSize();
     window->validateActions();
     EXPECT_TRUE(rotate->isEnabled());
@@ -616,7 +615,7 @@ TEST_F(PrintTemplatesTest, TurnedAvery5160TravelsWithThePage)
     // Another page upright in between, then back.
     click(tile("page2.varudid"));
     ASSERT_EQ(openPage(), "page2.varudid");
-    PageReadValues::setCanvasRotationDegrees(0);
+    PrintGeometry::shared().printCanvasRotation = 0;
     click(tile("page1.varudid"));
     ASSERT_EQ(openPage(), "page1.varudid");
     EXPECT_EQ(window->document()->labelTemplateHelper().templateNumber, "5160");
@@ -757,7 +756,7 @@ TEST_F(PrintTemplatesTest, StockChangeKeepsOvalsRoundAndScalesTableCellsAsTextBo
     // The page as saved and read again.
     ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
     QString error;
-    ASSERT_TRUE(PageFileRead(*window->document()).refreshDocument(&error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(*window->document(), window->pageReadOptions()).refreshDocument(&error)) << error.toStdString();
     std::shared_ptr<SKTTable> reread;
     for (const SKTGraphicPtr &g : window->document()->graphics())
         if (auto t = std::dynamic_pointer_cast<SKTTable>(g))
@@ -1060,7 +1059,8 @@ protected:
     {
         EXPECT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
         QString error;
-        EXPECT_TRUE(PageFileRead(*window->document()).refreshDocument(&error)) << error.toStdString();
+        EXPECT_TRUE(PageFileRead(*window->document(), window->pageReadOptions()).refreshDocument(&error))
+            << error.toStdString();
         QList<SavedLook> looks;
         for (const SKTGraphicPtr &g : window->document()->graphics()) {
             SavedLook look{typeid(*g).name(), g->bounds(), g->fontSize(), g->cornerRadius(), {}, {}};

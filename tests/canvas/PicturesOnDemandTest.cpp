@@ -9,7 +9,6 @@
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageReadValues.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -94,8 +93,6 @@ protected:
         e.defaultCanvasHeight = int(kCanvasHeight);
         QDir().mkpath(e.tempWorkFolderPath + QStringLiteral("/tempFiles"));
         QDir().mkpath(PagePackage::receivedPagesFolder());
-        PageReadValues::setPageInOpenSiteFlag(false);
-        PageReadValues::setPendingSiteWorkFolderPath(QString());
 
         // The page as our own save writes it.
         archive = m_temp.path() + QStringLiteral("/Pictures.varudid");

@@ -265,7 +265,7 @@ TEST_P(CellTypingRoad, LeavesTheTableWhereItWasSet)
     road.shot(w, QStringLiteral("typed"));
     save(w, QStringLiteral("Cell"));
     QString error;
-    ASSERT_TRUE(PageFileRead(*w->document()).refreshDocument(&error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(*w->document(), w->pageReadOptions()).refreshDocument(&error)) << error.toStdString();
     std::shared_ptr<SKTTable> reread;
     for (const SKTGraphicPtr &g : w->document()->graphics())
         if (auto t = std::dynamic_pointer_cast<SKTTable>(g); t && t->gridType() == table->gridType())

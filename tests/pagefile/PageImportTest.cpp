@@ -13,7 +13,6 @@
 #include "model/SKTText.h"
 #include "pagefile/PageImport.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageReadValues.h"
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
 
@@ -127,12 +126,10 @@ protected:
         peer = std::make_unique<testpeer::HttpPeer>(www);
         ASSERT_TRUE(peer->running());
         Alert::clearRecorded();
-        PageReadValues::setPageInOpenSiteFlag(false);
     }
     void TearDown() override
     {
         EditionSettings::shared() = m_saved;
-        PageReadValues::setPageInOpenSiteFlag(false);
     }
 
     PageImport::Options siteOptions() const
@@ -270,11 +267,11 @@ TEST_F(PageImportTest, RefusedPagesSayWhyAndWriteNothing)
         const PageImport::Result r = PageImport::syncPageAction(peer->url(c.path), o, doc);
         EXPECT_FALSE(r.ok) << c.path.toStdString();
         EXPECT_TRUE(r.error.contains(c.why)) << c.path.toStdString() << ": " << r.error.toStdString();
-        ASSERT_EQ(Alert::recorded().size(), 1) << c.path.toStdString();
-        const Alert::Record alert = Alert::recorded().first();
-        EXPECT_EQ(alert.title, "Not able to import");
-        EXPECT_TRUE(alert.text.startsWith("Please check to make sure:\n\n1.This page is compatible with HTML Zib\n"));
-        EXPECT_TRUE(alert.text.endsWith(r.error)) << c.path.toStdString();
+        // The reason is the answer; the window tells the user.
+        EXPECT_TRUE(Alert::recorded().isEmpty()) << c.path.toStdString();
+        const QString told = PageImport::notAbleToSyncText(r.error);
+        EXPECT_TRUE(told.startsWith("Please check to make sure:\n\n1.This page is compatible with HTML Zib\n"));
+        EXPECT_TRUE(told.endsWith(r.error)) << c.path.toStdString();
         EXPECT_TRUE(doc.graphics().isEmpty());
         EXPECT_TRUE(doc.fileURL().isEmpty());
     }

@@ -18,15 +18,16 @@
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PagePackage.h"
-#include "pagefile/PageReadValues.h"
 #include "model/PageTextFile.h"
 #include "pagefile/PageThumbnails.h"
+#include "pagefile/PageRename.h"
 #include "platform/Alert.h"
 #include "platform/UndoManager.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -134,16 +135,10 @@ protected:
         QDir().mkpath(e.tempWorkFolderPath + QStringLiteral("/tempFiles"));
         docs = m_temp.path() + QStringLiteral("/docs");
         QDir().mkpath(docs);
-        PageReadValues::setPageInOpenSiteFlag(false);
-        PageReadValues::setPendingSiteWorkFolderPath(QString());
-        PageReadValues::setCanvasRotationDegrees(0);
-        PageReadValues::setAutoBaseTemplateApplier({});
         Alert::clearRecorded();
     }
     void TearDown() override
     {
-        PageReadValues::setAutoBaseTemplateApplier({});
-        PageReadValues::setCanvasRotationDegrees(0);
         EditionSettings::shared() = m_saved;
         PrintGeometry::shared() = m_geometry;
     }
@@ -221,7 +216,8 @@ TEST_F(PageRereadSaveTest, BaseTemplateHookRunsBeforeThePageIsRead)
     ASSERT_TRUE(testsupport::readFile(archive).size() > 0);
 
     int calls = 0;
-    PageReadValues::setAutoBaseTemplateApplier([&](SKTDocument &d) {
+    PageReadOptions inSite;
+    inSite.baseTemplate = [&](SKTDocument &d) {
         ++calls;
         // What the site's base template brings: its header code and one graphic.
         d.setBaseTemplateCustomHeaderCode(shared);
@@ -229,10 +225,10 @@ TEST_F(PageRereadSaveTest, BaseTemplateHookRunsBeforeThePageIsRead)
         asInserted(*rect, QStringLiteral("basetemplate"));
         rect->setBounds(QRectF(0, 0, 500, 20));
         d.insertGraphic(rect, 0);
-    });
+    };
     SKTDocument doc;
     QString error;
-    ASSERT_TRUE(PageFileRead(doc).readFromURL(archive, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileRead(doc, inSite).readFromURL(archive, &error)) << error.toStdString();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(classesAndTexts(doc), QStringList({"SKTImage", "SKTImage", "SKTRectangle", "SKTText first words",
                                                  "SKTText second words"}));
@@ -250,7 +246,7 @@ TEST_F(PageRereadSaveTest, BaseTemplateHookRunsBeforeThePageIsRead)
                                   "<html><head><title>t</title>\n<!--USE BASE TEMPLATE-->\n"));
     const QString broken = docs + QStringLiteral("/Broken.varudid");
     ASSERT_TRUE(PagePackage::zipDocument(staging + QStringLiteral("/Broken"), broken));
-    EXPECT_FALSE(PageFileRead(doc).readFromURL(broken, &error));
+    EXPECT_FALSE(PageFileRead(doc, inSite).readFromURL(broken, &error));
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(classesAndTexts(doc), before);
     EXPECT_EQ(doc.fileURL(), archive);
@@ -258,11 +254,10 @@ TEST_F(PageRereadSaveTest, BaseTemplateHookRunsBeforeThePageIsRead)
 
 TEST_F(PageRereadSaveTest, RotationAndMailWidthTypeSurviveSaveOpenAndExport)
 {
-    PageReadValues::setCanvasRotationDegrees(90);
     const QString archive = savedPage(QStringLiteral("Mail"), [](SKTDocument &d) {
+        d.setCanvasRotationDegrees(90);
         d.setMailCanvasSizeType(QStringLiteral("Standard"));
     });
-    PageReadValues::setCanvasRotationDegrees(0);
 
     SKTDocument doc;
     QString error;
@@ -270,7 +265,7 @@ TEST_F(PageRereadSaveTest, RotationAndMailWidthTypeSurviveSaveOpenAndExport)
     const QString page = PageTextFile::readText(doc.pagePath());
     EXPECT_TRUE(page.contains(PageMarkers::kRotateCanvas90));
     EXPECT_TRUE(page.contains(QStringLiteral("<!--CANVAS_SIZE_TYPE==Standard==CANVAS_SIZE_TYPE_END-->")));
-    EXPECT_EQ(PageReadValues::canvasRotationDegrees(), 90);
+    EXPECT_EQ(doc.canvasRotationDegrees(), 90);
     EXPECT_EQ(doc.mailCanvasSizeType(), QStringLiteral("Standard"));
 
     // An unchanged save writes nothing.
@@ -289,10 +284,9 @@ TEST_F(PageRereadSaveTest, RotationAndMailWidthTypeSurviveSaveOpenAndExport)
     EXPECT_TRUE(published.contains(QStringLiteral("CANVAS_SIZE_TYPE==Standard==")));
 
     // A page without them gives them up on the next read.
-    PageReadValues::setCanvasRotationDegrees(0);
     const QString plain = savedPage(QStringLiteral("Plain"));
     ASSERT_TRUE(PageFileRead(doc).readFromURL(plain, &error)) << error.toStdString();
-    EXPECT_EQ(PageReadValues::canvasRotationDegrees(), 0);
+    EXPECT_EQ(doc.canvasRotationDegrees(), 0);
     EXPECT_TRUE(doc.mailCanvasSizeType().isEmpty());
 }
 
@@ -477,3 +471,33 @@ TEST_F(PageRereadSaveTest, UntitledPageIsWrittenAsItReadsBack)
     EXPECT_EQ(testsupport::readFile(archive), bytes);
     EXPECT_EQ(modified(archive), time);
 }
+
+namespace {
+
+TEST_F(PageRereadSaveTest, ARenameAnswersWhyANameIsRefusedAndAsksTheUserNothing)
+{
+    const QString archive = savedPage(QStringLiteral("Alpha"));
+    savedPage(QStringLiteral("Taken"));
+    SKTDocument doc;
+    QString error;
+    ASSERT_TRUE(PageFileRead(doc).readFromURL(archive, &error)) << error.toStdString();
+    ASSERT_EQ(doc.pageName(), QStringLiteral("Alpha"));
+    Alert::clearRecorded();
+    using PageRename::Outcome;
+    const struct
+    {
+        const char *name;
+        Outcome outcome;
+    } rows[] = {
+        {"Alpha", Outcome::Unchanged}, {"", Outcome::EmptyName},     {"a b", Outcome::UnsafeName},
+        {"../x", Outcome::UnsafeName}, {"Taken", Outcome::NameTaken}, {"Beta", Outcome::Renamed},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(PageRename::renameFileName(doc, QString::fromUtf8(row.name)), row.outcome) << row.name;
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(docs + QStringLiteral("/Beta.varudid")));
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_TRUE(QFileInfo::exists(docs + QStringLiteral("/Taken.varudid")));
+}
+
+} // namespace

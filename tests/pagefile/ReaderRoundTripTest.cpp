@@ -14,7 +14,6 @@
 #include "model/SKTText.h"
 #include "model/TransformView.h"
 #include "model/myTextView.h"
-#include "pagefile/PageReadValues.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -322,12 +321,11 @@ TEST(ReaderRoundTrip, RotatedMailPagesKeepTheirMarkers)
     EditionGuard edition;
     QTemporaryDir site;
     PagePlace place{site.path(), QStringLiteral("roundtrip"), QStringLiteral("html")};
-    const int rotationBefore = PageReadValues::canvasRotationDegrees();
     for (const int rotation : {90, 0}) {
         for (const QString &sizeType : {QStringLiteral("Standard"), QStringLiteral("Wide"), QString()}) {
             SCOPED_TRACE(testing::Message() << rotation << " " << sizeType.toStdString());
-            PageReadValues::setCanvasRotationDegrees(rotation);
             SKTDocument original;
+            original.setCanvasRotationDegrees(rotation);
             original.setTempSavePathLocal(site.path());
             original.setPageName(place.pageName);
             original.setPageFileExtension(QStringLiteral("html"));
@@ -339,6 +337,8 @@ TEST(ReaderRoundTrip, RotatedMailPagesKeepTheirMarkers)
             EXPECT_TRUE(first.contains(QStringLiteral("<!--CANVAS_SIZE_TYPE==%1==CANVAS_SIZE_TYPE_END-->").arg(sizeType)));
 
             SKTDocument copy;
+            // The page file read takes the turn from its marker.
+            copy.setCanvasRotationDegrees(rotation);
             copy.setMailCanvasSizeType(QStringLiteral("left over"));
             const ReadOutcome read = readStoredPage(copy, place, first);
             ASSERT_TRUE(read.ok) << read.error.toStdString();
@@ -349,7 +349,6 @@ TEST(ReaderRoundTrip, RotatedMailPagesKeepTheirMarkers)
             EXPECT_TRUE(first == second) << firstDifference(second, first).toStdString();
         }
     }
-    PageReadValues::setCanvasRotationDegrees(rotationBefore);
 }
 
 TEST(ReaderRoundTrip, FieldsOfAPageThatIsNoFormPageKeepTheirTexts)

@@ -150,7 +150,7 @@ TEST_F(RecordFormsTest, HumanRecordIsMadeRefusedRenamedAndKeepsItsValues)
     settle();
     EXPECT_EQ(siteUpdates, 0);
     EXPECT_EQ(d->pageOfficialName(), QStringLiteral("Ax B 7"));
-    ASSERT_TRUE(PageFileRead(*d).refreshDocument());
+    ASSERT_TRUE(PageFileRead(*d, w->pageReadOptions()).refreshDocument());
     EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Notes")).toString(),
               QStringLiteral("a --> b\n--NotesENDSTRING====> c"));
     EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Owner First Name")).toString(), QStringLiteral("Ax"));
@@ -166,7 +166,7 @@ TEST_F(RecordFormsTest, HumanRecordIsMadeRefusedRenamedAndKeepsItsValues)
     settle();
     EXPECT_TRUE(alertTitles().contains(QStringLiteral("File Conflict"))) << alertTitles().join(u';').toStdString();
     EXPECT_EQ(siteUpdates, 0);
-    ASSERT_TRUE(PageFileRead(*d).refreshDocument());
+    ASSERT_TRUE(PageFileRead(*d, w->pageReadOptions()).refreshDocument());
     EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Pet Chart Number")).toString(), QStringLiteral("8"));
     EXPECT_EQ(QFileInfo(d->fileURL()).fileName(), QStringLiteral("AB7.rvaprofile"));
 
@@ -220,7 +220,7 @@ TEST_F(RecordFormsTest, BaseTemplateIsRefusedAndAnUnreadDateIsKept)
     EXPECT_FALSE(form->petBirthdateDatePicker->isEnabled());
     QTest::mouseClick(saveOf(form), Qt::LeftButton);
     settle();
-    ASSERT_TRUE(PageFileRead(*d).refreshDocument());
+    ASSERT_TRUE(PageFileRead(*d, w->pageReadOptions()).refreshDocument());
     EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Pet Birth Date")).toString(), QString::fromUtf8("Mär 05 1980"));
     EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Birth Date Status")).toString(), QStringLiteral("1"));
 }
@@ -432,7 +432,7 @@ TEST_F(RecordFormsTest, RecordNamesMadeFromAnyTextSaveAgain)
         QTest::mouseClick(saveOf(form), Qt::LeftButton);
         settle();
         EXPECT_TRUE(alertTitles().isEmpty()) << alertTitles().join(u';').toStdString();
-        ASSERT_TRUE(PageFileRead(*d).refreshDocument());
+        ASSERT_TRUE(PageFileRead(*d, w->pageReadOptions()).refreshDocument());
         EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Notes")).toString(), QStringLiteral("seen ") + name);
 
         // Renamed to the typed text itself: renamed, or refused with the
@@ -445,7 +445,7 @@ TEST_F(RecordFormsTest, RecordNamesMadeFromAnyTextSaveAgain)
         QTest::mouseClick(saveOf(form), Qt::LeftButton);
         settle();
         EXPECT_FALSE(alertTitles().contains(QStringLiteral("The record could not be saved")));
-        ASSERT_TRUE(PageFileRead(*d).refreshDocument());
+        ASSERT_TRUE(PageFileRead(*d, w->pageReadOptions()).refreshDocument());
         EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Pet Chart Number")).toString(), QStringLiteral("42"));
         QString why;
         d->setDocumentChangedCounter(d->documentChangedCounter() + 1);

@@ -6,7 +6,6 @@
 
 #include "model/SKTDocument.h"
 #include "pagefile/PageFileSave.h"
-#include "pagefile/PageReadValues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,12 +20,6 @@ namespace sheetstest {
 class SheetsTest : public windowtest::EditionWindowTest
 {
 protected:
-    void TearDown() override
-    {
-        EditionWindowTest::TearDown();
-        PageReadValues::setPageInOpenSiteFlag(false);
-    }
-
     // Opens the menu that holds the item of `selector` and clicks the item.
     static void choose(SKTWindowController *w, const char *selector)
     {

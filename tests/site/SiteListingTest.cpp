@@ -9,7 +9,6 @@
 #include "site/SiteCommandLine.h"
 #include "site/SiteDocumentOpener.h"
 #include "pagefile/PageMarkers.h"
-#include "pagefile/PageReadValues.h"
 #include "model/PageTextFile.h"
 
 #include <QElapsedTimer>
@@ -457,11 +456,9 @@ TEST_F(SiteTest, PagesOfOneBaseNameOpenAsThemselvesOrSayWhyNot)
                 EXPECT_TRUE(QFileInfo(session.openWebsiteFolderTempPath + u'/' + tile->pageLocalFileName).isFile());
             }
             SKTDocument &doc = opener.document();
-            doc.setOpenWebsiteFolderTempPath(session.openWebsiteFolderTempPath);
-            PageReadValues::setPageInOpenSiteFlag(true);
             doc.setFileURL(site + u'/' + tile->pageName);
             QString error;
-            EXPECT_EQ(PageFileRead(doc).refreshDocument(&error), !held);
+            EXPECT_EQ(PageFileRead(doc, session.pageReadOptions()).refreshDocument(&error), !held);
             if (held) {
                 EXPECT_TRUE(error.contains(c.packages.at(i)) && error.contains(c.packages.at(0)) && error.contains("Rename"))
                     << error.toStdString();

@@ -111,14 +111,12 @@ protected:
         run.regenerationThreads = threads;
         run.listsOnManyThreads = true;
         run.refreshWebsite();
-        SiteBaseTemplate::install(&run);
         {
             SiteDocumentOpener opener(run);
             run.loopThroughPages(1, opener);
             EXPECT_TRUE(opener.failedPages().isEmpty()) << opener.failedPages().join(' ').toStdString();
             *written = opener.writtenPages();
         }
-        SiteBaseTemplate::install(nullptr);
         QMap<QString, QByteArray> files = contentsOf(site, root + QStringLiteral("/unpacked"));
         const QMap<QString, QByteArray> work = contentsOf(run.openWebsiteFolderTempPath, root + QStringLiteral("/unpacked-work"));
         for (auto it = work.cbegin(); it != work.cend(); ++it)

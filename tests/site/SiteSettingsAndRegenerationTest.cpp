@@ -97,7 +97,6 @@ TEST_F(SiteTest, ClassicRegenerationOpensOnlyStalePages)
     // template names, and pages using the base template carry its objects
     // beneath their own); from then on its saves are stable.
     session.refreshWebsite();
-    SiteBaseTemplate::install(&session);
     {
         SiteDocumentOpener opener(session);
         session.loopThroughPages(1, opener);
@@ -147,7 +146,6 @@ TEST_F(SiteTest, ClassicRegenerationOpensOnlyStalePages)
     }
     EXPECT_EQ(testsupport::readFile(site + "/a.varudid"), aNow);
     EXPECT_EQ(testsupport::readFile(site + "/b.varudid"), before.value("b.varudid"));
-    SiteBaseTemplate::install(nullptr);
 }
 
 // Puts a folder in the place of `blocked` while its new version waits to be
@@ -235,7 +233,6 @@ TEST_F(SiteTest, PagesUsingTheBaseTemplateShowItsObjectsBeneathTheirOwn)
     classicPackage("basetemplate.varudid", "basetemplate", "Base", Qt::gray);
     classicPackage("a.varudid", "a", "A", Qt::gray, QString(), QString(), 1);
     session.refreshWebsite();
-    SiteBaseTemplate::install(&session);
     SiteDocumentOpener opener(session);
     ASSERT_TRUE(opener.launchSelected(*session.tileNamed("a.varudid"), false));
     const SKTGraphicList graphics = opener.document().graphics();
@@ -247,5 +244,4 @@ TEST_F(SiteTest, PagesUsingTheBaseTemplateShowItsObjectsBeneathTheirOwn)
     // The base template page itself is read without them.
     ASSERT_TRUE(opener.launchSelected(*session.tileNamed("basetemplate.varudid"), false));
     EXPECT_EQ(opener.document().graphics().size(), 1);
-    SiteBaseTemplate::install(nullptr);
 }

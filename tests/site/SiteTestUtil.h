@@ -10,7 +10,6 @@
 #include "model/SKTText.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
-#include "pagefile/PageReadValues.h"
 #include "model/PageTextFile.h"
 #include "platform/Alert.h"
 #include "platform/UserDefaults.h"
@@ -101,17 +100,12 @@ protected:
         QDir().mkpath(root + QStringLiteral("/work/0000Received_Pages"));
         site = root + QStringLiteral("/My Site");
         QDir().mkpath(site);
-        PageReadValues::setPageInOpenSiteFlag(false);
-        PageReadValues::setPendingSiteWorkFolderPath(QString());
-        PageReadValues::setAutoBaseTemplateApplier({});
         Alert::setResponder(Alert::defaultTestResponder());
         Alert::clearRecorded();
         session.openWebsiteFolderPath = site;
     }
     void TearDown() override
     {
-        PageReadValues::setAutoBaseTemplateApplier({});
-        PageReadValues::setPageInOpenSiteFlag(false);
         EditionSettings::shared() = m_saved;
         // Later tests of this process keep their own home and settings.
         m_home.restore();

@@ -37,7 +37,6 @@ protected:
     {
         window.reset();
         ListingIconView::setDragStarter({});
-        SiteBaseTemplate::install(nullptr);
         m_plain.restore();
         SiteTest::TearDown();
     }
@@ -49,13 +48,11 @@ protected:
         SiteSession s;
         s.openWebsiteFolderPath = site;
         s.refreshWebsite();
-        SiteBaseTemplate::install(&s);
         {
             SiteDocumentOpener opener(s);
             s.loopThroughPages(1, opener);
             ASSERT_TRUE(opener.failedPages().isEmpty());
         }
-        SiteBaseTemplate::install(nullptr);
     }
 
     SKTWindowController *openWindow(const QString &folder = QString())

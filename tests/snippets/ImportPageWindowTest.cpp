@@ -10,7 +10,6 @@
 #include "window/dialogs/ProgressWindow.h"
 #include "model/SKTText.h"
 #include "pagefile/PageImport.h"
-#include "pagefile/PageReadValues.h"
 #include "app/ImportPageWindowController.h"
 #include "widgets/SegmentedControl.h"
 
@@ -99,7 +98,6 @@ protected:
         peer = std::make_unique<testpeer::HttpPeer>(www);
         ASSERT_TRUE(peer->running());
         Alert::clearRecorded();
-        PageReadValues::setPageInOpenSiteFlag(false);
         ImportPageWindowController::installApplicationCommand();
     }
     void TearDown() override
@@ -119,7 +117,6 @@ protected:
             delete window.data();
         UserDefaults::standard().setStoragePath(savedDefaultsPath);
         EditionSettings::shared() = saved;
-        PageReadValues::setPageInOpenSiteFlag(false);
         Alert::clearRecorded();
     }
 

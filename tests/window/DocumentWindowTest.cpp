@@ -48,7 +48,6 @@
 #include <gtest/gtest.h>
 #include "WindowTestSupport.h"
 #include "EditionCases.h"
-#include "pagefile/PageReadValues.h"
 #include <unistd.h>
 
 namespace {
@@ -64,7 +63,6 @@ protected:
     void TearDown() override
     {
         EditionWindowTest::TearDown();
-        PageReadValues::setPageInOpenSiteFlag(false);
     }
     // Clicks the toolbar button of an action or a segment of a control.
     static void click(QWidget *widget)

@@ -14,7 +14,7 @@
 #include "insertion/ObjectInserter.h"
 #include "insertion/PersonalizationBoxes.h"
 #include "model/SKTDocument.h"
-#include "pagefile/PageRename.h"
+#include "window/PageFileAnswers.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "platform/ImageResources.h"
@@ -304,7 +304,7 @@ void RecordCommands::saveUpdatedRecord(RecordFormView *form, QWidget *container)
     // A taken name keeps the old one (after its own alert); the values are
     // saved either way.
     const QString newName = form->pageFileNameTextField->text();
-    const bool renamed = newName != d.pageName() && PageRename::renameFileName(d, newName);
+    const bool renamed = newName != d.pageName() && PageFileAnswers::renamePageFile(d, newName);
     const QImage thumbnail = recordThumbnail(form);
     if (!thumbnail.isNull())
         d.part<PageThumbnails>().saveCustomScreenshot(thumbnail);

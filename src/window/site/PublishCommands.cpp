@@ -448,8 +448,7 @@ void PublishCommands::publishAllPages()
     std::shared_ptr<QTemporaryDir> forms;
     if (!responsive
         && (!(forms = newPublishedFormsFolder(&error))
-            || !PublishList::writePublishedFormPages(pages, site.openWebsiteFolderPath, site.openWebsiteFolderTempPath,
-                                                     &d, forms->path(), &error))) {
+            || !PublishList::writePublishedFormPages(pages, site, &d, forms->path(), &error))) {
         Alert::run(QStringLiteral("Website Not Published"), error);
         return;
     }
@@ -822,8 +821,7 @@ void PublishCommands::exportAllFileTo()
             pages.append({tile, site.openWebsiteFolderTempPath + u'/' + tile.pageLocalFileName, {}});
         QString error;
         if (!(forms = newPublishedFormsFolder(&error))
-            || !PublishList::writePublishedFormPages(pages, site.openWebsiteFolderPath, site.openWebsiteFolderTempPath,
-                                                     &doc(), forms->path(), &error)) {
+            || !PublishList::writePublishedFormPages(pages, site, &doc(), forms->path(), &error)) {
             Alert::run(kExportFailed, error);
             return;
         }

@@ -1,0 +1,81 @@
+// A page of the site that cannot be read when the site is listed: the user
+// is told, and the window does not keep it open as an empty page.
+#include "SiteWindowTestSupport.h"
+
+#include "model/SKTText.h"
+#include "platform/Alert.h"
+
+using sitewindowtest::SiteWindowTest;
+
+namespace {
+
+class UnreadableListedPageTest : public SiteWindowTest
+{
+protected:
+    // A package that lists (it has its page file and thumbnails) but whose
+    // page file holds nothing to read.
+    void emptyPackage(const QString &name)
+    {
+        const QString staging = root + QStringLiteral("/empty-") + name;
+        sitetest::put(staging + u'/' + name + QStringLiteral(".html"), "   \n");
+        EXPECT_TRUE(sitetest::pixels(100, 80, Qt::gray).save(staging + u'/' + name + QStringLiteral(".png")));
+        const QString archive = site + u'/' + name + QStringLiteral(".varudid");
+        QFile::remove(archive);
+        const auto r = sitetest::runIn(staging, QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-q"), archive, QStringLiteral(".")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const SKTGraphicPtr &g : window->document()->graphics())
+            if (auto *t = dynamic_cast<const SKTText *>(g.get()))
+                out << t->textString();
+        return out;
+    }
+
+    QStringList alertTitles() const
+    {
+        QStringList out;
+        for (const Alert::Record &r : Alert::recorded())
+            out << r.title;
+        return out;
+    }
+};
+
+TEST_F(UnreadableListedPageTest, ASiteWhosePageCannotBeReadIsToldAndLeavesNoPageOpen)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("unzip");
+    emptyPackage("alpha");
+    Alert::clearRecorded();
+    openWindow();
+    EXPECT_EQ(alertTitles(), QStringList({"The page could not be opened"}));
+    ASSERT_FALSE(Alert::recorded().isEmpty());
+    EXPECT_TRUE(Alert::recorded().first().text.contains("alpha.html")) << Alert::recorded().first().text.toStdString();
+    // No page is open, so no save can write the empty one over alpha.
+    EXPECT_TRUE(window->document()->fileURL().isEmpty()) << window->document()->fileURL().toStdString();
+    EXPECT_TRUE(window->document()->graphics().isEmpty());
+}
+
+TEST_F(UnreadableListedPageTest, AShownPageThatCannotBeReadAgainIsToldAndAnotherPageIsShown)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("unzip");
+    savedPackage("alpha", "Alpha");
+    savedPackage("beta", "Beta");
+    openWindow();
+    ZibNSButton *beta = tile("beta.varudid");
+    ASSERT_TRUE(beta);
+    ASSERT_TRUE(window->launchSelected(beta));
+    ASSERT_EQ(openPage(), QStringLiteral("beta.varudid"));
+    // Another program empties beta while the window shows it.
+    emptyPackage("beta");
+    Alert::clearRecorded();
+    window->refreshWebsite(true);
+    EXPECT_EQ(alertTitles(), QStringList({"The page could not be opened"}));
+    EXPECT_EQ(openPage(), QStringLiteral("alpha.varudid"));
+    EXPECT_EQ(texts(), QStringList({"Hello alpha"}));
+}
+
+} // namespace
