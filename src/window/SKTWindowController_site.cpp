@@ -9,6 +9,7 @@
 #include "window/site/WebPreviewWindowController.h"
 #include "window/dialogs/ProgressWindow.h"
 
+#include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
