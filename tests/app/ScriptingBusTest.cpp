@@ -436,6 +436,14 @@ TEST_F(ScriptingBusTest, ScriptedImagesShowTheirPicturesAndComeBackFromTheSavedP
     page(QStringLiteral("SetProperties"), {QStringLiteral("images"), QStringLiteral("0"), QStringLiteral("{'imageName': <'%1'>}").arg(green)});
     page(QStringLiteral("Save"));
     reopened({{QRectF(0, 0, 60, 40), Qt::green}, {QRectF(100, 20, 100, 100), Qt::blue}});
+
+    // What a script places the user can pick in the window (Select All, a click).
+    page(QStringLiteral("Insert"), {QStringLiteral("lines"), QStringLiteral("0"), QStringLiteral("{'bounds': <[0.0, 200.0, 100.0, 2.0]>}")});
+    page(QStringLiteral("Insert"), {QStringLiteral("textAreas"), QStringLiteral("0"), QStringLiteral("{'bounds': <[0.0, 250.0, 100.0, 40.0]>}")});
+    for (const auto &[kind, index] : {std::pair{"images", "0"}, {"images", "1"}, {"lines", "0"}, {"textAreas", "0"}}) {
+        const QString read = page(QStringLiteral("Properties"), {QLatin1String(kind), QLatin1String(index)});
+        EXPECT_TRUE(read.contains(QStringLiteral("'selectable': <true>"))) << kind << ' ' << index;
+    }
 }
 
 // A photo placed by a script is the file as it was when placed: the page
