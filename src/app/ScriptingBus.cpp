@@ -394,7 +394,7 @@ std::optional<ScriptedPicture> pictureRead(const QString &path, const QSizeF &dr
             QBuffer from(&copy);
             from.open(QIODevice::ReadOnly);
             picturefile::Read read = picturefile::read(&from, fit);
-            return PictureOnDemand::Held{std::move(read.picture), QString(), kept, read.reduced};
+            return PictureOnDemand::Held{std::move(read.picture), QString(), kept, read.reduced, read.error};
         });
         return ScriptedPicture{QImage(), {}, QString(), QStringLiteral("JPG"), QString(), false, std::move(onDemand)};
     }

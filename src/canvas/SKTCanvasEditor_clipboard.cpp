@@ -234,7 +234,9 @@ void SKTCanvasEditor::paste()
                                 image->inputImage(), image->imageName(), image->imageType(), false,
                                 image->fullPictureSize(), nullptr, originalBytes, image->holdsReduced());
                             image->setOriginalImagePath(path);
-                            if (image->holdsReduced() && image->reflection() == 0)
+                            // A page never saved has no folder yet: the photo keeps
+                            // what it came with (its bytes or its file) for the first save.
+                            if (!path.isEmpty() && image->holdsReduced() && image->reflection() == 0)
                                 image->holdReduced(image->inputImage(), {}, path);
                         } else if (image->holdsReduced()) {
                             // A photo held reduced gets its original from the full picture, and
@@ -243,7 +245,7 @@ void SKTCanvasEditor::paste()
                             const QString path = m_inserter->saveOriginalImage(full, image->imageName(),
                                                                                image->imageType(), false, full.size());
                             image->setOriginalImagePath(path);
-                            if (image->reflection() == 0)
+                            if (!path.isEmpty() && image->reflection() == 0)
                                 image->holdReduced(image->inputImage(), {}, path);
                         } else {
                             image->setOriginalImagePath(m_inserter->saveOriginalImage(

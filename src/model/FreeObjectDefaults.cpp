@@ -12,6 +12,7 @@ void giveFreeObjectDefaults(SKTGraphic &g, const QString &templateName)
     g.setFormTag(SKTNone);
     g.setFormOptionTag(SKTNone);
     g.setTemplateName(templateName);
+    g.setSelectable(true);
     for (const char *k : {"topPaddingType", "bottomPaddingType", "leftPaddingType", "rightPaddingType",
                           "topMarginType", "bottomMarginType", "leftMarginType", "rightMarginType"})
         g.setValue(QLatin1String(k), QStringLiteral("pixel"));

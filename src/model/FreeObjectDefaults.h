@@ -1,7 +1,7 @@
 #pragma once
 // What an inserter gives every new object that stands freely on the page: in
 // no group, section, slide show or form, with pixel paddings and margins at
-// level "None", owned by the page it is made for.
+// level "None", owned by the page it is made for and selectable there.
 #include <QString>
 
 class SKTGraphic;

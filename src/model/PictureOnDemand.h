@@ -29,6 +29,8 @@ public:
         // of a file; `reduced` when the image is smaller than they hold.
         QByteArray originalBytes;
         bool reduced = false;
+        // Why the bytes gave no picture (a placed file whose data is broken).
+        QString error;
     };
     // A picture read from what `read` gives (a placed file's kept bytes).
     static std::shared_ptr<PictureOnDemand> fromHeld(std::function<Held()> read);

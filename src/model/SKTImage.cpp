@@ -191,6 +191,7 @@ void SKTImage::takePictureOnDemand() const
     m_fullPicturePath = m_heldReduced ? held.fullPicturePath : QString();
     if (!held.originalBytes.isEmpty())
         m_originalData = OriginalPictureBytes::of(held.originalBytes, held.image);
+    m_unreadablePictureReason = held.image.isNull() ? held.error : QString();
     const double r = clampedReflection(reflection());
     m_contents = r > 0 ? addReflection(m_inputImage, r) : m_inputImage;
     m_pictureOnDemand.reset();
@@ -215,6 +216,7 @@ void SKTImage::holdOnDemand(const PictureOnDemandPtr &picture)
     m_originalData = {};
     m_heldReduced = false;
     m_fullPicturePath.clear();
+    m_unreadablePictureReason.clear();
     m_pictureOnDemand = picture;
     m_drawnOnceRead.store(bool(picture), std::memory_order_release);
     m_pictureWaits.store(bool(picture), std::memory_order_release);
@@ -239,6 +241,7 @@ void SKTImage::holdReduced(const QImage &reduced, const QByteArray &bytes, const
     m_originalData = OriginalPictureBytes::of(bytes, reduced);
     m_heldReduced = !reduced.isNull() && (!bytes.isEmpty() || !path.isEmpty());
     m_fullPicturePath = m_heldReduced ? path : QString();
+    m_unreadablePictureReason.clear();
     const double r = clampedReflection(reflection());
     m_contents = r > 0 ? addReflection(m_inputImage, r) : m_inputImage;
 }

@@ -55,6 +55,7 @@ public:
         m_inputImage = image;
         m_heldReduced = false;
         m_fullPicturePath.clear();
+        m_unreadablePictureReason.clear();
     }
     QImage maskImage() const { return m_maskImage; }
     void setMaskImage(const QImage &image) { m_maskImage = image; }
@@ -90,6 +91,12 @@ public:
     void holdOnDemand(const PictureOnDemandPtr &picture);
     // Tells the observers the picture is in (the canvas draws it).
     void pictureWasRead();
+    // Why a picture placed from a file could not be read; empty otherwise.
+    QString unreadablePictureReason() const
+    {
+        readPictureNow();
+        return m_unreadablePictureReason;
+    }
     // A page's picture not yet read from its file (nothing has drawn or
     // asked for it since the page was opened).
     bool waitsToReadItsPicture() const { return m_pictureWaits.load(std::memory_order_acquire); }
@@ -188,6 +195,7 @@ private:
     mutable OriginalPictureBytes m_originalData;
     mutable bool m_heldReduced = false;
     mutable QString m_fullPicturePath;
+    mutable QString m_unreadablePictureReason;
     mutable PictureOnDemandPtr m_pictureOnDemand;
     mutable std::mutex m_pictureMutex;
     mutable std::atomic<bool> m_pictureWaits{false};

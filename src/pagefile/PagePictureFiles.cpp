@@ -324,8 +324,16 @@ struct ImageFileWriter
         }
         jpeg = PageSaveSupport::isJpegType(type);
         image = p.picture();
-        if (image.isNull())
+        if (image.isNull()) {
+            // Saved without it, the page would name a picture file it lacks.
+            if (const QString why = p.graphic ? p.graphic->unreadablePictureReason() : QString(); !why.isEmpty()) {
+                PageSaveSupport::setError(error, QStringLiteral("The picture \"%1\" could not be read from the file it was "
+                                                                "placed from (%2). Remove it or place the file again.")
+                                                     .arg(name, why));
+                return false;
+            }
             return true;
+        }
         if (document.pageName().isEmpty())
             document.setPageName(document.part<PageFileSave>().createFileName());
         folder = documentPageFolder(document);

@@ -263,11 +263,15 @@ QStringList Pasteboard::types() const
 
 QString Pasteboard::availableTypeFromArray(const QStringList &wanted) const
 {
+    // Named first: contents another process put up carry our private MIME
+    // types, which types() reads back as names only once this process knows them.
+    QStringList names;
+    for (const QString &t : wanted)
+        names.append(typeForMimeType(mimeTypeForType(t)));
     const QStringList offered = types();
-    for (const QString &t : wanted) {
-        const QString name = typeForMimeType(mimeTypeForType(t));
-        if (offered.contains(name) || offered.contains(t))
-            return t;
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        if (offered.contains(names.at(i)) || offered.contains(wanted.at(i)))
+            return wanted.at(i);
     }
     return {};
 }

@@ -11,6 +11,7 @@
 #include "pagefile/PageFileRead.h"
 #include "platform/ZipArchive.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -436,6 +437,14 @@ TEST_F(ScriptingBusTest, ScriptedImagesShowTheirPicturesAndComeBackFromTheSavedP
     page(QStringLiteral("SetProperties"), {QStringLiteral("images"), QStringLiteral("0"), QStringLiteral("{'imageName': <'%1'>}").arg(green)});
     page(QStringLiteral("Save"));
     reopened({{QRectF(0, 0, 60, 40), Qt::green}, {QRectF(100, 20, 100, 100), Qt::blue}});
+
+    // What a script places the user can pick in the window (Select All, a click).
+    page(QStringLiteral("Insert"), {QStringLiteral("lines"), QStringLiteral("0"), QStringLiteral("{'bounds': <[0.0, 200.0, 100.0, 2.0]>}")});
+    page(QStringLiteral("Insert"), {QStringLiteral("textAreas"), QStringLiteral("0"), QStringLiteral("{'bounds': <[0.0, 250.0, 100.0, 40.0]>}")});
+    for (const auto &[kind, index] : {std::pair{"images", "0"}, {"images", "1"}, {"lines", "0"}, {"textAreas", "0"}}) {
+        const QString read = page(QStringLiteral("Properties"), {QLatin1String(kind), QLatin1String(index)});
+        EXPECT_TRUE(read.contains(QStringLiteral("'selectable': <true>"))) << kind << ' ' << index;
+    }
 }
 
 // A photo placed by a script is the file as it was when placed: the page
@@ -507,6 +516,47 @@ TEST_F(ScriptingBusTest, ScriptedPhotosAreSavedAsTheirFilesWereWhenPlaced)
 
 // A scripted Save that fails answers at once with the reason: no window
 // waits for a person to press OK.
+// A JPEG whose header reads but whose data does not decode is placed (its
+// picture is read later); the save then says which picture it could not read
+// instead of saving a page that names a picture file it lacks.
+TEST_F(ScriptingBusTest, APhotoWhoseDataIsBrokenIsNamedAtTheSave)
+{
+    ZIB_REQUIRE_PROGRAM("dbus-daemon");
+    ZIB_REQUIRE_PROGRAM("gdbus");
+    const QString file = templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Broken"), {200, 150}, Qt::white);
+    const QString why = startScripted(zib(), {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), file});
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sitetest::pixels(800, 600, Qt::red).save(&buffer, "JPG", 90));
+    }
+    // The scan names Huffman tables that were never defined.
+    const qsizetype sos = jpeg.indexOf(QByteArray("\xff\xda", 2));
+    ASSERT_GT(sos, 0);
+    for (int c = 0; c < int(uchar(jpeg.at(sos + 4))); ++c)
+        jpeg[sos + 6 + 2 * c] = char(0x33);
+    const QString broken = root + QStringLiteral("/IMG_broken.jpg");
+    ASSERT_TRUE(testsupport::writeFile(broken, jpeg));
+    ASSERT_TRUE(QImage(broken).isNull()) << "the photo is not broken";
+
+    page(QStringLiteral("Insert"), {QStringLiteral("images"), QStringLiteral("0"),
+                                    QStringLiteral("{'bounds': <[0.0, 0.0, 200.0, 150.0]>, 'imageName': <'%1'>}").arg(broken)});
+    const QString name = page(QStringLiteral("Properties"), {QStringLiteral("images"), QStringLiteral("0")})
+                             .section(QStringLiteral("'imageName': <'"), 1)
+                             .section(u'\'', 0, 0);
+    const Reply saved = call(QStringLiteral("/documents/1"), QStringLiteral("org.zib.Document.Save"));
+    EXPECT_NE(saved.exitCode, 0);
+    EXPECT_TRUE(saved.err.contains(QStringLiteral("org.zib.Error.SaveFailed")) && saved.err.contains(name)
+                && saved.err.contains(QStringLiteral("could not be read")))
+        << saved.err.toStdString();
+
+    // Without it the page saves.
+    page(QStringLiteral("Remove"), {QStringLiteral("images"), QStringLiteral("0")});
+    page(QStringLiteral("Save"));
+}
+
 TEST_F(ScriptingBusTest, ASaveIntoAReadOnlyFolderAnswersAnErrorAtOnce)
 {
     ZIB_REQUIRE_PROGRAM("dbus-daemon");

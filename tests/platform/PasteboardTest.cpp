@@ -110,3 +110,22 @@ TEST(Pasteboard, DragDataIsCollectedHandedOverAndReadOnDrop)
     EXPECT_FALSE(drop->setData("y", kSketch));
     EXPECT_EQ(drop->dataForType(kSketch), "x");
 }
+
+// Contents another process put up carry our private MIME types before this
+// process has ever named those types (a paste or drop from another edition).
+TEST(Pasteboard, PrivateTypesFromAnotherProcessAreFoundByName)
+{
+    struct Case { QString offeredMime, wanted; };
+    const QList<Case> cases = {
+        {"application/x-zib-fresh-graphics-board-type", "Fresh Graphics Board Type"},
+        {"application/x-zib-other-text-box", "Other Text  Box"},
+    };
+    for (const Case &c : cases) {
+        QMimeData fromElsewhere;
+        fromElsewhere.setData(c.offeredMime, "[{}]");
+        fromElsewhere.setData("image/png", "not looked at");
+        auto board = Pasteboard::forMimeData(&fromElsewhere);
+        EXPECT_EQ(board->availableTypeFromArray({c.wanted, Pasteboard::FileNamesType}), c.wanted) << c.offeredMime.toStdString();
+        EXPECT_EQ(board->dataForType(c.wanted), "[{}]");
+    }
+}

@@ -6,6 +6,7 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
+#include "pagefile/PageFileSave.h"
 #include "platform/FilePanel.h"
 #include "window/SKTWindowController.h"
 
@@ -65,6 +66,13 @@ protected:
     }
 };
 
+std::string pastePairName(const ::testing::TestParamInfo<PastePair> &info)
+{
+    QString name = QString::fromLatin1(info.param.from) + QStringLiteral("To") + QString::fromLatin1(info.param.to);
+    name.remove(u' ');
+    return name.toStdString();
+}
+
 } // namespace
 
 TEST_P(PastedPhotos, KeepTheirOriginalsByteForByte)
@@ -114,8 +122,53 @@ INSTANTIATE_TEST_SUITE_P(
                       PastePair{"Ossel RED Email Designer", "HTML Zib Pro"},
                       PastePair{"Ossel RED Email Designer", "Brask"},
                       PastePair{"Ossel RED Email Designer", "Pelorin Label Maker"}),
-    [](const ::testing::TestParamInfo<PastePair> &info) {
-        QString name = QString::fromLatin1(info.param.from) + QStringLiteral("To") + QString::fromLatin1(info.param.to);
-        name.remove(u' ');
-        return name.toStdString();
-    });
+    pastePairName);
+
+// Pasted into a page never saved (no folder yet), then saved for the first
+// time: the saved page still holds the camera's files.
+class PastedIntoANewPage : public PastedPhotos
+{
+};
+
+TEST_P(PastedIntoANewPage, KeepTheirOriginalsAtTheFirstSave)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    const QString camera = temp.path() + QStringLiteral("/camera");
+    QDir().mkpath(camera);
+    QStringList paths;
+    QList<QByteArray> files;
+    for (int i = 0; i < 3; ++i) {
+        paths << camera + QStringLiteral("/IMG_%1.jpg").arg(200 + i);
+        files << writtenPhoto(paths.last(), QSize(1600, 1200), i + 7);
+        ASSERT_FALSE(files.last().isEmpty());
+    }
+    SKTWindowController *from = pageOf(GetParam().from, QStringLiteral("from"));
+    FilePanel::queueAnswer(paths);
+    ASSERT_TRUE(from->inserter()->addNewImage());
+    trigger(from, "Select All");
+    trigger(from, "Copy");
+    windows.clear();
+
+    useEdition(QString::fromLatin1(GetParam().to));
+    SKTWindowController *to = makeWindow();
+    ASSERT_TRUE(to->document()->pagePath().isEmpty());
+    trigger(to, "Paste");
+    ASSERT_EQ(to->document()->images().size(), files.size());
+    const QString package = docs + QStringLiteral("/first.") + EditionSettings::shared().pageDocumentExtension;
+    QString error;
+    ASSERT_TRUE(to->document()->part<PageFileSave>().saveThisPage(package, false, &error)) << error.toStdString();
+
+    const auto listed = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), package});
+    int identical = 0;
+    for (const QString &entry : QString::fromUtf8(listed.out).split(u'\n', Qt::SkipEmptyParts)) {
+        if (!entry.endsWith(QLatin1String("o.JPG")))
+            continue;
+        identical += files.contains(testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), package, entry}).out);
+    }
+    EXPECT_EQ(identical, files.size()) << "originals were written anew from the drawn copies";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PastedIntoANewPage,
+                         ::testing::Values(PastePair{"HTML Zib Pro", "Hierra Pro"},
+                                           PastePair{"Brask", "Pelorin Label Maker"}),
+                         pastePairName);
