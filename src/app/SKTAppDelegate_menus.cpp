@@ -154,6 +154,19 @@ bool SKTAppDelegate::eventFilter(QObject *watched, QEvent *event)
             && answerMenuKey(widget, static_cast<QKeyEvent *>(event)))
             return true;
     }
+    // A closed sheet or alert gives the keys back to the window it was over,
+    // also where no window manager hands them back.
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow() && widget->isModal() && widget->parentWidget()
+            && QApplication::activeWindow() == widget) {
+            const QPointer<QWidget> under = widget->parentWidget()->window();
+            QTimer::singleShot(0, this, [under] {
+                if (under && under->isVisible() && !QApplication::activeWindow())
+                    under->activateWindow();
+            });
+        }
+    }
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->isWindow() && widget->property(kFitPendingProperty).toBool()) {
