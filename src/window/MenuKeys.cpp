@@ -131,7 +131,8 @@ void holdKeys(QWidget *window, QMenuBar *bar)
                 visit(a->menu());
                 continue;
             }
-            // The item only shows its key: Qt's shortcut map never chooses it.
+            // The item only shows its key; where Qt's map finds it (the focus
+            // on the bar) the road's filter takes the key to choose().
             if (!a->shortcuts().isEmpty()) {
                 a->setShortcutContext(Qt::WidgetShortcut);
                 a->installEventFilter(road);
