@@ -26,6 +26,10 @@
 
 namespace {
 
+// The window that was active when a modal window showed.
+constexpr const char *kActiveBeforeProperty = "zibActiveBeforeModal";
+
+
 constexpr const char *kInstalledProperty = "zibMainMenuInstalled";
 constexpr const char *kOutletProperty = "outlet";
 
@@ -163,6 +167,34 @@ bool SKTAppDelegate::eventFilter(QObject *watched, QEvent *event)
                 && !qobject_cast<QMenu *>(w) && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup;
         if (others == 0)
             showWelcomeWindow();
+    }
+    // A closed sheet or alert gives the keys back to the window the user
+    // worked in before it showed (else the one it was over), also where no
+    // window manager hands them back.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow() && widget->isModal())
+            widget->setProperty(kActiveBeforeProperty, QVariant::fromValue<QObject *>(QApplication::activeWindow()));
+    }
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow() && widget->isModal() && QApplication::activeWindow() == widget) {
+            auto *before = qobject_cast<QWidget *>(widget->property(kActiveBeforeProperty).value<QObject *>());
+            QList<QPointer<QWidget>> candidates;
+            if (before && QApplication::topLevelWidgets().contains(before) && before != widget)
+                candidates << before;
+            if (widget->parentWidget())
+                candidates << widget->parentWidget()->window();
+            QTimer::singleShot(0, this, [candidates] {
+                if (QApplication::activeWindow())
+                    return;
+                for (const QPointer<QWidget> &w : candidates)
+                    if (w && w->isVisible()) {
+                        w->activateWindow();
+                        return;
+                    }
+            });
+        }
     }
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);

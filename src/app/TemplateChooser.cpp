@@ -124,6 +124,17 @@ void TemplateWindowController::keyPressEvent(QKeyEvent *event)
         m_cancelButton->click();
         return;
     }
+    // Return presses the default button, Select, as in a dialog; a push
+    // button that holds the focus presses itself.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        QPushButton *button = focused && focused->isVisible() && focused->isEnabled() ? focused : m_selectButton;
+        if (button->isVisible() && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -73,7 +73,17 @@ void AlertWindow::install()
                                           QSizePolicy::Minimum),
                           grid->rowCount(), 0, 1, grid->columnCount());
         }
+        const QPointer<QWidget> before(QApplication::activeWindow());
+        const QPointer<QWidget> kept(over);
         box.exec();
+        // The window the user worked in (else the one the alert was over)
+        // takes the keys again, also where no window manager hands them back.
+        if (!QApplication::activeWindow()) {
+            if (before && before->isVisible())
+                before->activateWindow();
+            else if (kept && kept->isVisible())
+                kept->activateWindow();
+        }
         int index = int(buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
         // Unanswered (the program ends while it shows): the button that does
         // nothing further.

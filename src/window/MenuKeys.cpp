@@ -3,15 +3,56 @@
 #include "window/SKTWindowController.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QWidget>
 #include <functional>
 
 namespace {
 
 constexpr const char *kHeldKeyProperty = "zibHeldMenuKey";
+constexpr const char *kKeyRoadName = "zibMenuKeyRoad";
+
+// Takes every shortcut event of a window's held keys and of its bar's
+// items to MenuKeys::choose. With the focus on the bar itself (a menu
+// closed with Escape leaves it there) Qt's map finds an item's own key
+// besides the held one, and would drop the key as ambiguous; whichever of
+// them Qt hands the key to, it is chosen once, the same way.
+class MenuKeyRoadFilter : public QObject
+{
+public:
+    MenuKeyRoadFilter(QWidget *window, QMenuBar *bar) : QObject(window), m_window(window), m_bar(bar)
+    {
+        setObjectName(QLatin1String(kKeyRoadName));
+    }
+    void useBar(QMenuBar *bar) { m_bar = bar; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return QObject::eventFilter(watched, event);
+        auto *action = qobject_cast<QAction *>(watched);
+        if (!action || !m_bar)
+            return false;
+        // An item reaches this only while the focus is on a widget that
+        // shows it; the key is then this window's if the focus is in it.
+        if (!action->property(kHeldKeyProperty).toBool()) {
+            const QWidget *focus = QApplication::focusWidget();
+            if (!focus || focus->window() != m_window)
+                return false;
+        }
+        MenuKeys::choose(m_bar, static_cast<QShortcutEvent *>(event)->key());
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+    QPointer<QMenuBar> m_bar;
+};
 
 } // namespace
 
@@ -75,6 +116,11 @@ void holdKeys(QWidget *window, QMenuBar *bar)
 {
     if (!window || !bar)
         return;
+    auto *road = static_cast<MenuKeyRoadFilter *>(
+        window->findChild<QObject *>(QLatin1String(kKeyRoadName), Qt::FindDirectChildrenOnly));
+    if (!road)
+        road = new MenuKeyRoadFilter(window, bar);
+    road->useBar(bar);
     QList<QKeySequence> held;
     for (QAction *a : window->actions())
         if (a->property(kHeldKeyProperty).toBool())
@@ -85,9 +131,12 @@ void holdKeys(QWidget *window, QMenuBar *bar)
                 visit(a->menu());
                 continue;
             }
-            // The item only shows its key: Qt's shortcut map never chooses it.
-            if (!a->shortcuts().isEmpty())
+            // The item only shows its key; where Qt's map finds it (the focus
+            // on the bar) the road's filter takes the key to choose().
+            if (!a->shortcuts().isEmpty()) {
                 a->setShortcutContext(Qt::WidgetShortcut);
+                a->installEventFilter(road);
+            }
             for (const QKeySequence &key : a->shortcuts()) {
                 if (key.isEmpty() || held.contains(key))
                     continue;
@@ -97,6 +146,7 @@ void holdKeys(QWidget *window, QMenuBar *bar)
                 holder->setProperty(kHeldKeyProperty, true);
                 holder->setShortcut(key);
                 holder->setShortcutContext(Qt::WindowShortcut);
+                holder->installEventFilter(road);
                 window->addAction(holder);
                 QObject::connect(holder, &QAction::triggered, window,
                                  [bar = QPointer<QMenuBar>(bar), key] { choose(bar, key); });

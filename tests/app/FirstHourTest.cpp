@@ -653,6 +653,59 @@ protected:
             w->close();
         FirstHourTest::TearDown();
     }
+
+    // Welcome > New, then Select (clicked, or Return typed) before any tile
+    // is clicked.
+    void selectWithNothingClicked(bool byReturn)
+    {
+        startEdition(QString::fromStdString(GetParam()));
+        const QString site = root + QStringLiteral("/New Design");
+        FilePanel::setResponder([site](const FilePanel::Request &r) {
+            return r.mode == FilePanel::SaveFile ? QStringList{site} : QStringList{};
+        });
+        WelcomeWindowController *welcome = delegate->showWelcomeWindow();
+        ASSERT_NE(welcome, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome));
+        QSignalSpy shown(delegate.get(), &SKTAppDelegate::templatesDisplayed);
+        QTest::mouseClick(welcome->addNewWebsiteButton(), Qt::LeftButton);
+        ASSERT_TRUE(shown.wait(testsupport::scaledMs(30000)));
+        TemplateWindowController *chooser = delegate->templateWindow();
+        ASSERT_TRUE(chooser && chooser->isVisible());
+        ASSERT_FALSE(delegate->chosenTemplate().has_value());
+        Alert::clearRecorded();
+        QSignalSpy selected(chooser->selectButton(), &QPushButton::clicked);
+        if (byReturn) {
+            // Return where the chooser's focus is, as the keyboard types it.
+            chooser->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(chooser, testsupport::scaledMs(5000)));
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == chooser ? focus : chooser, Qt::Key_Return);
+            EXPECT_EQ(selected.size(), 1) << "Return did not press Select";
+        } else {
+            QTest::mouseClick(chooser->selectButton(), Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+
+        const QList<QWidget *> windows = reachableWindows();
+        ASSERT_FALSE(windows.isEmpty()) << "no window left; alerts: " << alertTitles().join(u';').toStdString();
+        QStringList names;
+        for (QWidget *w : windows)
+            names << w->objectName() + u'/' + w->metaObject()->className();
+        const QList<SKTWindowController *> pages = delegate->documentWindows();
+        bool pageShown = false;
+        for (SKTWindowController *w : pages)
+            pageShown = pageShown || w->isVisible();
+        if (pageShown) {
+            EXPECT_FALSE(chooser->isVisible()) << "the chooser stays over the new page";
+            EXPECT_FALSE(welcome->isVisible()) << "the welcome window stays over the new page";
+            apptest::saveShot(pages.last(), root, QStringLiteral("select-nothing-page"));
+        } else {
+            // Nothing opened: the chooser is still there to choose from.
+            EXPECT_TRUE(chooser->isVisible()) << names.join(u';').toStdString() << "; alerts: "
+                                              << alertTitles().join(u';').toStdString();
+            apptest::saveShot(chooser, root, QStringLiteral("select-nothing-chooser"));
+        }
+    }
 };
 
 // Welcome > New, then Select before any tile is clicked: a page opens (the
@@ -660,43 +713,14 @@ protected:
 // chooser stays; the program is never left without a window.
 TEST_P(SelectWithNothingClicked, OpensAPageOrKeepsTheChooser)
 {
-    startEdition(QString::fromStdString(GetParam()));
-    const QString site = root + QStringLiteral("/New Design");
-    FilePanel::setResponder([site](const FilePanel::Request &r) {
-        return r.mode == FilePanel::SaveFile ? QStringList{site} : QStringList{};
-    });
-    WelcomeWindowController *welcome = delegate->showWelcomeWindow();
-    ASSERT_NE(welcome, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome));
-    QSignalSpy shown(delegate.get(), &SKTAppDelegate::templatesDisplayed);
-    QTest::mouseClick(welcome->addNewWebsiteButton(), Qt::LeftButton);
-    ASSERT_TRUE(shown.wait(testsupport::scaledMs(30000)));
-    TemplateWindowController *chooser = delegate->templateWindow();
-    ASSERT_TRUE(chooser && chooser->isVisible());
-    ASSERT_FALSE(delegate->chosenTemplate().has_value());
-    Alert::clearRecorded();
-    QTest::mouseClick(chooser->selectButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    selectWithNothingClicked(false);
+}
 
-    const QList<QWidget *> windows = reachableWindows();
-    ASSERT_FALSE(windows.isEmpty()) << "no window left; alerts: " << alertTitles().join(u';').toStdString();
-    QStringList names;
-    for (QWidget *w : windows)
-        names << w->objectName() + u'/' + w->metaObject()->className();
-    const QList<SKTWindowController *> pages = delegate->documentWindows();
-    bool pageShown = false;
-    for (SKTWindowController *w : pages)
-        pageShown = pageShown || w->isVisible();
-    if (pageShown) {
-        EXPECT_FALSE(chooser->isVisible()) << "the chooser stays over the new page";
-        EXPECT_FALSE(welcome->isVisible()) << "the welcome window stays over the new page";
-        apptest::saveShot(pages.last(), root, QStringLiteral("select-nothing-page"));
-    } else {
-        // Nothing opened: the chooser is still there to choose from.
-        EXPECT_TRUE(chooser->isVisible()) << names.join(u';').toStdString() << "; alerts: "
-                                          << alertTitles().join(u';').toStdString();
-        apptest::saveShot(chooser, root, QStringLiteral("select-nothing-chooser"));
-    }
+// Return in the chooser presses its default button, Select, with no tile
+// clicked and the focus where the chooser put it.
+TEST_P(SelectWithNothingClicked, ReturnDoesWhatSelectDoes)
+{
+    selectWithNothingClicked(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, SelectWithNothingClicked, ::testing::ValuesIn(chooserEditions()), editionCaseName);

@@ -31,6 +31,8 @@ protected:
     void TearDown() override
     {
         testsupport::stopProcess(app);
+        // A key two shortcuts claimed at once was lost to the user.
+        EXPECT_FALSE(app.readAllStandardError().contains("Ambiguous shortcut overload"));
         testsupport::stopProcess(bus.process);
         testsupport::stopProcess(server);
         AppTest::TearDown();

@@ -59,6 +59,18 @@ private:
     std::string m_prefix;
 };
 
+// Qt drops a key two of its shortcuts claim at once and only says so in
+// this line: a test that meets it has lost a key the user pressed.
+QtMessageHandler previousMessageHandler = nullptr;
+
+void failOnLostKeys(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("Ambiguous shortcut overload")))
+        ADD_FAILURE() << "a key was lost: " << message.toStdString();
+    if (previousMessageHandler)
+        previousMessageHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,6 +87,7 @@ int main(int argc, char **argv)
     QTemporaryDir home(QDir::tempPath() + "/zibtest-XXXXXX");
     testsupport::useTemporaryHome(home.path());
 
+    previousMessageHandler = qInstallMessageHandler(failOnLostKeys);
     QApplication app(argc, argv);
     QApplication::setApplicationName("zib-tests");
     // As the program's start does.

@@ -174,8 +174,9 @@ TEST_P(FormNameRoad, TheFormPostsToTheFileItGoesOutAs)
                              ? QStringLiteral("enquiry")
                              : QFileInfo(w->document()->fileURL()).completeBaseName();
     ASSERT_NE(base + u'.' + QFileInfo(first).suffix(), first) << "the name did not change";
-    if (param.way == Way::Rename || param.way == Way::SaveAs)
+    if (param.way == Way::Rename || param.way == Way::SaveAs) {
         ASSERT_EQ(base, QStringLiteral("enquiry"));
+    }
     const QString published = base + QStringLiteral(".php");
     road.shot(w, QStringLiteral("named"));
 

@@ -93,8 +93,9 @@ HolderViewList readPresented(SKTDocument &doc, const QString &text, const QStrin
         EXPECT_TRUE((*image)->image().isNull());
         // One picture shown twice at one size is read once, for both.
         const PictureOnDemand *picture = (*image)->pictureOnDemand().get();
-        if (!seen.contains(picture))
+        if (!seen.contains(picture)) {
             EXPECT_FALSE(picture->isRead()) << "read before anything needed it";
+        }
         seen.insert(picture);
         const PictureOnDemand::Held &held = (*image)->pictureOnDemand()->held();
         (*image)->setImage(held.image);

@@ -83,8 +83,9 @@ TEST_F(PersonalizationMenuTest, TagBoxesFromTheMenus)
         }
         EXPECT_EQ(box->textString(), tags.at(i));
         EXPECT_EQ(box->bounds().size(), QSizeF(200, 60));
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(box->bounds(), QRectF(155, 110, 200, 60));
+        }
         EXPECT_EQ(box->textHexColorString(), QStringLiteral("555555"));
     }
     // A group each.

@@ -202,10 +202,12 @@ TEST_F(PhotoCollectionTest, DayPagesIndexAndASecondRunBelow)
     // The canvas shows every box's text, as the published page does.
     if (qEnvironmentVariableIsSet("ZIB_SHOTS"))
         w->graphicView()->grab().save(qEnvironmentVariable("ZIB_SHOTS") + QStringLiteral("/collection-index.png"));
-    for (const SKTGraphicPtr &g : index)
-        if (auto text = std::dynamic_pointer_cast<SKTText>(g))
+    for (const SKTGraphicPtr &g : index) {
+        if (auto text = std::dynamic_pointer_cast<SKTText>(g)) {
             EXPECT_FALSE(text->textOverflows()) << "the index's \"" << text->textString().toStdString()
                                                 << "\" is cut off on the canvas";
+        }
+    }
     // Every tile of the sitemap has a title, the index's own included.
     for (const SKTGraphicPtr &g : index)
         if (auto t = std::dynamic_pointer_cast<SKTTable>(g)) {
