@@ -294,7 +294,10 @@ void SKTAppDelegate::openHandedOverAll(const QList<QByteArray> &arguments,
     qsizetype pages = 0;
     for (const QByteArray &argument : arguments)
         pages += argument.isEmpty() ? 0 : 1;
-    const bool showsProgress = outermost && pages >= kProgressFromPages && !ProgressIndicatorWindowController::current();
+    // A finished run keeps its window hidden; only one still shown is another
+    // run's progress.
+    const ProgressIndicatorWindowController *running = ProgressIndicatorWindowController::current();
+    const bool showsProgress = outermost && pages >= kProgressFromPages && !(running && running->isVisible());
     if (showsProgress)
         DataCentre::showProgressIndicator();
     qsizetype done = 0;

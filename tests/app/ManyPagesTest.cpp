@@ -102,8 +102,11 @@ TEST_P(ManyPages, ManyPagesAtOnceShowTheirProgress)
         QList<int> levels;
         delegate->openHandedOverAll(c.pages, [&](const QByteArray &, bool opened) {
             EXPECT_TRUE(opened);
+            // A window another run finished and left hidden is no progress.
             const ProgressIndicatorWindowController *progress = ProgressIndicatorWindowController::current();
-            EXPECT_EQ(progress != nullptr && progress->isVisible(), c.progress);
+            if (progress && !progress->isVisible())
+                progress = nullptr;
+            EXPECT_EQ(progress != nullptr, c.progress);
             if (progress) {
                 EXPECT_EQ(progress->levelMaximum(), c.pages.size());
                 levels.append(progress->levelValue());
@@ -112,19 +115,19 @@ TEST_P(ManyPages, ManyPagesAtOnceShowTheirProgress)
         if (c.progress) {
             EXPECT_EQ(levels, QList<int>({0, 1, 2, 3, 4, 5}));
         }
-        EXPECT_EQ(ProgressIndicatorWindowController::current(), nullptr);
+        const ProgressIndicatorWindowController *left = ProgressIndicatorWindowController::current();
+        EXPECT_TRUE(left == nullptr || !left->isVisible());
     }
     EXPECT_EQ(delegate->documentWindows().size(), 8);
 }
 
-// A progress run that has finished leaves no window behind: the next many
-// pages show their own progress.
+// A progress run that has finished keeps its window hidden: the next many
+// pages still show their own progress.
 TEST_P(ManyPages, AFinishedProgressRunLeavesTheNextOpenItsOwnProgress)
 {
     launchEdition(QString::fromLatin1(GetParam()));
     ProgressIndicatorWindowController::show(true);
     ProgressIndicatorWindowController::update(3, 3, QString());
-    EXPECT_EQ(ProgressIndicatorWindowController::current(), nullptr);
     const QString extension = EditionSettings::shared().pageDocumentExtension;
     QList<QByteArray> pages;
     for (int i = 0; i < 6; ++i)

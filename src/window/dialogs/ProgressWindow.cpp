@@ -237,13 +237,9 @@ void ProgressIndicatorWindowController::update(int completed, int total, const Q
         }
     }
     if (completed == total) {
-        // A finished run leaves no current window behind for the next one to
-        // report into.
         if (ProgressIndicatorWindowController *c = current()) {
-            s_current = nullptr;
             c->saveFrame();
             c->hide();
-            c->deleteLater();
         }
         bringMainWindowForward();
     }
