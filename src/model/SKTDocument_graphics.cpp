@@ -180,6 +180,10 @@ void SKTDocument::graphicDidChange(SKTGraphic &graphic, const QString &key, cons
         return;
     if (m_undoGroupInsertedGraphics.count(&graphic))
         return;
+    // Nothing is recorded now: naming would rename the step before, and a
+    // table started now would swallow the next recorded change.
+    if (!m_undoManager->isUndoRegistrationEnabled())
+        return;
     const QVariant newValue = graphic.value(key);
     if (newValue == oldValue)
         return;

@@ -133,6 +133,39 @@ TEST(UndoScenario, NamesAndStatesAfterEachStep)
     EXPECT_EQ(um->undoCount(), afterRemoval);
 }
 
+// Changes made while nothing is recorded (a stock refit, a cell shown in the
+// inspector) neither rename the step before them nor keep the next change
+// from being recorded.
+TEST(UndoScenario, ChangesWhileNothingIsRecordedLeaveTheStepsAlone)
+{
+    SKTDocument doc;
+    UndoManager *um = doc.undoManager();
+    auto a = rect(0), b = rect(100);
+    um->disableUndoRegistration();
+    doc.insertGraphics({a, b}, {0, 1});
+    um->enableUndoRegistration();
+    um->removeAllActions();
+    nextUndoTurn();
+
+    a->setXPosition(5);
+    um->setActionName(QStringLiteral("Move"));
+    nextUndoTurn();
+    um->disableUndoRegistration();
+    a->setFillColor(Qt::red);
+    b->setStrokeWidth(4);
+    um->enableUndoRegistration();
+    a->setFillColor(Qt::blue);
+    nextUndoTurn();
+    ASSERT_EQ(um->undoCount(), 2);
+    EXPECT_EQ(um->undoActionName(), QStringLiteral("Change of Fill Color"));
+    um->undo();
+    EXPECT_EQ(a->fillColor(), QColor(Qt::red));
+    EXPECT_DOUBLE_EQ(b->strokeWidth(), 4.0);
+    EXPECT_EQ(um->undoActionName(), QStringLiteral("Move"));
+    um->undo();
+    EXPECT_EQ(a->bounds().x(), 0);
+}
+
 TEST(UndoScenario, KindSpecificKeysAndNames)
 {
     SKTDocument doc;
