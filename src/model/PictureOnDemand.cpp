@@ -24,7 +24,7 @@ const PictureOnDemand::Held &PictureOnDemand::held()
             TransformView holder;
             if (m_readPicture)
                 m_readPicture(holder);
-            m_held = {holder.image(), holder.fullPicturePath(), {}, false};
+            m_held = {holder.image(), holder.fullPicturePath(), {}, false, {}};
         }
         // Its paths and captures are of no more use.
         m_readPicture = nullptr;
