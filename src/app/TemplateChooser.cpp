@@ -7,6 +7,7 @@
 #include "widgets/NamedWidget.h"
 #include "widgets/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -123,6 +124,17 @@ void TemplateWindowController::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         m_cancelButton->click();
         return;
+    }
+    // Return does what the default button does, as in a dialog: the focused
+    // button where one has the focus, else Select.
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
+        auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QPushButton *button = focused && isAncestorOf(focused) ? focused : m_selectButton;
+        if (button->isVisible() && button->isEnabled()) {
+            button->click();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }
