@@ -217,8 +217,10 @@ const QHash<QString, Command> &commandTable()
              const QString ext = QFileInfo(doc->fileURL()).suffix().isEmpty()
                                      ? EditionSettings::shared().pageDocumentExtension
                                      : QFileInfo(doc->fileURL()).suffix();
+             // A name typed without its extension still makes a page of this
+             // edition, found again by Open and by the site's listing.
              const QString path = FilePanel::saveFile(localized("Save As"), QFileInfo(doc->fileURL()).absolutePath(),
-                                                      doc->part<PageFileSave>().createFileName() + u'.' + ext);
+                                                      doc->part<PageFileSave>().createFileName() + u'.' + ext, {ext});
              if (!path.isEmpty() && doc->part<PageFileSave>().saveToURL(path)) {
                  doc->setFileURL(path);
                  // The window names the file it now shows.

@@ -7,6 +7,7 @@
 #include "widgets/NamedWidget.h"
 #include "widgets/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>

@@ -506,6 +506,7 @@ TEST_P(WindowTitle, NamesTheNewFileAfterAFirstSaveAndSaveAs)
     ASSERT_TRUE(w);
     ASSERT_TRUE(QTest::qWaitFor([w] { return !w->document()->fileURL().isEmpty(); }, testsupport::scaledMs(10000)));
     EXPECT_EQ(namesPageAndFile(w), std::string()) << "after open";
+    const QString pageExt = QFileInfo(w->document()->fileURL()).suffix();
     FilePanel::queueAnswer(root + QStringLiteral("/Mine.") + ext);
     if (!openMenuItem(w, {QStringLiteral("File"), QStringLiteral("Save As...")}, true, &why)) {
         closeMenus();
@@ -514,6 +515,9 @@ TEST_P(WindowTitle, NamesTheNewFileAfterAFirstSaveAndSaveAs)
     closeMenus();
     QCoreApplication::processEvents();
     ASSERT_TRUE(QFileInfo::exists(root + QStringLiteral("/Mine.") + ext));
+    // The panel adds the page extension to a name typed without one.
+    ASSERT_FALSE(FilePanel::recorded().isEmpty());
+    EXPECT_EQ(FilePanel::recorded().last().extensions, QStringList{pageExt}) << "the Save As panel";
     EXPECT_EQ(QFileInfo(w->document()->fileURL()).fileName(), QStringLiteral("Mine.") + ext);
     EXPECT_EQ(namesPageAndFile(w), std::string()) << "after Save As";
 }

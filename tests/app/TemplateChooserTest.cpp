@@ -327,3 +327,37 @@ TEST_F(TemplateChooserTest, EscapeClosesTheChooserAndTheThemesGallery)
         EXPECT_TRUE(delegate->documentWindows().isEmpty());
     }
 }
+
+TEST_F(TemplateChooserTest, ReturnActsAsSelectUnlessAnotherButtonHasTheFocus)
+{
+    EditionSettings::shared().singleDocumentMode = true;
+    tenTemplates();
+    struct Case
+    {
+        const char *focus;
+        Qt::Key key;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"grid", Qt::Key_Return, true},
+        {"grid", Qt::Key_Enter, true},
+        {"base template box", Qt::Key_Return, true},
+        {"cancel", Qt::Key_Return, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.focus);
+        const qsizetype before = delegate->documentWindows().size();
+        openChooser();
+        TemplateWindowController *chooser = delegate->templateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+        QApplication::setActiveWindow(chooser);
+        QTest::mouseClick(icon("biz1.varudid"), Qt::LeftButton);
+        QWidget *target = std::string(c.focus) == "cancel"              ? chooser->cancelButton()
+                          : std::string(c.focus) == "base template box" ? chooser->baseTemplateCheckbox()
+                                                                         : chooser->scrollView()->viewport();
+        target->setFocus();
+        QTest::keyClick(target, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_FALSE(chooser->isVisible());
+        EXPECT_EQ(delegate->documentWindows().size(), before + (c.opens ? 1 : 0));
+    }
+}
