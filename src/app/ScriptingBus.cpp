@@ -296,7 +296,9 @@ struct ScriptedPicture
     {
         if (onDemand) {
             image.holdOnDemand(onDemand);
-            QThreadPool::globalInstance()->start([weak = image.weak_from_this(), picture = onDemand] {
+            // On the pictures' own pool: a thread of the shared pool waiting
+            // for this picture would hold up the scaling its read needs.
+            PictureOnDemand::readOnPool([weak = image.weak_from_this(), picture = onDemand] {
                 picture->held();
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(),
