@@ -415,8 +415,10 @@ TextBoxPassTexts writeTextBoxes(WriterContext &ctx, const FormControlWriter &for
                                        : QString(QLatin1String(""));
 
         // Published boxes keep the model's size with their padding and border
-        // inside it, as the canvas draws them.
-        const QString position = ctx.publish ? positionWord + QLatin1String(";box-sizing:border-box") : positionWord;
+        // inside it, and break a word wider than the box at its side, as the
+        // canvas draws them.
+        const QString position =
+            ctx.publish ? positionWord + QLatin1String(";box-sizing:border-box;overflow-wrap:anywhere") : positionWord;
         HtmlFormat::append(r,
                            u".text%d{position:%@;%@left:%dpx;top:%dpx;z-index:%d;font-size:%dpx;color:#%@;width:%@;"
                            u"height:%dpx;font-family:\"%@\";padding:%dpx;border-style:%@;border-width:%dpx;margin:0px;"

@@ -90,7 +90,8 @@ QString simplified(const QString &s)
     return t.simplified();
 }
 
-// The first word of every line the canvas lays out, as it draws the text.
+// The first word of every line the canvas lays out, as it draws the text; a
+// line that goes on with a word broken at the side names that whole word.
 QStringList canvasFirstWords(const SKTText &text, double width)
 {
     QTextDocument doc;
@@ -102,9 +103,13 @@ QStringList canvasFirstWords(const SKTText &text, double width)
         const QTextLayout *layout = block.layout();
         for (int i = 0; layout && i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            const QString part = block.text().mid(line.textStart(), line.textLength()).simplified();
+            const QString all = block.text();
+            int start = line.textStart();
+            while (start > 0 && !all.at(start - 1).isSpace())
+                --start;
+            const QString part = all.mid(start, line.textStart() + line.textLength() - start).simplified();
             if (!part.isEmpty())
-                words << part.section(QLatin1Char(' '), 0, 0);
+                words << all.mid(start).simplified().section(QLatin1Char(' '), 0, 0);
         }
     }
     return words;
@@ -426,7 +431,8 @@ protected:
                 // are compared where the page keeps the canvas's width.
                 const bool sameWidth = std::abs(element.width() - box.bounds.width()) <= 1;
                 if (sameWidth && box.compareLines) {
-                    EXPECT_EQ(box.firstWords, published) << where;
+                    EXPECT_EQ(box.firstWords, published) << where << "\n canvas: " << box.firstWords.join(" | ").toStdString()
+                                                         << "\n page:   " << published.join(" | ").toStdString();
                 }
 
                 // Ink on the canvas where the page shows the first line.
@@ -537,6 +543,10 @@ protected:
         auto faint = text(QRectF(300, 200, 220, 60), QStringLiteral("Half seen"));
         faint->setBackgroundHexColorString(QStringLiteral("228B22"));
         faint->setOpacity(0.5);
+
+        // A word wider than its box breaks at the side on both.
+        text(QRectF(20, 440, 220, 120),
+             QStringLiteral("Harbourlight Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaft"));
 
         auto shape = text(QRectF(560, 200, 160, 100), QStringLiteral("Sale"));
         shape->setBubbleShape(QStringLiteral("circle"));

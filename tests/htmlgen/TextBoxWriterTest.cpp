@@ -67,10 +67,11 @@ TEST(TextBoxWriter, ExactRuleOfAPlainTextBox)
                              ".text0 a:visited {text-decoration: none; color: #112233;font-weight:normal;formType:;formTag:-99;"
                              "formOptionTag:-99;formRequiredFlag:0;}\n\n"));
     EXPECT_EQ(box->formTag(), SKTNone);
-    // The published rule keeps padding and border inside the model's size.
+    // The published rule keeps padding and border inside the model's size, and a
+    // browser breaks a word wider than the box at its side as the canvas does.
     WriterContext published = contextFor(graphics, true);
     EXPECT_TRUE(runTextBoxPass(published, {TextItem{box, nullptr}}).textBoxRules.startsWith(
-        QStringLiteral(".text0{position:absolute;box-sizing:border-box;left:10px;")));
+        QStringLiteral(".text0{position:absolute;box-sizing:border-box;overflow-wrap:anywhere;left:10px;")));
     EXPECT_EQ(t.textBoxBody, QStringLiteral("<div class=text0>Hello</div>\n"));
 }
 

@@ -46,10 +46,11 @@ MEASURE = r"""
           last.right = Math.max(last.right, w.right);
           last.left = Math.min(last.left, w.left);
         }
-        // A word broken over two lines starts a line of its own.
-        if (rects.length > 1) {
-          var n = rects[rects.length - 1];
-          lines.push({top: n.top, bottom: n.bottom, first: m[0], left: n.left, right: n.right});
+        // A word broken over lines starts each line it runs on to.
+        for (var j = 1; j < rects.length; ++j) {
+          var n = rects[j], prev = lines[lines.length - 1];
+          if (n.width > 0 && n.top >= prev.bottom - 1)
+            lines.push({top: n.top, bottom: n.bottom, first: m[0], left: n.left, right: n.right});
         }
       }
     }
