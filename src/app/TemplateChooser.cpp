@@ -139,6 +139,15 @@ void TemplateWindowController::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void TemplateWindowController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window is kept between choices: a button focused last time (Cancel)
+    // must not take this time's Return from Select.
+    if (qobject_cast<QPushButton *>(focusWidget()))
+        m_scrollView->setFocus(Qt::OtherFocusReason);
+}
+
 bool TemplateWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_scrollView->viewport() && event->type() == QEvent::Resize)

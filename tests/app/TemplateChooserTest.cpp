@@ -360,4 +360,18 @@ TEST_F(TemplateChooserTest, ReturnActsAsSelectUnlessAnotherButtonHasTheFocus)
         EXPECT_FALSE(chooser->isVisible());
         EXPECT_EQ(delegate->documentWindows().size(), before + (c.opens ? 1 : 0));
     }
+    // The chooser is kept between choices: Cancel, focused the last time,
+    // does not take this time's Return from Select.
+    const qsizetype before = delegate->documentWindows().size();
+    openChooser();
+    TemplateWindowController *chooser = delegate->templateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+    QApplication::setActiveWindow(chooser);
+    EXPECT_NE(chooser->focusWidget(), chooser->cancelButton());
+    QTest::mouseClick(icon("biz1.varudid"), Qt::LeftButton);
+    QWidget *focused = chooser->focusWidget() ? chooser->focusWidget() : chooser;
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_FALSE(chooser->isVisible());
+    EXPECT_EQ(delegate->documentWindows().size(), before + 1) << "Return went to "
+                                                               << focused->metaObject()->className();
 }
