@@ -109,6 +109,9 @@ void SKTWindowController::listedPageNotRead(const SiteSession &session, const QS
         m_document->setLoadedFileURL(QString());
         m_document->setPagePath(QString());
         m_document->setPageName(QString());
+        // The title would still name the page that could not be read.
+        m_document->setPageOfficialName(QString());
+        m_document->updateWindowTitle();
     }
     pageWasRead();
     updateCurrentButtonColor();

@@ -79,3 +79,18 @@ TEST_F(UnreadableListedPageTest, AShownPageThatCannotBeReadAgainIsToldAndAnother
 }
 
 } // namespace
+
+TEST_F(UnreadableListedPageTest, TheOnlyPageThatCannotBeReadAgainLeavesAnUntitledWindow)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("unzip");
+    savedPackage("alpha", "Alpha");
+    openWindow();
+    ASSERT_EQ(openPage(), QStringLiteral("alpha.varudid"));
+    emptyPackage("alpha");
+    Alert::clearRecorded();
+    window->refreshWebsite(true);
+    EXPECT_EQ(alertTitles(), QStringList({"The page could not be opened"}));
+    EXPECT_TRUE(window->document()->fileURL().isEmpty());
+    EXPECT_EQ(window->windowTitle().toStdString(), "Untitled");
+}
