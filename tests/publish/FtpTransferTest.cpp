@@ -253,8 +253,9 @@ TEST_F(FtpFailureTest, ALongListOnSeveralConnectionsGoesLiveInOrder)
         ASSERT_TRUE(r.ended);
         // A Cancel at the first report may come before a second connection
         // has logged in on a busy machine.
-        if (c.fault != Fault::Cancel)
+        if (c.fault != Fault::Cancel) {
             EXPECT_GE(peer.logins(), 2) << "one connection only";
+        }
         EXPECT_EQ(r.success, c.failsAt == -1) << r.details.toStdString();
         EXPECT_EQ(run.wasCancelled(), cancelled);
         // Reports come in the list's order, the failure last.
