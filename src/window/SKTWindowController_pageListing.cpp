@@ -14,6 +14,7 @@
 #include "pagefile/PageFileRead.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
+#include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
@@ -684,15 +685,17 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
     }
     // 9. The page that was left is shown again.
     qCWarning(lcSite) << "could not open page" << tile->pageName() << error;
-    const QString why =
-        error.isEmpty() ? QStringLiteral("The page \"%1\" could not be opened.").arg(tile->pageName()) : error;
+    const QString why = error.isEmpty()
+        ? StringTables::localized(QStringLiteral("The page \"%1\" could not be opened.")).arg(tile->pageName())
+        : error;
     m_document->setFileURL(remembered);
     if (!remembered.isEmpty())
         PageFileRead(*m_document, site.pageReadOptions()).refreshDocument();
     pageWasRead();
     updateCurrentButtonColor();
     // The user learns why the page they chose did not open.
-    Alert::run(QStringLiteral("The page could not be opened"), why);
+    Alert::run(StringTables::localized(QStringLiteral("The page could not be opened")), why,
+               {StringTables::localized(QStringLiteral("OK"))});
     return false;
 }
 
