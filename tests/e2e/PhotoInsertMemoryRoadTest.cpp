@@ -74,15 +74,8 @@ TEST_F(PhotoInsertMemoryRoad, EightyCameraPhotosFromAddNewPhotoStayWithinAGigaby
     SKTWindowController *w = newDesign(road, QStringLiteral("Hierra Pro"));
     ASSERT_NE(w, nullptr);
     // A saved design: the photos' files go beside it as they are added.
-    QString saved = w->document()->fileURL();
-    if (saved.isEmpty()) {
-        saved = root + QStringLiteral("/Designs/Photos.") + EditionSettings::shared().pageDocumentExtension;
-        QDir().mkpath(QFileInfo(saved).path());
-        FilePanel::queueAnswer(saved);
-    }
-    choose(w, QStringLiteral("File"), QStringLiteral("Save"));
-    ASSERT_TRUE(Road::waitFor([&] { return QFile::exists(saved); }, 10000)) << "Save wrote nothing";
-    saved = w->document()->fileURL();
+    const QString saved = saveDesignFirst(w, QStringLiteral("Photos"));
+    ASSERT_FALSE(saved.isEmpty()) << "Save wrote nothing";
 
     // While the photos go in: how often the main loop turns, what the
     // progress window says, and how often the canvas paints.

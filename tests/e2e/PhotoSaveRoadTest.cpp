@@ -93,15 +93,8 @@ TEST_P(PhotoSaveRoad, AHundredCameraPhotosThenSaveKeepTheWindowAnsweringAndEvery
 
     SKTWindowController *w = newDesign(road, QString::fromLatin1(GetParam().edition));
     ASSERT_NE(w, nullptr);
-    QString saved = w->document()->fileURL();
-    if (saved.isEmpty()) {
-        saved = root + QStringLiteral("/Designs/Photos.") + EditionSettings::shared().pageDocumentExtension;
-        QDir().mkpath(QFileInfo(saved).path());
-        FilePanel::queueAnswer(saved);
-    }
-    choose(w, QStringLiteral("File"), QStringLiteral("Save"));
-    ASSERT_TRUE(Road::waitFor([&] { return QFile::exists(saved); }, 10000)) << "Save wrote nothing";
-    saved = w->document()->fileURL();
+    const QString saved = saveDesignFirst(w, QStringLiteral("Photos"));
+    ASSERT_FALSE(saved.isEmpty()) << "Save wrote nothing";
 
     LoopWatch watch;
     FilePanel::queueAnswer(paths);

@@ -611,6 +611,23 @@ protected:
         ASSERT_TRUE(Road::chooseMenuItem(w, menu, item, &why)) << why.toStdString();
     }
 
+    // File > Save of a new design, as `Designs/<name>` where the edition asks
+    // for a file: the file it was saved in, or empty when nothing was written.
+    QString saveDesignFirst(SKTWindowController *w, const QString &name)
+    {
+        QString saved = w->document()->fileURL();
+        if (saved.isEmpty()) {
+            saved = root + QStringLiteral("/Designs/") + name + u'.' + EditionSettings::shared().pageDocumentExtension;
+            QDir().mkpath(QFileInfo(saved).path());
+            FilePanel::queueAnswer(saved);
+        }
+        QString why;
+        if (!Road::chooseMenuItem(w, QStringLiteral("File"), QStringLiteral("Save"), &why)
+            || !Road::waitFor([&] { return QFile::exists(saved); }, 10000))
+            return {};
+        return w->document()->fileURL();
+    }
+
     // File > Print..., its panel answered with the suite's CUPS queue: the
     // job it sent, or empty when none came.
     QString printThroughFileMenu(QMainWindow *w)
