@@ -549,8 +549,14 @@ void SKTCanvasEditor::selectingInsertedGraphics(const QString &what, const std::
                 made.append(g);
         if (m_inserter && !made.isEmpty()) {
             m_inserter->fitIntoTheirSections(made);
-            if (placeClear && m_inserter->takeMenuOriginAsked() && m_inserter->moveClearOfOthers(made))
-                m_inserter->fitIntoTheirSections(made);
+            if (placeClear && m_inserter->takeMenuOriginAsked()) {
+                // On the page first, so that the free spot is looked for
+                // there; a page with none may step it past an edge again.
+                m_inserter->keepOnPage(made);
+                if (m_inserter->moveClearOfOthers(made))
+                    m_inserter->fitIntoTheirSections(made);
+                m_inserter->keepOnPage(made);
+            }
         }
         const QString name = addActionName(what);
         if (m_document && !made.isEmpty() && !name.isEmpty())

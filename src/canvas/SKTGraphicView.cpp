@@ -420,8 +420,18 @@ void SKTGraphicView::growBoxToShowTyping(SKTText &box)
     trial->initWithProperties(box.properties());
     trial->setBounds(was);
     insertion::growToShowText(*trial, m_canvasSize.height() - was.y());
-    if (trial->bounds() != was)
-        box.setBounds(trial->bounds());
+    if (trial->bounds().height() <= was.height())
+        return;
+    // What the box would come to cover moves down out of its way, as in a
+    // flow, so that no text is hidden under it on the canvas, on paper and
+    // in the printed text; the canvas's foot stops both.
+    const insertion::GrowthPush push =
+        insertion::pushedByGrowth(m_editor->graphics(), box, trial->bounds().height() - was.height(), m_canvasSize.height());
+    if (push.growth <= 0)
+        return;
+    for (const SKTGraphicPtr &g : push.pushed)
+        g->setBounds(g->bounds().translated(0, push.growth));
+    box.setBounds(QRectF(was.topLeft(), QSizeF(was.width(), was.height() + push.growth)));
 }
 
 // --- Mouse ---

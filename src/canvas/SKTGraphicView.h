@@ -126,7 +126,8 @@ private:
     void applyZoomToHandles() const;
     QColor effectivePageColor() const;
     // After typing into a plain box of a fixed page: the box grows downward
-    // (to the canvas's foot at most) until every letter typed shows.
+    // (to the canvas's foot at most) until every letter typed shows, and
+    // pushes what it would cover down by as much.
     void growBoxToShowTyping(SKTText &box);
 
     SKTCanvasEditor *m_editor;

@@ -5,6 +5,7 @@
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "model/FontFallback.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -520,6 +521,62 @@ SKTGraphicPtr ObjectInserter::addTextBox(const TextBoxRequest &s)
     return g;
 }
 
+namespace {
+
+// The objects of `page` that `box`, grown by `growth`, reaches, directly or
+// through another one pushed.
+SKTGraphicList growthReaches(const SKTGraphicList &page, const SKTGraphic &box, double growth)
+{
+    // A hair of overlap or of touching is not covering.
+    constexpr double kHair = 0.5;
+    SKTGraphicList pushed;
+    QList<QRectF> movers{box.bounds()};
+    bool more = true;
+    while (more) {
+        more = false;
+        for (const SKTGraphicPtr &g : page) {
+            if (!g || g.get() == &box || pushed.contains(g))
+                continue;
+            const QRectF r = g->bounds();
+            for (const QRectF &m : movers) {
+                const bool across = std::min(r.right(), m.right()) - std::max(r.left(), m.left()) > kHair;
+                // Wholly below the mover as it was (what it already covers,
+                // a background, stays), and within its new foot.
+                const bool below = r.top() >= m.bottom() - kHair && r.top() < m.bottom() + growth - kHair;
+                if (across && below) {
+                    pushed << g;
+                    movers << r;
+                    more = true;
+                    break;
+                }
+            }
+        }
+    }
+    return pushed;
+}
+
+} // namespace
+
+insertion::GrowthPush insertion::pushedByGrowth(const SKTGraphicList &page, const SKTGraphic &box, double growth,
+                                                double canvasHeight)
+{
+    GrowthPush push;
+    push.growth = std::max(0.0, growth);
+    // Less growth reaches fewer objects, which may leave room for more: the
+    // cut settles in a few rounds.
+    for (int round = 0; round < 16 && push.growth > 0; ++round) {
+        push.pushed = growthReaches(page, box, push.growth);
+        double room = push.growth;
+        for (const SKTGraphicPtr &g : push.pushed)
+            room = std::min(room, std::max(0.0, std::floor(canvasHeight - g->bounds().bottom())));
+        if (room >= push.growth)
+            return push;
+        push.growth = room;
+    }
+    push.pushed = push.growth > 0 ? growthReaches(page, box, push.growth) : SKTGraphicList();
+    return push;
+}
+
 void insertion::growToShowText(SKTText &box, double room)
 {
     // A responsive page lays text out in the box model, which follows the
@@ -630,6 +687,10 @@ SKTGraphicPtr ObjectInserter::addNewSelectedTextView(int presetIndex)
     s.backgroundHex = bg;
     s.textHex = DataCentre::asHexString(preset.textColor());
     s.font.family = preset.font() ? preset.font()->family() : QStringLiteral("Helvetica Neue");
+    // A face of pictograms shows no letters where it is installed (a
+    // reader's browser): a new box is set in the default text face.
+    if (FontFallback::isSymbolFace(s.font.family))
+        s.font.family = QStringLiteral("Helvetica Neue");
     s.font.pointSize = e.defaultFontSize;
     // Editions with large type: the preset's frame holds no line of it.
     s.growToText = true;

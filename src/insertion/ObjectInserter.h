@@ -184,6 +184,11 @@ public:
     // Where the page has no such spot they stay where they were put. One
     // undo step with the insertion; true when they moved.
     bool moveClearOfOthers(const SKTGraphicList &added);
+    // Moves `added`, together, onto the page where they reach past its
+    // edges, shrunk to it (keeping their proportions) where they are
+    // larger. Fixed pages only; one undo step with the insertion; true when
+    // they changed.
+    bool keepOnPage(const SKTGraphicList &added);
     // What joined a section takes its column's width now, as the page read
     // again shows it; undone with the insertion.
     void fitIntoTheirSections(const SKTGraphicList &added);

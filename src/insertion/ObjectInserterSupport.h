@@ -76,6 +76,16 @@ bool responsive();
 // Grows a new text box downward, by at most `room`, to the least whole
 // height that shows all its text; a box whose text shows stays as it is.
 void growToShowText(SKTText &box, double room);
+// What a box of `page` growing downward by `growth` pushes: every object it
+// would come to cover moves down by as much, keeping its distance, and so on
+// for what those would cover; an object it does not reach stays. The growth
+// is cut so that nothing pushed leaves a canvas `canvasHeight` high.
+struct GrowthPush
+{
+    double growth = 0;
+    SKTGraphicList pushed;
+};
+GrowthPush pushedByGrowth(const SKTGraphicList &page, const SKTGraphic &box, double growth, double canvasHeight);
 // The folder of the page's pictures: its page path without the extension;
 // empty for a page that has none.
 QString pageFolder(const SKTDocument &doc);

@@ -189,6 +189,40 @@ bool ObjectInserter::moveClearOfOthers(const SKTGraphicList &added)
     return true;
 }
 
+bool ObjectInserter::keepOnPage(const SKTGraphicList &added)
+{
+    // A responsive page's sections place and size their members.
+    if (responsive())
+        return false;
+    SKTGraphicList moving;
+    QRectF group;
+    for (const SKTGraphicPtr &g : added) {
+        if (!g || g->isSectionOrTemplate())
+            continue;
+        moving.append(g);
+        group |= g->bounds();
+    }
+    const QSizeF pageSize = m_document->canvasSize();
+    const QRectF page(QPointF(0, 0), pageSize);
+    if (moving.isEmpty() || pageSize.isEmpty() || page.contains(group))
+        return false;
+    const double scale = std::min({1.0, page.width() / std::max(group.width(), 1.0),
+                                   page.height() / std::max(group.height(), 1.0)});
+    const QSizeF size(std::floor(group.width() * scale), std::floor(group.height() * scale));
+    const QPointF at(std::clamp(std::floor(group.x()), 0.0, page.width() - size.width()),
+                     std::clamp(std::floor(group.y()), 0.0, page.height() - size.height()));
+    UndoStepGuard step(m_document);
+    for (const SKTGraphicPtr &g : std::as_const(moving)) {
+        const QRectF r = g->bounds();
+        QRectF now(at + (r.topLeft() - group.topLeft()) * scale, r.size() * scale);
+        if (scale < 1.0)
+            now = QRectF(QPointF(std::floor(now.x()), std::floor(now.y())),
+                         QSizeF(std::floor(now.width()), std::floor(now.height())));
+        g->setBounds(now);
+    }
+    return true;
+}
+
 void ObjectInserter::fitIntoTheirSections(const SKTGraphicList &added)
 {
     if (!responsive())

@@ -2,7 +2,10 @@
 
 #include "platform/Bundle.h"
 
+#include <algorithm>
+
 #include <QFile>
+#include <QFontDatabase>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -218,6 +221,22 @@ bool isGenericOrKeyword(const QString &name)
         QStringLiteral("fangsong"),    QStringLiteral("inherit"),    QStringLiteral("initial"),
         QStringLiteral("unset"),       QStringLiteral("revert"),     QStringLiteral("revert-layer")};
     return words.contains(name.trimmed().toLower());
+}
+
+bool isSymbolFace(const QString &family)
+{
+    static const QStringList faces{QStringLiteral("marlett"),     QStringLiteral("webdings"),
+                                   QStringLiteral("wingdings"),   QStringLiteral("wingdings 2"),
+                                   QStringLiteral("wingdings 3"), QStringLiteral("zapf dingbats"),
+                                   QStringLiteral("zapfdingbats"), QStringLiteral("symbol")};
+    const QString name = family.trimmed().toLower();
+    if (faces.contains(name))
+        return true;
+    // An installed face that covers no script of letters.
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    return !systems.isEmpty() && std::all_of(systems.begin(), systems.end(), [](QFontDatabase::WritingSystem w) {
+        return w == QFontDatabase::Symbol || w == QFontDatabase::Other;
+    });
 }
 
 QString familyOfStack(const QString &written)

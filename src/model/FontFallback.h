@@ -18,6 +18,9 @@ QFont::StyleHint styleHint(const QString &family);
 QStringList substitutes(const QString &family);
 // True for a generic family or a CSS-wide keyword ("inherit", ...).
 bool isGenericOrKeyword(const QString &name);
+// True for a face of pictograms in place of letters ("Marlett",
+// "Wingdings", ...): where it is installed, text set in it reads as symbols.
+bool isSymbolFace(const QString &family);
 // A CSS font-family value with the substitutes and the generic family
 // appended, when it names no generic family or keyword. `written` is the
 // value as written (quoted or not, "&quot;" quotes allowed).

@@ -138,7 +138,9 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(QString, sendMailInCompleteString, SendMailInCompleteString, QString()) \
     /* Records and print stock */ \
     X(QVariantMap, profileDictionary, ProfileDictionary, QVariantMap()) \
-    X(LabelTemplateHelper, labelTemplateHelper, LabelTemplateHelper, LabelTemplateHelper())
+    X(LabelTemplateHelper, labelTemplateHelper, LabelTemplateHelper, LabelTemplateHelper()) \
+    /* the designs a stock change refits from, as kept in the page folder */ \
+    X(QByteArray, keptStockDesigns, KeptStockDesigns, QByteArray())
 // clang-format on
 
 // The kinds under which scripting sees the page's graphics.

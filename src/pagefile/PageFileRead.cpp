@@ -15,6 +15,7 @@
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/PageWorkFolder.h"
 #include "pagefile/StoredPageReader.h"
 #include "pagefile/SiteWorkPageNames.h"
 #include "model/PageTextFile.h"
@@ -405,6 +406,13 @@ bool PageFileRead::refreshDocument(QString *error)
     // (the generation fills in values, without undo like the read).
     m_document.part<PageFileSave>().rememberTextsAsOpened(text, readUnderAnotherName);
     undo->enableUndoRegistration();
+
+    // What a stock change refits from, as the page was saved with it.
+    {
+        QFile kept(PageWorkFolder(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension())
+                       .stockDesignsFile());
+        m_document.setKeptStockDesigns(kept.open(QIODevice::ReadOnly) ? kept.read(1 << 22) : QByteArray());
+    }
 
     // 15. Title; the read cannot be undone.
     m_document.setLoadedFileURL(m_document.fileURL());

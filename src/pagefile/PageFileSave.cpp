@@ -25,6 +25,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QMutex>
 
 namespace {
@@ -433,6 +434,8 @@ bool PageFileSave::saveThisPage(const QString &path, bool publishFlag, QString *
     }
     if (!savePagePreparation(texts, &why))
         return fail(oldURL);
+    if (!saveKeptStockDesigns(work, &why))
+        return fail(oldURL);
 
     bool packed = false;
     if (deferred && !edition.responsiveMode && newPath == oldPath) {
@@ -534,4 +537,24 @@ bool PageFileSave::generatePublishVersion(QString *error)
     const QString extension = m_document.pageFileExtension().isEmpty() ? QStringLiteral("html") : m_document.pageFileExtension();
     const QString folder = PagePackage::tempWorkFolder() + u'/' + PagePackage::kScratchFolderName;
     return exportPublishVersion(folder + u'/' + m_document.pageName() + u'.' + extension, error);
+}
+
+bool PageFileSave::saveKeptStockDesigns(const PageWorkFolder &work, QString *why)
+{
+    // A stock change refits from these after the page is opened again.
+    const QString path = work.stockDesignsFile();
+    const QByteArray data = m_document.keptStockDesigns();
+    if (data.isEmpty()) {
+        if (QFileInfo::exists(path) && !QFile::remove(path)) {
+            *why = QStringLiteral("The file %1 cannot be removed.").arg(path);
+            return false;
+        }
+        return true;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        *why = QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class PageWorkFolder;
 class SKTDocument;
 struct SavedPageTexts;
 
@@ -62,6 +63,8 @@ private:
     static QMutex s_tempFolderMutex;
     bool savePageFile(const SavedPageTexts &texts, QString *error);
     bool savePagePreparation(const SavedPageTexts &texts, QString *error);
+    // The document's kept stock designs into the page folder (none: no file).
+    bool saveKeptStockDesigns(const PageWorkFolder &work, QString *why);
     bool writePageText(const QString &text, QString *error);
     // Whether the page document at `path` holds the page files of the work
     // folder as they are.

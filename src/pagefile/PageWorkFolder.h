@@ -32,6 +32,8 @@ public:
     {
         return pageFolder() + (mobile ? QStringLiteral("/mobile.css") : QStringLiteral("/full.css"));
     }
+    // PW/N/stockDesigns.json: the designs a stock change refits from.
+    QString stockDesignsFile() const { return pageFolder() + QStringLiteral("/stockDesigns.json"); }
     QString partFile(Part part) const
     {
         static const char *const suffixes[] = {"_body.txt", "_header.txt", "_font.txt", "_customHeaderCode.txt",

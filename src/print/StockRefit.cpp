@@ -9,6 +9,9 @@
 #include "model/myTextView.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <typeinfo>
@@ -252,6 +255,98 @@ struct KeptDesigns::Pages
 };
 
 KeptDesigns::Pages KeptDesigns::s_pages;
+
+void KeptDesigns::forgetAll()
+{
+    s_pages.byPage.clear();
+}
+
+namespace {
+
+QJsonArray stockRefitRectJson(const QRectF &r)
+{
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+QRectF stockRefitRectOf(const QJsonValue &v)
+{
+    const QJsonArray a = v.toArray();
+    return a.size() == 4 ? QRectF(a.at(0).toDouble(), a.at(1).toDouble(), a.at(2).toDouble(), a.at(3).toDouble())
+                         : QRectF();
+}
+
+QJsonObject stockRefitLookJson(const StockRefitLook &look)
+{
+    QJsonArray fonts, sizes;
+    for (int size : look.cellFontSizes)
+        fonts.append(size);
+    for (const QSize &size : look.cellSizes)
+        sizes.append(QJsonArray{size.width(), size.height()});
+    return {{QStringLiteral("kind"), look.kind},
+            {QStringLiteral("bounds"), stockRefitRectJson(look.bounds)},
+            {QStringLiteral("fontSize"), look.fontSize},
+            {QStringLiteral("cornerRadius"), look.cornerRadius},
+            {QStringLiteral("cellFontSizes"), fonts},
+            {QStringLiteral("cellSizes"), sizes}};
+}
+
+StockRefitLook stockRefitLookOf(const QJsonObject &o)
+{
+    StockRefitLook look;
+    look.kind = o.value(QStringLiteral("kind")).toString();
+    look.bounds = stockRefitRectOf(o.value(QStringLiteral("bounds")));
+    look.fontSize = o.value(QStringLiteral("fontSize")).toInt();
+    look.cornerRadius = o.value(QStringLiteral("cornerRadius")).toDouble();
+    for (const QJsonValue &v : o.value(QStringLiteral("cellFontSizes")).toArray())
+        look.cellFontSizes << v.toInt();
+    for (const QJsonValue &v : o.value(QStringLiteral("cellSizes")).toArray()) {
+        const QJsonArray a = v.toArray();
+        look.cellSizes << QSize(a.at(0).toInt(), a.at(1).toInt());
+    }
+    return look;
+}
+
+} // namespace
+
+QByteArray keptDesignsData(const QString &page)
+{
+    const auto found = KeptDesigns::s_pages.byPage.constFind(page);
+    if (page.isEmpty() || found == KeptDesigns::s_pages.byPage.constEnd() || found->isEmpty())
+        return {};
+    QJsonArray designs;
+    for (const StockRefitDesign &d : *found)
+        designs.append(QJsonObject{{QStringLiteral("design"), stockRefitLookJson(d.design)},
+                                   {QStringLiteral("canvas"), QJsonArray{d.canvas.width(), d.canvas.height()}},
+                                   {QStringLiteral("pixelsPerInch"), d.pixelsPerInch},
+                                   {QStringLiteral("refitted"), stockRefitLookJson(d.refitted)}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("version"), 1}, {QStringLiteral("designs"), designs}})
+        .toJson(QJsonDocument::Compact);
+}
+
+void restoreKeptDesigns(const QString &page, const QByteArray &data)
+{
+    if (page.isEmpty())
+        return;
+    KeptDesigns::s_pages.byPage.remove(page);
+    const QJsonObject root = QJsonDocument::fromJson(data).object();
+    // A file of a later form, or none: refits start from the page as it is.
+    if (root.value(QStringLiteral("version")).toInt() != 1)
+        return;
+    QList<StockRefitDesign> kept;
+    for (const QJsonValue &v : root.value(QStringLiteral("designs")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QJsonArray canvas = o.value(QStringLiteral("canvas")).toArray();
+        StockRefitDesign d;
+        d.design = stockRefitLookOf(o.value(QStringLiteral("design")).toObject());
+        d.canvas = QSizeF(canvas.at(0).toDouble(), canvas.at(1).toDouble());
+        d.pixelsPerInch = o.value(QStringLiteral("pixelsPerInch")).toDouble();
+        d.refitted = stockRefitLookOf(o.value(QStringLiteral("refitted")).toObject());
+        if (!d.canvas.isEmpty())
+            kept << d;
+    }
+    if (!kept.isEmpty())
+        KeptDesigns::s_pages.byPage.insert(page, kept);
+}
 
 void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF &before, double beforePixelsPerInch,
                const QSizeF &after, double afterPixelsPerInch)

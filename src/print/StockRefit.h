@@ -5,6 +5,7 @@
 // nothing that lay apart comes to overlap and text that fitted still fits.
 #include "model/SKTGraphic.h"
 
+#include <QByteArray>
 #include <QRectF>
 #include <QSizeF>
 
@@ -70,10 +71,24 @@ private:
     std::shared_ptr<const Data> m_data;
 };
 
+// The designs kept for `page` as they are written into its page folder
+// (empty when none are kept), and read back from there: what is read
+// replaces what this run kept, so that a page read again refits from the
+// designs it was saved with.
+QByteArray keptDesignsData(const QString &page);
+void restoreKeptDesigns(const QString &page, const QByteArray &data);
+
 // The designs refitPage keeps.
 class KeptDesigns
 {
+public:
+    // What a new run of the program starts with: none.
+    static void forgetAll();
+
+private:
     friend class PageState;
+    friend QByteArray keptDesignsData(const QString &page);
+    friend void restoreKeptDesigns(const QString &page, const QByteArray &data);
     friend void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF &before,
                           double beforePixelsPerInch, const QSizeF &after, double afterPixelsPerInch);
     // Page -> the designs of its objects and their last refits: written by refitPage.

@@ -215,8 +215,13 @@ void SKTWindowController::keepGraphicsInsideCanvas(const QSizeF &before, double 
     const QSizeF after = m_graphicView->canvasSize();
     if (before.isEmpty() || after.isEmpty() || before == after)
         return;
-    StockRefit::refitPage(stockRefitPageKey(*m_document), m_document->graphics(), before, beforePixelsPerInch, after,
+    // The designs travel with the page, so that a change back after the
+    // page was saved and opened again refits from them too.
+    const QString page = stockRefitPageKey(*m_document);
+    StockRefit::restoreKeptDesigns(page, m_document->keptStockDesigns());
+    StockRefit::refitPage(page, m_document->graphics(), before, beforePixelsPerInch, after,
                           stock ? stock->canvasPixelFactor : 0.0);
+    m_document->setKeptStockDesigns(StockRefit::keptDesignsData(page));
 }
 
 std::shared_ptr<LabelHelper> SKTWindowController::applyStockOfDescription(const QString &description)
@@ -270,6 +275,8 @@ std::shared_ptr<const SKTWindowController::StockChangeState> SKTWindowController
     state->canvas = m_graphicView->canvasSize();
     state->zoom = m_graphicView->zoomFactor();
     state->canvasRotation = m_document->canvasRotationDegrees();
+    // The designs as the page holds them, for a page read since the last change.
+    StockRefit::restoreKeptDesigns(stockRefitPageKey(*m_document), m_document->keptStockDesigns());
     state->page = StockRefit::PageState::of(stockRefitPageKey(*m_document), m_document->graphics());
     return state;
 }
@@ -303,6 +310,7 @@ void SKTWindowController::putStockChangeStateBack(const std::shared_ptr<const St
     m_templateLabelTitle = to->templateLabelTitle;
     setConfirmedCanvasSize(int(to->canvas.width()), int(to->canvas.height()));
     to->page.putBack();
+    m_document->setKeptStockDesigns(StockRefit::keptDesignsData(stockRefitPageKey(*m_document)));
     undo->enableUndoRegistration();
     // The document's recorder forgets what it saw while nothing was recorded.
     Q_EMIT undo->checkpoint();

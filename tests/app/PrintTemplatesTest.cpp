@@ -23,6 +23,7 @@
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "edition/PrintStockCatalogue.h"
+#include "print/StockRefit.h"
 #include "print/TemplateSelection.h"
 #include "window/DocumentWindows.h"
 #include "window/print/LabelTemplateSelectionWindowController.h"
@@ -39,6 +40,8 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 using apptest::AppTest;
 
@@ -1163,6 +1166,27 @@ protected:
         return int(shapes.size()) + 4;
     }
 
+    // The two stocks, the first one's canvas and the design made on it.
+    struct Started
+    {
+        QString first, second;
+        QSizeF canvas;
+        QList<SavedLook> design;
+    };
+    // The window on the first stock and the design made on it, as saved:
+    // nothing when that failed.
+    std::optional<Started> designOnFirstStock()
+    {
+        Started s;
+        openOnFirstStock(&s.first, &s.second);
+        if (HasFatalFailure())
+            return std::nullopt;
+        s.canvas = this->canvas();
+        makeDesign();
+        s.design = saved();
+        return HasFatalFailure() ? std::nullopt : std::optional<Started>(s);
+    }
+
     // Ctrl+Z or Ctrl+Shift+Z on the canvas, as the user types them.
     void type(Qt::KeyboardModifiers modifiers)
     {
@@ -1201,18 +1225,42 @@ TEST_P(StockRoundTrip, ChangingTheStockAndBackGivesTheDesignBack)
     expectSameLooks(design, saved(), "changed and back");
 }
 
+// The same change back after the changed page was saved and the program
+// started again: the design the page was made with travels in it, so type
+// sizes come back as they were, not rounded down twice.
+TEST_P(StockRoundTrip, ChangingBackAfterARestartGivesTheDesignBack)
+{
+    const std::optional<Started> started = designOnFirstStock();
+    if (!started)
+        return;
+    const auto &[first, second, canvas, design] = *started;
+    pickStock(second);
+    ASSERT_NE(this->canvas(), canvas);
+    (void)saved();
+    // The page document itself holds them, for a new run that unpacks it.
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("unzip"));
+    const auto listing = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-l"), window->document()->fileURL()});
+    EXPECT_TRUE(QString::fromUtf8(listing.out).contains(QLatin1String("stockDesigns.json"))) << listing.out.toStdString();
+    // A new run keeps nothing of this one; it reads the page from its file.
+    StockRefit::KeptDesigns::forgetAll();
+    QString error;
+    ASSERT_TRUE(PageFileRead(*window->document(), window->pageReadOptions()).refreshDocument(&error))
+        << error.toStdString();
+    ASSERT_EQ(EditionSettings::shared().selectedPrintStock, second);
+    pickStock(first);
+    ASSERT_EQ(this->canvas(), canvas);
+    expectSameLooks(design, saved(), "changed, saved, opened in a new run and back");
+}
+
 // The same design, a stock change and Ctrl+Z: the saved page is the one
 // before the change, on its stock and canvas; Ctrl+Shift+Z gives the
 // changed one again. One step, named for the change.
 TEST_P(StockRoundTrip, UndoTakesTheWholeChangeBackAndRedoMakesItAgain)
 {
-    QString first, second;
-    openOnFirstStock(&first, &second);
-    if (HasFatalFailure())
+    const std::optional<Started> started = designOnFirstStock();
+    if (!started)
         return;
-    const QSizeF canvas = this->canvas();
-    makeDesign();
-    const QList<SavedLook> design = saved();
+    const auto &[first, second, canvas, design] = *started;
     pickStock(second);
     const QSizeF changedCanvas = this->canvas();
     const QList<SavedLook> changed = saved();

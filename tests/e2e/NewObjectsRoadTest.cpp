@@ -91,6 +91,38 @@ protected:
             EXPECT_TRUE(Road::waitFor([&] { return QFile::exists(saved); }, 10000)) << "Save wrote nothing";
         }
     }
+
+    // The private queue and the reader of its jobs, when the case prints:
+    // false when either is missing (the test is skipped) or failed.
+    bool printPeersReady(bool printed)
+    {
+        if (printed)
+            requirePrintPeers();
+        return !IsSkipped() && !HasFatalFailure();
+    }
+    void requirePrintPeers()
+    {
+        ZIB_REQUIRE_CUPS();
+        ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
+    }
+
+    // File > Print, the job read back: its text with the white space taken
+    // out, so that a word broken over two lines reads whole. Empty when no
+    // job came.
+    QString printedLetters(SKTWindowController *w)
+    {
+        const QString job = printThroughFileMenu(w);
+        if (HasFatalFailure())
+            return {};
+        EXPECT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
+        if (job.isEmpty())
+            return {};
+        EXPECT_FALSE(alertTitles().contains(QStringLiteral("Text does not fit"))) << alertTitles().join(u';').toStdString();
+        return withoutSpace(QString::fromUtf8(
+            testsupport::run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), job, QStringLiteral("-")}).out));
+    }
+
+    static QString withoutSpace(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
 };
 
 class NewTextBoxRoad : public NewObjectsRoad, public ::testing::WithParamInterface<NewBoxCase>
@@ -104,10 +136,8 @@ class NewTextBoxRoad : public NewObjectsRoad, public ::testing::WithParamInterfa
 TEST_P(NewTextBoxRoad, ShowsAndPrintsTheWordTypedIntoIt)
 {
     const NewBoxCase c = GetParam();
-    if (c.printed) {
-        ZIB_REQUIRE_CUPS();
-        ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
-    }
+    if (!printPeersReady(c.printed))
+        return;
     const FreshPrintState freshPrint;
     Road road(QStringLiteral("new-text-box-") + QString::fromStdString(caseName(c.edition)));
     SKTWindowController *w = newDesign(road, QString::fromLatin1(c.edition));
@@ -123,6 +153,9 @@ TEST_P(NewTextBoxRoad, ShowsAndPrintsTheWordTypedIntoIt)
     const auto box = std::dynamic_pointer_cast<SKTText>(made.first());
     ASSERT_TRUE(box) << "no text box was added";
     EXPECT_EQ(box->fontSize(), EditionSettings::shared().defaultFontSize);
+    // A face of pictograms shows no letters where a reader has it.
+    for (const char *symbols : {"Marlett", "Webdings", "Wingdings"})
+        EXPECT_NE(box->fontFamily(), QLatin1String(symbols));
     EXPECT_EQ(box->bounds().width(), 600) << "the box is as wide as the preset makes it";
     EXPECT_FALSE(box->textOverflows()) << "a new box shows none of \"" << box->textString().toStdString() << "\" in "
                                        << box->bounds().width() << " x " << box->bounds().height();
@@ -163,6 +196,9 @@ TEST_P(NewTextBoxRoad, ShowsAndPrintsTheWordTypedIntoIt)
 
     save(w, QStringLiteral("Harbour"));
     road.shot(w, QStringLiteral("typed"));
+    QFile pageFile(w->document()->pagePath());
+    ASSERT_TRUE(pageFile.open(QIODevice::ReadOnly)) << w->document()->pagePath().toStdString();
+    EXPECT_FALSE(pageFile.readAll().contains("Marlett")) << "the page names a face of pictograms";
     // The page saved holds the box as the canvas shows it.
     QString error;
     ASSERT_TRUE(PageFileRead(*w->document()).refreshDocument(&error)) << error.toStdString();
@@ -176,15 +212,7 @@ TEST_P(NewTextBoxRoad, ShowsAndPrintsTheWordTypedIntoIt)
     if (!c.printed)
         return;
 
-    const QString job = printThroughFileMenu(w);
-    if (HasFatalFailure())
-        return;
-    ASSERT_FALSE(job.isEmpty()) << "no job; alerts " << alertTitles().join(u';').toStdString();
-    EXPECT_FALSE(alertTitles().contains(QStringLiteral("Text does not fit"))) << alertTitles().join(u';').toStdString();
-    QString words =
-        QString::fromUtf8(testsupport::run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), job, QStringLiteral("-")}).out);
-    // The word broken over two lines reads whole with the break taken out.
-    words.remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString words = printedLetters(w);
     EXPECT_TRUE(words.contains(word)) << words.toStdString();
 }
 
@@ -279,3 +307,145 @@ INSTANTIATE_TEST_SUITE_P(Editions, CellTypingRoad,
                          ::testing::Values("Pelorin Label Maker", "Tolvane Envelope Designer",
                                            "Pelorin Greeting Card Designer", "RI Ruvuzozu Dide Rarovadu"),
                          [](const ::testing::TestParamInfo<const char *> &info) { return caseName(info.param); });
+
+class MenuTableRoad : public NewObjectsRoad, public ::testing::WithParamInterface<const char *>
+{
+};
+
+// Add New > Table on the edition's new design, whose starter objects leave
+// little room: the table lies whole on the canvas.
+TEST_P(MenuTableRoad, LandsWholeOnTheCanvas)
+{
+    Road road(QStringLiteral("menu-table-") + QString::fromStdString(caseName(GetParam())));
+    SKTWindowController *w = newDesign(road, QString::fromLatin1(GetParam()));
+    ASSERT_NE(w, nullptr);
+    QAction *tableItem = barItem(w, QStringLiteral("addNewTableMenuItem"));
+    ASSERT_NE(tableItem, nullptr) << "no Add New > Tables > Table";
+    const QRectF page(QPointF(0, 0), w->graphicView()->canvasSize());
+    // Twice: the second finds the first in its way too.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const SKTGraphicList before = w->document()->graphics();
+        tableItem->trigger();
+        Road::settle();
+        std::shared_ptr<SKTTable> table;
+        for (const SKTGraphicPtr &g : added(w, before))
+            if (auto t = std::dynamic_pointer_cast<SKTTable>(g))
+                table = t;
+        ASSERT_TRUE(table) << "no table was added";
+        const QRectF b = table->bounds();
+        EXPECT_TRUE(page.contains(b)) << "the table at " << b.x() << "," << b.y() << " " << b.width() << "x" << b.height()
+                                      << " on a canvas of " << page.width() << "x" << page.height();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, MenuTableRoad,
+                         ::testing::Values("Tolvane Envelope Designer", "Pelorin Label Maker",
+                                           "Pelorin Greeting Card Designer", "Pelorin Markup"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return caseName(info.param); });
+
+class GrowingHeadingRoad : public NewObjectsRoad, public ::testing::WithParamInterface<NewBoxCase>
+{
+};
+
+// The new design's top text box typed into until it needs more room than
+// lies above the text box below it: the box grows to show every letter and
+// what lay below moves out of its way, so nothing is covered on the canvas,
+// in the page saved or on paper, and the job's text is what the paper shows.
+TEST_P(GrowingHeadingRoad, PushesTheBoxBelowInsteadOfCoveringIt)
+{
+    const NewBoxCase c = GetParam();
+    if (!printPeersReady(c.printed))
+        return;
+    const FreshPrintState freshPrint;
+    Road road(QStringLiteral("growing-heading-") + QString::fromStdString(caseName(c.edition)));
+    SKTWindowController *w = newDesign(road, QString::fromLatin1(c.edition));
+    ASSERT_NE(w, nullptr);
+    // The topmost text box with another wholly below it, across from it.
+    std::shared_ptr<SKTText> heading, below;
+    for (const SKTGraphicPtr &g : w->document()->graphics()) {
+        const auto t = std::dynamic_pointer_cast<SKTText>(g);
+        if (!t || t->textType() != QLatin1String("Text") || SKTTextLayout::isBlankText(t->textString()))
+            continue;
+        for (const SKTGraphicPtr &o : w->document()->graphics()) {
+            const auto u = std::dynamic_pointer_cast<SKTText>(o);
+            if (!u || u == t || SKTTextLayout::isBlankText(u->textString()) || u->bounds().top() < t->bounds().bottom()
+                || std::min(u->bounds().right(), t->bounds().right()) <= std::max(u->bounds().left(), t->bounds().left()))
+                continue;
+            if (!heading || t->bounds().top() < heading->bounds().top()
+                || (t == heading && u->bounds().top() < below->bounds().top())) {
+                heading = t;
+                below = u;
+            }
+        }
+    }
+    ASSERT_TRUE(heading && below) << "the new design has no text box above another";
+    ASSERT_FALSE(below->textOverflows());
+    const QString belowText = below->textString();
+    const QRectF belowWas = below->bounds();
+    // Which objects overlap before: those may, no others after.
+    QSet<std::pair<const SKTGraphic *, const SKTGraphic *>> overlapping;
+    const SKTGraphicList all = w->document()->graphics();
+    for (const SKTGraphicPtr &a : all)
+        for (const SKTGraphicPtr &b : all)
+            if (a != b && a->bounds().intersects(b->bounds()))
+                overlapping.insert(std::make_pair(a.get(), b.get()));
+
+    // Words enough for lines reaching a line past the box below's top.
+    const QFont font = SKTTextLayout::fontForText(*heading);
+    const double width = heading->textLayoutRect().width();
+    const double needed = belowWas.top() - heading->bounds().top() + QFontMetricsF(font).lineSpacing();
+    QString typed;
+    while (QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, heading->textString() + typed).height()
+           < needed)
+        typed += QStringLiteral(" Harbour Lane");
+    const QString whole = heading->textString() + typed;
+
+    Road::doubleClick(canvas(w), centreOf(w, *heading));
+    auto *editing = w->graphicView()->findChild<SKTTextEditingView *>();
+    ASSERT_TRUE(editing && editing->isVisible()) << "the box did not open for typing";
+    editing->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(editing, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editing, typed);
+    Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
+    Road::settle();
+    ASSERT_EQ(heading->textString(), whole);
+
+    auto expectNothingCovered = [&overlapping](const SKTGraphicList &graphics, const char *where) {
+        SCOPED_TRACE(where);
+        for (const SKTGraphicPtr &a : graphics)
+            for (const SKTGraphicPtr &b : graphics)
+                if (a != b && a->bounds().intersects(b->bounds()) && !overlapping.contains(std::make_pair(a.get(), b.get()))) {
+                    const auto ta = std::dynamic_pointer_cast<SKTText>(a), tb = std::dynamic_pointer_cast<SKTText>(b);
+                    ADD_FAILURE() << "\"" << (ta ? ta->textString().left(20).toStdString() : std::string("?"))
+                                  << "\" covers \"" << (tb ? tb->textString().left(20).toStdString() : std::string("?"))
+                                  << "\"";
+                }
+    };
+    EXPECT_FALSE(heading->textOverflows()) << "the words typed are not shown whole";
+    EXPECT_FALSE(below->textOverflows());
+    EXPECT_EQ(below->bounds().size(), belowWas.size());
+    EXPECT_GE(below->bounds().top(), heading->bounds().bottom());
+    EXPECT_TRUE(QRectF(QPointF(0, 0), w->graphicView()->canvasSize()).contains(below->bounds()));
+    expectNothingCovered(w->document()->graphics(), "on the canvas");
+
+    // One Undo takes the words and the push back.
+    choose(w, QStringLiteral("Edit"), QStringLiteral("Undo"));
+    EXPECT_EQ(below->bounds(), belowWas);
+    choose(w, QStringLiteral("Edit"), QStringLiteral("Redo"));
+    EXPECT_EQ(heading->textString(), whole);
+    EXPECT_GE(below->bounds().top(), heading->bounds().bottom());
+
+    save(w, QStringLiteral("Heading"));
+    road.shot(w, QStringLiteral("typed"));
+    if (!c.printed)
+        return;
+    const QString words = printedLetters(w);
+    EXPECT_TRUE(words.contains(withoutSpace(whole))) << words.toStdString();
+    EXPECT_TRUE(words.contains(withoutSpace(belowText))) << words.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, GrowingHeadingRoad,
+                         ::testing::Values(NewBoxCase{"Tolvane Envelope Designer", true},
+                                           NewBoxCase{"Pelorin Greeting Card Designer", false}),
+                         [](const ::testing::TestParamInfo<NewBoxCase> &info) { return caseName(info.param.edition); });
