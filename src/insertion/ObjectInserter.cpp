@@ -523,36 +523,48 @@ SKTGraphicPtr ObjectInserter::addTextBox(const TextBoxRequest &s)
 
 namespace {
 
+// An object that a growth of `growth` reaches, and the foot of the one that
+// reaches it (the box or an object it pushes) before the growth.
+struct GrowthReach
+{
+    SKTGraphicPtr graphic;
+    double reachedFrom = 0;
+};
+
 // The objects of `page` that `box`, grown by `growth`, reaches, directly or
-// through another one pushed.
-SKTGraphicList growthReaches(const SKTGraphicList &page, const SKTGraphic &box, double growth)
+// through another one pushed. A locked object is reached but pushes nothing.
+QList<GrowthReach> growthReaches(const SKTGraphicList &page, const SKTGraphic &box, double growth)
 {
     // A hair of overlap or of touching is not covering.
     constexpr double kHair = 0.5;
-    SKTGraphicList pushed;
+    QList<GrowthReach> reached;
     QList<QRectF> movers{box.bounds()};
+    auto isReached = [&reached](const SKTGraphicPtr &g) {
+        return std::any_of(reached.begin(), reached.end(), [&g](const GrowthReach &r) { return r.graphic == g; });
+    };
     bool more = true;
     while (more) {
         more = false;
         for (const SKTGraphicPtr &g : page) {
-            if (!g || g.get() == &box || pushed.contains(g))
+            if (!g || g.get() == &box || isReached(g))
                 continue;
             const QRectF r = g->bounds();
-            for (const QRectF &m : movers) {
+            for (const QRectF &m : std::as_const(movers)) {
                 const bool across = std::min(r.right(), m.right()) - std::max(r.left(), m.left()) > kHair;
                 // Wholly below the mover as it was (what it already covers,
                 // a background, stays), and within its new foot.
                 const bool below = r.top() >= m.bottom() - kHair && r.top() < m.bottom() + growth - kHair;
                 if (across && below) {
-                    pushed << g;
-                    movers << r;
+                    reached << GrowthReach{g, m.bottom()};
+                    if (!g->moveLock())
+                        movers << r;
                     more = true;
                     break;
                 }
             }
         }
     }
-    return pushed;
+    return reached;
 }
 
 } // namespace
@@ -565,15 +577,28 @@ insertion::GrowthPush insertion::pushedByGrowth(const SKTGraphicList &page, cons
     // Less growth reaches fewer objects, which may leave room for more: the
     // cut settles in a few rounds.
     for (int round = 0; round < 16 && push.growth > 0; ++round) {
-        push.pushed = growthReaches(page, box, push.growth);
+        const QList<GrowthReach> reached = growthReaches(page, box, push.growth);
         double room = push.growth;
-        for (const SKTGraphicPtr &g : push.pushed)
-            room = std::min(room, std::max(0.0, std::floor(canvasHeight - g->bounds().bottom())));
+        push.pushed.clear();
+        for (const GrowthReach &r : reached) {
+            const QRectF b = r.graphic->bounds();
+            // A locked object stays: the growth stops at its top.
+            if (r.graphic->moveLock()) {
+                room = std::min(room, std::max(0.0, std::floor(b.top() - r.reachedFrom)));
+                continue;
+            }
+            push.pushed << r.graphic;
+            room = std::min(room, std::max(0.0, std::floor(canvasHeight - b.bottom())));
+        }
         if (room >= push.growth)
             return push;
         push.growth = room;
     }
-    push.pushed = push.growth > 0 ? growthReaches(page, box, push.growth) : SKTGraphicList();
+    push.pushed.clear();
+    if (push.growth > 0)
+        for (const GrowthReach &r : growthReaches(page, box, push.growth))
+            if (!r.graphic->moveLock())
+                push.pushed << r.graphic;
     return push;
 }
 

@@ -79,7 +79,8 @@ void growToShowText(SKTText &box, double room);
 // What a box of `page` growing downward by `growth` pushes: every object it
 // would come to cover moves down by as much, keeping its distance, and so on
 // for what those would cover; an object it does not reach stays. The growth
-// is cut so that nothing pushed leaves a canvas `canvasHeight` high.
+// is cut so that nothing pushed leaves a canvas `canvasHeight` high and so
+// that it stops at the top of a locked object.
 struct GrowthPush
 {
     double growth = 0;

@@ -12,6 +12,7 @@ struct GrowthPushCase
 {
     const char *name;
     QList<QRectF> others; // the page's other objects
+    QList<int> locked;    // indexes into `others`
     double growth;        // what the box at (100, 100) 200 x 50 asks
     double canvasHeight;
     double expectedGrowth;
@@ -36,6 +37,8 @@ TEST_P(GrowthPush, MovesWhatTheGrowthReachesAndStopsAtTheFoot)
     for (const QRectF &r : c.others) {
         auto g = std::make_shared<SKTText>();
         g->setBounds(r);
+        if (c.locked.contains(int(page.size()) - 1))
+            g->setMoveLock(1);
         page << g;
     }
     const insertion::GrowthPush push = insertion::pushedByGrowth(page, *box, c.growth, c.canvasHeight);
@@ -50,19 +53,25 @@ TEST_P(GrowthPush, MovesWhatTheGrowthReachesAndStopsAtTheFoot)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GrowthPush,
     ::testing::Values(
-        GrowthPushCase{"NothingBelow", {}, 80, 1000, 80, {}},
-        GrowthPushCase{"ABoxItWouldCover", {QRectF(100, 170, 200, 40)}, 80, 1000, 80, {0}},
-        GrowthPushCase{"ABoxBeyondItsReach", {QRectF(100, 300, 200, 40)}, 80, 1000, 80, {}},
-        GrowthPushCase{"ABoxBesideIt", {QRectF(320, 170, 100, 40)}, 80, 1000, 80, {}},
-        GrowthPushCase{"ABackdropItAlreadyCovers", {QRectF(0, 0, 800, 600)}, 80, 1000, 80, {}},
+        GrowthPushCase{"NothingBelow", {}, {}, 80, 1000, 80, {}},
+        GrowthPushCase{"ABoxItWouldCover", {QRectF(100, 170, 200, 40)}, {}, 80, 1000, 80, {0}},
+        GrowthPushCase{"ABoxBeyondItsReach", {QRectF(100, 300, 200, 40)}, {}, 80, 1000, 80, {}},
+        GrowthPushCase{"ABoxBesideIt", {QRectF(320, 170, 100, 40)}, {}, 80, 1000, 80, {}},
+        GrowthPushCase{"ABackdropItAlreadyCovers", {QRectF(0, 0, 800, 600)}, {}, 80, 1000, 80, {}},
         // The pushed box reaches the next, which moves too; the far one stays.
         GrowthPushCase{"AChain",
-                       {QRectF(100, 170, 200, 40), QRectF(150, 230, 100, 40), QRectF(150, 500, 100, 40)},
+                       {QRectF(100, 170, 200, 40), QRectF(150, 230, 100, 40), QRectF(150, 500, 100, 40)}, {},
                        80, 1000, 80, {0, 1}},
         // The box below may move 30 before it reaches the foot at 240.
-        GrowthPushCase{"TheFootStopsIt", {QRectF(100, 170, 200, 40)}, 80, 240, 30, {0}},
+        GrowthPushCase{"TheFootStopsIt", {QRectF(100, 170, 200, 40)}, {}, 80, 240, 30, {0}},
         // Touching is not covering.
-        GrowthPushCase{"TouchingTheSideOnly", {QRectF(300, 170, 100, 40)}, 80, 1000, 80, {}}),
+        GrowthPushCase{"TouchingTheSideOnly", {QRectF(300, 170, 100, 40)}, {}, 80, 1000, 80, {}},
+        // A locked box stays; the growth stops at its top, 20 below.
+        GrowthPushCase{"ALockedBoxStopsIt", {QRectF(100, 170, 200, 40)}, {0}, 80, 1000, 20, {}},
+        // Behind a box that moves with the growth: the locked one 10 below it
+        // stops the growth before it reaches that box.
+        GrowthPushCase{"ALockedBoxFurtherDown",
+                       {QRectF(100, 170, 200, 40), QRectF(100, 220, 200, 40)}, {1}, 80, 1000, 10, {}}),
     [](const ::testing::TestParamInfo<GrowthPushCase> &info) { return std::string(info.param.name); });
 
 } // namespace
