@@ -24,6 +24,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QMutex>
@@ -328,6 +329,12 @@ bool PageFileSave::saveThisPage(const QString &path, bool publishFlag, QString *
     if (same && edition.responsiveMode) {
         const PageWorkFolder work(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension());
         same = holdsPage(work.designForm(), texts.designForm);
+    }
+    // The designs a stock change refits from are the page's too.
+    if (same && !m_document.tempSavePathLocal().isEmpty()) {
+        QFile kept(PageWorkFolder(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension())
+                       .stockDesignsFile());
+        same = (kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray()) == m_document.keptStockDesigns();
     }
     // A page another edition made that nothing has changed since it was
     // opened keeps that edition's bytes: no edit, nothing to write.
