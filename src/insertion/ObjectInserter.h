@@ -161,6 +161,9 @@ public:
     void setVisibleOrigin(const std::optional<QPointF> &origin) { m_visibleOrigin = origin; }
     // Size of the visible part of the page; none when unknown.
     void setVisibleSize(const std::optional<QSizeF> &size) { m_visibleSize = size; }
+    // The canvas as the window shows it (a frame preset may show other than
+    // the page's own size); none: the page's.
+    void setShownCanvasSize(const std::optional<QSizeF> &size) { m_shownCanvasSize = size; }
     // The graphics of the current selection, in page order.
     SKTGraphicList selectedGraphics() const;
 
@@ -184,8 +187,8 @@ public:
     // Where the page has no such spot they stay where they were put. One
     // undo step with the insertion; true when they moved.
     bool moveClearOfOthers(const SKTGraphicList &added);
-    // Moves `added`, together, onto the page where they reach past its
-    // edges, shrunk to it (keeping their proportions) where they are
+    // Moves `added`, together, onto the canvas shown where they reach past
+    // its edges, shrunk to it (keeping their proportions) where they are
     // larger. Fixed pages only; one undo step with the insertion; true when
     // they changed.
     bool keepOnPage(const SKTGraphicList &added);
@@ -454,6 +457,7 @@ private:
     QPointF m_lastTouchPoint;
     std::optional<QPointF> m_visibleOrigin;
     std::optional<QSizeF> m_visibleSize;
+    std::optional<QSizeF> m_shownCanvasSize;
     mutable bool m_menuOriginAsked = false;
     QString m_tempImagePath;
 };

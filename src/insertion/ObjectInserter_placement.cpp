@@ -202,7 +202,7 @@ bool ObjectInserter::keepOnPage(const SKTGraphicList &added)
         moving.append(g);
         group |= g->bounds();
     }
-    const QSizeF pageSize = m_document->canvasSize();
+    const QSizeF pageSize = m_shownCanvasSize && !m_shownCanvasSize->isEmpty() ? *m_shownCanvasSize : m_document->canvasSize();
     const QRectF page(QPointF(0, 0), pageSize);
     if (moving.isEmpty() || pageSize.isEmpty() || page.contains(group))
         return false;

@@ -693,6 +693,7 @@ void SKTWindowController::syncInserter()
                                               QPoint(m_scrollView->viewport()->width(), m_scrollView->viewport()->height()));
     const QPointF end = m_graphicView->canvasPointFromWidget(far);
     m_inserter->setVisibleSize(QSizeF(qMax(0.0, end.x() - origin.x()), qMax(0.0, end.y() - origin.y())));
+    m_inserter->setShownCanvasSize(m_graphicView->canvasSize());
 }
 
 void SKTWindowController::insert(const std::function<void()> &operation, const QString &what)
