@@ -462,7 +462,7 @@ void SKTWindowController::updateMarginAndPadding(const QString &side)
             undo->registerUndo([doc, graphic, k, old] { SKTSelectionProxy::writeUndoable(doc, graphic, k, old); }, doc);
         }
         if (auto *t = dynamic_cast<SKTTable *>(g.get()); t && t->gridType() == QLatin1String("section"))
-            reAlignSectionObjects(*t);
+            graphicsContext()->reAlignSectionObjects(*t);
     }
     m_graphicView->update();
 }
@@ -611,7 +611,7 @@ void SKTWindowController::refreshPageBackgroundColor()
 void SKTWindowController::placeCellAligned(SKTGraphic &g, int alignment)
 {
     const QRectF b = g.bounds();
-    const QRectF cell = grabOverLappingSectionCell(b.topLeft());
+    const QRectF cell = graphicsContext()->grabOverLappingSectionCell(b.topLeft());
     // A graphic in no cell stays where it is.
     if (const std::optional<double> x = ResponsiveAlignment::placedX(cell, b, alignment); x && *x != b.x())
         g.setBounds(QRectF(*x, b.y(), b.width(), b.height()));
@@ -632,7 +632,7 @@ void SKTWindowController::refocusResponsiveAlignment(SKTGraphic &section)
 {
     if (m_detached)
         return;
-    const std::vector<SKTGraphicPtr> members = findObjectsInSection(section);
+    const std::vector<SKTGraphicPtr> members = graphicsContext()->findObjectsInSection(section);
     for (const SKTGraphicPtr &g : members) {
         if (auto *text = dynamic_cast<SKTText *>(g.get())) {
             // Form fields and their options follow the canvas's own form alignment.

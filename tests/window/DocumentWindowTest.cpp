@@ -578,7 +578,7 @@ TEST_F(DocumentWindow, UntitledPageOpensNoSavePanelAndAFailedSaveIsShown)
 
 // ------------------------------------------------------------ forwarders and notifications
 
-TEST_F(DocumentWindow, ForwardersAnswerWhatTheCanvasAnswers)
+TEST_F(DocumentWindow, TheActiveWindowsCanvasAnswersThePageQuestions)
 {
     useEdition(QStringLiteral("Brask"));
     ASSERT_TRUE(EditionSettings::shared().responsiveMode);
@@ -588,34 +588,30 @@ TEST_F(DocumentWindow, ForwardersAnswerWhatTheCanvasAnswers)
     ASSERT_TRUE(section);
     section->drawBoxModel();
     const QPointF point = section->bounds().topLeft() + QPointF(130, 15);
-    auto *canvas = dynamic_cast<PageGraphicsContext *>(w->editor()->pageContext());
+    PageGraphicsContext *canvas = w->graphicsContext();
     ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas, w->editor()->pageContext());
 
-    const QRectF found = w->grabOverLappingSectionCell(point);
-    EXPECT_EQ(found, canvas->grabOverLappingSectionCell(point));
+    const QRectF found = canvas->grabOverLappingSectionCell(point);
     EXPECT_FALSE(found.isEmpty());
     EXPECT_TRUE(found.contains(point));
-    const QRectF placed = w->grabSectionRect(point, QRectF(0, 0, 120, 50.8));
+    const QRectF placed = canvas->grabSectionRect(point, QRectF(0, 0, 120, 50.8));
     EXPECT_EQ(placed, QRectF(found.x() + 2, point.y() + 2, found.width() - 4, 46));
-    EXPECT_EQ(w->grabSectionRect(QPointF(5, 5), QRectF(1, 2, 3, 4)), QRectF(1, 2, 3, 4));
-    EXPECT_EQ(w->sortSectionObjects().size(), 1);
-    EXPECT_TRUE(w->isThereGraphicAtRect_includingSection(section->bounds()));
-    EXPECT_EQ(w->grabMySection(section->sectionNumber()), section);
-    EXPECT_EQ(w->findNextGroupNumber(), w->editor()->findNextGroupNumber());
+    EXPECT_EQ(canvas->grabSectionRect(QPointF(5, 5), QRectF(1, 2, 3, 4)), QRectF(1, 2, 3, 4));
+    EXPECT_EQ(canvas->sortSectionObjects().size(), 1);
+    EXPECT_EQ(canvas->grabMySection(section->sectionNumber()), section);
 
-    // The active window answers the page questions of the graphics.
+    // The active window's canvas answers the page questions of the graphics,
+    // the image names of its own page among them.
     activate(w);
-    EXPECT_EQ(PageContext::current(), static_cast<PageContext *>(w));
+    ASSERT_EQ(PageContext::current(), static_cast<PageContext *>(canvas));
+    EXPECT_EQ(PageContext::current()->grabNextImageName(), w->document()->getNextImageName({}));
+    EXPECT_FALSE(PageContext::current()->grabNextImageName().isEmpty());
 
-    // Detached: zero values.
+    // Detached: no page, so nobody answers for it.
     w->detachDocument();
-    EXPECT_EQ(w->grabOverLappingSectionCell(point), QRectF());
-    EXPECT_EQ(w->grabSectionRect(point, QRectF(0, 0, 120, 50.8)), QRectF());
-    EXPECT_FALSE(w->isThereGraphicAtRect_includingSection(section->bounds()));
-    EXPECT_EQ(w->grabMySection(section->sectionNumber()), nullptr);
-    EXPECT_TRUE(w->sortSectionObjects().isEmpty());
-    EXPECT_EQ(w->findNextGroupNumber(), 0);
-    EXPECT_TRUE(w->grabNextImageName().isEmpty());
+    EXPECT_EQ(w->graphicsContext(), nullptr);
+    EXPECT_EQ(PageContext::current(), nullptr);
 }
 
 TEST_F(DocumentWindow, AClosedWindowRunsNoObservers)
