@@ -25,6 +25,7 @@
 #include "window/EditionChrome.h"
 #include "window/FormatIconView.h"
 #include "window/SKTWindowController.h"
+#include "window/choosers/MultiplyViewController.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
@@ -612,6 +613,43 @@ TEST_F(DocumentWindow, TheActiveWindowsCanvasAnswersThePageQuestions)
     w->detachDocument();
     EXPECT_EQ(w->graphicsContext(), nullptr);
     EXPECT_EQ(PageContext::current(), nullptr);
+}
+
+TEST_F(DocumentWindow, EachWindowKeepsItsOwnBranchPopover)
+{
+    EditionSettings::shared().showAddBranchCommand = true;
+    SKTWindowController *a = makeWindow();
+    SKTWindowController *b = makeWindow();
+    insertTextBox(a);
+    insertTextBox(b);
+    ASSERT_TRUE(a->inserter()->addBranchShown());
+    ASSERT_TRUE(b->inserter()->addBranchShown());
+
+    QPointer<MultiplyViewController> first =
+        MultiplyViewController::showMultipleNewShapeWindow(*a->inserter(), QRect(40, 40, 80, 30), a);
+    ASSERT_TRUE(first);
+    QPointer<MultiplyViewController> other =
+        MultiplyViewController::showMultipleNewShapeWindow(*b->inserter(), QRect(40, 40, 80, 30), b);
+    ASSERT_TRUE(other);
+    QApplication::processEvents();
+    // Another window's popover leaves this window's open.
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->parentWidget(), a);
+    EXPECT_EQ(other->parentWidget(), b);
+
+    // In one window a new popover takes the place of the one it shows.
+    QPointer<MultiplyViewController> again =
+        MultiplyViewController::showMultipleNewShapeWindow(*a->inserter(), QRect(40, 40, 80, 30), a);
+    ASSERT_TRUE(again);
+    QApplication::processEvents();
+    EXPECT_TRUE(!first || !first->isVisible());
+    EXPECT_TRUE(again->isVisible());
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->isVisible());
+    for (MultiplyViewController *p : {again.data(), other.data()})
+        if (p)
+            p->close();
 }
 
 TEST_F(DocumentWindow, AClosedWindowRunsNoObservers)
