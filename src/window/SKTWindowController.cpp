@@ -631,8 +631,6 @@ void SKTWindowController::pageWasRead()
     m_editor->setDocument(m_document.get());
     m_detached = false;
     bindDocument();
-    if (isActiveWindow())
-        PageContext::setCurrent(m_editor->pageContext());
     const EditionSettings &settings = EditionSettings::shared();
     if (settings.responsiveMode)
         graphicsContext()->reAlignAllSectionObjects();
@@ -673,8 +671,6 @@ void SKTWindowController::detachDocument()
     m_editor->setDocument(nullptr);
     disconnect(m_document.get(), nullptr, m_graphicView, nullptr);
     m_detached = true;
-    if (PageContext::current() == m_editor->pageContext())
-        PageContext::setCurrent(nullptr);
     syncSelectionProxy();
     m_graphicView->update();
 }
@@ -831,7 +827,7 @@ void SKTWindowController::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
             // Page questions of the graphics go to the active window's page.
-            PageContext::setCurrent(m_detached ? nullptr : m_editor->pageContext());
+            PageContext::setCurrent(m_editor->pageContext());
             EditionSettings::shared().currentZoomFactor = float(m_zoomFactor);
             if (m_sideBarStale) {
                 m_sideBarStale = false;
@@ -885,6 +881,8 @@ void SKTWindowController::closeEvent(QCloseEvent *event)
     if (lastWindow)
         hideAllDocPanels();
     stopObservingNotifications();
+    if (PageContext::current() == m_editor->pageContext())
+        PageContext::setCurrent(nullptr);
     detachDocument();
     event->accept();
     QMainWindow::closeEvent(event);

@@ -609,10 +609,12 @@ TEST_F(DocumentWindow, TheActiveWindowsCanvasAnswersThePageQuestions)
     EXPECT_EQ(PageContext::current()->grabNextImageName(), w->document()->getNextImageName({}));
     EXPECT_FALSE(PageContext::current()->grabNextImageName().isEmpty());
 
-    // Detached: no page, so nobody answers for it.
+    // Detached: no page, so the canvas answers nothing.
     w->detachDocument();
     EXPECT_EQ(w->graphicsContext(), nullptr);
-    EXPECT_EQ(PageContext::current(), nullptr);
+    EXPECT_TRUE(PageContext::current()->grabNextImageName().isEmpty());
+    EXPECT_EQ(PageContext::current()->grabMySection(section->sectionNumber()), nullptr);
+    EXPECT_FALSE(PageContext::current()->getDocumentPageName().has_value());
 }
 
 TEST_F(DocumentWindow, EachWindowKeepsItsOwnBranchPopover)
