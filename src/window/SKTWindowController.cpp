@@ -125,7 +125,7 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
     };
     auto *drops = new SKTCanvasDropHandler(m_graphicView, m_editor, m_inserter.get());
     drops->setPaletteItemTitle([this](const QString &dragName) {
-        for (DragIconView *entry : dragIconViews())
+        for (DragIconView *entry : m_sideBarEntries.dragIconViews())
             if (entry->dragAndDropCodeName == dragName)
                 return entry->objectTitle;
         for (const ObjectPaletteRow &row : ObjectPaletteCatalogue::rows())

@@ -13,6 +13,7 @@
 #include "site/PageTileInfo.h"
 #include "window/MenuKeys.h"
 #include "window/MenuValidation.h"
+#include "window/SideBarEntries.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QKeySequence>
@@ -231,15 +232,10 @@ public:
     QWidget *colorView() const { return m_colorView; }
     QWidget *effectsView() const { return m_effectsView; }
     // This window's entries of the palette, the Format tab and the Layers tab.
-    void addDragIconView(DragIconView *view);
-    void addFormatIconView(FormatIconView *view);
+    SideBarEntries &sideBarEntries() { return m_sideBarEntries; }
+    const SideBarEntries &sideBarEntries() const { return m_sideBarEntries; }
+    // Takes a row into the Layers tab: pressed, it selects its object.
     void addLayerIconView(FormatIconView *view);
-    QList<DragIconView *> dragIconViews() const;
-    QList<FormatIconView *> formatIconViews() const;
-    QList<FormatIconView *> layerIconViews() const;
-    void clearDragAndDropIcons();
-    void clearFormatDragAndDropIcons();
-    void clearLayerListingIcons();
 
     // --- Inspector controls, bindings and edit handlers (window/SKTWindowController_inspector.cpp) ---
     // Makes every inspector control once, with its action.
@@ -258,8 +254,6 @@ public:
     void updateLineSpacing() override;
 
     // --- Format tab, colour choice and cell alignment (window/SKTWindowController_format.cpp) ---
-    // The Format section with this code name that shows, or null.
-    FormatIconView *grabFormatIconView(const QString &codeName) const;
     QLabel *formatPanelLabelTextField() const;
     QScrollArea *dragObjectsScrollView() const;
     void refreshTable();
@@ -726,12 +720,10 @@ private:
     QPointer<QWidget> m_fontView;
     QPointer<QWidget> m_colorView;
     QPointer<QWidget> m_effectsView;
-    QList<QPointer<DragIconView>> m_dragIconViews;
     // Another page was read while this window was in the background: its
     // side bar is rebuilt when it is active again.
     bool m_sideBarStale = false;
-    QList<QPointer<FormatIconView>> m_formatIconViews;
-    QList<QPointer<FormatIconView>> m_layerIconViews;
+    SideBarEntries m_sideBarEntries;
     SKTCanvasContextMenu *m_canvasMenu = nullptr;
 
     // Inspector

@@ -278,7 +278,7 @@ void SKTWindowController::showFormattingOptions()
     else
         removeAllInspectorSubViews();
     m_sidebarSwitch->setSelectedSegment(1);
-    m_formatIconViews.clear();
+    m_sideBarEntries.forgetFormatIconViews();
 
     const int W = formatListWidth(m_inspectorView);
     auto *scroll = new QScrollArea(m_inspectorView);
@@ -326,7 +326,7 @@ void SKTWindowController::showFormattingOptions()
         view->setupSubViews();
         placeSectionControls(view, s);
         fitFormatSectionLabel(view);
-        addFormatIconView(view);
+        m_sideBarEntries.addFormatIconView(view);
     }
     clip->resize(W, layout.documentHeight);
     scroll->setWidget(clip);
@@ -386,15 +386,6 @@ void SKTWindowController::placeSectionControls(FormatIconView *view, const Forma
         button->setGeometry(20, 55, W - 40, ColorButton::kHeight);
         button->show();
     }
-}
-
-FormatIconView *SKTWindowController::grabFormatIconView(const QString &codeName) const
-{
-    FormatIconView *found = nullptr;
-    for (FormatIconView *v : formatIconViews())
-        if (v->isUsed && v->dragAndDropCodeName == codeName)
-            found = v;
-    return found;
 }
 
 QLabel *SKTWindowController::formatPanelLabelTextField() const
@@ -525,7 +516,7 @@ void SKTWindowController::showColorSelectorPopOver(int type)
     connect(m_colorPopover, &ColorSelectorPopover::picked, this, &SKTWindowController::pickedAColor);
     QWidget *anchor = button;
     if (EditionSettings::shared().dragAndDropEditor)
-        if (FormatIconView *section = grabFormatIconView(ColorChoice::buttonName(type)))
+        if (FormatIconView *section = m_sideBarEntries.grabFormatIconView(ColorChoice::buttonName(type)))
             anchor = section;
     m_colorPopover->showBeside(anchor);
 }

@@ -731,7 +731,7 @@ TEST_F(DocumentWindow, PressingALayerRowHighlightsOnlyItInItsWindow)
     // A formatting section takes no highlight.
     auto *section = new FormatIconView(QRect(0, 0, 250, 60), a->inspectorView());
     section->setupSubViews();
-    a->addFormatIconView(section);
+    a->sideBarEntries().addFormatIconView(section);
     section->setHighlightFlag(true);
     QTest::mouseClick(section, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_NE(section->grab().toImage().pixelColor(5, 5), QColor(0xF5, 0xF5, 0xF5));
