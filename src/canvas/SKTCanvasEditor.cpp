@@ -41,6 +41,11 @@ public:
           m_editor(editor)
     {
     }
+    QString grabNextImageName() override
+    {
+        SKTDocument *doc = m_editor.document();
+        return doc ? doc->getNextImageName({}) : QString();
+    }
     QPointF grabLastTouchPoint() override { return m_editor.lastTouchPoint(); }
     QString grabCurrentDocPath() override
     {

@@ -3,33 +3,72 @@
 #include "model/SKTDocument.h"
 #include "platform/UserDefaults.h"
 
-#include <QHash>
 #include <QPointer>
+#include <QThread>
 
-QHash<const SKTDocument *, QList<QPointer<QWidget>>> DocumentWindows::s_windows;
-QHash<const SKTDocument *, DocumentWindowSlots *> DocumentWindowSlots::s_held;
+namespace {
+
+constexpr const char *kDocumentWindowHoldName = "zibDocumentWindowHold";
+
+// What the window side keeps of one page document: the windows showing it
+// and the windows it keeps open. Held by the document as its child, so it
+// goes with the document and another document has its own.
+class DocumentWindowHold : public QObject
+{
+public:
+    explicit DocumentWindowHold(SKTDocument *document) : QObject(document)
+    {
+        setObjectName(QLatin1String(kDocumentWindowHoldName));
+        // The kept windows go as the document starts to go, before the
+        // document's other parts.
+        connect(document, &QObject::destroyed, this, [this] { keptWindows.reset(); });
+    }
+
+    // Added and removed by the windows.
+    QList<QPointer<QWidget>> windows;
+    std::unique_ptr<DocumentWindowSlots> keptWindows;
+};
+
+DocumentWindowHold *findDocumentWindowHold(const SKTDocument &document)
+{
+    return static_cast<DocumentWindowHold *>(
+        document.findChild<QObject *>(QLatin1String(kDocumentWindowHoldName), Qt::FindDirectChildrenOnly));
+}
+
+DocumentWindowHold &documentWindowHold(const SKTDocument &document)
+{
+    if (DocumentWindowHold *hold = findDocumentWindowHold(document))
+        return *hold;
+    // The windows of a document live on its thread, the main one.
+    Q_ASSERT(document.thread() == QThread::currentThread());
+    // Holding window-side state changes nothing the page is.
+    return *new DocumentWindowHold(const_cast<SKTDocument *>(&document));
+}
+
+} // namespace
 
 void DocumentWindows::add(const SKTDocument &document, QWidget *window)
 {
-    QList<QPointer<QWidget>> &windows = s_windows[&document];
+    QList<QPointer<QWidget>> &windows = documentWindowHold(document).windows;
     if (!windows.contains(window))
         windows.append(window);
 }
 
 void DocumentWindows::remove(const SKTDocument &document, QWidget *window)
 {
-    auto it = s_windows.find(&document);
-    if (it == s_windows.end())
+    DocumentWindowHold *hold = findDocumentWindowHold(document);
+    if (!hold)
         return;
-    it->removeAll(window);
-    it->removeAll(nullptr);
-    if (it->isEmpty())
-        s_windows.erase(it);
+    hold->windows.removeAll(window);
+    hold->windows.removeAll(nullptr);
 }
 
 QWidget *DocumentWindows::documentWindow(const SKTDocument &document)
 {
-    QList<QPointer<QWidget>> windows = s_windows.value(&document);
+    const DocumentWindowHold *hold = findDocumentWindowHold(document);
+    if (!hold)
+        return nullptr;
+    QList<QPointer<QWidget>> windows = hold->windows;
     windows.removeAll(nullptr);
     return windows.size() == 1 ? windows.first().data() : nullptr;
 }
@@ -41,13 +80,8 @@ void DocumentWindows::disableImageReminder()
 
 DocumentWindowSlots &DocumentWindowSlots::of(const SKTDocument &document)
 {
-    const SKTDocument *key = &document;
-    if (DocumentWindowSlots *s = s_held.value(key))
-        return *s;
-    auto *s = new DocumentWindowSlots;
-    s_held.insert(key, s);
-    // Taken out before the windows go, so a window closing on the way
-    // finds no stale slots.
-    QObject::connect(&document, &QObject::destroyed, [key] { delete s_held.take(key); });
-    return *s;
+    std::unique_ptr<DocumentWindowSlots> &kept = documentWindowHold(document).keptWindows;
+    if (!kept)
+        kept = std::make_unique<DocumentWindowSlots>();
+    return *kept;
 }

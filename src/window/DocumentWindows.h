@@ -1,7 +1,6 @@
 #pragma once
 // Which windows show which page document, the windows a document keeps
 // open, and small per-document window settings.
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,10 +29,6 @@ public:
     static QWidget *documentWindow(const SKTDocument &document);
     // The image reminder is not shown again.
     static void disableImageReminder();
-
-private:
-    // Document -> the windows showing it: added and removed by the windows.
-    static QHash<const SKTDocument *, QList<QPointer<QWidget>>> s_windows;
 };
 
 // Windows a document keeps open: X(Type, name, Name).
@@ -70,7 +65,4 @@ private:
 #define DOCUMENT_WINDOW_SLOT_MEMBER(Type, name, Name) std::shared_ptr<Type> m_##name;
     DOCUMENT_WINDOW_SLOTS(DOCUMENT_WINDOW_SLOT_MEMBER)
 #undef DOCUMENT_WINDOW_SLOT_MEMBER
-
-    // Document -> its slots, made by of, deleted when the document goes.
-    static QHash<const SKTDocument *, DocumentWindowSlots *> s_held;
 };

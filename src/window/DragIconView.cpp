@@ -1,4 +1,5 @@
 #include "window/DragIconView.h"
+#include "window/ApplicationOwned.h"
 
 #include "canvas/SKTCanvasDropHandler.h"
 #include "edition/DataCentre.h"
@@ -20,13 +21,23 @@ namespace {
 
 constexpr int kShapeImageSide = 100;
 
-} // namespace
+// Runs the started drags when set (tests), for the application's life: by
+// setDragRunner.
+struct PaletteDragRunner
+{
+    DragIconView::DragRunner run;
+};
 
-DragIconView::DragRunner DragIconView::s_dragRunner;
+DragIconView::DragRunner &paletteDragRunner()
+{
+    return applicationOwned<PaletteDragRunner>().run;
+}
+
+} // namespace
 
 void DragIconView::setDragRunner(DragRunner runner)
 {
-    s_dragRunner = std::move(runner);
+    paletteDragRunner() = std::move(runner);
 }
 
 void DragIconView::mousePressEvent(QMouseEvent *event)
@@ -60,8 +71,8 @@ void DragIconView::mouseMoveEvent(QMouseEvent *event)
     if (iconImageView && !iconImageView->pixmap().isNull())
         drag->setPixmap(iconImageView->pixmap());
     drag->setHotSpot(QPoint(16, 16));
-    if (s_dragRunner)
-        s_dragRunner(drag);
+    if (const DragRunner &run = paletteDragRunner())
+        run(drag);
     else
         drag->exec(Qt::CopyAction);
     drag->deleteLater();

@@ -36,7 +36,4 @@ protected:
 private:
     QPoint m_pressPosition;
     bool m_pressed = false;
-
-    // Runs the started drags when set (tests): by setDragRunner.
-    static DragRunner s_dragRunner;
 };

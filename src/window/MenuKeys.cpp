@@ -1,7 +1,5 @@
 #include "window/MenuKeys.h"
 
-#include "window/SKTWindowController.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -29,6 +27,8 @@ public:
         setObjectName(QLatin1String(kKeyRoadName));
     }
     void useBar(QMenuBar *bar) { m_bar = bar; }
+    void useRules(const MenuKeys::WindowKeyRules *rules) { m_rules = rules; }
+    const MenuKeys::WindowKeyRules *rules() const { return m_rules; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -52,7 +52,22 @@ protected:
 private:
     QWidget *m_window;
     QPointer<QMenuBar> m_bar;
+    const MenuKeys::WindowKeyRules *m_rules = nullptr;
 };
+
+MenuKeyRoadFilter *menuKeyRoadOf(QWidget *window)
+{
+    return window ? static_cast<MenuKeyRoadFilter *>(
+                        window->findChild<QObject *>(QLatin1String(kKeyRoadName), Qt::FindDirectChildrenOnly))
+                  : nullptr;
+}
+
+// The rules of the window that shows `bar`, if it gave any.
+const MenuKeys::WindowKeyRules *keyRulesOf(QMenuBar *bar)
+{
+    const MenuKeyRoadFilter *road = bar ? menuKeyRoadOf(bar->window()) : nullptr;
+    return road ? road->rules() : nullptr;
+}
 
 } // namespace
 
@@ -63,7 +78,7 @@ QList<Candidate> candidates(QMenuBar *bar, const QKeySequence &pressed)
     QList<Candidate> out;
     if (!bar || pressed.isEmpty())
         return out;
-    auto *page = qobject_cast<SKTWindowController *>(bar->window());
+    const WindowKeyRules *page = keyRulesOf(bar);
     QList<QMenu *> path;
     std::function<void(QMenu *, bool)> visit = [&](QMenu *menu, bool shown) {
         path << menu;
@@ -90,7 +105,7 @@ QList<Candidate> candidates(QMenuBar *bar, const QKeySequence &pressed)
 
 bool choose(QMenuBar *bar, const QKeySequence &pressed)
 {
-    auto *page = bar ? qobject_cast<SKTWindowController *>(bar->window()) : nullptr;
+    const WindowKeyRules *page = keyRulesOf(bar);
     for (const Candidate &c : candidates(bar, pressed)) {
         // Validated as opening its menu would: whoever validates the menu
         // (the window, the application's items) answers as for a click.
@@ -112,15 +127,16 @@ bool choose(QMenuBar *bar, const QKeySequence &pressed)
     return false;
 }
 
-void holdKeys(QWidget *window, QMenuBar *bar)
+void holdKeys(QWidget *window, QMenuBar *bar, const WindowKeyRules *rules)
 {
     if (!window || !bar)
         return;
-    auto *road = static_cast<MenuKeyRoadFilter *>(
-        window->findChild<QObject *>(QLatin1String(kKeyRoadName), Qt::FindDirectChildrenOnly));
+    MenuKeyRoadFilter *road = menuKeyRoadOf(window);
     if (!road)
         road = new MenuKeyRoadFilter(window, bar);
     road->useBar(bar);
+    if (rules)
+        road->useRules(rules);
     QList<QKeySequence> held;
     for (QAction *a : window->actions())
         if (a->property(kHeldKeyProperty).toBool())

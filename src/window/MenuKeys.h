@@ -17,6 +17,18 @@ class QWidget;
 
 namespace MenuKeys {
 
+// What the keys ask of the window that shows a bar beyond its items: a
+// page's canvas commands keep their keys while their items are hidden.
+class WindowKeyRules
+{
+public:
+    virtual ~WindowKeyRules() = default;
+    // Whether `item`'s key acts also while its item is hidden.
+    virtual bool keepsKeyWhileHidden(QAction *item) const = 0;
+    // Whether such a key acts now, validated as opening its menu would.
+    virtual bool keyEnabled(QAction *item) const = 0;
+};
+
 struct Candidate
 {
     QAction *item = nullptr;
@@ -32,7 +44,8 @@ QList<Candidate> candidates(QMenuBar *bar, const QKeySequence &pressed);
 bool choose(QMenuBar *bar, const QKeySequence &pressed);
 
 // Gives `window` a held key for every key of `bar`'s items that it does not
-// hold yet; each brings its key to choose().
-void holdKeys(QWidget *window, QMenuBar *bar);
+// hold yet; each brings its key to choose(). `rules` (kept once given; it
+// lives as long as the window) answers for the keys of `window`'s bars.
+void holdKeys(QWidget *window, QMenuBar *bar, const WindowKeyRules *rules = nullptr);
 
 } // namespace MenuKeys

@@ -125,7 +125,7 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
     };
     auto *drops = new SKTCanvasDropHandler(m_graphicView, m_editor, m_inserter.get());
     drops->setPaletteItemTitle([this](const QString &dragName) {
-        for (DragIconView *entry : dragIconViews())
+        for (DragIconView *entry : m_sideBarEntries.dragIconViews())
             if (entry->dragAndDropCodeName == dragName)
                 return entry->objectTitle;
         for (const ObjectPaletteRow &row : ObjectPaletteCatalogue::rows())
@@ -140,7 +140,7 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
 
     buildWindow();
     bindDocument();
-    PageContext::setCurrent(this);
+    PageContext::setCurrent(m_editor->pageContext());
     m_graphicView->setFocus();
 }
 
@@ -323,13 +323,13 @@ void SKTWindowController::buildWindow()
     installChooserCommands();
     installPagePreferenceCommands();
     // The keys of the window's own items; the main menu adds its own.
-    MenuKeys::holdKeys(this, menuBar());
+    MenuKeys::holdKeys(this, menuBar(), this);
 }
 
 SKTWindowController::~SKTWindowController()
 {
     stopObservingNotifications();
-    if (PageContext::current() == this)
+    if (PageContext::current() == m_editor->pageContext())
         PageContext::setCurrent(nullptr);
     for (QComboBox *popup : m_templatePopups)
         if (!popup->parent())
@@ -466,7 +466,7 @@ MenuValidation::WindowState SKTWindowController::menuState() const
     state.gridAlwaysShown = m_grid->isAlwaysShown();
     if (const auto choice = EditionChrome::choiceForEdition(EditionSettings::shared().editionName))
         state.pageLinkHiddenByEdition = choice->hidden.contains(QLatin1String(EditionChrome::kGrabPageLinkMenuItem));
-    state.selectedTableHasBackgroundPattern = doesSelectedTableContainBackgroundPattern();
+    state.selectedTableHasBackgroundPattern = !m_detached && m_inserter->doesSelectedTableContainBackgroundPattern();
     state.showAddFormObjects = showAddFormObjects();
     state.pageClicked = !selectedPageName().isEmpty();
     return state;
@@ -633,7 +633,7 @@ void SKTWindowController::pageWasRead()
     bindDocument();
     const EditionSettings &settings = EditionSettings::shared();
     if (settings.responsiveMode)
-        reAlignAllSectionObjects();
+        graphicsContext()->reAlignAllSectionObjects();
     if (EditionFamily::is(EditionFamily::Family::ImageMapMail))
         adjustCanvasSizeType();
     // Reading is not an edit.
@@ -802,6 +802,25 @@ void SKTWindowController::deSelectAllObjects()
     m_editor->deselectAll();
 }
 
+PageGraphicsContext *SKTWindowController::graphicsContext() const
+{
+    if (m_detached || !m_editor->document())
+        return nullptr;
+    return static_cast<PageGraphicsContext *>(m_editor->pageContext());
+}
+
+void SKTWindowController::removeTableBackgroundPattern()
+{
+    if (!m_detached && m_inserter->removeTableBackgroundImage())
+        m_graphicView->update();
+}
+
+void SKTWindowController::stopEditingInGraphicView()
+{
+    if (!m_detached)
+        m_graphicView->stopEditing();
+}
+
 // ------------------------------------------------------------ window events
 
 void SKTWindowController::changeEvent(QEvent *event)
@@ -809,7 +828,7 @@ void SKTWindowController::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
             // Page questions of the graphics go to the active window's page.
-            PageContext::setCurrent(this);
+            PageContext::setCurrent(m_editor->pageContext());
             EditionSettings::shared().currentZoomFactor = float(m_zoomFactor);
             if (m_sideBarStale) {
                 m_sideBarStale = false;
@@ -863,7 +882,7 @@ void SKTWindowController::closeEvent(QCloseEvent *event)
     if (lastWindow)
         hideAllDocPanels();
     stopObservingNotifications();
-    if (PageContext::current() == this)
+    if (PageContext::current() == m_editor->pageContext())
         PageContext::setCurrent(nullptr);
     detachDocument();
     event->accept();

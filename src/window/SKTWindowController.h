@@ -4,15 +4,16 @@
 // rulers, and the inspector area (the Objects / Format / Layers side bar or
 // the classic panel); the edition's toolbar; the Edit, Arrange, Align, View,
 // Insert and Window menus; palette drops. It answers the canvas's host
-// questions and, while it is the active window, the page questions of the
-// graphics, by passing them to its canvas.
+// questions; while it is the active window its canvas answers the page
+// questions of the graphics.
 #include "canvas/SKTCanvasHost.h"
 #include "canvas/ContextMenuValidation.h"
 #include "inspector/InspectorSelectedColors.h"
-#include "model/PageContext.h"
 #include "pagefile/PageReadOptions.h"
 #include "site/PageTileInfo.h"
+#include "window/MenuKeys.h"
 #include "window/MenuValidation.h"
+#include "window/SideBarEntries.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QKeySequence>
@@ -76,7 +77,7 @@ class PageSettingsWindowController;
 class ResponsivePageSettingsWindowController;
 class WebsiteSettingsWindowController;
 
-class SKTWindowController : public QMainWindow, public SKTCanvasHost, public PageContext
+class SKTWindowController : public QMainWindow, public SKTCanvasHost, public MenuKeys::WindowKeyRules
 {
     Q_OBJECT
     friend class WindowPageOpener;
@@ -97,8 +98,8 @@ public:
     // What a read of the page the window shows needs: the open site's
     // working copy, names and base template when the page is the site's.
     PageReadOptions pageReadOptions() const;
-    // Ends the window's ties to its page: the canvas shows nothing and every
-    // forwarder answers its zero value.
+    // Ends the window's ties to its page: the canvas shows nothing and the
+    // window answers no page questions.
     void detachDocument();
     bool isDetached() const { return m_detached; }
     // The user has answered about this page's changes for a quit: its
@@ -143,16 +144,17 @@ public:
     std::optional<MenuItemState> canvasItemState(QAction *item) const;
     // Whether `item`'s key acts also while its item is hidden: a canvas
     // command the edition does not leave out.
-    bool keepsKeyWhileHidden(QAction *item) const;
+    bool keepsKeyWhileHidden(QAction *item) const override;
     // Whether `item`'s key acts now, validated as opening its menu would
     // (the window's actions validated already).
-    bool keyEnabled(QAction *item) const;
+    bool keyEnabled(QAction *item) const override;
 
     // --- Commands ---
     SKTWindowController *newDocumentWindow();
     void toggleGridConstraining();
     void toggleGridShowing();
     void grabPageLink();
+    void removeTableBackgroundPattern();
     void deSelectAllObjects() override;
 
     // --- Edition chrome (window/SKTWindowController_chrome.cpp) ---
@@ -230,15 +232,10 @@ public:
     QWidget *colorView() const { return m_colorView; }
     QWidget *effectsView() const { return m_effectsView; }
     // This window's entries of the palette, the Format tab and the Layers tab.
-    void addDragIconView(DragIconView *view);
-    void addFormatIconView(FormatIconView *view);
+    SideBarEntries &sideBarEntries() { return m_sideBarEntries; }
+    const SideBarEntries &sideBarEntries() const { return m_sideBarEntries; }
+    // Takes a row into the Layers tab: pressed, it selects its object.
     void addLayerIconView(FormatIconView *view);
-    QList<DragIconView *> dragIconViews() const;
-    QList<FormatIconView *> formatIconViews() const;
-    QList<FormatIconView *> layerIconViews() const;
-    void clearDragAndDropIcons();
-    void clearFormatDragAndDropIcons();
-    void clearLayerListingIcons();
 
     // --- Inspector controls, bindings and edit handlers (window/SKTWindowController_inspector.cpp) ---
     // Makes every inspector control once, with its action.
@@ -257,8 +254,6 @@ public:
     void updateLineSpacing() override;
 
     // --- Format tab, colour choice and cell alignment (window/SKTWindowController_format.cpp) ---
-    // The Format section with this code name that shows, or null.
-    FormatIconView *grabFormatIconView(const QString &codeName) const;
     QLabel *formatPanelLabelTextField() const;
     QScrollArea *dragObjectsScrollView() const;
     void refreshTable();
@@ -287,38 +282,10 @@ public:
     void refocusResponsiveAlignment(SKTGraphic &section) override;
     void updateResponsiveAlignment();
 
-    // --- Canvas command forwarders (window/SKTWindowController_forwarders.cpp) ---
-    QString grabNextImageName() override;
-    QString grabCurrentDocPath() override;
-    QPointF grabLastTouchPoint() override;
-    std::optional<QString> getDocumentPageName() override;
-    bool isThereGraphicAtNewLocation(const SKTGraphic &graphic, const QRectF &rect) override;
-    bool isThereGraphicAtRect(const QRectF &rect) override;
-    std::shared_ptr<SKTGraphic> grabSectionNearBy(const SKTGraphic &section, bool above) override;
-    std::vector<std::shared_ptr<SKTGraphic>> findObjectsInSection(const SKTGraphic &graphic) override;
-    std::shared_ptr<SKTGraphic> grabMySection(int sectionNumber) override;
-    std::shared_ptr<SKTGraphic> sectionUnderPoint(const QPointF &point) override;
-    std::shared_ptr<SKTGraphic> grabTopMostObjectInSection(const SKTGraphic &section) override;
-    std::shared_ptr<SKTGraphic> grabBottomMostObjectInSection(const SKTGraphic &section) override;
-    void identifyAndPushSectionsDownwardByOnePixel(const QRectF &rect) override;
-    void identifyAndPushSectionsDownwardByDifference(const QRectF &rect) override;
-    void pushSectionObjectsDown(int sectionNumber, int amount) override;
-    void reAlignFormOptions() override;
-    void reAlignSectionObjects(SKTGraphic &section) override;
-    void isObjectStillInSameSectionGrid(SKTGraphic &graphic, const QPointF &point) override;
-    std::shared_ptr<SKTGraphic> grabHandleBarSection(const SKTGraphic &handleBar) override;
-    void manuallySelectGraphic(const std::shared_ptr<SKTGraphic> &graphic) override;
-    void manuallyRemoveGraphic(const std::shared_ptr<SKTGraphic> &graphic) override;
-    QRectF grabSectionRect(const QPointF &point, const QRectF &rect);
-    QRectF grabOverLappingSectionCell(const QPointF &point);
-    void reAlignAllSectionObjects();
-    bool isThereGraphicAtRect_includingSection(const QRectF &rect);
-    void identifyAndPushSectionsDownward(const QRectF &rect);
-    void shiftSectionHandle(const SKTGraphic &section);
-    int findNextGroupNumber();
-    QList<std::shared_ptr<SKTGraphic>> sortSectionObjects();
-    bool doesSelectedTableContainBackgroundPattern() const;
-    void removeTableBackgroundPattern();
+    // The page questions of the page shown (sections, cells, placement);
+    // null while the window has no page.
+    PageGraphicsContext *graphicsContext() const;
+    // A click beside the canvas ends its text editing.
     void stopEditingInGraphicView() override;
 
     // --- Website: listing, regeneration, preview and form commands
@@ -653,7 +620,6 @@ private:
     QStringList giveEveryPageTemplate(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row,
                                       bool progress, const QList<PageTileInfo> &only = {});
     void reportPagesNotRefreshed(const QStringList &failed);
-    PageGraphicsContext *canvasContext() const;
     void setDocumentMailWidth(const QString &type);
     // The inspector (SKTWindowController_inspector.cpp).
     void buildClassicInspectorPanel();
@@ -754,12 +720,10 @@ private:
     QPointer<QWidget> m_fontView;
     QPointer<QWidget> m_colorView;
     QPointer<QWidget> m_effectsView;
-    QList<QPointer<DragIconView>> m_dragIconViews;
     // Another page was read while this window was in the background: its
     // side bar is rebuilt when it is active again.
     bool m_sideBarStale = false;
-    QList<QPointer<FormatIconView>> m_formatIconViews;
-    QList<QPointer<FormatIconView>> m_layerIconViews;
+    SideBarEntries m_sideBarEntries;
     SKTCanvasContextMenu *m_canvasMenu = nullptr;
 
     // Inspector

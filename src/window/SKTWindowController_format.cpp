@@ -278,7 +278,7 @@ void SKTWindowController::showFormattingOptions()
     else
         removeAllInspectorSubViews();
     m_sidebarSwitch->setSelectedSegment(1);
-    m_formatIconViews.clear();
+    m_sideBarEntries.forgetFormatIconViews();
 
     const int W = formatListWidth(m_inspectorView);
     auto *scroll = new QScrollArea(m_inspectorView);
@@ -326,7 +326,7 @@ void SKTWindowController::showFormattingOptions()
         view->setupSubViews();
         placeSectionControls(view, s);
         fitFormatSectionLabel(view);
-        addFormatIconView(view);
+        m_sideBarEntries.addFormatIconView(view);
     }
     clip->resize(W, layout.documentHeight);
     scroll->setWidget(clip);
@@ -386,15 +386,6 @@ void SKTWindowController::placeSectionControls(FormatIconView *view, const Forma
         button->setGeometry(20, 55, W - 40, ColorButton::kHeight);
         button->show();
     }
-}
-
-FormatIconView *SKTWindowController::grabFormatIconView(const QString &codeName) const
-{
-    FormatIconView *found = nullptr;
-    for (FormatIconView *v : formatIconViews())
-        if (v->isUsed && v->dragAndDropCodeName == codeName)
-            found = v;
-    return found;
 }
 
 QLabel *SKTWindowController::formatPanelLabelTextField() const
@@ -462,7 +453,7 @@ void SKTWindowController::updateMarginAndPadding(const QString &side)
             undo->registerUndo([doc, graphic, k, old] { SKTSelectionProxy::writeUndoable(doc, graphic, k, old); }, doc);
         }
         if (auto *t = dynamic_cast<SKTTable *>(g.get()); t && t->gridType() == QLatin1String("section"))
-            reAlignSectionObjects(*t);
+            graphicsContext()->reAlignSectionObjects(*t);
     }
     m_graphicView->update();
 }
@@ -525,7 +516,7 @@ void SKTWindowController::showColorSelectorPopOver(int type)
     connect(m_colorPopover, &ColorSelectorPopover::picked, this, &SKTWindowController::pickedAColor);
     QWidget *anchor = button;
     if (EditionSettings::shared().dragAndDropEditor)
-        if (FormatIconView *section = grabFormatIconView(ColorChoice::buttonName(type)))
+        if (FormatIconView *section = m_sideBarEntries.grabFormatIconView(ColorChoice::buttonName(type)))
             anchor = section;
     m_colorPopover->showBeside(anchor);
 }
@@ -611,7 +602,7 @@ void SKTWindowController::refreshPageBackgroundColor()
 void SKTWindowController::placeCellAligned(SKTGraphic &g, int alignment)
 {
     const QRectF b = g.bounds();
-    const QRectF cell = grabOverLappingSectionCell(b.topLeft());
+    const QRectF cell = graphicsContext()->grabOverLappingSectionCell(b.topLeft());
     // A graphic in no cell stays where it is.
     if (const std::optional<double> x = ResponsiveAlignment::placedX(cell, b, alignment); x && *x != b.x())
         g.setBounds(QRectF(*x, b.y(), b.width(), b.height()));
@@ -632,7 +623,7 @@ void SKTWindowController::refocusResponsiveAlignment(SKTGraphic &section)
 {
     if (m_detached)
         return;
-    const std::vector<SKTGraphicPtr> members = findObjectsInSection(section);
+    const std::vector<SKTGraphicPtr> members = graphicsContext()->findObjectsInSection(section);
     for (const SKTGraphicPtr &g : members) {
         if (auto *text = dynamic_cast<SKTText *>(g.get())) {
             // Form fields and their options follow the canvas's own form alignment.

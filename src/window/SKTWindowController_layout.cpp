@@ -44,30 +44,6 @@ constexpr int kSwitchHeight = 25;
 constexpr int kPageRowHeight = 40;
 constexpr int kSubviewChangeDelayMs = 100;
 
-template <class View> QList<View *> liveViews(const QList<QPointer<View>> &views)
-{
-    QList<View *> out;
-    for (const QPointer<View> &v : views)
-        if (v)
-            out.append(v.data());
-    return out;
-}
-
-template <class View> void unhighlight(const QList<QPointer<View>> &views)
-{
-    for (const QPointer<View> &v : views)
-        if (v)
-            v->setHighlightFlag(false);
-}
-
-template <class View> bool viewsHold(const QList<QPointer<View>> &views, const void *object)
-{
-    for (const QPointer<View> &v : views)
-        if (v && static_cast<const void *>(v.data()) == object)
-            return true;
-    return false;
-}
-
 } // namespace
 
 void SKTWindowController::buildLayout()
@@ -196,12 +172,12 @@ void SKTWindowController::observeNotifications()
     nc.addObserver(QStringLiteral("displayToolbars"), this, &SKTWindowController::setFormButtons);
     // A press in this window's lists clears this window's entries only.
     nc.addObserver(QStringLiteral("clearDragAndDropIcons"), this, [this](const NotificationCenter::Notification &n) {
-        if (viewsHold(m_dragIconViews, n.object))
-            clearDragAndDropIcons();
+        if (m_sideBarEntries.holdsDragIconView(n.object))
+            m_sideBarEntries.clearDragAndDropIcons();
     });
     nc.addObserver(QStringLiteral("clearLayerListingIcons"), this, [this](const NotificationCenter::Notification &n) {
-        if (viewsHold(m_layerIconViews, n.object))
-            clearLayerListingIcons();
+        if (m_sideBarEntries.holdsLayerIconView(n.object))
+            m_sideBarEntries.clearLayerListingIcons();
     });
     nc.addObserver(QStringLiteral("refreshInspectorPanel"), this, [this](const NotificationCenter::Notification &n) {
         if (!EditionSettings::shared().dragAndDropEditor)
@@ -379,51 +355,11 @@ void SKTWindowController::clearInspectorComponentViews()
             qDeleteAll(view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 }
 
-void SKTWindowController::addDragIconView(DragIconView *view)
-{
-    m_dragIconViews.append(view);
-}
-
-void SKTWindowController::addFormatIconView(FormatIconView *view)
-{
-    m_formatIconViews.append(view);
-}
-
 void SKTWindowController::addLayerIconView(FormatIconView *view)
 {
-    m_layerIconViews.append(view);
+    m_sideBarEntries.addLayerIconView(view);
     connect(view, &FormatIconView::manuallySelectObject, this, [this](int index) {
         if (!m_detached)
             m_editor->manuallySelectObject(index);
     });
-}
-
-QList<DragIconView *> SKTWindowController::dragIconViews() const
-{
-    return liveViews(m_dragIconViews);
-}
-
-QList<FormatIconView *> SKTWindowController::formatIconViews() const
-{
-    return liveViews(m_formatIconViews);
-}
-
-QList<FormatIconView *> SKTWindowController::layerIconViews() const
-{
-    return liveViews(m_layerIconViews);
-}
-
-void SKTWindowController::clearDragAndDropIcons()
-{
-    unhighlight(m_dragIconViews);
-}
-
-void SKTWindowController::clearFormatDragAndDropIcons()
-{
-    unhighlight(m_formatIconViews);
-}
-
-void SKTWindowController::clearLayerListingIcons()
-{
-    unhighlight(m_layerIconViews);
 }

@@ -82,7 +82,7 @@ void SKTWindowController::selectMaskImage()
     // Beside the "Mask Shape" button of this window's Format tab when it
     // shows, else at the canvas's visible corner.
     QWidget *button = m_inspectorControls ? m_inspectorControls->control(QStringLiteral("imageMaskButton")) : nullptr;
-    FormatIconView *section = grabFormatIconView(QStringLiteral("ImageMask"));
+    FormatIconView *section = m_sideBarEntries.grabFormatIconView(QStringLiteral("ImageMask"));
     if (button && section && button->isVisible() && section->isAncestorOf(button)) {
         if (chooserState().zibPopOver)
             chooserState().zibPopOver->close();

@@ -3,6 +3,9 @@
 // name checks, and deleting, duplicating and inserting pages.
 #include "pagefile/PageFileSave.h"
 #include "window/SKTWindowController.h"
+
+#include "canvas/SKTGraphicView.h"
+#include "insertion/ObjectInserter.h"
 #include "model/BaseTemplate.h"
 #include "window/page/AddNewPageViewController.h"
 #include "window/ApplicationCommands.h"
@@ -370,8 +373,10 @@ void SKTWindowController::finishAddedPage(const LabelTemplateHelper &stock, bool
             const QSizeF size = m_document->canvasSize();
             setConfirmedCanvasSize(int(size.width()), int(size.height()));
         }
-        if (placeholder && wantsPlaceHolder())
-            addPlaceHolderAddress(QPointF(10, 10));
+        if (placeholder && wantsPlaceHolder()) {
+            m_inserter->addLabelPlaceholder_drag(QPointF(10, 10));
+            m_graphicView->update();
+        }
     }
     SiteWindowState &state = siteState();
     state.opener.askPageToSaveItself(false);
@@ -393,7 +398,8 @@ void SKTWindowController::addPlaceHolder()
     // nothing, so nothing is written until they do.
     UndoManager *undo = m_document->undoManager();
     undo->disableUndoRegistration();
-    addPlaceHolderAddress(QPointF(10, 10));
+    m_inserter->addLabelPlaceholder_drag(QPointF(10, 10));
+    m_graphicView->update();
     undo->enableUndoRegistration();
     m_document->part<PageFileSave>().keepAsOpened();
 }

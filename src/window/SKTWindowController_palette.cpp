@@ -263,7 +263,7 @@ private:
 void SKTWindowController::showObjectsList()
 {
     clearInspectorView();
-    m_dragIconViews.clear();
+    m_sideBarEntries.forgetDragIconViews();
     const int W = m_inspectorView->width();
     const QString typeCode = EditionSettings::shared().editionTypeCode;
     const QString extension = m_document ? m_document->pageFileExtension() : QString();
@@ -298,7 +298,7 @@ void SKTWindowController::showObjectsList()
         entry->iconLabelFormat = Qt::RichText;
         entry->setupSubViews();
         entry->setObjectName(QStringLiteral("paletteEntry_%1").arg(row.number));
-        addDragIconView(entry);
+        m_sideBarEntries.addDragIconView(entry);
         ++k;
     }
     documentView->setGeometry(0, 0, W, kPaletteHeaderHeight + kPaletteRowHeight * k + kPaletteTrailingSpace);
@@ -308,7 +308,7 @@ void SKTWindowController::showObjectsList()
 void SKTWindowController::showLayers()
 {
     clearInspectorView();
-    m_layerIconViews.clear();
+    m_sideBarEntries.forgetLayerIconViews();
     const int W = m_inspectorView->width();
     const SKTGraphicList graphics = m_detached ? SKTGraphicList() : m_editor->graphics();
     const int n = int(graphics.size());
@@ -326,11 +326,6 @@ void SKTWindowController::showLayers()
         listScrollView(m_inspectorView, m_sidebarSwitch->height(), QStringLiteral("layersScrollView"), documentView);
     new LayerRowMaker(std::move(entries), scroll, [this](FormatIconView *row) {
         addLayerIconView(row);
-        // Rows scrolled up into view come after those below them: keep row order.
-        qsizetype at = m_layerIconViews.size() - 1;
-        while (at > 0 && m_layerIconViews[at - 1] && m_layerIconViews[at - 1]->objectIndex > row->objectIndex)
-            --at;
-        m_layerIconViews.move(m_layerIconViews.size() - 1, at);
     });
 }
 

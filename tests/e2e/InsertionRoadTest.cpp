@@ -218,7 +218,7 @@ TEST_P(InsertionUndoRoad, OneCtrlZTakesBackWhatTheActionAdded)
         }
         DragIconView *entry = nullptr;
         QStringList names;
-        for (DragIconView *e : w->dragIconViews()) {
+        for (DragIconView *e : w->sideBarEntries().dragIconViews()) {
             names << e->dragAndDropCodeName;
             if (e->dragAndDropCodeName == QLatin1String(c.textItem) && !entry)
                 entry = e;

@@ -482,7 +482,7 @@ protected:
     static bool dragFromPalette(SKTWindowController *w, const QString &dragName, QPoint at)
     {
         DragIconView *entry = nullptr;
-        for (DragIconView *e : w->dragIconViews())
+        for (DragIconView *e : w->sideBarEntries().dragIconViews())
             if (e->dragAndDropCodeName == dragName && !entry)
                 entry = e;
         EXPECT_NE(entry, nullptr) << "no palette entry " << dragName.toStdString();

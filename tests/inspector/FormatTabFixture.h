@@ -48,7 +48,7 @@ protected:
     QStringList shownTitles() const
     {
         QStringList out;
-        for (FormatIconView *v : window->formatIconViews())
+        for (FormatIconView *v : window->sideBarEntries().formatIconViews())
             if (v->isVisibleTo(window.get()))
                 out << v->objectTitle;
         return out;
@@ -57,7 +57,7 @@ protected:
     void expectSectionsOfCatalogue(const SKTGraphicList &selected)
     {
         const auto layout = FormatCatalogue::layoutForSelection(selected, FormatCatalogue::currentEdition());
-        const QList<FormatIconView *> views = window->formatIconViews();
+        const QList<FormatIconView *> views = window->sideBarEntries().formatIconViews();
         ASSERT_EQ(views.size(), layout.shown.size());
         // The rows end where the list's vertical scroll bar begins.
         QWidget *inspector = window->inspectorView();

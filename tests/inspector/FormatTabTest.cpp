@@ -17,7 +17,7 @@ TEST_F(FormatTab, SectionsFollowTheSelection)
     // Nothing selected: the page background alone, under a two-line header.
     expectSectionsOfCatalogue({});
     EXPECT_EQ(shownTitles(), QStringList{QStringLiteral("Color - Background")});
-    EXPECT_EQ(window->formatIconViews().first()->y(), 40);
+    EXPECT_EQ(window->sideBarEntries().formatIconViews().first()->y(), 40);
     EXPECT_EQ(window->formatPanelLabelTextField()->height(), 40);
     EXPECT_EQ(window->dragObjectsScrollView()->widget()->height(), 220);
 
@@ -182,7 +182,7 @@ TEST_F(FormatTab, SectionDescriptionsAreNotCut)
                                             SKTGraphicList{section}, SKTGraphicList{line}}) {
         select(selection);
         settle();
-        for (FormatIconView *view : window->formatIconViews()) {
+        for (FormatIconView *view : window->sideBarEntries().formatIconViews()) {
             QLabel *label = view->iconLabel;
             if (!label || view->objectDescription.isEmpty())
                 continue;

@@ -5,6 +5,7 @@
 
 #include "../htmlgen/ResponsiveTestSupport.h"
 #include "inspector/ResponsiveAlignment.h"
+#include "model/PageGraphicsContext.h"
 #include "TestSupport.h"
 #include "htmlgen/PageGenerator.h"
 
@@ -105,7 +106,7 @@ TEST_F(ResponsiveSections, LargeBottomMarginMovesTheSectionsBelowAndRealigns)
     EXPECT_EQ(lower->bounds().y(), lowerTop + std::max(0.0, change));
     EXPECT_GE(lower->bounds().y(), upper->bounds().y() + upper->bounds().height());
     // The member sits right in its cell.
-    const QRectF cell = window->grabOverLappingSectionCell(picture->bounds().topLeft());
+    const QRectF cell = window->graphicsContext()->grabOverLappingSectionCell(picture->bounds().topLeft());
     ASSERT_FALSE(cell.isNull());
     EXPECT_EQ(picture->bounds().x() + picture->bounds().width(), int(cell.x() + cell.width()));
 
@@ -167,7 +168,7 @@ TEST_F(ResponsiveSections, FormFieldsFollowTheControlButNotTheirSection)
     select({field, outside});
     controls()->segmentedControl(QStringLiteral("responsiveAlignmentControl"))->setSelectedSegment(1);
     window->updateSectionPadding();
-    const QRectF cell = window->grabOverLappingSectionCell(QPointF(20, 150));
+    const QRectF cell = window->graphicsContext()->grabOverLappingSectionCell(QPointF(20, 150));
     EXPECT_EQ(field->bounds().x(), cell.x());
     EXPECT_EQ(outside->bounds().x(), 20);
 }

@@ -44,7 +44,7 @@ protected:
     {
         SKTGraphicView *canvas = w->graphicView();
         int k = 0;
-        for (DragIconView *entry : w->dragIconViews()) {
+        for (DragIconView *entry : w->sideBarEntries().dragIconViews()) {
             const QString name = entry->dragAndDropCodeName;
             // One menu per page; the panels are cancelled here.
             if (waitsForAnotherPart(name) || name == QLatin1String("zib_dropdownmenu") || opensPanel(name)
@@ -136,7 +136,7 @@ TEST_P(DragEveryRow, InsertsWhatItsInsertionMakes)
         // Inside the band where responsive pages take drops.
         const QPointF canvasPoint(e.responsiveMode ? 0.5 * e.defaultSectionWidth : 120, 80);
         const QPoint at = (canvasPoint * canvas->zoomFactor()).toPoint();
-        const QList<DragIconView *> entries = w->dragIconViews();
+        const QList<DragIconView *> entries = w->sideBarEntries().dragIconViews();
         ASSERT_FALSE(entries.isEmpty()) << edition.toStdString();
         for (DragIconView *entry : entries) {
             const QString name = entry->dragAndDropCodeName;
@@ -243,7 +243,7 @@ TEST_F(DragEveryName, APublishedPageOfEveryRowFitsTheWindowAndNestsValidly)
     columns->drawBoxModel();
     const QRectF third = QRectF(columns->grabSelectedCellRect(0, 2));
     QString menu;
-    for (DragIconView *entry : w->dragIconViews())
+    for (DragIconView *entry : w->sideBarEntries().dragIconViews())
         if (entry->objectTitle == QLatin1String("Menu"))
             menu = entry->dragAndDropCodeName;
     ASSERT_FALSE(menu.isEmpty());

@@ -51,7 +51,7 @@ protected:
     static QStringList rowTexts(SKTWindowController *w)
     {
         QStringList out;
-        for (FormatIconView *row : w->layerIconViews())
+        for (FormatIconView *row : w->sideBarEntries().layerIconViews())
             out << plainText(row->iconLabel);
         return out;
     }
@@ -72,7 +72,7 @@ TEST_F(LayersTab, RowsReadKindLayerGeometryAndOpacity)
     chooseTab(w, 2);
     EXPECT_EQ(header(w)->text(), QStringLiteral("1 layer"));
     ASSERT_EQ(rowTexts(w), QStringList{QStringLiteral("Text Layer 0\nx:12 y:-3 size:200x40 opacity:55%")});
-    FormatIconView *row = w->layerIconViews().first();
+    FormatIconView *row = w->sideBarEntries().layerIconViews().first();
     EXPECT_EQ(row->geometry(), QRect(0, 30, w->inspectorView()->width(), 50));
     EXPECT_EQ(row->imageName, QStringLiteral("textbox_simple"));
     EXPECT_FALSE(row->iconImageView->pixmap().isNull());
@@ -89,7 +89,7 @@ TEST_F(LayersTab, RowsReadKindLayerGeometryAndOpacity)
     w->document()->addInGraphics(rect);
     chooseTab(w, 0);
     chooseTab(w, 2);
-    const QList<FormatIconView *> rows = w->layerIconViews();
+    const QList<FormatIconView *> rows = w->sideBarEntries().layerIconViews();
     ASSERT_EQ(rows.size(), 8);
     EXPECT_EQ(header(w)->text(), QStringLiteral("8 layers"));
     EXPECT_EQ(listScrollView(w, QStringLiteral("layersScrollView"))->widget()->height(), 50 * 8 + 60);
@@ -142,17 +142,17 @@ TEST_F(LayersTab, CanvasListCommandsRebuildTheListOnlyWhenItShows)
     w->editor()->changeSelectionIndexes({1});
     w->action(QStringLiteral("Copy"))->trigger();
     w->action(QStringLiteral("Paste"))->trigger();
-    EXPECT_EQ(w->layerIconViews().size(), 3);
+    EXPECT_EQ(w->sideBarEntries().layerIconViews().size(), 3);
     w->editor()->changeSelectionIndexes({0});
     w->action(QStringLiteral("Delete"))->trigger();
-    EXPECT_EQ(w->layerIconViews().size(), 2);
+    EXPECT_EQ(w->sideBarEntries().layerIconViews().size(), 2);
 
     // With Format showing nothing is built.
     chooseTab(w, 1);
     w->editor()->changeSelectionIndexes({0});
     w->action(QStringLiteral("Delete"))->trigger();
     EXPECT_EQ(listScrollView(w, QStringLiteral("layersScrollView")), nullptr);
-    EXPECT_TRUE(w->layerIconViews().isEmpty());
+    EXPECT_TRUE(w->sideBarEntries().layerIconViews().isEmpty());
     w->refreshLayerListing();
     EXPECT_EQ(listScrollView(w, QStringLiteral("layersScrollView")), nullptr);
 }
@@ -165,7 +165,7 @@ TEST_F(LayersTab, AClickAddsTheRowsGraphicToTheSelection)
     addText(w, QRectF(10, 110, 100, 30));
     chooseTab(w, 2);
     w->editor()->changeSelectionIndexes({2});
-    const QList<FormatIconView *> rows = w->layerIconViews();
+    const QList<FormatIconView *> rows = w->sideBarEntries().layerIconViews();
     ASSERT_EQ(rows.size(), 3);
     QTest::mouseClick(rows[0], Qt::LeftButton, {}, QPoint(120, 25)); // on the label
     EXPECT_EQ(w->editor()->selectionIndexes(), QList<int>({0, 2}));
@@ -197,11 +197,11 @@ TEST_F(LayersTab, AnotherPageOpenedInTheWindowIsListed)
 
     SKTWindowController *other = makeWindow();
     chooseTab(other, 2);
-    EXPECT_TRUE(other->layerIconViews().isEmpty());
+    EXPECT_TRUE(other->sideBarEntries().layerIconViews().isEmpty());
     ASSERT_TRUE(other->openPage(path, &error)) << error.toStdString();
     ASSERT_EQ(other->document()->graphics().size(), 3);
     EXPECT_EQ(other->sidebarSwitchSegmentedControl()->selectedSegment(), 2);
-    EXPECT_EQ(other->layerIconViews().size(), 3);
+    EXPECT_EQ(other->sideBarEntries().layerIconViews().size(), 3);
 }
 
 TEST_F(LayersTab, ALongListShowsEveryRowItScrollsTo)
@@ -247,7 +247,7 @@ TEST_F(LayersTab, ALongListShowsEveryRowItScrollsTo)
         const QRect shown(0, bar->value(), viewport->width(), viewport->height());
         QHash<int, FormatIconView *> made;
         int previous = -1;
-        for (FormatIconView *row : w->layerIconViews()) {
+        for (FormatIconView *row : w->sideBarEntries().layerIconViews()) {
             // In row order, each row once, in its place and as wide as the others.
             EXPECT_GT(row->objectIndex, previous);
             previous = row->objectIndex;
@@ -274,7 +274,7 @@ TEST_F(LayersTab, ALongListShowsEveryRowItScrollsTo)
     }
 
     bar->setValue(bar->maximum());
-    FormatIconView *last = w->layerIconViews().last();
+    FormatIconView *last = w->sideBarEntries().layerIconViews().last();
     ASSERT_EQ(last->objectIndex, n - 1);
     w->editor()->changeSelectionIndexes({0});
     QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(120, 25));
@@ -289,14 +289,14 @@ TEST_F(LayersTab, AnInsertFromAMenuIsListed)
     SKTWindowController *w = braskWindow();
     addText(w, QRectF(10, 10, 100, 30));
     chooseTab(w, 2);
-    ASSERT_EQ(w->layerIconViews().size(), 1);
+    ASSERT_EQ(w->sideBarEntries().layerIconViews().size(), 1);
     for (const char *item : {"Solid Line", "Table"}) {
-        const int before = int(w->layerIconViews().size());
+        const int before = int(w->sideBarEntries().layerIconViews().size());
         QAction *insert = w->action(QString::fromLatin1(item));
         ASSERT_TRUE(insert) << item;
         insert->trigger();
         QCoreApplication::processEvents();
-        EXPECT_EQ(int(w->layerIconViews().size()), before + 1) << item;
-        EXPECT_EQ(int(w->layerIconViews().size()), int(w->document()->graphics().size())) << item;
+        EXPECT_EQ(int(w->sideBarEntries().layerIconViews().size()), before + 1) << item;
+        EXPECT_EQ(int(w->sideBarEntries().layerIconViews().size()), int(w->document()->graphics().size())) << item;
     }
 }

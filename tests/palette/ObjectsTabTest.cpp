@@ -41,7 +41,7 @@ TEST_F(ObjectsTab, OfferedRowsAreLaidOutFromTheTop)
     QScrollArea *scroll = listScrollView(w, QStringLiteral("dragObjectsScrollView"));
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->y(), w->sidebarSwitchSegmentedControl()->height());
-    const QList<DragIconView *> entries = w->dragIconViews();
+    const QList<DragIconView *> entries = w->sideBarEntries().dragIconViews();
     ASSERT_EQ(entries.size(), 73);
     // The rows take the width the scroll bar leaves.
     QCoreApplication::processEvents();
@@ -84,7 +84,7 @@ TEST_F(ObjectsTab, AShownScrollBarCoversNoRowText)
     const int visible = scroll->viewport()->width();
     ASSERT_LT(visible, w->inspectorView()->width());
     EXPECT_EQ(scroll->widget()->width(), visible);
-    for (DragIconView *entry : w->dragIconViews()) {
+    for (DragIconView *entry : w->sideBarEntries().dragIconViews()) {
         EXPECT_LE(entry->geometry().right(), visible) << entry->dragAndDropCodeName.toStdString();
         EXPECT_LE(entry->iconLabel->geometry().right(), visible) << entry->dragAndDropCodeName.toStdString();
     }
@@ -98,14 +98,14 @@ TEST_F(ObjectsTab, FormRowsShowOnlyOnFormPages)
     SKTWindowController *w = makeWindow();
     w->document()->setPageFileExtension(QStringLiteral("php"));
     w->showObjectsList();
-    ASSERT_EQ(w->dragIconViews().size(), 19);
-    EXPECT_EQ(w->dragIconViews().first()->dragAndDropCodeName, QStringLiteral("zib_textfield"));
+    ASSERT_EQ(w->sideBarEntries().dragIconViews().size(), 19);
+    EXPECT_EQ(w->sideBarEntries().dragIconViews().first()->dragAndDropCodeName, QStringLiteral("zib_textfield"));
     w->document()->setPageFileExtension(QStringLiteral("html"));
     w->showObjectsList();
-    ASSERT_EQ(w->dragIconViews().size(), 12);
-    EXPECT_EQ(w->dragIconViews().first()->dragAndDropCodeName, QStringLiteral("zib_textbox_title"));
+    ASSERT_EQ(w->sideBarEntries().dragIconViews().size(), 12);
+    EXPECT_EQ(w->sideBarEntries().dragIconViews().first()->dragAndDropCodeName, QStringLiteral("zib_textbox_title"));
     // Rows move up to fill the place of those withheld.
-    EXPECT_EQ(w->dragIconViews().at(11)->y(), 30 + 75 * 11);
+    EXPECT_EQ(w->sideBarEntries().dragIconViews().at(11)->y(), 30 + 75 * 11);
     EXPECT_EQ(listScrollView(w, QStringLiteral("dragObjectsScrollView"))->widget()->height(), 160 + 75 * 12);
 }
 
@@ -114,8 +114,8 @@ TEST_F(ObjectsTab, APressHighlightsOneEntryOfItsOwnWindow)
     useEdition(QStringLiteral("Brask"));
     SKTWindowController *a = makeWindow();
     SKTWindowController *b = makeWindow();
-    const QList<DragIconView *> inA = a->dragIconViews();
-    const QList<DragIconView *> inB = b->dragIconViews();
+    const QList<DragIconView *> inA = a->sideBarEntries().dragIconViews();
+    const QList<DragIconView *> inB = b->sideBarEntries().dragIconViews();
     ASSERT_EQ(inA.size(), 44);
     ASSERT_EQ(inB.size(), 44);
     const QColor highlight(0xF5, 0xF5, 0xF5);
@@ -275,7 +275,7 @@ TEST_F(ObjectsTab, NeitherListReachesUnderItsScrollBar)
     ASSERT_NE(objects, nullptr);
     ASSERT_TRUE(objects->verticalScrollBar()->isVisible());
     const int objectsWidth = objects->viewport()->width();
-    for (DragIconView *entry : w->dragIconViews()) {
+    for (DragIconView *entry : w->sideBarEntries().dragIconViews()) {
         ASSERT_TRUE(entry->iconLabel);
         const QRect label(entry->iconLabel->mapTo(objects->widget(), QPoint(0, 0)), entry->iconLabel->size());
         EXPECT_LE(label.right(), objectsWidth) << entry->objectTitle.toStdString();

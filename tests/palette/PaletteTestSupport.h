@@ -93,7 +93,7 @@ protected:
     }
     static DragIconView *entryNamed(SKTWindowController *w, const QString &dragName)
     {
-        for (DragIconView *e : w->dragIconViews())
+        for (DragIconView *e : w->sideBarEntries().dragIconViews())
             if (e->dragAndDropCodeName == dragName)
                 return e;
         return nullptr;

@@ -258,7 +258,7 @@ protected:
     // none. Looked up at each drag: the side bar rebuilds its lists.
     static DragIconView *entryFor(SKTWindowController *w, const QString &want)
     {
-        for (DragIconView *e : w->dragIconViews())
+        for (DragIconView *e : w->sideBarEntries().dragIconViews())
             if (want.startsWith(QLatin1String("name:")) ? e->dragAndDropCodeName.startsWith(want.mid(5))
                                                          : e->objectTitle == want)
                 return e;
@@ -378,7 +378,7 @@ protected:
                     p = QPointF(column.left() + 0.4 * column.width(), column.top() + 0.7 * column.height());
                     break;
                 }
-                if (!w->dragIconViews().isEmpty() && !w->dragIconViews().first()->isVisible())
+                if (!w->sideBarEntries().dragIconViews().isEmpty() && !w->sideBarEntries().dragIconViews().first()->isVisible())
                     w->showObjectsList();
                 DragIconView *entry = entryFor(w, wanted.at(k));
                 ASSERT_NE(entry, nullptr) << wanted.at(k).toStdString();

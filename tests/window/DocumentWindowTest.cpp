@@ -25,6 +25,7 @@
 #include "window/EditionChrome.h"
 #include "window/FormatIconView.h"
 #include "window/SKTWindowController.h"
+#include "window/choosers/MultiplyViewController.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
@@ -578,7 +579,7 @@ TEST_F(DocumentWindow, UntitledPageOpensNoSavePanelAndAFailedSaveIsShown)
 
 // ------------------------------------------------------------ forwarders and notifications
 
-TEST_F(DocumentWindow, ForwardersAnswerWhatTheCanvasAnswers)
+TEST_F(DocumentWindow, TheActiveWindowsCanvasAnswersThePageQuestions)
 {
     useEdition(QStringLiteral("Brask"));
     ASSERT_TRUE(EditionSettings::shared().responsiveMode);
@@ -588,34 +589,69 @@ TEST_F(DocumentWindow, ForwardersAnswerWhatTheCanvasAnswers)
     ASSERT_TRUE(section);
     section->drawBoxModel();
     const QPointF point = section->bounds().topLeft() + QPointF(130, 15);
-    auto *canvas = dynamic_cast<PageGraphicsContext *>(w->editor()->pageContext());
+    PageGraphicsContext *canvas = w->graphicsContext();
     ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas, w->editor()->pageContext());
 
-    const QRectF found = w->grabOverLappingSectionCell(point);
-    EXPECT_EQ(found, canvas->grabOverLappingSectionCell(point));
+    const QRectF found = canvas->grabOverLappingSectionCell(point);
     EXPECT_FALSE(found.isEmpty());
     EXPECT_TRUE(found.contains(point));
-    const QRectF placed = w->grabSectionRect(point, QRectF(0, 0, 120, 50.8));
+    const QRectF placed = canvas->grabSectionRect(point, QRectF(0, 0, 120, 50.8));
     EXPECT_EQ(placed, QRectF(found.x() + 2, point.y() + 2, found.width() - 4, 46));
-    EXPECT_EQ(w->grabSectionRect(QPointF(5, 5), QRectF(1, 2, 3, 4)), QRectF(1, 2, 3, 4));
-    EXPECT_EQ(w->sortSectionObjects().size(), 1);
-    EXPECT_TRUE(w->isThereGraphicAtRect_includingSection(section->bounds()));
-    EXPECT_EQ(w->grabMySection(section->sectionNumber()), section);
-    EXPECT_EQ(w->findNextGroupNumber(), w->editor()->findNextGroupNumber());
+    EXPECT_EQ(canvas->grabSectionRect(QPointF(5, 5), QRectF(1, 2, 3, 4)), QRectF(1, 2, 3, 4));
+    EXPECT_EQ(canvas->sortSectionObjects().size(), 1);
+    EXPECT_EQ(canvas->grabMySection(section->sectionNumber()), section);
 
-    // The active window answers the page questions of the graphics.
+    // The active window's canvas answers the page questions of the graphics,
+    // the image names of its own page among them.
     activate(w);
-    EXPECT_EQ(PageContext::current(), static_cast<PageContext *>(w));
+    ASSERT_EQ(PageContext::current(), static_cast<PageContext *>(canvas));
+    EXPECT_EQ(PageContext::current()->grabNextImageName(), w->document()->getNextImageName({}));
+    EXPECT_FALSE(PageContext::current()->grabNextImageName().isEmpty());
 
-    // Detached: zero values.
+    // Detached: no page, so the canvas answers nothing.
     w->detachDocument();
-    EXPECT_EQ(w->grabOverLappingSectionCell(point), QRectF());
-    EXPECT_EQ(w->grabSectionRect(point, QRectF(0, 0, 120, 50.8)), QRectF());
-    EXPECT_FALSE(w->isThereGraphicAtRect_includingSection(section->bounds()));
-    EXPECT_EQ(w->grabMySection(section->sectionNumber()), nullptr);
-    EXPECT_TRUE(w->sortSectionObjects().isEmpty());
-    EXPECT_EQ(w->findNextGroupNumber(), 0);
-    EXPECT_TRUE(w->grabNextImageName().isEmpty());
+    EXPECT_EQ(w->graphicsContext(), nullptr);
+    EXPECT_TRUE(PageContext::current()->grabNextImageName().isEmpty());
+    EXPECT_EQ(PageContext::current()->grabMySection(section->sectionNumber()), nullptr);
+    EXPECT_FALSE(PageContext::current()->getDocumentPageName().has_value());
+}
+
+TEST_F(DocumentWindow, EachWindowKeepsItsOwnBranchPopover)
+{
+    EditionSettings::shared().showAddBranchCommand = true;
+    SKTWindowController *a = makeWindow();
+    SKTWindowController *b = makeWindow();
+    insertTextBox(a);
+    insertTextBox(b);
+    ASSERT_TRUE(a->inserter()->addBranchShown());
+    ASSERT_TRUE(b->inserter()->addBranchShown());
+
+    QPointer<MultiplyViewController> first =
+        MultiplyViewController::showMultipleNewShapeWindow(*a->inserter(), QRect(40, 40, 80, 30), a);
+    ASSERT_TRUE(first);
+    QPointer<MultiplyViewController> other =
+        MultiplyViewController::showMultipleNewShapeWindow(*b->inserter(), QRect(40, 40, 80, 30), b);
+    ASSERT_TRUE(other);
+    QApplication::processEvents();
+    // Another window's popover leaves this window's open.
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->parentWidget(), a);
+    EXPECT_EQ(other->parentWidget(), b);
+
+    // In one window a new popover takes the place of the one it shows.
+    QPointer<MultiplyViewController> again =
+        MultiplyViewController::showMultipleNewShapeWindow(*a->inserter(), QRect(40, 40, 80, 30), a);
+    ASSERT_TRUE(again);
+    QApplication::processEvents();
+    EXPECT_TRUE(!first || !first->isVisible());
+    EXPECT_TRUE(again->isVisible());
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->isVisible());
+    for (MultiplyViewController *p : {again.data(), other.data()})
+        if (p)
+            p->close();
 }
 
 TEST_F(DocumentWindow, AClosedWindowRunsNoObservers)
@@ -695,7 +731,7 @@ TEST_F(DocumentWindow, PressingALayerRowHighlightsOnlyItInItsWindow)
     // A formatting section takes no highlight.
     auto *section = new FormatIconView(QRect(0, 0, 250, 60), a->inspectorView());
     section->setupSubViews();
-    a->addFormatIconView(section);
+    a->sideBarEntries().addFormatIconView(section);
     section->setHighlightFlag(true);
     QTest::mouseClick(section, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_NE(section->grab().toImage().pixelColor(5, 5), QColor(0xF5, 0xF5, 0xF5));

@@ -85,18 +85,17 @@ void MultiplyViewController::showBeside(const QRect &anchor)
     show();
 }
 
-QPointer<MultiplyViewController> MultiplyViewController::s_open;
-
 MultiplyViewController *MultiplyViewController::showMultipleNewShapeWindow(ObjectInserter &inserter,
                                                                           const QRect &anchor, QWidget *parent)
 {
     if (!inserter.multiplyNewShapes())
         return nullptr;
-    // One popover at a time: a new one replaces the one still open.
-    if (s_open)
-        s_open->close();
+    // One popover per window: a new one replaces the one its window still
+    // shows; another window's stays.
+    if (parent)
+        for (MultiplyViewController *open : parent->findChildren<MultiplyViewController *>(Qt::FindDirectChildrenOnly))
+            open->close();
     auto *popover = new MultiplyViewController(parent);
-    s_open = popover;
     ObjectInserter *target = &inserter;
     connect(popover, &MultiplyViewController::addRequested, popover, [popover, target](const BranchSettings &s) {
         target->addMultipleShapesSelected(s);

@@ -46,7 +46,4 @@ private:
     QComboBox *m_lineType;
     QComboBox *m_degree;
     QPushButton *m_add;
-
-    // The popover open now: set by showMultipleNewShapeWindow.
-    static QPointer<MultiplyViewController> s_open;
 };

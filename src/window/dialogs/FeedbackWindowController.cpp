@@ -1,4 +1,5 @@
 #include "window/dialogs/FeedbackWindowController.h"
+#include "window/ApplicationOwned.h"
 
 #include "edition/EditionSettings.h"
 #include "platform/Logging.h"
@@ -16,8 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-QPointer<FeedbackWindowController> FeedbackWindowController::s_sheet;
 
 FeedbackWindowController::FeedbackWindowController(QWidget *parent) : QDialog(parent)
 {
@@ -50,7 +49,7 @@ FeedbackWindowController::FeedbackWindowController(QWidget *parent) : QDialog(pa
 
 FeedbackWindowController *FeedbackWindowController::shared()
 {
-    return s_sheet;
+    return applicationWindow<FeedbackWindowController>();
 }
 
 QString FeedbackWindowController::presetText()
@@ -60,22 +59,24 @@ QString FeedbackWindowController::presetText()
 
 void FeedbackWindowController::launchFeedbackModalSheet(QWidget *mainWindow)
 {
-    if (!s_sheet) {
-        s_sheet = new FeedbackWindowController(mainWindow);
-        connect(s_sheet->cancelButton, &QPushButton::clicked, s_sheet.data(), [] { cancelFeedbackModalSheet(); });
-        connect(s_sheet->sendEmailButton, &QPushButton::clicked, s_sheet.data(), [] { sendFeedback(); });
-    } else if (mainWindow && s_sheet->parentWidget() != mainWindow) {
-        s_sheet->setParent(mainWindow, s_sheet->windowFlags());
+    auto &sheet = applicationWindow<FeedbackWindowController>();
+    if (!sheet) {
+        sheet = new FeedbackWindowController(mainWindow);
+        connect(sheet->cancelButton, &QPushButton::clicked, sheet.data(), [] { cancelFeedbackModalSheet(); });
+        connect(sheet->sendEmailButton, &QPushButton::clicked, sheet.data(), [] { sendFeedback(); });
+    } else if (mainWindow && sheet->parentWidget() != mainWindow) {
+        sheet->setParent(mainWindow, sheet->windowFlags());
     }
-    s_sheet->feedbackTextView->setPlainText(presetText());
-    s_sheet->setWindowModality(mainWindow ? Qt::WindowModal : Qt::ApplicationModal);
-    s_sheet->open();
+    sheet->feedbackTextView->setPlainText(presetText());
+    sheet->setWindowModality(mainWindow ? Qt::WindowModal : Qt::ApplicationModal);
+    sheet->open();
 }
 
 void FeedbackWindowController::cancelFeedbackModalSheet()
 {
-    if (s_sheet && s_sheet->isVisible())
-        s_sheet->done(1);
+    auto &sheet = applicationWindow<FeedbackWindowController>();
+    if (sheet && sheet->isVisible())
+        sheet->done(1);
 }
 
 QString FeedbackWindowController::experienceTitle() const
@@ -99,10 +100,11 @@ QString FeedbackWindowController::feedbackBody() const
 
 void FeedbackWindowController::sendFeedback()
 {
-    if (!s_sheet)
+    auto &sheet = applicationWindow<FeedbackWindowController>();
+    if (!sheet)
         return;
     cancelFeedbackModalSheet();
-    const QUrl url = SharingService::mailtoURL(feedbackSubject(), s_sheet->feedbackBody(),
+    const QUrl url = SharingService::mailtoURL(feedbackSubject(), sheet->feedbackBody(),
                                                EditionSettings::shared().supportEmailAddress);
     // The mail program reports nothing back.
     if (!Workspace::openURL(url))

@@ -39,7 +39,4 @@ public:
 
 private:
     QButtonGroup *m_experience = nullptr;
-
-    // The sheet of this run, made by launchFeedbackModalSheet.
-    static QPointer<FeedbackWindowController> s_sheet;
 };

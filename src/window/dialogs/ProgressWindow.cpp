@@ -2,6 +2,7 @@
 // Widgets live on the main thread: calls from other threads are queued to it,
 // in the order they were made.
 #include "window/dialogs/ProgressWindow.h"
+#include "window/ApplicationOwned.h"
 
 #include "edition/DataCentre.h"
 #include "edition/EditionFamily.h"
@@ -83,8 +84,6 @@ QWidget *progressParent(const QWidget *self)
 
 } // namespace
 
-QPointer<ProgressIndicatorWindowController> ProgressIndicatorWindowController::s_current;
-
 ProgressIndicatorWindowController::ProgressIndicatorWindowController(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
@@ -149,7 +148,7 @@ ProgressIndicatorWindowController::~ProgressIndicatorWindowController() = defaul
 
 ProgressIndicatorWindowController *ProgressIndicatorWindowController::current()
 {
-    return s_current.data();
+    return applicationWindow<ProgressIndicatorWindowController>().data();
 }
 
 QString ProgressIndicatorWindowController::statusText() const { return m_status->text(); }
@@ -193,7 +192,7 @@ void ProgressIndicatorWindowController::show(bool withLevelIndicator)
 {
     dismiss();
     auto *controller = new ProgressIndicatorWindowController;
-    s_current = controller;
+    applicationWindow<ProgressIndicatorWindowController>() = controller;
     controller->restoreFrame();
     controller->m_status->setText(QStringLiteral("Please wait"));
     controller->m_detail->setText(QString());
@@ -247,8 +246,9 @@ void ProgressIndicatorWindowController::update(int completed, int total, const Q
 
 void ProgressIndicatorWindowController::dismiss()
 {
-    ProgressIndicatorWindowController *c = s_current.data();
-    s_current = nullptr;
+    auto &shown = applicationWindow<ProgressIndicatorWindowController>();
+    ProgressIndicatorWindowController *c = shown.data();
+    shown = nullptr;
     if (!c)
         return;
     c->saveFrame();

@@ -76,7 +76,4 @@ private:
     QPushButton *m_cancel = nullptr;
     bool m_cancelPending = false;
     bool m_frameRestored = false;
-
-    // The progress window on screen: made by show, deleted by dismiss.
-    static QPointer<ProgressIndicatorWindowController> s_current;
 };

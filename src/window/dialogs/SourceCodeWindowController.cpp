@@ -1,4 +1,5 @@
 #include "window/dialogs/SourceCodeWindowController.h"
+#include "window/ApplicationOwned.h"
 
 #include "htmlgen/PageGenerator.h"
 #include "model/SKTDocument.h"
@@ -123,24 +124,39 @@ void SourceCodeWindowController::showSourceCode(SKTDocument &document, bool publ
     window->raise();
 }
 
-std::function<void(SKTDocument &)> SourceCodeWindowController::s_mailPreparation;
+namespace {
+
+// The e-mail subsystem's preparation, set by the application for its life:
+// written by setMailPreparation.
+struct ApplicationMailPreparation
+{
+    std::function<void(SKTDocument &)> prepare;
+};
+
+std::function<void(SKTDocument &)> &mailPreparation()
+{
+    return applicationOwned<ApplicationMailPreparation>().prepare;
+}
+
+} // namespace
 
 void SourceCodeWindowController::showMailSourceCode(SKTDocument &document)
 {
-    if (!s_mailPreparation)
+    const std::function<void(SKTDocument &)> &prepare = mailPreparation();
+    if (!prepare)
         return;
     document.setShowCodeOnlyFlag(true);
-    s_mailPreparation(document);
+    prepare(document);
 }
 
 void SourceCodeWindowController::setMailPreparation(std::function<void(SKTDocument &)> uploadPNG)
 {
-    s_mailPreparation = std::move(uploadPNG);
+    mailPreparation() = std::move(uploadPNG);
 }
 
 bool SourceCodeWindowController::hasMailPreparation()
 {
-    return bool(s_mailPreparation);
+    return bool(mailPreparation());
 }
 
 void SourceCodeWindowController::grabSourceCode(SKTDocument &document)

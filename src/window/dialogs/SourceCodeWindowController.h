@@ -50,8 +50,6 @@ Q_SIGNALS:
     void sendRequested(const QString &code);
 
 private:
-    // The e-mail subsystem's preparation: written by setMailPreparation.
-    static std::function<void(SKTDocument &)> s_mailPreparation;
     QPlainTextEdit *m_textView = nullptr;
     QPushButton *m_grabCodeButton = nullptr;
     QPushButton *m_sendButton = nullptr;

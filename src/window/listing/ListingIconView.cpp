@@ -1,4 +1,5 @@
 #include "window/listing/ListingIconView.h"
+#include "window/ApplicationOwned.h"
 
 #include <QFontMetricsF>
 #include "window/listing/ZibNSButton.h"
@@ -14,9 +15,20 @@
 
 namespace {
 constexpr int kDragImageOffset = 16;
-} // namespace
 
-ListingIconView::DragStarter ListingIconView::s_dragStarter;
+// Starts the tiles' drags in place of QDrag::exec when set (tests), for the
+// application's life: by setDragStarter.
+struct ListingTileDragStarter
+{
+    ListingIconView::DragStarter start;
+};
+
+ListingIconView::DragStarter &listingTileDragStarter()
+{
+    return applicationOwned<ListingTileDragStarter>().start;
+}
+
+} // namespace
 
 ListingIconView::ListingIconView(QWidget *parent) : QWidget(parent)
 {
@@ -118,7 +130,7 @@ QString ListingIconView::pageTileMimeType()
 
 void ListingIconView::setDragStarter(DragStarter starter)
 {
-    s_dragStarter = std::move(starter);
+    listingTileDragStarter() = std::move(starter);
 }
 
 bool ListingIconView::startDrag(const QPoint &point)
@@ -133,8 +145,8 @@ bool ListingIconView::startDrag(const QPoint &point)
         image = m_zibButton->grab();
     // The image hangs 16 points up and left of the pointer.
     const QPoint hotSpot(kDragImageOffset, kDragImageOffset);
-    if (s_dragStarter) {
-        s_dragStarter(this, data, image, hotSpot);
+    if (const DragStarter &start = listingTileDragStarter()) {
+        start(this, data, image, hotSpot);
         return true;
     }
     auto *drag = new QDrag(this);

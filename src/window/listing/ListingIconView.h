@@ -62,7 +62,4 @@ private:
     QPointer<ZibNSButton> m_zibButton;
     std::array<QRect, 3> m_labelFrames;
     bool m_labelPressed = false;
-
-    // Starts a tile's drag in place of QDrag::exec when set (tests): by setDragStarter.
-    static DragStarter s_dragStarter;
 };

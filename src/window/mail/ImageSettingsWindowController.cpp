@@ -1,4 +1,5 @@
 #include "window/mail/ImageSettingsWindowController.h"
+#include "window/ApplicationOwned.h"
 
 #include "mail/MailImageHosting.h"
 #include "mail/MailSettings.h"
@@ -14,8 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-QPointer<ImageSettingsWindowController> ImageSettingsWindowController::s_sheet;
 
 ImageSettingsWindowController::ImageSettingsWindowController(QWidget *parent) : QDialog(parent)
 {
@@ -75,14 +74,15 @@ ImageSettingsWindowController::ImageSettingsWindowController(QWidget *parent) : 
 
 ImageSettingsWindowController *ImageSettingsWindowController::launchImageSettingsModalSheet(QWidget *parent)
 {
-    if (!s_sheet)
-        s_sheet = new ImageSettingsWindowController(parent);
-    else if (parent && s_sheet->parentWidget() != parent)
-        s_sheet->setParent(parent, s_sheet->windowFlags());
-    s_sheet->setupButtons();
-    s_sheet->open();
-    s_sheet->raise();
-    return s_sheet;
+    auto &sheet = applicationWindow<ImageSettingsWindowController>();
+    if (!sheet)
+        sheet = new ImageSettingsWindowController(parent);
+    else if (parent && sheet->parentWidget() != parent)
+        sheet->setParent(parent, sheet->windowFlags());
+    sheet->setupButtons();
+    sheet->open();
+    sheet->raise();
+    return sheet;
 }
 
 void ImageSettingsWindowController::setupButtons()

@@ -45,7 +45,4 @@ private:
     QLineEdit *m_appKey;
     QLabel *m_missing;
     QPushButton *m_cancel;
-
-    // The one sheet, made and re-parented by launchImageSettingsModalSheet.
-    static QPointer<ImageSettingsWindowController> s_sheet;
 };

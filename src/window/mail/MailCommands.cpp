@@ -1,6 +1,8 @@
 // The e-mail commands of a document window and the send that they start.
 #include "window/mail/MailCommands.h"
 
+#include "window/ApplicationOwned.h"
+
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "edition/EditionTables.h"
@@ -54,7 +56,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -68,8 +69,23 @@ QString tempWorkFolder()
 
 } // namespace
 
-std::unique_ptr<CloudStorageClient> MailCommands::s_cloudClient;
-std::atomic<bool> MailCommands::s_cloudSignInBusy{false};
+namespace {
+
+// The cloud storage signed in to, shared by every window and held by the
+// application: its client is made at the first sign-in; `signInBusy` is set
+// while a sign-in's token exchange runs on its worker.
+struct ApplicationCloudStorage
+{
+    std::unique_ptr<CloudStorageClient> client;
+    bool signInBusy = false;
+};
+
+ApplicationCloudStorage &applicationCloudStorage()
+{
+    return applicationOwned<ApplicationCloudStorage>();
+}
+
+} // namespace
 
 MailCommands::MailCommands(SKTWindowController *window) : QObject(window), m_window(window)
 {
@@ -1016,7 +1032,7 @@ void MailCommands::presentGeneratedSourceCode()
 
 CloudStorageClient &MailCommands::cloudClient()
 {
-    std::unique_ptr<CloudStorageClient> &client = s_cloudClient;
+    std::unique_ptr<CloudStorageClient> &client = applicationCloudStorage().client;
     if (!client) {
         UserDefaults &d = UserDefaults::standard();
         CloudStorageClient::Options o;
@@ -1091,7 +1107,7 @@ bool MailCommands::completeCloudSignIn(const QUrl &url)
                == QUrl(client.options().redirectUri).toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
     if (!client.isSignInRedirect(url))
         return false;
-    s_cloudSignInBusy.store(true);
+    applicationCloudStorage().signInBusy = true;
     // The token exchange waits on the network: off the main thread, so the
     // windows keep answering; the result comes back to the main thread.
     CloudStorageClient *c = &client;
@@ -1102,7 +1118,7 @@ bool MailCommands::completeCloudSignIn(const QUrl &url)
         QMetaObject::invokeMethod(
             qApp,
             [ok, error, cancelled] {
-                s_cloudSignInBusy.store(false);
+                applicationCloudStorage().signInBusy = false;
                 // One line in the log for every sign-in that came back.
                 if (ok)
                     qCInfo(lcMail) << "Success! User is logged into Dropbox.";
@@ -1123,5 +1139,5 @@ bool MailCommands::completeCloudSignIn(const QUrl &url)
 
 bool MailCommands::isCloudSignInRunning()
 {
-    return s_cloudSignInBusy.load();
+    return applicationCloudStorage().signInBusy;
 }

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -157,9 +156,4 @@ private:
     QStringList m_embedFolders;
     QString m_remotePictureName;
     bool m_cloudBusy = false;
-
-    // The cloud storage signed in to, shared by every window: made at the first sign-in.
-    static std::unique_ptr<CloudStorageClient> s_cloudClient;
-    // Set while a sign-in's token exchange runs on its worker.
-    static std::atomic<bool> s_cloudSignInBusy;
 };

@@ -1,4 +1,5 @@
 #include "window/mail/MailSettingWindowController.h"
+#include "window/ApplicationOwned.h"
 
 #include "edition/EditionSettings.h"
 #include "mail/MailSendJob.h"
@@ -124,16 +125,16 @@ MailSettingWindowController::MailSettingWindowController(QWidget *parent) : QDia
     connect(m_save, &QPushButton::clicked, this, &MailSettingWindowController::hideMailSettingsPanel);
 }
 
-QPointer<MailSettingWindowController> MailSettingWindowController::s_shared;
-QPointer<ConnectionLogWindowController> MailSettingWindowController::s_connectionLog;
 
 MailSettingWindowController::~MailSettingWindowController() = default;
 
 MailSettingWindowController *MailSettingWindowController::shared(QWidget *parent)
 {
-    if (!s_shared)
-        s_shared = new MailSettingWindowController(parent);
-    return s_shared;
+    // The one sheet of the application.
+    QPointer<MailSettingWindowController> &sheet = applicationWindow<MailSettingWindowController>();
+    if (!sheet)
+        sheet = new MailSettingWindowController(parent);
+    return sheet;
 }
 
 MailSettingWindowController *MailSettingWindowController::showMailSettings(QWidget *parent)
@@ -331,11 +332,13 @@ void MailSettingWindowController::testMailEnded(bool success, const QString &log
 
 ConnectionLogWindowController *MailSettingWindowController::showConnectionLog(const QString &log)
 {
-    if (!s_connectionLog) {
-        s_connectionLog = new ConnectionLogWindowController;
-        s_connectionLog->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The one connection log window of the mail settings.
+    QPointer<ConnectionLogWindowController> &window = applicationWindow<ConnectionLogWindowController>();
+    if (!window) {
+        window = new ConnectionLogWindowController;
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
     }
-    s_connectionLog->showConnectionLog(log);
-    s_connectionLog->setWindowTitle(localized("Error log"));
-    return s_connectionLog;
+    window->showConnectionLog(log);
+    window->setWindowTitle(localized("Error log"));
+    return window;
 }

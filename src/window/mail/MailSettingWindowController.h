@@ -84,9 +84,4 @@ private:
     bool m_loaded = false;
     MailSettingsFields m_shown; // the fields as loaded or last saved
     bool m_clearTextAccepted = false; // "Save Anyway" given while shown
-
-    // The one sheet, made by shared.
-    static QPointer<MailSettingWindowController> s_shared;
-    // The one connection log window, made by showConnectionLog.
-    static QPointer<ConnectionLogWindowController> s_connectionLog;
 };

@@ -23,6 +23,7 @@
 #include "platform/StringTables.h"
 #include "site/RecordPages.h"
 #include "site/SiteSession.h"
+#include "window/ApplicationOwned.h"
 #include "window/DocumentWindows.h"
 #include "window/mail/AddNewHumanPatientViewController.h"
 #include "window/mail/ContactViewController.h"
@@ -137,20 +138,36 @@ std::vector<RecordCommands::Command> RecordCommands::commands()
 
 // ------------------------------------------------------------ contact picker
 
-QPointer<ContactViewController> RecordCommands::s_contactPicker;
-bool RecordCommands::s_makingPicker = false;
+namespace {
+
+// The one picker of the application, held by it: its ticks stay while the
+// user moves between windows. `making` is set while a large book is read
+// for it, so a second Address Book... leaves that one to come up.
+struct ApplicationContactPicker
+{
+    QPointer<ContactViewController> picker;
+    bool making = false;
+};
+
+ApplicationContactPicker &applicationContactPicker()
+{
+    return applicationOwned<ApplicationContactPicker>();
+}
+
+} // namespace
 
 void RecordCommands::launchContactList()
 {
     // A large book is read while the picker is made, under its progress
     // window; a second Address Book... meanwhile leaves that one to come up.
-    if (!s_contactPicker && s_makingPicker)
+    ApplicationContactPicker &held = applicationContactPicker();
+    if (!held.picker && held.making)
         return;
-    if (!s_contactPicker) {
-        s_makingPicker = true;
+    if (!held.picker) {
+        held.making = true;
         auto *picker = new ContactViewController(m_window);
-        s_makingPicker = false;
-        s_contactPicker = picker;
+        held.making = false;
+        held.picker = picker;
         // Closed, the picker leaves its window: a window that then closes
         // (the single document making way for a folder) would take the
         // picker and its ticks with it.
@@ -173,22 +190,22 @@ void RecordCommands::launchContactList()
             else
                 qCInfo(lcMail) << "no document answers" << selector;
         });
-    } else if (s_contactPicker->parentWidget() != m_window) {
-        s_contactPicker->setParent(m_window, s_contactPicker->windowFlags());
+    } else if (held.picker->parentWidget() != m_window) {
+        held.picker->setParent(m_window, held.picker->windowFlags());
     }
-    s_contactPicker->setAnsweringWindow(m_window);
-    s_contactPicker->open();
-    s_contactPicker->raise();
+    held.picker->setAnsweringWindow(m_window);
+    held.picker->open();
+    held.picker->raise();
 }
 
 ContactViewController *RecordCommands::contactViewController()
 {
-    return s_contactPicker.data();
+    return applicationContactPicker().picker.data();
 }
 
 void RecordCommands::discardContactList()
 {
-    delete s_contactPicker.data();
+    delete applicationContactPicker().picker.data();
 }
 
 // ------------------------------------------------------------ new records

@@ -50,12 +50,6 @@ public:
     void updateCurrentPageTitle();
 
 private:
-    // The one picker of the application: its ticks stay while the user moves
-    // between windows. `s_makingPicker` is set while a large book is read
-    // for it, so a second Address Book... leaves that one to come up.
-    static QPointer<ContactViewController> s_contactPicker;
-    static bool s_makingPicker;
-
     using SaveRecord = void (RecordCommands::*)(RecordFormView *form, QWidget *container);
     // A record's form, held by the page's document: the person editions' sheet
     // or the veterinary popover. `fill` gives it its values; Save runs `save`.

@@ -1,4 +1,5 @@
 #include "window/mail/SavedMailingListWindowController.h"
+#include "window/ApplicationOwned.h"
 
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
@@ -15,8 +16,6 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
-
-QPointer<SavedMailingListWindowController> SavedMailingListWindowController::s_window;
 
 SavedMailingListWindowController::SavedMailingListWindowController(QWidget *parent) : QDialog(parent)
 {
@@ -82,18 +81,19 @@ SavedMailingListWindowController::~SavedMailingListWindowController()
 
 SavedMailingListWindowController *SavedMailingListWindowController::showSavedLists(QWidget *parent)
 {
-    if (!s_window)
-        s_window = new SavedMailingListWindowController(parent ? parent->window() : nullptr);
-    s_window->show();
-    s_window->raise();
-    s_window->activateWindow();
-    s_window->updateMailingListTextViews(0);
-    return s_window;
+    QPointer<SavedMailingListWindowController> &window = applicationWindow<SavedMailingListWindowController>();
+    if (!window)
+        window = new SavedMailingListWindowController(parent ? parent->window() : nullptr);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->updateMailingListTextViews(0);
+    return window;
 }
 
 SavedMailingListWindowController *SavedMailingListWindowController::existing()
 {
-    return s_window;
+    return applicationWindow<SavedMailingListWindowController>();
 }
 
 void SavedMailingListWindowController::reloadTable()

@@ -55,7 +55,4 @@ private:
     QPushButton *m_update;
     QPushButton *m_delete;
     QList<SavedMailingList> m_lists;
-
-    // The one window, made by showSavedLists.
-    static QPointer<SavedMailingListWindowController> s_window;
 };

@@ -1,4 +1,5 @@
 #include "window/media/AddPhotoSettingsWindowController.h"
+#include "window/ApplicationOwned.h"
 
 #include "platform/StringTables.h"
 
@@ -7,8 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-QPointer<AddPhotoSettingsWindowController> AddPhotoSettingsWindowController::s_shared;
 
 AddPhotoSettingsWindowController::AddPhotoSettingsWindowController(QWidget *parent) : QDialog(parent)
 {
@@ -46,15 +45,16 @@ AddPhotoSettingsWindowController::AddPhotoSettingsWindowController(QWidget *pare
 
 AddPhotoSettingsWindowController *AddPhotoSettingsWindowController::showShared()
 {
-    if (!s_shared)
-        s_shared = new AddPhotoSettingsWindowController;
-    s_shared->show();
-    s_shared->raise();
-    s_shared->activateWindow();
-    return s_shared;
+    QPointer<AddPhotoSettingsWindowController> &shown = applicationWindow<AddPhotoSettingsWindowController>();
+    if (!shown)
+        shown = new AddPhotoSettingsWindowController;
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+    return shown;
 }
 
 AddPhotoSettingsWindowController *AddPhotoSettingsWindowController::shared()
 {
-    return s_shared;
+    return applicationWindow<AddPhotoSettingsWindowController>();
 }

@@ -26,8 +26,4 @@ public:
 Q_SIGNALS:
     // The add button: the builder starts on the document window.
     void generatePhotoPages();
-
-private:
-    // The one window, made by showShared.
-    static QPointer<AddPhotoSettingsWindowController> s_shared;
 };

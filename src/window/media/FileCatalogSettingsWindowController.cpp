@@ -1,4 +1,5 @@
 #include "window/media/FileCatalogSettingsWindowController.h"
+#include "window/ApplicationOwned.h"
 
 #include "edition/EditionSettings.h"
 #include "media/FileSizes.h"
@@ -15,17 +16,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QPointer<FileCatalogSettingsWindowController> FileCatalogSettingsWindowController::s_shown;
-
 FileCatalogSettingsWindowController *FileCatalogSettingsWindowController::showForFolder(const QString &folder,
                                                                                       QWidget *parent)
 {
-    if (s_shown)
-        s_shown->close();
-    s_shown = new FileCatalogSettingsWindowController(folder, parent);
-    s_shown->show();
-    s_shown->raise();
-    return s_shown;
+    auto &shown = applicationWindow<FileCatalogSettingsWindowController>();
+    if (shown)
+        shown->close();
+    shown = new FileCatalogSettingsWindowController(folder, parent);
+    shown->show();
+    shown->raise();
+    return shown;
 }
 
 FileCatalogSettingsWindowController::FileCatalogSettingsWindowController(const QString &folderPath, QWidget *parent)

@@ -37,7 +37,4 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
 
-private:
-    // The window of the last folder choice, made by showForFolder.
-    static QPointer<FileCatalogSettingsWindowController> s_shown;
 };

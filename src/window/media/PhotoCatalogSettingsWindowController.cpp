@@ -1,4 +1,5 @@
 #include "window/media/PhotoCatalogSettingsWindowController.h"
+#include "window/ApplicationOwned.h"
 
 #include "edition/EditionSettings.h"
 #include "platform/StringTables.h"
@@ -13,8 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-QPointer<PhotoCatalogSettingsWindowController> PhotoCatalogSettingsWindowController::s_shared;
 
 PhotoCatalogSettingsWindowController::PhotoCatalogSettingsWindowController(QWidget *parent) : QDialog(parent)
 {
@@ -75,18 +74,19 @@ PhotoCatalogSettingsWindowController::PhotoCatalogSettingsWindowController(QWidg
 
 PhotoCatalogSettingsWindowController *PhotoCatalogSettingsWindowController::showShared(const QString &outputFolder)
 {
-    if (!s_shared)
-        s_shared = new PhotoCatalogSettingsWindowController;
-    s_shared->openWebsiteFolderPath = outputFolder;
-    s_shared->show();
-    s_shared->raise();
-    s_shared->activateWindow();
-    return s_shared;
+    QPointer<PhotoCatalogSettingsWindowController> &shown = applicationWindow<PhotoCatalogSettingsWindowController>();
+    if (!shown)
+        shown = new PhotoCatalogSettingsWindowController;
+    shown->openWebsiteFolderPath = outputFolder;
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+    return shown;
 }
 
 PhotoCatalogSettingsWindowController *PhotoCatalogSettingsWindowController::shared()
 {
-    return s_shared;
+    return applicationWindow<PhotoCatalogSettingsWindowController>();
 }
 
 QStringList PhotoCatalogSettingsWindowController::perPageTitles(bool videoEdition)

@@ -54,6 +54,4 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The one window, made by showShared.
-    static QPointer<PhotoCatalogSettingsWindowController> s_shared;
 };

@@ -1,4 +1,5 @@
 #include "window/print/LabelTemplateSelectionWindowController.h"
+#include "window/ApplicationOwned.h"
 #include "platform/FontActivation.h"
 
 #include "platform/NotificationCenter.h"
@@ -124,11 +125,24 @@ LabelTemplateSelectionWindowController::LabelTemplateSelectionWindowController(c
     paperSizeUpdated();
 }
 
-std::optional<LabelTemplateHelper> LabelTemplateSelectionWindowController::s_chosen;
+namespace {
+
+// The label template chosen last in any of these windows, for the whole application.
+struct ApplicationChosenLabelTemplate
+{
+    std::optional<LabelTemplateHelper> value;
+};
+
+std::optional<LabelTemplateHelper> &chosenLabelTemplateOfApplication()
+{
+    return applicationOwned<ApplicationChosenLabelTemplate>().value;
+}
+
+} // namespace
 
 std::optional<LabelTemplateHelper> &LabelTemplateSelectionWindowController::chosenLabelTemplate()
 {
-    return s_chosen;
+    return chosenLabelTemplateOfApplication();
 }
 
 void LabelTemplateSelectionWindowController::reloadTable()

@@ -65,7 +65,4 @@ private:
     LabelTemplateChoice::Preview m_preview;
     QList<QWidget *> m_tiles;
     QLabel *m_sheet = nullptr;
-
-    // The label template chosen last in any of these windows: written through chosenLabelTemplate.
-    static std::optional<LabelTemplateHelper> s_chosen;
 };
