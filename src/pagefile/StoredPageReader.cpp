@@ -28,7 +28,6 @@
 #include "pagefile/StoredPageReader.h"
 #include "pagefile/StoredTextReader.h"
 #include "pagefile/TableGridView.h"
-#include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/PictureMemory.h"
 #include "platform/PoolTasks.h"
@@ -1119,14 +1118,7 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
         auto tagOf = [](const HolderView &h) { return std::visit([](const auto &p) { return p->tag(); }, h); };
         return tagOf(a) > tagOf(b);
     });
-
-    QStringList families(m_document.notSupportedFontSet().cbegin(), m_document.notSupportedFontSet().cend());
-    families.sort();
-    for (const QString &family : std::as_const(families)) {
-        Alert::run(QStringLiteral("Font Not Supported"),
-                   QStringLiteral("Font %1 is not installed on this Mac, it will be replaced with font Helvetica Neue")
-                       .arg(family),
-                   {QStringLiteral("OK")});
-    }
+    // The families the page names that are not installed stay in
+    // notSupportedFontSet: the window tells them.
     return result;
 }
