@@ -306,6 +306,8 @@ struct ReadContext
     // Image holders whose name or type could not name a file: renamed by
     // the finishing pass.
     QSet<const TransformView *> unusableNames;
+    // The font families of the page's text rules found installed.
+    InstalledFontFamilies fonts;
 };
 
 } // namespace
@@ -629,7 +631,8 @@ static TransformViewPtr readImageRule(const QString &line, ReadContext &ctx)
     return v;
 }
 
-static myTextViewPtr readSnippetRule(const QString &line, SKTDocument &doc, const QString &templateName)
+static myTextViewPtr readSnippetRule(const QString &line, SKTDocument &doc, const QString &templateName,
+                                     const InstalledFontFamilies &fonts)
 {
     Rule r(line);
     const int width = r.needExtent("width"), height = r.needExtent("height");
@@ -644,7 +647,7 @@ static myTextViewPtr readSnippetRule(const QString &line, SKTDocument &doc, cons
     const int containsLink = r.integer("containsLinkFlag", 0);
 
     if (formatting == 1) {
-        myTextViewPtr v = StoredTextReader(doc).generateATextView(r.tokenised(), templateName);
+        myTextViewPtr v = StoredTextReader(doc, fonts).generateATextView(r.tokenised(), templateName);
         if (!v)
             return nullptr;
         v->setTextType(QStringLiteral("HTMLSnippet"));
@@ -721,9 +724,9 @@ static myTextViewPtr readTextRule(const QString &line, SKTDocument &doc, const R
         // wherever they are; other fields of such a page keep every setting
         // their rule holds.
         if (ctx.formPage || kind == QLatin1String("radio") || kind == QLatin1String("checkbox"))
-            return FormFieldReader(doc).generateAFormField(r.tokenised());
+            return FormFieldReader(doc, ctx.fonts).generateAFormField(r.tokenised());
     }
-    return StoredTextReader(doc).generateATextView(r.tokenised(), ctx.templateName);
+    return StoredTextReader(doc, ctx.fonts).generateATextView(r.tokenised(), ctx.templateName);
 }
 
 // The caption of each submit button read without one, from the button's own
@@ -954,7 +957,7 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
             if (TransformViewPtr v = readImageRule(line, ctx))
                 images.append(v);
         } else if (startsRule(line, QStringLiteral(".snippet"))) {
-            if (myTextViewPtr v = readSnippetRule(line, m_document, templateName))
+            if (myTextViewPtr v = readSnippetRule(line, m_document, templateName, ctx.fonts))
                 snippets.append(v);
         }
     });
