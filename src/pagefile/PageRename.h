@@ -12,7 +12,7 @@ class SKTDocument;
 
 namespace PageRename {
 
-// Saves the page to a path; the window's tells the user why not. Empty:
+// Saves the page to a path: the window's own tells the user why not. Empty:
 // the plain save.
 using SavePage = std::function<bool(SKTDocument &document, const QString &path)>;
 

@@ -62,12 +62,12 @@ bool SiteDocumentOpener::saveCurrent(bool loopThroughFlag)
     const QString name = QFileInfo(path).fileName();
     if (!ok)
         m_failed.append(name);
+    else if ((stamp(path) != before || ZipArchive::DeferredCommits::isPending(path)) && !m_written.contains(name))
+        m_written.append(name);
     // A run on a worker holds the alert for its caller to show.
     if (outcome == PageFileSave::SaveOutcome::NotWritten || outcome == PageFileSave::SaveOutcome::PicturesLookEmpty)
         Alert::run(StringTables::localized(QStringLiteral("The page could not be saved")),
                    why.isEmpty() ? StringTables::localized(QStringLiteral("The page document could not be written.")) : why);
-    else if ((stamp(path) != before || ZipArchive::DeferredCommits::isPending(path)) && !m_written.contains(name))
-        m_written.append(name);
     return ok;
 }
 

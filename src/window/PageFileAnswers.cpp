@@ -6,6 +6,8 @@
 #include "platform/Alert.h"
 #include "platform/StringTables.h"
 
+#include <functional>
+
 namespace {
 
 using SaveOutcome = PageFileSave::SaveOutcome;

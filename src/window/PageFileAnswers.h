@@ -3,8 +3,6 @@
 // it asks the operation and tells the user what came of it.
 #include <QString>
 
-#include <functional>
-
 class SKTDocument;
 
 namespace PageFileAnswers {
