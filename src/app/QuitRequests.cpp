@@ -1,7 +1,6 @@
 #include "app/QuitRequests.h"
 
 #include "model/SKTDocument.h"
-#include "pagefile/PageClosePrompt.h"
 #include "platform/AlertWindow.h"
 #include "platform/Logging.h"
 #include "window/SKTWindowController.h"
@@ -52,7 +51,7 @@ void QuitRequests::quitWhenFree()
         endNow();
         return;
     }
-    if (PageClosePrompt::isAnyCloseQuestionOpen()) {
+    if (anyCloseQuestionOpen()) {
         qCInfo(lcPlatform) << "SIGTERM: a page asks about its changes; the quit waits for the answer";
         QTimer::singleShot(200, qApp, quitWhenFree);
         return;
@@ -160,6 +159,14 @@ bool QuitRequests::ended()
     return s_ended;
 }
 
+bool QuitRequests::anyCloseQuestionOpen()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<SKTWindowController *>(w); window && window->closePrompt().isQuestionOpen())
+            return true;
+    return false;
+}
+
 bool QuitRequests::askToSaveEveryPage()
 {
     // What was in front goes back there after a Cancel: an alert or a panel
@@ -187,7 +194,7 @@ bool QuitRequests::askToSaveEveryPage()
         window->raise();
         window->activateWindow();
         const AlertWindow::Over over(window);
-        if (!PageClosePrompt::canCloseDocument(*window->document())) {
+        if (!window->closePrompt().canCloseDocument(*window->document())) {
             qCInfo(lcPlatform) << "quit cancelled: a page was kept open";
             if (front) {
                 front->raise();

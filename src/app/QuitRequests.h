@@ -27,6 +27,8 @@ public:
     // window's close does, without closing anything. False when the user
     // cancelled; what was in front is in front again then.
     static bool askToSaveEveryPage();
+    // Whether a page window asks about its changes now.
+    static bool anyCloseQuestionOpen();
     // Whether any page has changes that are not saved.
     static bool anyPageUnsaved();
     // Ends the program without another question: every event loop returns,

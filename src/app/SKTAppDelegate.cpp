@@ -28,6 +28,7 @@
 #include "widgets/SegmentedControl.h"
 #include "app/TemplateChooser.h"
 #include "app/WelcomeWindowController.h"
+#include "window/PageFileAnswers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -207,7 +208,7 @@ const QHash<QString, Command> &commandTable()
         {QStringLiteral("saveDocument:"),
          [](SKTAppDelegate *, SKTWindowController *w) {
              if (w && w->document())
-                 w->document()->part<PageFileSave>().saveDocumentWithDelegate();
+                 PageFileAnswers::savePage(*w->document());
          }},
         {QStringLiteral("saveDocumentAs:"),
          [](SKTAppDelegate *, SKTWindowController *w) {
@@ -221,7 +222,7 @@ const QHash<QString, Command> &commandTable()
              // edition, found again by Open and by the site's listing.
              const QString path = FilePanel::saveFile(localized("Save As"), QFileInfo(doc->fileURL()).absolutePath(),
                                                       doc->part<PageFileSave>().createFileName() + u'.' + ext, {ext});
-             if (!path.isEmpty() && doc->part<PageFileSave>().saveToURL(path)) {
+             if (!path.isEmpty() && PageFileAnswers::savePageTo(*doc, path)) {
                  doc->setFileURL(path);
                  // The window names the file it now shows.
                  doc->updateWindowTitle();

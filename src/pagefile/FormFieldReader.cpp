@@ -154,7 +154,7 @@ myTextViewPtr FormFieldReader::generateAFormField(const QString &ruleLine)
     v.fontSize = std::clamp(r.integer(QStringLiteral("font-size"), 0), 0, TextRuleValues::kMaxFontSize);
     v.writtenFamily = HtmlEscape::unescapeRuleValue(r.text(QStringLiteral("font-family"), kFallbackFamily));
     v.family = FontFallback::familyOfStack(v.writtenFamily);
-    if (!TextRuleValues::isFontFamilyInstalled(v.family)) {
+    if (!m_fonts.isInstalled(v.family)) {
         // An unset family (written "(null)") just takes the fallback.
         if (!TextRuleValues::isUnsetFamily(v.family))
             StoredTextReader(m_document).noteFontNotSupported(v.family);

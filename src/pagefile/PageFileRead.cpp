@@ -193,8 +193,12 @@ bool PageFileRead::refreshDocument(QString *error)
             readUnderAnotherName = true;
         }
         const QString path = site + u'/' + pageFile;
-        if (pageFile.isEmpty() || pageFile.contains(u'/') || !QFileInfo(path).isFile())
+        if (pageFile.isEmpty() || pageFile.contains(u'/') || !QFileInfo(path).isFile()) {
+            // The listing could not unpack it: the page document is damaged.
+            if (const QString why = names ? names->unpackErrorOf(site, documentName) : QString(); !why.isEmpty())
+                return fail(QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, why));
             return fail(QStringLiteral("The page \"%1\" is not in the open website.").arg(pageFile));
+        }
         m_document.setPagePath(path);
         m_document.setTempSavePathLocal(site);
         m_document.setPageName(PagePackage::pathWithoutExtension(pageFile));
@@ -248,14 +252,13 @@ bool PageFileRead::refreshDocument(QString *error)
             // keeps its name even when a page of that name was opened in the
             // same second.
             const QString stampFolder = PagePackage::generateUnzipPath();
-            if (!QFileInfo::exists(stampFolder)) {
-                created.paths.append(stampFolder);
-                if (!ed.noReceivedPagesFolder) {
-                    QDir().mkpath(stampFolder);
-                    QFile marker(stampFolder + QStringLiteral("/site.zoza"));
-                    if (marker.open(QIODevice::WriteOnly))
-                        marker.write("Received Pages");
-                }
+            if (stampFolder.isEmpty())
+                return fail(QStringLiteral("The folder for the page \"%1\" cannot be made.").arg(pageBase));
+            created.paths.append(stampFolder);
+            if (!ed.noReceivedPagesFolder) {
+                QFile marker(stampFolder + QStringLiteral("/site.zoza"));
+                if (marker.open(QIODevice::WriteOnly))
+                    marker.write("Received Pages");
             }
             QString name = pageBase;
             for (int n = 4; QFileInfo::exists(stampFolder + u'/' + name + u'/' + name + u'.' + E)

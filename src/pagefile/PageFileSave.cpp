@@ -16,7 +16,6 @@
 #include "pagefile/PageWorkFolder.h"
 #include "pagefile/SaveWhileEventsTurn.h"
 #include "pagefile/ThumbnailWrites.h"
-#include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ZipArchive.h"
@@ -35,16 +34,16 @@ const QString kUntitled = QStringLiteral("untitled");
 
 // The picture files of the page, written from the model once the page text
 // is known to have changed.
-bool savePictureFiles(SKTDocument &d, QString *error)
+PageFileSave::SaveOutcome savePictureFiles(SKTDocument &d, QString *error)
 {
     PagePictureFiles &pictures = d.part<PagePictureFiles>();
     if (!pictures.saveAllImageFiles(error))
-        return false;
-    if (!pictures.checkToMakeSureOriginalImagesAreSavedProperly()) {
+        return PageFileSave::SaveOutcome::NotWritten;
+    if (!pictures.originalImagesLookSaved()) {
         PageSaveSupport::setError(error, QStringLiteral("The pictures of the page were not saved."));
-        return false;
+        return PageFileSave::SaveOutcome::PicturesLookEmpty;
     }
-    return true;
+    return PageFileSave::SaveOutcome::Saved;
 }
 
 // Whether the file holds the page `text`, whichever program or edition its
@@ -275,179 +274,223 @@ bool PageFileSave::savePagePreparation(QString *error)
     m_document.setStoreImageNowFlag(true);
     if (m_document.pageName().isEmpty())
         m_document.setPageName(createFileName());
-    return savePageFile(false, error) && saveCSSFile(error) && savePictureFiles(m_document, error);
+    return savePageFile(false, error) && saveCSSFile(error) && savePictureFiles(m_document, error) == SaveOutcome::Saved;
 }
 
-bool PageFileSave::savePagePreparation(const SavedPageTexts &texts, QString *error)
+PageFileSave::SaveOutcome PageFileSave::savePagePreparation(const SavedPageTexts &texts, QString *error)
 {
-    return savePageFile(texts, error) && saveCSSFile(error) && savePictureFiles(m_document, error);
+    if (!savePageFile(texts, error) || !saveCSSFile(error))
+        return SaveOutcome::NotWritten;
+    return savePictureFiles(m_document, error);
 }
 
 // ------------------------------------------------------------ save
 
+// One save as it goes from step to step.
+struct PageFileSave::SaveRun
+{
+    QString newPath;
+    QString oldPath;
+    // The file the page had before: a failed save gives it back.
+    QString oldURL;
+    SavedPageTexts texts;
+    // Whether the page and its file hold the same texts.
+    bool same = false;
+    // The texts are generated after the canvas is drawn.
+    bool textsAfterDrawing = false;
+    QString why;
+};
+
 bool PageFileSave::saveThisPage(const QString &path, bool publishFlag, QString *error)
+{
+    return save(path, publishFlag, error) == SaveOutcome::Saved;
+}
+
+PageFileSave::SaveOutcome PageFileSave::save(const QString &path, bool publishFlag, QString *error)
 {
     // Its long steps share one progress window.
     const savewhileeventsturn::SaveProgress progress;
-    const EditionSettings &edition = EditionSettings::shared();
-    QString why;
-    auto fail = [&](const QString &oldURL) {
-        m_document.setFileURL(oldURL);
-        // The next save must write again.
-        if (m_document.documentChangedCounter() <= 0)
-            m_document.setDocumentChangedCounter(1);
-        qCWarning(lcPageFile) << "Cannot save the page" << path << why;
-        Alert::run(QStringLiteral("The page could not be saved"),
-                   why.isEmpty() ? QStringLiteral("The page document could not be written.") : why);
-        PageSaveSupport::setError(error, why);
-        return false;
-    };
-    if (edition.readOnlyDocuments) {
-        m_document.updateChangeCount(SKTDocument::ChangeType::Cleared);
-        m_document.updateWindowTitle();
-        return true;
+    if (EditionSettings::shared().readOnlyDocuments) {
+        markSaved();
+        return SaveOutcome::Saved;
     }
+    SaveRun run;
+    run.oldURL = m_document.fileURL();
     if (path.isEmpty()) {
-        why = QStringLiteral("No path was given for the page document.");
-        return fail(m_document.fileURL());
+        run.why = QStringLiteral("No path was given for the page document.");
+        return failSave(run, path, SaveOutcome::NotWritten, error);
     }
+    run.newPath = QFileInfo(path).absoluteFilePath();
+    run.oldPath = m_document.fileURL().isEmpty() ? QString() : QFileInfo(m_document.fileURL()).absoluteFilePath();
+    nameNewParts(run.newPath);
+    compareWithTheFiles(run, publishFlag);
+    if (putBackUnchangedPresentation(run)) {
+        m_document.setDocumentChangedCounter(0);
+        markSaved();
+        return SaveOutcome::Saved;
+    }
+    generateTextsToKeep(run);
+    // A document that has gone from disk is written again even when unchanged.
+    if (!m_document.changeState().saveWrites(run.same, run.newPath == run.oldPath && QFileInfo(run.newPath).isFile(),
+                                              m_document.documentChangedCounter())) {
+        markSaved();
+        return SaveOutcome::Saved;
+    }
+    run.oldURL = m_document.fileURL();
+    if (!takeFileAndWorkFolder(run))
+        return failSave(run, path, SaveOutcome::NotWritten, error);
+    const SaveOutcome written = writeAndPack(run);
+    if (written != SaveOutcome::Saved)
+        return failSave(run, path, written, error);
+    finishSave(run);
+    return SaveOutcome::Saved;
+}
 
-    const QString newPath = QFileInfo(path).absoluteFilePath();
-    const QString oldPath = m_document.fileURL().isEmpty() ? QString() : QFileInfo(m_document.fileURL()).absoluteFilePath();
+PageFileSave::SaveOutcome PageFileSave::failSave(const SaveRun &run, const QString &path, SaveOutcome outcome, QString *error)
+{
+    m_document.setFileURL(run.oldURL);
+    // The next save must write again.
+    if (m_document.documentChangedCounter() <= 0)
+        m_document.setDocumentChangedCounter(1);
+    qCWarning(lcPageFile) << "Cannot save the page" << path << run.why;
+    PageSaveSupport::setError(error, run.why);
+    return outcome;
+}
+
+void PageFileSave::markSaved()
+{
+    m_document.updateChangeCount(SKTDocument::ChangeType::Cleared);
+    m_document.updateWindowTitle();
+}
+
+void PageFileSave::nameNewParts(const QString &newPath)
+{
     if (m_document.pageFileExtension().isEmpty())
         m_document.setPageFileExtension(FormPage::isFormDocument(newPath) ? QString(FormPage::kPageFileExtension)
-                                                               : QStringLiteral("html"));
+                                                                          : QStringLiteral("html"));
     // A page read back gives every object the page's name as its template:
     // objects made since carry it from their first save on, so a page saved,
     // opened and saved again is the same text.
     giveNewGraphicsThePageName();
+}
+
+void PageFileSave::compareWithTheFiles(SaveRun &run, bool publishFlag)
+{
+    const bool responsive = EditionSettings::shared().responsiveMode;
     // In responsive editions the page file holds the published form and the
     // design form lives in the page folder: unchanged means both are. The
     // texts generated here are the ones the save writes.
-    SavedPageTexts texts = SavedPageTexts::generate(m_document, publishFlag || edition.responsiveMode);
-    bool same = !m_document.pagePath().isEmpty() && holdsPage(m_document.pagePath(), texts.page);
-    if (same && edition.responsiveMode) {
+    run.texts = SavedPageTexts::generate(m_document, publishFlag || responsive);
+    run.same = !m_document.pagePath().isEmpty() && holdsPage(m_document.pagePath(), run.texts.page);
+    if (run.same && responsive) {
         const PageWorkFolder work(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension());
-        same = holdsPage(work.designForm(), texts.designForm);
+        run.same = holdsPage(work.designForm(), run.texts.designForm);
     }
     // The designs a stock change refits from are the page's too.
-    if (same && !m_document.tempSavePathLocal().isEmpty()) {
+    if (run.same && !m_document.tempSavePathLocal().isEmpty()) {
         QFile kept(PageWorkFolder(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension())
                        .stockDesignsFile());
-        same = (kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray()) == m_document.keptStockDesigns();
+        run.same = (kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray()) == m_document.keptStockDesigns();
     }
     // A page another edition made that nothing has changed since it was
     // opened keeps that edition's bytes: no edit, nothing to write.
-    if (!same && m_document.changeState().hasTextsAsOpened() && m_document.changeState().isAsOpened(texts.fingerprint()))
-        same = true;
+    if (!run.same && m_document.changeState().hasTextsAsOpened() && m_document.changeState().isAsOpened(run.texts.fingerprint()))
+        run.same = true;
+}
+
+bool PageFileSave::putBackUnchangedPresentation(SaveRun &run)
+{
     // A presentation copy's page file is no change of the page: when
     // nothing else changed since the page was read or saved, the work
     // folder gets its page files back and the page document stays as it is.
     const bool onlyPresentationWrites = m_document.changeState().takeOnlyPresentationWrites(m_document.documentChangedCounter());
-    if (onlyPresentationWrites && newPath == oldPath && !ZipArchive::DeferredCommits::current()
-        && QFileInfo(newPath).isFile() && !m_document.pageName().isEmpty()
-        && !m_document.tempSavePathLocal().isEmpty() && texts.pageName == m_document.pageName() && texts.publishForm == edition.responsiveMode) {
-        // Unchanged means as opened (a page another edition made) or as
-        // the page document holds it, never merely as the work folder does:
-        // the presentation may have written an edit there.
-        const bool asOpened = m_document.changeState().hasTextsAsOpened() && m_document.changeState().isAsOpened(texts.fingerprint());
-        QString restoreError;
-        const bool restored = savePageFile(texts, &restoreError);
-        if (restored && (asOpened || packageHolds(newPath))) {
-            m_document.setDocumentChangedCounter(0);
-            m_document.updateChangeCount(SKTDocument::ChangeType::Cleared);
-            m_document.updateWindowTitle();
-            return true;
-        }
-        // The whole save below writes the page file again and tells the
-        // user if that fails too.
-        if (!restored)
-            qCWarning(lcPageFile) << "Cannot put the unchanged page back" << newPath << restoreError;
-    }
+    if (!onlyPresentationWrites || run.newPath != run.oldPath || ZipArchive::DeferredCommits::current()
+        || !QFileInfo(run.newPath).isFile() || m_document.pageName().isEmpty() || m_document.tempSavePathLocal().isEmpty()
+        || run.texts.pageName != m_document.pageName() || run.texts.publishForm != EditionSettings::shared().responsiveMode)
+        return false;
+    // Unchanged means as opened (a page another edition made) or as the
+    // page document holds it, never merely as the work folder does: the
+    // presentation may have written an edit there.
+    const bool asOpened = m_document.changeState().hasTextsAsOpened() && m_document.changeState().isAsOpened(run.texts.fingerprint());
+    QString restoreError;
+    const bool restored = savePageFile(run.texts, &restoreError);
+    if (restored && (asOpened || packageHolds(run.newPath)))
+        return true;
+    // The whole save writes the page file again and tells the user if that
+    // fails too.
+    if (!restored)
+        qCWarning(lcPageFile) << "Cannot put the unchanged page back" << run.newPath << restoreError;
+    return false;
+}
+
+void PageFileSave::generateTextsToKeep(SaveRun &run)
+{
     // A first generation fills in values the page lacked: a page that
     // differs is generated once more, and that text is the one kept. A
     // generation changes nothing a second one reads, so the page generated
     // after the canvas is drawn serves: a save without a drawing key (a
     // regeneration's) always draws, and one that names nothing new waits
     // for it.
-    const bool textsAfterDrawing = !same && !m_document.part<PageThumbnails>().keepsThumbnailDrawingKey() && newPath == oldPath
-        && !m_document.pageName().isEmpty() && !m_document.tempSavePathLocal().isEmpty() && !m_document.pagePath().isEmpty();
-    if (!same) {
-        // The first texts go before the second are made: a large page is
-        // not held twice.
-        const bool publishForm = texts.publishForm;
-        texts = {};
-        if (!textsAfterDrawing)
-            texts = SavedPageTexts::generate(m_document, publishForm);
-        else
-            texts.publishForm = publishForm;
-    }
-    // A document that has gone from disk is written again even when unchanged.
-    if (!m_document.changeState().saveWrites(same, newPath == oldPath && QFileInfo(newPath).isFile(), m_document.documentChangedCounter())) {
-        m_document.updateChangeCount(SKTDocument::ChangeType::Cleared);
-        m_document.updateWindowTitle();
-        return true;
-    }
+    run.textsAfterDrawing = !run.same && !m_document.part<PageThumbnails>().keepsThumbnailDrawingKey()
+                            && run.newPath == run.oldPath && !m_document.pageName().isEmpty()
+                            && !m_document.tempSavePathLocal().isEmpty() && !m_document.pagePath().isEmpty();
+    if (run.same)
+        return;
+    // The first texts go before the second are made: a large page is not
+    // held twice.
+    const bool publishForm = run.texts.publishForm;
+    run.texts = {};
+    if (!run.textsAfterDrawing)
+        run.texts = SavedPageTexts::generate(m_document, publishForm);
+    else
+        run.texts.publishForm = publishForm;
+}
 
-    const QString oldURL = m_document.fileURL();
-    m_document.setFileURL(newPath);
+bool PageFileSave::takeFileAndWorkFolder(SaveRun &run)
+{
+    m_document.setFileURL(run.newPath);
     if (m_document.pageName().isEmpty())
         m_document.setPageName(createFileName());
     if (!PageSaveSupport::isSafeName(m_document.pageName())) {
-        why = QStringLiteral("The page name \"%1\" cannot be a file name.").arg(m_document.pageName());
-        return fail(oldURL);
+        run.why = QStringLiteral("The page name \"%1\" cannot be a file name.").arg(m_document.pageName());
+        return false;
     }
     if (m_document.tempSavePathLocal().isEmpty()) {
         // A page never opened from a document gets a work folder of its own.
         const QString work = PagePackage::generateUnzipPath();
-        if (!QDir().mkpath(work)) {
-            why = QStringLiteral("The work folder %1 cannot be created.").arg(work);
-            return fail(oldURL);
+        if (work.isEmpty()) {
+            run.why = QStringLiteral("The work folder %1 cannot be created.").arg(PagePackage::receivedPagesFolder());
+            return false;
         }
         m_document.setTempSavePathLocal(work);
     }
-    const PageWorkFolder work(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension());
     if (m_document.pagePath().isEmpty())
-        m_document.setPagePath(work.pageFile());
+        m_document.setPagePath(PageWorkFolder(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension()).pageFile());
+    return true;
+}
+
+PageFileSave::SaveOutcome PageFileSave::writeAndPack(SaveRun &run)
+{
+    const EditionSettings &edition = EditionSettings::shared();
+    const PageWorkFolder work(m_document.tempSavePathLocal(), m_document.pageName(), m_document.pageFileExtension());
     // Under a deferred commit (a regeneration) a page document saved over
     // itself is packed on another thread while the next page is worked on;
     // an earlier pack of it ends before its files change.
     ZipArchive::DeferredCommits *deferred = ZipArchive::DeferredCommits::current();
     if (deferred)
-        deferred->waitFor(newPath);
-    PageThumbnails &thumbnailer = m_document.part<PageThumbnails>();
-    const int draws = thumbnailer.thumbnailDrawCount();
+        deferred->waitFor(run.newPath);
     // The thumbnails are written on the thread pool meanwhile; the package
     // is packed once they are on disk.
     auto thumbnails = std::make_shared<ThumbnailWrites>();
-    SavedPageTexts drawnTexts;
-    if (!PageSaveSupport::ensureFolder(work.pageFolder(), &why)
-        || !thumbnailer.saveThumbnails(&texts, &why, thumbnails.get(), &drawnTexts))
-        return fail(oldURL);
-    clearTempFolder();
-    m_document.setStoreImageNowFlag(true);
-    // Drawing the canvas places slides and cells, which the page text shows;
-    // the page file holds the design form unless the edition is responsive.
-    // The texts the drawing's key was taken from are the page's as the
-    // drawing left it.
-    if (textsAfterDrawing || thumbnailer.thumbnailDrawCount() != draws || texts.pageName != m_document.pageName()
-        || texts.publishForm != edition.responsiveMode) {
-        texts = {};
-        if (thumbnailer.thumbnailDrawCount() != draws && drawnTexts.pageName == m_document.pageName() && !drawnTexts.pageName.isEmpty()
-            && drawnTexts.publishForm == edition.responsiveMode)
-            texts = std::move(drawnTexts);
-        else
-            texts = SavedPageTexts::generate(m_document, edition.responsiveMode);
-    }
-    if (!savePagePreparation(texts, &why))
-        return fail(oldURL);
-    if (!saveKeptStockDesigns(work, &why))
-        return fail(oldURL);
+    const SaveOutcome prepared = writeThumbnailsAndPageFiles(run, work, thumbnails.get());
+    if (prepared != SaveOutcome::Saved)
+        return prepared;
 
     bool packed = false;
-    if (deferred && !edition.responsiveMode && newPath == oldPath) {
+    if (deferred && !edition.responsiveMode && run.newPath == run.oldPath) {
         // A pack that fails leaves the old document, and the commit says so.
-        deferred->run(newPath, [thumbnails, folder = work.pageFolder(), newPath, notes = m_document.part<PagePictureFiles>().pictureCopyNotes()] {
+        deferred->run(run.newPath, [thumbnails, folder = work.pageFolder(), newPath = run.newPath,
+                                    notes = m_document.part<PagePictureFiles>().pictureCopyNotes()] {
             QString error;
             if (!thumbnails->wait(&error)) {
                 qCWarning(lcPageFile) << "Cannot save the page" << newPath << error;
@@ -456,41 +499,80 @@ bool PageFileSave::saveThisPage(const QString &path, bool publishFlag, QString *
             return PagePackage::zipDocument(folder, newPath, notes);
         });
         packed = true;
-    } else if (!thumbnails->wait(&why)) {
-        return fail(oldURL);
+    } else if (!thumbnails->wait(&run.why)) {
+        return SaveOutcome::NotWritten;
     } else if (edition.responsiveMode) {
-        QString folder = work.pageFolder();
-        const QString target = QFileInfo(newPath).completeBaseName();
-        if (target != m_document.pageName() && PageSaveSupport::isSafeName(target)) {
-            const QString renamed = PagePackage::prepAndRenameDoc(work.pageFile(), target + u'.' + m_document.pageFileExtension());
-            if (!renamed.isEmpty()) {
-                folder = PagePackage::pathWithoutExtension(renamed);
-                m_document.setPageName(QFileInfo(folder).fileName());
-                // The page file moved with the rename; the document follows it.
-                m_document.setPagePath(renamed);
-            }
-        }
-        packed = PagePackage::zipDocument_mailchimp(folder, newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
+        packed = packResponsiveDocument(run, work);
     } else {
-        packed = PagePackage::zipDocument(work.pageFolder(), newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
+        packed = PagePackage::zipDocument(work.pageFolder(), run.newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
     }
     if (!packed) {
-        why = QStringLiteral("The page document %1 could not be written. The previous version is unchanged.").arg(newPath);
-        return fail(oldURL);
+        run.why = QStringLiteral("The page document %1 could not be written. The previous version is unchanged.").arg(run.newPath);
+        return SaveOutcome::NotWritten;
     }
+    return SaveOutcome::Saved;
+}
 
+PageFileSave::SaveOutcome PageFileSave::writeThumbnailsAndPageFiles(SaveRun &run, const PageWorkFolder &work,
+                                                                     ThumbnailWrites *thumbnails)
+{
+    const bool responsive = EditionSettings::shared().responsiveMode;
+    PageThumbnails &thumbnailer = m_document.part<PageThumbnails>();
+    const int draws = thumbnailer.thumbnailDrawCount();
+    SavedPageTexts drawnTexts;
+    if (!PageSaveSupport::ensureFolder(work.pageFolder(), &run.why)
+        || !thumbnailer.saveThumbnails(&run.texts, &run.why, thumbnails, &drawnTexts))
+        return SaveOutcome::NotWritten;
+    clearTempFolder();
+    m_document.setStoreImageNowFlag(true);
+    // Drawing the canvas places slides and cells, which the page text shows;
+    // the page file holds the design form unless the edition is responsive.
+    // The texts the drawing's key was taken from are the page's as the
+    // drawing left it.
+    const bool drawn = thumbnailer.thumbnailDrawCount() != draws;
+    if (run.textsAfterDrawing || drawn || run.texts.pageName != m_document.pageName() || run.texts.publishForm != responsive) {
+        run.texts = {};
+        if (drawn && drawnTexts.pageName == m_document.pageName() && !drawnTexts.pageName.isEmpty()
+            && drawnTexts.publishForm == responsive)
+            run.texts = std::move(drawnTexts);
+        else
+            run.texts = SavedPageTexts::generate(m_document, responsive);
+    }
+    const SaveOutcome prepared = savePagePreparation(run.texts, &run.why);
+    if (prepared != SaveOutcome::Saved)
+        return prepared;
+    return saveKeptStockDesigns(work, &run.why) ? SaveOutcome::Saved : SaveOutcome::NotWritten;
+}
+
+bool PageFileSave::packResponsiveDocument(SaveRun &run, const PageWorkFolder &work)
+{
+    QString folder = work.pageFolder();
+    const QString target = QFileInfo(run.newPath).completeBaseName();
+    if (target != m_document.pageName() && PageSaveSupport::isSafeName(target)) {
+        const QString renamed = PagePackage::prepAndRenameDoc(work.pageFile(), target + u'.' + m_document.pageFileExtension());
+        if (!renamed.isEmpty()) {
+            folder = PagePackage::pathWithoutExtension(renamed);
+            m_document.setPageName(QFileInfo(folder).fileName());
+            // The page file moved with the rename; the document follows it.
+            m_document.setPagePath(renamed);
+        }
+    }
+    return PagePackage::zipDocument_mailchimp(folder, run.newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
+}
+
+void PageFileSave::finishSave(const SaveRun &run)
+{
     // The page now lives in this file: a failed reread falls back to it.
-    m_document.setLoadedFileURL(newPath);
+    m_document.setLoadedFileURL(run.newPath);
     // ... written as this edition writes it.
     m_document.changeState().setTextsAsOpened({});
     m_document.updateWindowTitle();
     m_document.setDocumentChangedCounter(0);
     m_document.updateChangeCount(SKTDocument::ChangeType::Cleared);
-    if (newPath != oldPath)
+    if (run.newPath != run.oldPath)
         NotificationCenter::defaultCenter().post(QStringLiteral("websiteUpdated"), &m_document);
-    if (edition.refreshPageIconAfterSave)
+    if (EditionSettings::shared().refreshPageIconAfterSave)
         NotificationCenter::defaultCenter().post(QStringLiteral("refreshDocIcon"), &m_document);
-    return true;
 }
 
 bool PageFileSave::saveToURL(const QString &path)
@@ -498,13 +580,19 @@ bool PageFileSave::saveToURL(const QString &path)
     return saveThisPage(path, false);
 }
 
-bool PageFileSave::saveDocumentWithDelegate(const std::function<void(bool saved)> &didSave)
+PageFileSave::SaveOutcome PageFileSave::saveDocument(QString *error)
 {
     QString path = m_document.fileURL();
     if (path.isEmpty() && m_savePanel)
         path = m_savePanel();
-    const bool saved = !path.isEmpty() && saveToURL(path);
+    const SaveOutcome outcome = path.isEmpty() ? SaveOutcome::Cancelled : save(path, false, error);
     m_document.updateWindowTitle();
+    return outcome;
+}
+
+bool PageFileSave::saveDocumentWithDelegate(const std::function<void(bool saved)> &didSave)
+{
+    const bool saved = saveDocument() == SaveOutcome::Saved;
     if (didSave)
         didSave(saved);
     return saved;

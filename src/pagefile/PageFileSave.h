@@ -13,6 +13,7 @@
 
 class PageWorkFolder;
 class SKTDocument;
+class ThumbnailWrites;
 struct SavedPageTexts;
 
 class PageFileSave : public SKTDocumentPart
@@ -25,14 +26,24 @@ public:
     // Page base name: the document file name without extension, else the
     // template the page came from, else "untitled".
     QString createFileName() const;
+    // What came of a save. The window tells the user (window/PageFileAnswers).
+    enum class SaveOutcome {
+        Saved,
+        NotWritten,        // `error` says why
+        PicturesLookEmpty, // every picture file came out empty: try again, or ignore it and save again
+        Cancelled,         // the save panel gave no path
+    };
     // Saves the page to `path` (its own document or a new one), writing only
-    // when something changed. False after an alert when a write failed: the
-    // document then stays changed and keeps its file, and the previous page
-    // document is left as it was.
+    // when something changed. When a write failed the document stays
+    // changed and keeps its file, and the previous page document is left as
+    // it was.
+    SaveOutcome save(const QString &path, bool publishFlag, QString *error = nullptr);
+    // The same, true when saved.
     bool saveThisPage(const QString &path, bool publishFlag, QString *error = nullptr);
     bool saveToURL(const QString &path);
-    // Saves to the document's file, or asks the save panel for one; calls
-    // `didSave` with the outcome.
+    // Saves to the document's file, or asks the save panel for one.
+    SaveOutcome saveDocument(QString *error = nullptr);
+    // The same; calls `didSave` with whether it saved.
     bool saveDocumentWithDelegate(const std::function<void(bool saved)> &didSave = {});
     bool askPageToSaveItself();
     // The page as it stands is the page as opened: what was put on it
@@ -62,9 +73,22 @@ private:
     // take turns clearing it (clearTempFolder).
     static QMutex s_tempFolderMutex;
     bool savePageFile(const SavedPageTexts &texts, QString *error);
-    bool savePagePreparation(const SavedPageTexts &texts, QString *error);
+    SaveOutcome savePagePreparation(const SavedPageTexts &texts, QString *error);
     // The document's kept stock designs into the page folder (none: no file).
     bool saveKeptStockDesigns(const PageWorkFolder &work, QString *why);
+    // The steps of a save, in order.
+    struct SaveRun;
+    SaveOutcome failSave(const SaveRun &run, const QString &path, SaveOutcome outcome, QString *error);
+    void markSaved();
+    void nameNewParts(const QString &newPath);
+    void compareWithTheFiles(SaveRun &run, bool publishFlag);
+    bool putBackUnchangedPresentation(SaveRun &run);
+    void generateTextsToKeep(SaveRun &run);
+    bool takeFileAndWorkFolder(SaveRun &run);
+    SaveOutcome writeAndPack(SaveRun &run);
+    SaveOutcome writeThumbnailsAndPageFiles(SaveRun &run, const PageWorkFolder &work, ThumbnailWrites *thumbnails);
+    bool packResponsiveDocument(SaveRun &run, const PageWorkFolder &work);
+    void finishSave(const SaveRun &run);
     bool writePageText(const QString &text, QString *error);
     // Whether the page document at `path` holds the page files of the work
     // folder as they are.

@@ -81,6 +81,8 @@ QString PageMigration::migrateInputFileAndReturnPagePath(const QString &document
                                                          const QString &siteFolder)
 {
     const QString destination = intoSite ? siteFolder : PagePackage::generateUnzipPath();
+    if (destination.isEmpty())
+        return QString();
     const QString page = isThereAPageWithTheSameFileNameInWebsite(documentPath, intoSite, siteFolder);
     if (page.isEmpty())
         return QString();

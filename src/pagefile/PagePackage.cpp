@@ -225,11 +225,19 @@ QString PagePackage::generateUnzipPath()
     // within a day; a number is added when the second is taken already.
     const QString stamp = QLocale(QStringLiteral("en_US"))
                               .toString(QDateTime::currentDateTime(), QStringLiteral("MMddyyHHmmss"));
-    const QString base = receivedPagesFolder() + u'/' + stamp;
-    QString path = base;
-    for (int n = 2; exists(path); ++n)
-        path = base + u'-' + QString::number(n);
-    return path;
+    const QString parent = receivedPagesFolder();
+    if (!QDir().mkpath(parent))
+        return QString();
+    // Made here, not only named: mkdir fails when the name is taken, so two
+    // reads in one second (two windows, the pool) never share a folder.
+    const QDir received(parent);
+    QString name = stamp;
+    for (int n = 2; !received.mkdir(name); ++n) {
+        if (!exists(received.filePath(name)) || n > 10000)
+            return QString();
+        name = stamp + u'-' + QString::number(n);
+    }
+    return received.filePath(name);
 }
 
 QString PagePackage::prepTempDocPath(const QString &documentPath, const QString &extension)

@@ -54,7 +54,8 @@ public:
     static bool zipDoc(const QString &archivePath, const QString &folderPath);
     // Packs in the classic layout in every edition.
     static bool packageDocument(const QString &pageFolder, const QString &archivePath);
-    // A new, unused received-pages folder path (nothing is created).
+    // A new received-pages folder, made empty for the caller alone; empty
+    // when it cannot be made.
     static QString generateUnzipPath();
     // Unpacks a page document into "baseTemplateTemp" for use outside its
     // site and answers its page file path with `extension`.

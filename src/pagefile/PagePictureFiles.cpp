@@ -20,7 +20,6 @@
 #include "pagefile/PageSaveSupport.h"
 #include "pagefile/PageWorkFolder.h"
 #include "pagefile/SaveWhileEventsTurn.h"
-#include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/PixelFingerprint.h"
 #include "platform/StringTables.h"
@@ -687,7 +686,7 @@ bool PagePictureFiles::saveAllImageFiles(QString *error)
     return true;
 }
 
-bool PagePictureFiles::checkToMakeSureOriginalImagesAreSavedProperly()
+bool PagePictureFiles::originalImagesLookSaved() const
 {
     if (m_document.ignoreImageSaveErrorFlag())
         return true;
@@ -702,19 +701,7 @@ bool PagePictureFiles::checkToMakeSureOriginalImagesAreSavedProperly()
         ++count;
         total += info.size();
     }
-    if (count == 0 || total > 0)
-        return true;
-    const int answer = Alert::run(
-        StringTables::localized(QStringLiteral("Could not save image")),
-        StringTables::localized(
-            QStringLiteral("Sorry, images may not have saved properly, please review and try saving this file again.")),
-        {StringTables::localized(QStringLiteral("Try again")), StringTables::localized(QStringLiteral("Ignore"))});
-    if (answer == Alert::FirstButton) {
-        m_document.setDocumentChangedCounter(m_document.documentChangedCounter() + 1);
-        return false;
-    }
-    m_document.setIgnoreImageSaveErrorFlag(true);
-    return true;
+    return count == 0 || total > 0;
 }
 
 bool PagePictureFiles::transferImageFilesForNewName(const QString &oldName, const QString &newName, const QString &imageType)

@@ -43,10 +43,10 @@ public:
     void notePictureCopy(const QString &fileName, const QByteArray &note);
     bool isImageInUse(const QString &baseName, const QString &extension, const SKTImageHolderList &extraImages) const;
     bool isVideoInUse(const QString &fileName) const;
-    // Asks the user when every picture file of the page folder is empty.
-    // False when the pictures are not saved and the user did not choose to
-    // ignore it: the page then stays changed, for another save.
-    bool checkToMakeSureOriginalImagesAreSavedProperly();
+    // False when every picture file of the page folder came out empty and
+    // the user has not chosen to ignore that for this page: the save then
+    // stops, and the window asks whether to try again.
+    bool originalImagesLookSaved() const;
     // Copies the files of image `oldName` to `newName` in the page folder
     // (plain, retina and original copies, each when it exists).
     bool transferImageFilesForNewName(const QString &oldName, const QString &newName, const QString &imageType);

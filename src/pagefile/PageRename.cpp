@@ -54,9 +54,14 @@ bool copyFolder(const QString &from, const QString &to)
     return ok;
 }
 
+bool savePageWith(const PageRename::SavePage &save, SKTDocument &d, const QString &path)
+{
+    return save ? save(d, path) : d.part<PageFileSave>().saveThisPage(path, false);
+}
+
 } // namespace
 
-PageRename::Outcome PageRename::renameFileName(SKTDocument &d, const QString &newName)
+PageRename::Outcome PageRename::renameFileName(SKTDocument &d, const QString &newName, const SavePage &save)
 {
     if (newName == d.pageName())
         return Outcome::Unchanged;
@@ -94,7 +99,7 @@ PageRename::Outcome PageRename::renameFileName(SKTDocument &d, const QString &ne
     if (!d.part<PageFileSave>().directlySavePageFile(&why))
         qCWarning(lcPageFile) << "page file not written before the rename:" << why;
     // The new document first; the old one goes only once the new one exists.
-    if (!d.part<PageFileSave>().saveThisPage(newPath, false)) {
+    if (!savePageWith(save, d, newPath)) {
         d.setPageName(oldName);
         d.setPagePath(oldPagePath);
         d.setFileURL(current);
@@ -107,11 +112,11 @@ PageRename::Outcome PageRename::renameFileName(SKTDocument &d, const QString &ne
     return Outcome::Renamed;
 }
 
-void PageRename::switchBaseTemplate(SKTDocument &d, const PageReadOptions &read)
+void PageRename::switchBaseTemplate(SKTDocument &d, const PageReadOptions &read, const SavePage &save)
 {
     d.setUseBaseTemplateFlag(d.useBaseTemplateFlag() == 0 ? 1 : 0);
     d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
-    if (!d.part<PageFileSave>().saveThisPage(d.fileURL(), false))
+    if (!savePageWith(save, d, d.fileURL()))
         return;
     PageFileRead(d, read).refreshDocument();
 }

@@ -6,9 +6,15 @@
 
 #include <QString>
 
+#include <functional>
+
 class SKTDocument;
 
 namespace PageRename {
+
+// Saves the page to a path: the window's own tells the user why not. Empty:
+// the plain save.
+using SavePage = std::function<bool(SKTDocument &document, const QString &path)>;
 
 // Why a page document was not renamed; Renamed when it was.
 enum class Outcome {
@@ -23,9 +29,9 @@ enum class Outcome {
 // Renames the page document to `newName` beside it (same extension). The
 // new document is written before the old one goes; the window tells the
 // user why a name was refused.
-Outcome renameFileName(SKTDocument &document, const QString &newName);
+Outcome renameFileName(SKTDocument &document, const QString &newName, const SavePage &save = {});
 // Turns the page's use of the base template over, saves and rereads it.
-void switchBaseTemplate(SKTDocument &document, const PageReadOptions &read);
+void switchBaseTemplate(SKTDocument &document, const PageReadOptions &read, const SavePage &save = {});
 // Writes every page picture's original again at TandelMaxImageSize.
 // The window tells the user when it is done.
 void compressAllOriginals(SKTDocument &document);

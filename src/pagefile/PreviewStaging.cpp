@@ -75,31 +75,52 @@ bool copyFolderContents(const QString &from, const QString &to, QString *error)
     return true;
 }
 
-QStringList StagedCopies::s_folders;
-bool StagedCopies::s_hooked = false;
+namespace {
 
-void StagedCopies::removeAtQuit(const QString &folder)
+const char *const kStagedCopiesName = "previewStagedCopies";
+
+// The copies stage made. The application object owns them: a preview reads
+// its copy only while it shows, so none outlives the application's quit.
+class StagedCopies : public QObject
 {
-    // A preview reads its copy only while it shows: none outlives the process.
-    if (!s_hooked) {
-        if (QCoreApplication *app = QCoreApplication::instance()) {
-            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { removeAll(); });
-            s_hooked = true;
-        }
+public:
+    explicit StagedCopies(QCoreApplication *app) : QObject(app)
+    {
+        setObjectName(QLatin1String(kStagedCopiesName));
+        connect(app, &QCoreApplication::aboutToQuit, this, &StagedCopies::removeAll);
     }
-    s_folders.append(folder);
-}
+    ~StagedCopies() override { removeAll(); }
 
-void StagedCopies::removeAll()
-{
-    for (const QString &folder : std::as_const(s_folders))
-        QDir(folder).removeRecursively();
-    s_folders.clear();
-}
+    // The application's, made on first use; none without an application.
+    static StagedCopies *ofApplication(bool make)
+    {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return nullptr;
+        auto *copies = static_cast<StagedCopies *>(
+            app->findChild<QObject *>(QLatin1String(kStagedCopiesName), Qt::FindDirectChildrenOnly));
+        if (!copies && make)
+            copies = new StagedCopies(app);
+        return copies;
+    }
+    void add(const QString &folder) { m_folders.append(folder); }
+    void removeAll()
+    {
+        for (const QString &folder : std::as_const(m_folders))
+            QDir(folder).removeRecursively();
+        m_folders.clear();
+    }
+
+private:
+    QStringList m_folders;
+};
+
+} // namespace
 
 void removeStagedCopies()
 {
-    StagedCopies::removeAll();
+    if (StagedCopies *copies = StagedCopies::ofApplication(false))
+        copies->removeAll();
 }
 
 QString stage(const QString &source, const QString &tempFilesFolder, QString *error)
@@ -124,7 +145,8 @@ QString stage(const QString &source, const QString &tempFilesFolder, QString *er
         return QString(); // the half copy goes with `staging`
     // The copy outlives this call: the preview window reads it.
     staging.setAutoRemove(false);
-    StagedCopies::removeAtQuit(staging.path());
+    if (StagedCopies *copies = StagedCopies::ofApplication(true))
+        copies->add(staging.path());
     return staging.path();
 }
 

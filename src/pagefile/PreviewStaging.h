@@ -41,20 +41,6 @@ QString stage(const QString &source, const QString &tempFilesFolder, QString *er
 // Removes every copy this process staged (run when the application quits).
 void removeStagedCopies();
 
-// The copies stage made, removed when the application quits.
-class StagedCopies
-{
-public:
-    static void removeAtQuit(const QString &folder);
-    static void removeAll();
-
-private:
-    // The folders staged so far: added by removeAtQuit, emptied by removeAll.
-    static QStringList s_folders;
-    // Whether the application's quit removes them yet.
-    static bool s_hooked;
-};
-
 // Copies a folder's contents below `to` (which must exist); symbolic links
 // are not followed.
 bool copyFolderContents(const QString &from, const QString &to, QString *error = nullptr);

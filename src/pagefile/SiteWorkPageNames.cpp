@@ -57,3 +57,13 @@ QString SiteWorkPageNames::heldBy(const QString &workFolder, const QString &docu
 {
     return get(m_holders, workFolder, documentName);
 }
+
+void SiteWorkPageNames::noteUnpackError(const QString &workFolder, const QString &documentName, const QString &why)
+{
+    put(m_unpackErrors, workFolder, documentName, why);
+}
+
+QString SiteWorkPageNames::unpackErrorOf(const QString &workFolder, const QString &documentName) const
+{
+    return get(m_unpackErrors, workFolder, documentName);
+}

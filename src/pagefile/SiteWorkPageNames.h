@@ -32,6 +32,10 @@ public:
     QString pageNameOf(const QString &workFolder, const QString &documentName) const;
     // The page holding this one's base name, or empty.
     QString heldBy(const QString &workFolder, const QString &documentName) const;
+    // Why the listing could not unpack the page into `workFolder` (a page
+    // damaged on disk); an empty `why` takes the note back.
+    void noteUnpackError(const QString &workFolder, const QString &documentName, const QString &why);
+    QString unpackErrorOf(const QString &workFolder, const QString &documentName) const;
 
 private:
     // Work folder -> document file name -> noted name.
@@ -39,10 +43,12 @@ private:
     void put(Table &table, const QString &workFolder, const QString &documentName, const QString &value);
     QString get(const Table &table, const QString &workFolder, const QString &documentName) const;
 
-    // Guards the two tables: a site's pages are listed on several threads.
+    // Guards the tables: a site's pages are listed on several threads.
     mutable QMutex m_mutex;
     // The pages whose names in the working copy differ from their documents'.
     Table m_names;
     // The pages left out for the page holding their base name.
     Table m_holders;
+    // The pages the listing could not unpack, and why.
+    Table m_unpackErrors;
 };

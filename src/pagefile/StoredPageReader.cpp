@@ -28,7 +28,6 @@
 #include "pagefile/StoredPageReader.h"
 #include "pagefile/StoredTextReader.h"
 #include "pagefile/TableGridView.h"
-#include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/PictureMemory.h"
 #include "platform/PoolTasks.h"
@@ -307,6 +306,8 @@ struct ReadContext
     // Image holders whose name or type could not name a file: renamed by
     // the finishing pass.
     QSet<const TransformView *> unusableNames;
+    // The font families of the page's text rules found installed.
+    InstalledFontFamilies fonts;
 };
 
 } // namespace
@@ -630,7 +631,8 @@ static TransformViewPtr readImageRule(const QString &line, ReadContext &ctx)
     return v;
 }
 
-static myTextViewPtr readSnippetRule(const QString &line, SKTDocument &doc, const QString &templateName)
+static myTextViewPtr readSnippetRule(const QString &line, SKTDocument &doc, const QString &templateName,
+                                     const InstalledFontFamilies &fonts)
 {
     Rule r(line);
     const int width = r.needExtent("width"), height = r.needExtent("height");
@@ -645,7 +647,7 @@ static myTextViewPtr readSnippetRule(const QString &line, SKTDocument &doc, cons
     const int containsLink = r.integer("containsLinkFlag", 0);
 
     if (formatting == 1) {
-        myTextViewPtr v = StoredTextReader(doc).generateATextView(r.tokenised(), templateName);
+        myTextViewPtr v = StoredTextReader(doc, fonts).generateATextView(r.tokenised(), templateName);
         if (!v)
             return nullptr;
         v->setTextType(QStringLiteral("HTMLSnippet"));
@@ -722,9 +724,9 @@ static myTextViewPtr readTextRule(const QString &line, SKTDocument &doc, const R
         // wherever they are; other fields of such a page keep every setting
         // their rule holds.
         if (ctx.formPage || kind == QLatin1String("radio") || kind == QLatin1String("checkbox"))
-            return FormFieldReader(doc).generateAFormField(r.tokenised());
+            return FormFieldReader(doc, ctx.fonts).generateAFormField(r.tokenised());
     }
-    return StoredTextReader(doc).generateATextView(r.tokenised(), ctx.templateName);
+    return StoredTextReader(doc, ctx.fonts).generateATextView(r.tokenised(), ctx.templateName);
 }
 
 // The caption of each submit button read without one, from the button's own
@@ -955,7 +957,7 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
             if (TransformViewPtr v = readImageRule(line, ctx))
                 images.append(v);
         } else if (startsRule(line, QStringLiteral(".snippet"))) {
-            if (myTextViewPtr v = readSnippetRule(line, m_document, templateName))
+            if (myTextViewPtr v = readSnippetRule(line, m_document, templateName, ctx.fonts))
                 snippets.append(v);
         }
     });
@@ -1119,14 +1121,7 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
         auto tagOf = [](const HolderView &h) { return std::visit([](const auto &p) { return p->tag(); }, h); };
         return tagOf(a) > tagOf(b);
     });
-
-    QStringList families(m_document.notSupportedFontSet().cbegin(), m_document.notSupportedFontSet().cend());
-    families.sort();
-    for (const QString &family : std::as_const(families)) {
-        Alert::run(QStringLiteral("Font Not Supported"),
-                   QStringLiteral("Font %1 is not installed on this Mac, it will be replaced with font Helvetica Neue")
-                       .arg(family),
-                   {QStringLiteral("OK")});
-    }
+    // The families the page names that are not installed stay in
+    // notSupportedFontSet: the window tells them.
     return result;
 }

@@ -19,9 +19,6 @@
 #include "platform/Logging.h"
 
 #include <QFont>
-#include <QFontDatabase>
-#include <QSet>
-#include <QMutex>
 #include <QHash>
 
 namespace {
@@ -251,36 +248,6 @@ QString textOfLine(QString t, int number, myTextView &holder)
 
 } // namespace
 
-struct TextRuleValues::InstalledFamilies
-{
-    QMutex mutex;
-    QSet<QString> families;
-};
-
-TextRuleValues::InstalledFamilies TextRuleValues::s_installedFamilies;
-
-bool TextRuleValues::isFontFamilyInstalled(const QString &family)
-{
-    if (family == kTextFallbackFamily)
-        return true;
-    if (isUnsetFamily(family))
-        return false;
-    // Asking the font database costs a fontconfig substitution each time;
-    // a page names a few families over and over. Only "installed" answers
-    // are kept: a font activated later is still found.
-    InstalledFamilies &installed = s_installedFamilies;
-    {
-        QMutexLocker lock(&installed.mutex);
-        if (installed.families.contains(family))
-            return true;
-    }
-    if (!QFontDatabase::hasFamily(family) && QFont::substitutes(family).isEmpty())
-        return false;
-    QMutexLocker lock(&installed.mutex);
-    installed.families.insert(family);
-    return true;
-}
-
 TextRuleValues::Box TextRuleValues::box(bool usingBootStrap) const
 {
     Box b;
@@ -338,7 +305,7 @@ myTextViewPtr StoredTextReader::generateATextView(const QString &ruleLine, const
     // 2: font.
     const int fontSize = std::clamp(r.integer(QStringLiteral("font-size"), 0), 0, TextRuleValues::kMaxFontSize);
     QString family = FontFallback::familyOfStack(rv(r.text(QStringLiteral("font-family"), kTextFallbackFamily)));
-    if (!TextRuleValues::isFontFamilyInstalled(family)) {
+    if (!m_fonts.isInstalled(family)) {
         // An unset family (written "(null)") just takes the fallback.
         if (!TextRuleValues::isUnsetFamily(family))
             noteFontNotSupported(family);

@@ -2,6 +2,7 @@
 // Text rules and body texts of a stored page, read into the holders of the
 // page's last read (textViewArray, imageViewArray).
 #include "model/SKTDocument.h"
+#include "pagefile/InstalledFontFamilies.h"
 
 #include <QList>
 #include <QString>
@@ -10,7 +11,10 @@
 class StoredTextReader
 {
 public:
-    explicit StoredTextReader(SKTDocument &document) : m_document(document) {}
+    // `fonts` answers which families are installed over a whole read.
+    StoredTextReader(SKTDocument &document, const InstalledFontFamilies &fonts) : m_document(document), m_fonts(fonts) {}
+    // One rule or text read on its own: it asks the font database itself.
+    explicit StoredTextReader(SKTDocument &document) : m_document(document), m_fonts(m_ownFonts) {}
 
     // A text holder from one tokenised text rule; null (logged) when the
     // rule lacks "position", "left", "top" or "z-index".
@@ -33,4 +37,6 @@ public:
 
 private:
     SKTDocument &m_document;
+    InstalledFontFamilies m_ownFonts;
+    const InstalledFontFamilies &m_fonts;
 };

@@ -88,10 +88,6 @@ public:
         return int(std::clamp<qint64>(v, -kMaxCoordinate, kMaxCoordinate));
     }
 
-    // The family of a text rule in use: the rule's when installed, else the
-    // fallback "Helvetica Neue" (which counts as installed: the page keeps
-    // naming it and the system substitutes a sans-serif face).
-    static bool isFontFamilyInstalled(const QString &family);
     // No family at all: empty, or the text an unset family is written as.
     static bool isUnsetFamily(const QString &family)
     {
@@ -121,8 +117,4 @@ private:
 
     static constexpr int kMaxInt = 2000000000;
     ObjectRuleTokens::TokenIndex m_tokens;
-    // The families found installed, behind a mutex: written by
-    // isFontFamilyInstalled, on any thread.
-    struct InstalledFamilies;
-    static InstalledFamilies s_installedFamilies;
 };

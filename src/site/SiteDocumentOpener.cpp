@@ -10,7 +10,9 @@
 #include "pagefile/StoredPageReader.h"
 #include "model/SKTGraphic.h"
 #include "model/PageTextFile.h"
+#include "platform/Alert.h"
 #include "platform/Logging.h"
+#include "platform/StringTables.h"
 #include "platform/UndoManager.h"
 #include "platform/ZipArchive.h"
 
@@ -53,13 +55,19 @@ bool SiteDocumentOpener::saveCurrent(bool loopThroughFlag)
     const QString path = doc.fileURL();
     const auto before = stamp(path);
     doc.setLoopThroughFlag(loopThroughFlag);
-    const bool ok = doc.part<PageFileSave>().askPageToSaveItself();
+    QString why;
+    const PageFileSave::SaveOutcome outcome = doc.part<PageFileSave>().saveDocument(&why);
+    const bool ok = outcome == PageFileSave::SaveOutcome::Saved;
     doc.setLoopThroughFlag(false);
     const QString name = QFileInfo(path).fileName();
     if (!ok)
         m_failed.append(name);
     else if ((stamp(path) != before || ZipArchive::DeferredCommits::isPending(path)) && !m_written.contains(name))
         m_written.append(name);
+    // A run on a worker holds the alert for its caller to show.
+    if (outcome == PageFileSave::SaveOutcome::NotWritten || outcome == PageFileSave::SaveOutcome::PicturesLookEmpty)
+        Alert::run(StringTables::localized(QStringLiteral("The page could not be saved")),
+                   why.isEmpty() ? StringTables::localized(QStringLiteral("The page document could not be written.")) : why);
     return ok;
 }
 

@@ -72,12 +72,15 @@ QString SiteFiles::makeScratchFolder(const QString &parent, const QString &prefi
     return QFile::decodeName(pattern);
 }
 
-QString SiteFiles::unpackIntoFreshFolder(const QString &packagePath, const QString &parent)
+QString SiteFiles::unpackIntoFreshFolder(const QString &packagePath, const QString &parent, QString *error)
 {
     const QString folder = makeScratchFolder(parent);
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No folder can be made in %1.").arg(parent);
         return QString();
-    if (!PagePackage::unzipDocument(packagePath, folder)) {
+    }
+    if (PagePackage::unzipDocumentCount(packagePath, folder, error) < 0) {
         PagePackage::removePath(folder);
         return QString();
     }

@@ -22,8 +22,9 @@ public:
     // A new empty folder with a unique name inside `parent`; empty on failure.
     static QString makeScratchFolder(const QString &parent, const QString &prefix = QStringLiteral(".unpack-"));
     // Unpacks a package into a new folder inside `parent`; answers that
-    // folder, or empty (nothing left behind) when the package is refused.
-    static QString unpackIntoFreshFolder(const QString &packagePath, const QString &parent);
+    // folder, or empty (nothing left behind) when the package is refused;
+    // `error` then says why.
+    static QString unpackIntoFreshFolder(const QString &packagePath, const QString &parent, QString *error = nullptr);
     // The first of B, B4, B5, ... for which none of B.type, B.png, B@2x.png
     // and the folder B exists in `folder`.
     static QString freePageStem(const QString &folder, const QString &base, const QString &type);

@@ -320,8 +320,12 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
             qCWarning(lcSite) << fileName << "is not unpacked:" << holder << "has its base name";
         else
             thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath);
-    } else
-        thumbnail = migratePage(package, &workName);
+    } else {
+        QString unpackError;
+        thumbnail = migratePage(package, &workName, &unpackError);
+        // A damaged page is told in the listing's words when it is opened.
+        m_workPageNames.noteUnpackError(openWebsiteFolderTempPath, fileName, thumbnail.isEmpty() ? unpackError : QString());
+    }
     m_workPageNames.note(openWebsiteFolderTempPath, fileName, workName);
     if (!thumbnail.isEmpty() && !QFileInfo(thumbnail).isFile())
         thumbnail.clear();
@@ -391,7 +395,7 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
     return tile;
 }
 
-QString SiteSession::migratePage(const QString &packagePath, QString *workName)
+QString SiteSession::migratePage(const QString &packagePath, QString *workName, QString *unpackError)
 {
     const QString W = openWebsiteFolderTempPath;
     const QString base = QFileInfo(packagePath).completeBaseName();
@@ -399,7 +403,7 @@ QString SiteSession::migratePage(const QString &packagePath, QString *workName)
     if (W.isEmpty() || type.isEmpty())
         return QString();
     // A fresh folder, so that no page of the same name loses its files.
-    const QString unpacked = SiteFiles::unpackIntoFreshFolder(packagePath, W);
+    const QString unpacked = SiteFiles::unpackIntoFreshFolder(packagePath, W, unpackError);
     if (unpacked.isEmpty())
         return QString();
     waitForNamingTurn();

@@ -131,7 +131,8 @@ public:
     // Classic unpacking of one package into the SiteWorkFolder; answers the
     // thumbnail path, or the empty string.
     // `workName`, when given, gets the page's base name in the working copy.
-    QString migratePage(const QString &packagePath, QString *workName = nullptr);
+    // `unpackError`, when given, gets why the package could not be unpacked.
+    QString migratePage(const QString &packagePath, QString *workName = nullptr, QString *unpackError = nullptr);
     bool existInSiteIconArray(const QString &name) const;
     const PageTileInfo *tileNamed(const QString &pageName) const;
     int indexOfTile(const QString &pageName) const;

@@ -7,6 +7,16 @@ class SKTDocument;
 
 namespace PageFileAnswers {
 
+// Saves the page to its file, or asks the save panel where; a failed save
+// is told, and picture files that came out empty are asked about. True
+// when saved.
+bool savePage(SKTDocument &document);
+// The same to `path`; `error` gets why it was not saved.
+bool savePageTo(SKTDocument &document, const QString &path, QString *error = nullptr);
+// Tells each font family the page's read found not installed, once: the
+// families are told and forgotten.
+void tellFontsNotSupported(SKTDocument &document);
+
 // Renames the page document; a refused name is told in an alert. True when renamed.
 bool renamePageFile(SKTDocument &document, const QString &newName);
 // Writes the page's picture originals again and says when it is done.

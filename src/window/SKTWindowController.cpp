@@ -19,7 +19,6 @@
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "edition/PrintGeometry.h"
-#include "pagefile/PageClosePrompt.h"
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PagePackage.h"
 #include "platform/FilePanel.h"
@@ -40,6 +39,7 @@
 #include "widgets/WindowPlacement.h"
 #include "window/EditionChrome.h"
 #include "model/FormPage.h"
+#include "window/PageFileAnswers.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -625,6 +625,7 @@ PageReadOptions SKTWindowController::pageReadOptions() const
 
 void SKTWindowController::pageWasRead()
 {
+    PageFileAnswers::tellFontsNotSupported(*m_document);
     // The print canvas turns as the page was saved.
     PrintGeometry::shared().printCanvasRotation = m_document->canvasRotationDegrees();
     // The read replaces the page's graphics wholesale: bind them afresh.
@@ -863,7 +864,7 @@ void SKTWindowController::windowDidResignMain()
             return;
     // The save tells the user when it fails; the page then stays changed.
     m_savingOnResign = true;
-    m_document->part<PageFileSave>().saveThisPage(m_document->fileURL(), false);
+    PageFileAnswers::savePageTo(*m_document, m_document->fileURL());
     m_savingOnResign = false;
 }
 
@@ -874,7 +875,7 @@ void SKTWindowController::closeEvent(QCloseEvent *event)
     if (!m_detached && lastWindow && !m_changesAnswered) {
         // The question sits over this window, whichever is active.
         const AlertWindow::Over over(this);
-        if (!PageClosePrompt::canCloseDocument(*m_document)) {
+        if (!m_closePrompt.canCloseDocument(*m_document)) {
             event->ignore();
             return;
         }

@@ -13,6 +13,7 @@
 #include "site/PageTileInfo.h"
 #include "window/MenuKeys.h"
 #include "window/MenuValidation.h"
+#include "window/PageClosePrompt.h"
 #include "window/SideBarEntries.h"
 #include "widgets/SegmentedControl.h"
 
@@ -105,6 +106,8 @@ public:
     // The user has answered about this page's changes for a quit: its
     // window closes without asking again.
     void setChangesAnswered(bool answered) { m_changesAnswered = answered; }
+    // Asks about the page's changes before the window closes.
+    PageClosePrompt &closePrompt() { return m_closePrompt; }
 
     SKTDocument *document() const { return m_document.get(); }
     SKTSelection *selection() const { return m_selection; }
@@ -686,6 +689,7 @@ private:
     bool m_firstPageFitted = false;
     bool m_savingOnResign = false;
     bool m_changesAnswered = false;
+    PageClosePrompt m_closePrompt;
     std::vector<std::pair<QAction *, std::function<bool()>>> m_validations;
     QMenu *m_contextMenu = nullptr;
     QMenu *m_pageListingMenu = nullptr;

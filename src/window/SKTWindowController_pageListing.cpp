@@ -16,6 +16,7 @@
 #include "platform/Logging.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
+#include "window/PageFileAnswers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -667,7 +668,7 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
         m_document->setLoopThroughFlag(site.loopThroughFlag);
         if (EditionSettings::shared().responsiveMode)
             m_document->part<PageFileSave>().generatePublishVersion();
-        m_document->part<PageFileSave>().askPageToSaveItself();
+        PageFileAnswers::savePage(*m_document);
         // The flag is for this save only: the user's own saves write every image.
         m_document->setLoopThroughFlag(false);
     }
@@ -735,6 +736,9 @@ ZibNSButton *SKTWindowController::grabZibButtonWithPageName(const QString &name)
 void SKTWindowController::updateCurrentButtonColor()
 {
     resetAllButtons();
+    // No page shown (the one chosen could not be read): no tile is marked.
+    if (m_document->fileURL().isEmpty())
+        return;
     if (ZibNSButton *tile = findCurrentlySelectedZibButton(QFileInfo(m_document->fileURL()).fileName())) {
         tile->setBorderFlag(true);
         tile->update();
@@ -809,7 +813,7 @@ void SKTWindowController::movePage(const QStringList &names, const QString &targ
     if (names.isEmpty() || names.last() == target)
         return;
     if (!m_document->loadedFileURL().isEmpty())
-        m_document->part<PageFileSave>().askPageToSaveItself();
+        PageFileAnswers::savePage(*m_document);
     SiteSession &site = state.session;
     int to = -1;
     for (int i = 0; i < site.siteIconArray.size(); ++i)

@@ -123,7 +123,8 @@ void SKTWindowController::installPagePreferenceCommands()
         // The page's use of the base template, turned over in one step.
         addMenuItems(website, {
             {localized("Use Base Template"), {}, [this] {
-                 PageRename::switchBaseTemplate(*m_document, pageReadOptions());
+                 PageRename::switchBaseTemplate(*m_document, pageReadOptions(),
+                                                [](SKTDocument &d, const QString &path) { return PageFileAnswers::savePageTo(d, path); });
                  pageWasRead();
              },
              [this] {
@@ -365,7 +366,7 @@ void SKTWindowController::savePagePreferences()
     const bool baseChanged = !c->baseTemplateSwitch->isHidden() && base != d.useBaseTemplateFlag();
     if (baseChanged)
         d.setUseBaseTemplateFlag(base);
-    const bool saved = d.fileURL().isEmpty() ? d.part<PageFileSave>().askPageToSaveItself() : d.part<PageFileSave>().saveThisPage(d.fileURL(), false);
+    const bool saved = d.fileURL().isEmpty() ? PageFileAnswers::savePage(d) : PageFileAnswers::savePageTo(d, d.fileURL());
     c->hide();
     if (baseChanged && saved) {
         // The base template's parts are merged in or taken out by the reread.
@@ -488,7 +489,7 @@ void SKTWindowController::savePagePreferences_Responsive()
     d.updateWindowTitle();
     d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
     if (!d.fileURL().isEmpty())
-        d.part<PageFileSave>().saveThisPage(d.fileURL(), false);
+        PageFileAnswers::savePageTo(d, d.fileURL());
     c->hide();
     updateCurrentlySelectedZibButton();
     if (renamed)
@@ -597,7 +598,7 @@ void SKTWindowController::showWebsitePreferences()
         return;
     // The tiles match the SiteFolder: the page is saved and the site listed again.
     if (!m_document->loadedFileURL().isEmpty())
-        m_document->part<PageFileSave>().askPageToSaveItself();
+        PageFileAnswers::savePage(*m_document);
     refreshWebsite();
     if (!m_websiteSettings) {
         m_websiteSettings = new WebsiteSettingsWindowController(this);
@@ -768,7 +769,7 @@ void SKTWindowController::saveWebsitePreferences()
         if (name == renamedBaseTemplate)
             m_document->resetTemplateName(QFileInfo(name).completeBaseName());
         m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);
-        m_document->part<PageFileSave>().askPageToSaveItself();
+        PageFileAnswers::savePage(*m_document);
         updateCurrentlySelectedZibButton();
     }
     if (!changedPages.isEmpty())

@@ -23,6 +23,7 @@
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
 #include "platform/Workspace.h"
+#include "window/PageFileAnswers.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -196,7 +197,7 @@ static void presetDialog(SKTWindowController &window, AddNewPageViewController &
 static void showAddDialog(SKTWindowController &window, AddKind kind, bool savesFirst)
 {
     if (savesFirst && window.document() && !window.document()->loadedFileURL().isEmpty())
-        window.document()->part<PageFileSave>().askPageToSaveItself();
+        PageFileAnswers::savePage(*window.document());
     AddNewPageViewController *d = window.addNewPageViewController();
     presetDialog(window, *d, kind);
     d->open();
@@ -529,7 +530,7 @@ static void addSharedPage(SKTWindowController &window, const QString &templateNa
         return;
     }
     if (window.document() && !window.document()->loadedFileURL().isEmpty())
-        window.document()->part<PageFileSave>().askPageToSaveItself();
+        PageFileAnswers::savePage(*window.document());
     SiteError error;
     const QString added = window.siteSession().addWebsiteHeaderPage(templateName, &error);
     if (added.isEmpty()) {

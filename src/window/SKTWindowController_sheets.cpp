@@ -32,6 +32,7 @@
 #include "widgets/SegmentedControl.h"
 #include "window/media/VideoBackgroundWindowController.h"
 #include "window/listing/ZibNSButton.h"
+#include "window/PageFileAnswers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -273,7 +274,7 @@ void SKTWindowController::saveAdjustPageNumberWindowControllerSheet()
     if (title == m_document->pageOfficialName())
         return;
     m_document->setPageOfficialName(title);
-    m_document->part<PageFileSave>().askPageToSaveItself();
+    PageFileAnswers::savePage(*m_document);
     // The page's tile shows the new title.
     const QString package = QFileInfo(m_document->fileURL()).fileName();
     for (ZibNSButton *tile : pageTiles())

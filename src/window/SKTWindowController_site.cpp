@@ -22,6 +22,7 @@
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
 #include "site/SiteDocumentOpener.h"
+#include "window/PageFileAnswers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -59,7 +60,7 @@ bool WindowPageOpener::askPageToSaveItself(bool loopThroughFlag)
     if (doc.loadedFileURL().isEmpty())
         return true;
     doc.setLoopThroughFlag(loopThroughFlag);
-    const bool ok = doc.part<PageFileSave>().askPageToSaveItself();
+    const bool ok = PageFileAnswers::savePage(doc);
     doc.setLoopThroughFlag(false);
     return ok;
 }
@@ -242,7 +243,7 @@ void SKTWindowController::refreshWebsite(bool shownFirst)
 void SKTWindowController::totalRefreshWebsite()
 {
     if (!m_document->loadedFileURL().isEmpty())
-        m_document->part<PageFileSave>().askPageToSaveItself();
+        PageFileAnswers::savePage(*m_document);
     refreshWebsite();
     loopThroughPages(0);
     refreshPageListingDisplay();
@@ -251,7 +252,7 @@ void SKTWindowController::totalRefreshWebsite()
 void SKTWindowController::forceRefreshWebsite()
 {
     if (!m_document->loadedFileURL().isEmpty())
-        m_document->part<PageFileSave>().askPageToSaveItself();
+        PageFileAnswers::savePage(*m_document);
     refreshWebsite();
     loopThroughPages(1);
     refreshPageListingDisplay();

@@ -36,6 +36,7 @@
 #include "window/print/LabelTemplateSelectionWindowController.h"
 #include "widgets/SegmentedControl.h"
 #include "window/listing/ZibNSButton.h"
+#include "window/PageFileAnswers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -397,7 +398,7 @@ void SKTWindowController::templatePopupUpdated(QComboBox *popup)
         m_templateLabelTitle = description;
     });
     m_document->updateChangeCount(SKTDocument::ChangeType::Done);
-    m_document->part<PageFileSave>().askPageToSaveItself();
+    PageFileAnswers::savePage(*m_document);
     askRefreshAfterChange(int(member->after), stored, row);
     refreshPageListingDisplay();
 }
@@ -470,7 +471,7 @@ void SKTWindowController::labelTemplateSelectionUpdated()
         if (chooser)
             chooser->hideThisWindow();
         m_document->updateChangeCount(SKTDocument::ChangeType::Done);
-        m_document->part<PageFileSave>().askPageToSaveItself();
+        PageFileAnswers::savePage(*m_document);
         // The pop-ups show the new template.
         const QString title = TemplateSelection::title(stored);
         for (QComboBox *popup : m_templatePopups)
@@ -506,7 +507,7 @@ QStringList SKTWindowController::giveEveryPageTemplate(const LabelTemplateHelper
             const QSizeF before = m_graphicView->canvasSize();
             setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
             keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
-            const bool saved = m_document->part<PageFileSave>().askPageToSaveItself();
+            const bool saved = PageFileAnswers::savePage(*m_document);
             m_document->setLoopThroughFlag(false);
             if (!saved)
                 failed << tile.pageName;

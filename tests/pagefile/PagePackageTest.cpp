@@ -7,6 +7,10 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace pagefiletest;
 
 namespace {
@@ -250,8 +254,37 @@ TEST_F(PagePackageTest, UnzipPathsAreStampedAndUnique)
     const QString stamp = QFileInfo(a).fileName();
     EXPECT_EQ(stamp.size(), 12);
     EXPECT_TRUE(stamp.toLongLong() > 0);
-    QDir().mkpath(a);
+    EXPECT_TRUE(QFileInfo(a).isDir());
     const QString b = PagePackage::generateUnzipPath();
     EXPECT_NE(a, b);
-    EXPECT_FALSE(QFileInfo::exists(b));
+    EXPECT_TRUE(QFileInfo(b).isDir());
+    EXPECT_TRUE(QDir(b).isEmpty());
+}
+
+// Two windows, or the pool, unpacking in the same second: each folder is
+// claimed by one unpack, and what each wrote there is still there.
+TEST_F(PagePackageTest, UnpacksInTheSameSecondGetAFolderEach)
+{
+    constexpr int kUnpacks = 8;
+    QStringList paths(kUnpacks);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kUnpacks; ++i) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < kUnpacks)
+                std::this_thread::yield();
+            paths[i] = PagePackage::generateUnzipPath();
+            if (!paths[i].isEmpty())
+                put(paths[i] + "/Home.html", "<html>" + QByteArray::number(i) + "</html>");
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(QSet<QString>(paths.cbegin(), paths.cend()).size(), kUnpacks) << paths.join(' ').toStdString();
+    for (int i = 0; i < kUnpacks; ++i) {
+        ASSERT_FALSE(paths[i].isEmpty());
+        EXPECT_EQ(QDir(paths[i]).entryList(QDir::Files), QStringList({"Home.html"})) << i;
+        EXPECT_EQ(testsupport::readFile(paths[i] + "/Home.html"), "<html>" + QByteArray::number(i) + "</html>") << i;
+    }
 }

@@ -577,8 +577,8 @@ TEST_F(PageSaveTest, RefusedSavesChangeNothing)
     EXPECT_TRUE(doc.hasUnsavedChanges());
     EXPECT_GT(doc.documentChangedCounter(), 0);
     EXPECT_EQ(testsupport::readFile(package), before);
-    ASSERT_EQ(Alert::recorded().size(), 2);
-    EXPECT_EQ(Alert::recorded().at(0).title, QStringLiteral("The page could not be saved"));
+    // The save answers why; the window tells the user.
+    EXPECT_TRUE(Alert::recorded().isEmpty());
 
     // Read-only editions write nothing and clear the change count.
     doc.setPageName(QStringLiteral("Home"));
@@ -664,8 +664,7 @@ TEST_F(PageSaveTest, ReadOnlyFolderKeepsThePreviousDocument)
     EXPECT_EQ(doc.fileURL(), package);
     EXPECT_TRUE(doc.hasUnsavedChanges());
     EXPECT_GT(doc.documentChangedCounter(), 0);
-    ASSERT_EQ(Alert::recorded().size(), 2);
-    EXPECT_EQ(Alert::recorded().at(0).title, QStringLiteral("The page could not be saved"));
+    EXPECT_TRUE(Alert::recorded().isEmpty());
     EXPECT_EQ(testsupport::readFile(package), before);
     EXPECT_EQ(filesIn(folder), QStringList({"Home.varudid"}));
     const auto test = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-tq"), package});
@@ -706,7 +705,7 @@ TEST_F(PageSaveTest, FullDiskKeepsThePreviousDocument)
     EXPECT_GT(doc.documentChangedCounter(), 0);
     EXPECT_EQ(testsupport::readFile(package), before);
     EXPECT_EQ(filesIn(folder), QStringList({"Home.varudid"})); // no temporary file left behind
-    ASSERT_EQ(Alert::recorded().size(), 1);
+    EXPECT_TRUE(Alert::recorded().isEmpty());
 }
 
 // --- Published copies ---

@@ -935,13 +935,12 @@ TEST(PresentObjects, UnknownFontIsReportedOnce)
     const HolderViewList r = readPresented(doc, page(rule.arg(0) + rule.arg(1),
                                             QStringLiteral("<div class=text0>a</div>\n<div class=text1>b</div>")));
     EXPECT_EQ(holdersOf<myTextViewPtr>(r).size(), 2);
+    // Kept for the window to tell, not told by the read.
     EXPECT_EQ(doc.notSupportedFontSet(), SKTFontNameSet{QStringLiteral("NoSuchFamilyZib")});
-    const QList<Alert::Record> alerts = Alert::recorded();
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0].title, QStringLiteral("Font Not Supported"));
-    EXPECT_EQ(alerts[0].text, QStringLiteral("Font NoSuchFamilyZib is not installed on this Mac, it will be replaced "
-                                             "with font Helvetica Neue"));
-    EXPECT_EQ(alerts[0].buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+    // The next read starts afresh.
+    readPresented(doc, page(QString(), QString()));
+    EXPECT_TRUE(doc.notSupportedFontSet().isEmpty());
 }
 
 TEST(PresentObjects, FormattedSnippetAndFormFieldRulesGoToTheTextParsers)

@@ -200,14 +200,9 @@ TEST(ReaderPages, TextRulesSizesBordersLinksAndFonts)
     EXPECT_FALSE(textStartingWith(g, QStringLiteral("Shared footer")));
     EXPECT_EQ(g.size(), 5);
 
-    // One alert for the missing family, though two rules use it.
-    int fontAlerts = 0;
-    for (const Alert::Record &r : f.read.alerts)
-        if (r.text.contains(QLatin1String("NoSuchFontZib"))) {
-            ++fontAlerts;
-            EXPECT_EQ(r.title, QStringLiteral("Font Not Supported"));
-        }
-    EXPECT_EQ(fontAlerts, 1);
+    // The missing family once, though two rules use it; the window tells it.
+    EXPECT_EQ(f.doc.notSupportedFontSet(), SKTFontNameSet{QStringLiteral("NoSuchFontZib")});
+    EXPECT_TRUE(f.read.alerts.isEmpty());
 
     // Page settings of this page.
     EXPECT_EQ(f.doc.customHeaderCode(),

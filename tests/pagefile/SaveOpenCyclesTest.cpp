@@ -2,6 +2,7 @@
 // slides and galleries and meta values with line breaks come back as they
 // were; and a save whose pictures are not on disk keeps the page changed.
 #include "PageFileTestUtil.h"
+#include "TextBoxes.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGalleryGrid.h"
@@ -190,33 +191,25 @@ TEST_F(SaveOpenCyclesTest, EmptyPictureFilesKeepThePageChanged)
     doc.setTempSavePathLocal(work);
     doc.setPageName(QStringLiteral("Home"));
     doc.setPageFileExtension(QStringLiteral("html"));
-    auto t = std::make_shared<SKTText>();
-    t->setTextType(QStringLiteral("Text"));
-    t->setTextString(QStringLiteral("Welcome"));
-    t->setBounds(QRectF(10, 10, 200, 30));
-    doc.insertGraphic(t, 0);
+    doc.insertGraphic(testsupport::plainTextBox(QStringLiteral("Welcome"), QRectF(10, 10, 200, 30)), 0);
     // Every picture file of the page folder came out empty.
     ASSERT_TRUE(put(work + QStringLiteral("/Home/photo.PNG"), QByteArray()));
     const QString package = docs + QStringLiteral("/Home.varudid");
 
-    // "Try again": the save fails and the page stays changed.
-    Alert::queueResponse(Alert::FirstButton);
+    // The save stops, says so, and the page stays changed; the window asks.
     QString error;
-    EXPECT_FALSE(doc.part<PageFileSave>().saveThisPage(package, false, &error));
+    EXPECT_EQ(doc.part<PageFileSave>().save(package, false, &error), PageFileSave::SaveOutcome::PicturesLookEmpty);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_GT(doc.documentChangedCounter(), 0);
     EXPECT_FALSE(QFileInfo::exists(package));
-    ASSERT_GE(Alert::recorded().size(), 1);
-    EXPECT_EQ(Alert::recorded().at(0).title, QStringLiteral("Could not save image"));
+    EXPECT_TRUE(doc.fileURL().isEmpty());
+    EXPECT_TRUE(Alert::recorded().isEmpty());
 
-    // "Ignore": the save goes through and the question is not asked again.
-    Alert::clearRecorded();
-    Alert::queueResponse(Alert::SecondButton);
-    EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error)) << error.toStdString();
+    // Told to ignore it, the save goes through, then and later.
+    doc.setIgnoreImageSaveErrorFlag(true);
+    EXPECT_EQ(doc.part<PageFileSave>().save(package, false, &error), PageFileSave::SaveOutcome::Saved) << error.toStdString();
     EXPECT_TRUE(QFileInfo(package).isFile());
     EXPECT_EQ(doc.documentChangedCounter(), 0);
-    EXPECT_EQ(Alert::recorded().size(), 1);
-    Alert::clearRecorded();
     doc.setDocumentChangedCounter(1);
     EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error));
     EXPECT_TRUE(Alert::recorded().isEmpty());

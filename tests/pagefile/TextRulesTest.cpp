@@ -12,6 +12,7 @@
 #include "model/myTextView.h"
 #include "model/ObjectRuleTokens.h"
 #include "pagefile/FormFieldReader.h"
+#include "pagefile/InstalledFontFamilies.h"
 #include "pagefile/PageSettingsReader.h"
 #include "pagefile/StoredTextReader.h"
 #include "platform/SecretStore.h"
@@ -865,4 +866,20 @@ TEST(FormPassword, APageNeverReplacesAStoredSecret)
     EXPECT_EQ(SecretStore::standard().secret(account).value_or(QString()), QStringLiteral("users-own"));
     EXPECT_EQ(doc.formEmailPassword(), QStringLiteral("users-own"));
     SecretStore::standard().removeSecret(account);
+}
+
+// Which families a read finds installed: the fallback always, an unset one
+// never, an installed one once asked and again from what the read kept.
+TEST(TextRules, InstalledFamiliesAreAnsweredPerRead)
+{
+    const InstalledFontFamilies fonts;
+    EXPECT_TRUE(fonts.isInstalled(QStringLiteral("Helvetica Neue")));
+    EXPECT_FALSE(fonts.isInstalled(QString()));
+    EXPECT_FALSE(fonts.isInstalled(QStringLiteral("(null)")));
+    EXPECT_FALSE(fonts.isInstalled(QStringLiteral("NoSuchFamilyZib")));
+    const QStringList installed = QFontDatabase::families();
+    ASSERT_FALSE(installed.isEmpty());
+    EXPECT_TRUE(fonts.isInstalled(installed.first()));
+    EXPECT_TRUE(fonts.isInstalled(installed.first()));
+    EXPECT_FALSE(fonts.isInstalled(QStringLiteral("NoSuchFamilyZib")));
 }

@@ -1,10 +1,13 @@
 // The site description and icon, classic regeneration and the base template.
 #include "SiteTestUtil.h"
+#include "TextBoxes.h"
 
 #include "model/SKTGraphic.h"
 #include "platform/UndoManager.h"
 #include "platform/ZipArchive.h"
 #include "site/SiteDocumentOpener.h"
+
+#include <thread>
 
 using namespace sitetest;
 
@@ -244,4 +247,35 @@ TEST_F(SiteTest, PagesUsingTheBaseTemplateShowItsObjectsBeneathTheirOwn)
     // The base template page itself is read without them.
     ASSERT_TRUE(opener.launchSelected(*session.tileNamed("basetemplate.varudid"), false));
     EXPECT_EQ(opener.document().graphics().size(), 1);
+}
+
+// A page the site's own opener cannot save is told as the window tells it,
+// held for the calling thread on a worker, and counted as failed.
+TEST_F(SiteTest, APageTheOpenerCannotSaveIsToldAndCountedAsFailed)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    savedPackage("alpha", "Alpha");
+    session.refreshWebsite();
+    QList<Alert::Record> held;
+    QStringList failed;
+    std::thread worker([&] {
+        Alert::Held alerts;
+        {
+            SiteDocumentOpener opener(session);
+            ASSERT_TRUE(opener.launchSelected(*session.tileNamed("alpha.varudid"), false));
+            // An edit, and a name no save can write the page under.
+            opener.document().insertGraphic(testsupport::plainTextBox(QStringLiteral("Edited"), QRectF(10, 10, 200, 30)), 0);
+            opener.document().setPageName(QStringLiteral("../escape"));
+            opener.document().updateChangeCount(SKTDocument::ChangeType::Done);
+            EXPECT_FALSE(opener.askPageToSaveItself(true));
+            failed = opener.failedPages();
+        }
+        held = alerts.records();
+    });
+    worker.join();
+    EXPECT_EQ(failed, QStringList({"alpha.varudid"}));
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(held.first().title, QStringLiteral("The page could not be saved"));
+    EXPECT_EQ(held.first().text, QStringLiteral("The page name \"../escape\" cannot be a file name."));
+    EXPECT_TRUE(Alert::recorded().isEmpty());
 }

@@ -25,6 +25,21 @@ protected:
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     }
 
+    // A package damaged on disk: its bytes are no zip archive any more.
+    void damagedPackage(const QString &name)
+    {
+        sitetest::put(site + u'/' + name + QStringLiteral(".varudid"), QByteArray("PK\x03\x04 not a whole archive", 28));
+    }
+
+    QStringList borderedTiles() const
+    {
+        QStringList out;
+        for (ZibNSButton *t : window->pageTiles())
+            if (t->borderFlag())
+                out << t->pageName();
+        return out;
+    }
+
     QStringList texts() const
     {
         QStringList out;
@@ -77,6 +92,49 @@ TEST_F(UnreadableListedPageTest, AShownPageThatCannotBeReadAgainIsToldAndAnother
     EXPECT_EQ(openPage(), QStringLiteral("alpha.varudid"));
     EXPECT_EQ(texts(), QStringList({"Hello alpha"}));
 }
+
+// A page damaged on disk while the window shows it: the refreshed listing
+// cannot unpack it, and the user is told that, not that the page has left
+// the site; the damaged tile is not marked as the page shown.
+struct DamagedPageCase {
+    const char *name;
+    bool anotherPage; // the site holds another page to show instead
+};
+
+void PrintTo(const DamagedPageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DamagedListedPageTest : public UnreadableListedPageTest, public ::testing::WithParamInterface<DamagedPageCase>
+{
+};
+
+TEST_P(DamagedListedPageTest, TheUnpackErrorIsToldAndTheTileIsNotShown)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("unzip");
+    const DamagedPageCase c = GetParam();
+    savedPackage("beta", "Beta");
+    if (c.anotherPage)
+        savedPackage("gamma", "Gamma");
+    openWindow();
+    ASSERT_TRUE(window->launchSelected(tile("beta.varudid")));
+    ASSERT_EQ(openPage(), QStringLiteral("beta.varudid"));
+    damagedPackage("beta");
+    Alert::clearRecorded();
+    window->refreshWebsite(true);
+    ASSERT_EQ(alertTitles(), QStringList({"The page could not be opened"}));
+    const QString text = Alert::recorded().first().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The page document \"beta.varudid\" cannot be opened: "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("not in the open website"))) << text.toStdString();
+    EXPECT_EQ(openPage(), c.anotherPage ? QStringLiteral("gamma.varudid") : QString());
+    EXPECT_EQ(borderedTiles(), c.anotherPage ? QStringList({"gamma.varudid"}) : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DamagedListedPageTest,
+                         ::testing::Values(DamagedPageCase{"AnotherPageIsShown", true}, DamagedPageCase{"NoPageIsLeft", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "window/SKTWindowController.h"
 #include "window/SKTWindowController_runState.h"
 #include "window/dialogs/ProgressWindow.h"
+#include "window/PageFileAnswers.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -139,7 +140,7 @@ bool PhotoCollectionBuilder::openDayPage(const ZibFileHelper &file)
         return true;
     }
     if (!doc->fileURL().isEmpty())
-        doc->part<PageFileSave>().askPageToSaveItself();
+        PageFileAnswers::savePage(*doc);
     const bool existed = QFileInfo::exists(path);
     if (!existed) {
         SiteError error;
@@ -239,7 +240,7 @@ void PhotoCollectionBuilder::restoreDrawGraphicFlag(bool completed)
 {
     SKTWindowController *window = m_window;
     if (SKTDocument *doc = window->document(); doc && !doc->fileURL().isEmpty())
-        doc->part<PageFileSave>().askPageToSaveItself();
+        PageFileAnswers::savePage(*doc);
     DataCentre::dismissProgressIndicator();
     windowrun::restoreDrawGraphicFlag(*window);
     window->refreshWebsite();
@@ -285,5 +286,5 @@ void PhotoCollectionBuilder::generateIndexSheet()
         if (tile.pageTitle.trimmed().isEmpty() && tile.pagePublishFileName.startsWith(indexBase))
             tile.pageTitle = QStringLiteral("Summary");
     m_window->inserter()->addTableOfSitemap(false, tiles);
-    doc->part<PageFileSave>().askPageToSaveItself();
+    PageFileAnswers::savePage(*doc);
 }

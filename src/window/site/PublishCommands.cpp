@@ -35,6 +35,7 @@
 #include "publish/TransferSettings.h"
 #include "site/SiteSession.h"
 #include "window/DocumentWindows.h"
+#include "window/PageFileAnswers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -154,7 +155,7 @@ bool PublishCommands::confirmUnsaved(bool allowTemplateViewer)
     if (!doc().fileURL().isEmpty() || (allowTemplateViewer && EditionSettings::shared().templateViewerMode))
         return true;
     if (Alert::run(kNotSaved, kNotSavedText, {QStringLiteral("Save"), localized("Cancel")}) == Alert::FirstButton)
-        doc().part<PageFileSave>().saveDocumentWithDelegate();
+        PageFileAnswers::savePage(doc());
     return false;
 }
 
@@ -413,7 +414,7 @@ void PublishCommands::publishAllPages()
     if (responsive)
         PreviewStaging::prepForPresentation(d, true);
     if (!d.loadedFileURL().isEmpty())
-        d.part<PageFileSave>().askPageToSaveItself();
+        PageFileAnswers::savePage(d);
     d.setUploadDocumentsFlag(false);
     d.setUploadAllPagesFlag(true);
     if (!confirmFormsWithoutRecipient(formPagesWithoutRecipient(true)))
@@ -916,7 +917,7 @@ void PublishCommands::showShareWindowController()
                                 {localized("Proceed"), localized("Cancel")})
                      != Alert::FirstButton)
                      return;
-                 doc().part<PageFileSave>().askPageToSaveItself();
+                 PageFileAnswers::savePage(doc());
                  PrintCommands::of(m_window)->generateTruePDFFileFast();
              }},
         });

@@ -1,7 +1,7 @@
 // The close question counts as open only while the user is asked.
 #include "model/SKTDocument.h"
-#include "pagefile/PageClosePrompt.h"
 #include "platform/Alert.h"
+#include "window/PageClosePrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,20 @@ TEST(PageClosePromptTest, TheCloseQuestionIsOpenOnlyWhileTheUserIsAsked)
         SKTDocument page;
         page.updateChangeCount(SKTDocument::ChangeType::Done);
         ASSERT_TRUE(page.isDocumentEdited());
+        PageClosePrompt prompt;
+        PageClosePrompt otherWindow;
         bool openWhileAsked = false;
+        bool otherOpenWhileAsked = true;
         Alert::setResponder([&](const Alert::Record &) {
-            openWhileAsked = PageClosePrompt::isAnyCloseQuestionOpen();
+            openWhileAsked = prompt.isQuestionOpen();
+            otherOpenWhileAsked = otherWindow.isQuestionOpen();
             return answer;
         });
-        EXPECT_FALSE(PageClosePrompt::isAnyCloseQuestionOpen());
-        EXPECT_EQ(PageClosePrompt::canCloseDocument(page), answer == Alert::SecondButton);
+        EXPECT_FALSE(prompt.isQuestionOpen());
+        EXPECT_EQ(prompt.canCloseDocument(page), answer == Alert::SecondButton);
         EXPECT_TRUE(openWhileAsked) << answer;
-        EXPECT_FALSE(PageClosePrompt::isAnyCloseQuestionOpen()) << answer;
+        EXPECT_FALSE(otherOpenWhileAsked) << answer;
+        EXPECT_FALSE(prompt.isQuestionOpen()) << answer;
         Alert::setResponder(Alert::defaultTestResponder());
     }
 }

@@ -1,38 +1,28 @@
-#include "pagefile/PageClosePrompt.h"
+#include "window/PageClosePrompt.h"
 
 #include "model/SKTDocument.h"
-#include "pagefile/PageFileSave.h"
 #include "platform/Alert.h"
 #include "platform/StringTables.h"
-
-int PageClosePrompt::s_questionsOpen = 0;
-
-bool PageClosePrompt::isAnyCloseQuestionOpen()
-{
-    return s_questionsOpen > 0;
-}
+#include "window/PageFileAnswers.h"
 
 bool PageClosePrompt::canCloseDocument(SKTDocument &document)
 {
     if (!document.isDocumentEdited())
         return true;
-    // Counted until the answer is carried out: a "Yes" may still ask where.
-    ++s_questionsOpen;
+    ++m_questionsOpen;
     const struct Answered {
-        ~Answered() { --s_questionsOpen; }
-    } answered;
+        int &count;
+        ~Answered() { --count; }
+    } answered{m_questionsOpen};
     const int answer = Alert::run(StringTables::localized(QStringLiteral("This file has changed")),
                                   StringTables::localized(QStringLiteral("Do you want to save the changes?")),
                                   {StringTables::localized(QStringLiteral("Yes")),
                                    StringTables::localized(QStringLiteral("No")),
                                    StringTables::localized(QStringLiteral("Cancel"))});
     switch (answer) {
-    case Alert::FirstButton: {
+    case Alert::FirstButton:
         // Closes only when the page really was saved.
-        bool saved = false;
-        document.part<PageFileSave>().saveDocumentWithDelegate([&saved](bool ok) { saved = ok; });
-        return saved;
-    }
+        return PageFileAnswers::savePage(document);
     case Alert::SecondButton:
         return true;
     default:
