@@ -233,7 +233,7 @@ ImagePassTexts writeImages(WriterContext &ctx)
         const int slideShowNumber = p.graphic ? p.graphic->slideShowNumber() : ZIB_FIELD(*p.record, slideShowNumber, SKTNone);
         const bool isSlide = p.isRecord() && slideShowNumber != SKTNone;
 
-        // 1, 4: placement and drawing size.
+        // Placement and drawing size.
         const QRectF bounds = PIC_GET(p, bounds, QRectF());
         int left, top, width, height;
         if (isSlide) {
@@ -258,21 +258,21 @@ ImagePassTexts writeImages(WriterContext &ctx)
             }
         }
 
-        // 2: alt text.
+        // Alt text.
         if (PIC_GET(p, altText, QString()).isNull())
             PIC_SET(p, AltText, QString(QLatin1String("")));
         const QString altText = PIC_GET(p, altText, QString(QLatin1String("")));
-        // 3: link.
+        // Link.
         const QString link = WriterText::verifyLink(PIC_GET(p, link, QString()));
 
-        // 5, 6: shadow, position and opacity.
+        // Shadow, position and opacity.
         Shadow shadow;
         if (PIC_GET(p, shadowFlag, 0) == 1)
             shadow = {2, 3.0};
         const QString position = PIC_GET(p, scrollFlag, 0) == 1 ? QStringLiteral("fixed") : QStringLiteral("absolute");
         const float opacity = isSlide ? 1.0f : float(PIC_GET(p, opacity, 1.0));
 
-        // 7: files.
+        // Files.
         ctx.storeImageNow = true;
         const bool selectable = PIC_GET(p, selectable, true);
         if (selectable && !ctx.loopThrough)
@@ -280,7 +280,7 @@ ImagePassTexts writeImages(WriterContext &ctx)
         if (!pictureMask(p).isNull())
             saveMaskImage(p, ctx);
 
-        // 8: z-index and grid places.
+        // Z-index and grid places.
         int rowSpot = SKTNone, columnSpot = SKTNone, galleryNumber = SKTNone, tableNumber = SKTNone;
         int z;
         if (p.isRecord()) {
@@ -294,14 +294,14 @@ ImagePassTexts writeImages(WriterContext &ctx)
             z = ctx.zIndexOf(*p.graphic);
         }
 
-        // 9, 10: template and folder.
+        // Template and folder.
         QString templateName = WriterText::withoutPathExtension(PIC_GET(p, templateName, QString()));
         if (templateName != kBaseTemplateName)
             templateName = ctx.pageName;
         PIC_SET(p, TemplateName, templateName);
         const QString folder = selectable ? ctx.pageName : templateName;
 
-        // 11: unit types.
+        // Unit types.
         QString units[8] = {
             PIC_GET(p, topPaddingType, QString()),    PIC_GET(p, bottomPaddingType, QString()),
             PIC_GET(p, leftPaddingType, QString()),   PIC_GET(p, rightPaddingType, QString()),
@@ -321,7 +321,7 @@ ImagePassTexts writeImages(WriterContext &ctx)
         PIC_SET(p, LeftMarginType, units[6]);
         PIC_SET(p, RightMarginType, units[7]);
 
-        // 12: the ObjectRule.
+        // The ObjectRule.
         const QString name = PIC_GET(p, imageName, QString());
         const QString type = PIC_GET(p, imageType, QString());
         const double reflection = PIC_GET(p, reflection, 0.0);
@@ -372,7 +372,7 @@ ImagePassTexts writeImages(WriterContext &ctx)
             HtmlFormat::append(r, u"slideNumber:%d;", {PIC_GET(p, slideNumber, 0)}, nt);
         r += QLatin1String("}\n\n");
 
-        // 13: retina rule. Every picture, an enlargeable one too, is shown
+        // Retina rule. Every picture, an enlargeable one too, is shown
         // from its retina copy (at most twice the drawn width), or from its
         // original in the editions that keep no other copy.
         const QString src = WriterText::pathPart(folder);
@@ -384,7 +384,7 @@ ImagePassTexts writeImages(WriterContext &ctx)
                                u"background:transparent url(\"%@/%@.%@\");}",
                                {name, position, width, height, z + 1, src, shownFile, type}, nt);
 
-        // 14: the element. An enlargeable picture, whatever holds it, is
+        // The element. An enlargeable picture, whatever holds it, is
         // the pop-up: its picture opens the original in a dialog. Slides are
         // written by their slideshow. Table pictures are placed by their own
         // rule in the fixed layout, so they get their element here as well;

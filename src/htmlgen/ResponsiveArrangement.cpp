@@ -86,7 +86,6 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
 {
     const NullText nt = ctx.nullText();
     const bool email = ctx.responsiveEmail;
-    // 1.
     for (const CodeWidgetHelperPtr &f : ctx.sourceCodeArray)
         f->originY = int(f->rect.y());
     std::stable_sort(ctx.sourceCodeArray.begin(), ctx.sourceCodeArray.end(),
@@ -96,7 +95,6 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
     const int N = ctx.stackingNumber(&S);
     const QString sec = rfmt(u"%@_section%d", {page, N});
 
-    // 2-6.
     const TransformViewPtr background = S.tableBackgroundImage();
     const bool video = !S.videoBackground().isEmpty();
     const bool hasBackground = background && WriterText::isSafeFileToken(background->imageName())
@@ -117,7 +115,6 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
     const QString display = S.initialLaunchStateFlag() == 1 ? QStringLiteral("display:none;") : QString();
     const QString box = sectionBox(S);
 
-    // 8-11.
     QString script = email ? QString()
                            : rfmt(u"<script>\n$( document ).ready(function() {\nvar heights = $(\".%@_column\").map(function() {\n"
                                                 u"return $(this).height();\n}).get(),\nmaxHeight = Math.max.apply(null, heights);\n"
@@ -142,7 +139,6 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
         sectionCss = rfmt(u"%@\n#%@_background%d {\nposition: absolute;\nz-index:-100;\nwidth: 100%%;\n"
                                         u"height: 100%%;\nobject-fit: cover;\n}",
                                         {sectionCss, page, N});
-    // 12, 13.
     const QString sectionId = S.sectionIDString();
     const QString idText = HtmlEscape::isIdToken(sectionId) ? QStringLiteral(" id=\"") + sectionId + QLatin1Char('"') : QString();
     QString rowOpening = rfmt(u"<div class=\"container-fluid\">\n<div class=\"row %@\"%@>", {sec, idText});
@@ -170,7 +166,6 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
                                        : QString();
     Q_UNUSED(videoFile);
 
-    // 14, 15.
     QString allCss = sectionCss, columns, formResponse, formMessage;
     const myTextViewList &cells = S.cellHelperArray();
     CodeWidgetHelperList &fragments = ctx.sourceCodeArray;
@@ -283,7 +278,6 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
             columns = rfmt(u"%@\n%@\n</div>", {columns, columnBody});
         allCss = rfmt(u"%@\n%@\n%@\n", {allCss, columnCss, columnRule});
     }
-    // 16-18.
     auto out = std::make_shared<CodeWidgetHelper>();
     if (email) {
         out->headerString = QStringLiteral("");

@@ -35,7 +35,7 @@ CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
     const int rowSpot = isCellRecord(o) ? cellField(o, &myTextView::rowSpot) : SKTNone;
     const int columnSpot = isCellRecord(o) ? cellField(o, &myTextView::columnSpot) : SKTNone;
 
-    // 4: the body text. A plain snippet is HTML kept line by line; other
+    // The body text. A plain snippet is HTML kept line by line; other
     // records become one line with "<br>" for each line break (a text
     // record escaped first, so the inserted tags stay tags), which the
     // reader turns back into the same text.
@@ -295,7 +295,6 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
 {
     const NullText nt = ctx.nullText();
     const bool cell = isCellRecord(o);
-    // 1-6.
     populateMarginTypes(o);
     QString prefix;
     int n = 0;
@@ -327,7 +326,6 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
                                   WriterText::ruleValue(o.templateName()), o.manualLayerIndex(), 0},
                                  nt);
     } else {
-        // 8-11.
         const double a = alphaOf(o);
         const int r = int(radiusOf(o));
         const double bo = o.backgroundOpacity();
@@ -356,7 +354,6 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
             u".%@snippet%d a:visited {text-decoration: none; color: #%@;font-weight:normal;formType:%@;formTag:%d;"
             u"formOptionTag:%d;formRequiredFlag:%d;}",
             {P, n, textColour, WriterText::ruleValue(o.formType()), SKTNone, SKTNone, 0}, nt);
-        // 13, 14.
         const QString s = gridTypeIn(table, {"collapsible_image_panel", "collapsible_text_panel", "text_carousel", "navbar_fixed"})
             ? QStringLiteral("none")
             : o.borderStyle();
@@ -365,7 +362,6 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
         const QString borderColour = WriterText::isBlank(o.borderHexColorString()) ? QStringLiteral("transparent")
                                                                                     : u'#' + o.borderHexColorString();
         const QString alignment = text.isEmpty() ? QStringLiteral("left") : alignmentOf(o);
-        // 16, 17.
         const QString H = o.hoverColorString(), HT = o.hoverTextColorString();
         const QString hb = bo < 1.0 && isColour(H) ? rgbaOf(H, bo).chopped(1) : QStringLiteral("background-color:#") + H;
         QString hoverRule, hoverRecord, linkRule;
@@ -390,7 +386,7 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
         } else {
             linkRule = oneLink;
         }
-        // 18-20: vertical fitting (never a negative padding).
+        // Vertical fitting (never a negative padding).
         const int fontSize = text.isEmpty() ? 10 : fontSizeRaw;
         const int h = int(b.height());
         const int th = (cell && text.isEmpty()) ? 0 : o.textHeight();
@@ -405,11 +401,9 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
         } else {
             topPad += u;
         }
-        // 21.
         if (gridTypeIn(table, {"photo_hover_caption", "text_carousel", "collapsible_image_panel", "collapsible_text_panel",
                                "navbar_fixed"}))
             setAllUnits(o, QStringLiteral("pixel"));
-        // 22.
         QString box;
         const int styleFlag = table ? table->tableStyleFlag() : 0;
         if (table && styleFlag >= 2) {
@@ -439,7 +433,6 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
             default: break;
             }
         }
-        // 23-26.
         const QString cursor = (!o.onClickShowString().isEmpty() || !o.onClickHideString().isEmpty())
             ? QStringLiteral("cursor:pointer;")
             : QString();
@@ -456,7 +449,6 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
                  col == table->numOfColumns() - 1 ? w : inner});
         }
         QString colourText = QStringLiteral("color:#") + textColour + QLatin1Char(';');
-        // 27.
         if (gridTypeIn(table, {"navbar_fixed"})) {
             hoverRule.clear();
             hoverRecord.clear();
@@ -465,13 +457,11 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
             colourText.clear();
             backgroundText.clear();
         }
-        // 28, 29.
         const QString widthText = (!table && o.maxWidth() > 0) ? rfmt(u"max-width:%dpx;", {o.maxWidth()}) : QString();
         const QString borderStyleText = (table && styleFlag > 1)
             ? QString()
             : rfmt(u"border-style:%@;%@border-color:%@;border-radius:%dpx;-moz-border-radius:%dpx;",
                                  {s, borderText, borderColour, r, r}, nt);
-        // 30, 31.
         css = rfmt(
             u".%@snippet%d{%@%@z-index:%d;font-size:%dpx;%@font-family:\"%@\";%@%@;text-align:%@;fixed:%d;%@%@textAlpha:%f;"
             u"indentFlag:%d;text-indent:%dpx;shapeFlag:%d;groupNumber:%d;tableNumber:%d;tableRowSpot:%d;"
@@ -486,7 +476,6 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
         if (table && table->gridType() == QLatin1String("table") && styleFlag == 1)
             css = rfmt(u".%@snippet%d{font-size:%dpx;font-family:\"%@\";text-align:%@;}",
                                      {P, n, fontSize, WriterText::ruleValue(family), alignment}, nt);
-        // 32.
         inlineStyle = rfmt(
             u"%@z-index:%d;font-size:%dpx;%@font-family:'%@';%@border-style:%@;border-width:%dpx;border-color:%@;"
             u"text-align:%@;border-radius:%dpx;-moz-border-radius:%dpx;fixed:%d;%@%@line-height:normal;%@%@",
@@ -495,7 +484,7 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
             nt);
     }
 
-    // 33-36: HTML. Cell texts are the user's words; snippets are HTML.
+    // HTML. Cell texts are the user's words; snippets are HTML.
     QString body = cell ? WriterText::escapeText(text) : text;
     if (cell || (o.snippetFormatFlag() && o.textLineBreakType() != QLatin1String("Ignore Line Breaks")))
         body = WriterText::joinLines(body, QStringLiteral("<br>"));
@@ -581,7 +570,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
     const QString family = familyOf(o);
     const QString alignment = text.isEmpty() ? QStringLiteral("left") : alignmentOf(o);
     const float alpha = float(alphaOf(o));
-    // 2.
     if (WriterText::isClear(o.textHexColorString()))
         o.setTextHexColorString(QStringLiteral("000000"));
     if (WriterText::isClear(o.borderHexColorString()))
@@ -591,7 +579,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
     const QString border = WriterText::isBlank(o.borderHexColorString()) ? QStringLiteral("transparent")
                                                                           : u'#' + o.borderHexColorString();
     const QString H = o.hoverColorString(), HT = o.hoverTextColorString();
-    // 3-6.
     const QString bodyText = WriterText::joinLines(text, QStringLiteral("<br>"));
     const int indent = (o.indentFlag() == 1 || o.indentFlag() == 2) ? 40 : 0;
     const QString opacity = alpha < 1.0f ? rfmt(u"opacity:%f;filter:alpha(opacity=%f);",
@@ -599,7 +586,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
                                          : QString();
     const int s = int(o.shadowFlag()) == 1 ? 1 : 0;
     const QString boxShadow = s ? rfmt(u"box-shadow: %dpx %dpx %fpx #000000;", {0, s, double(s)}) : QString();
-    // 7, 8.
     const QString visited = rfmt(u".%@ a:visited {text-decoration: none; color: #%@;font-weight:normal;}",
                                                {cls, colour}, nt);
     QString hover, marker, linkRule;
@@ -622,7 +608,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
     } else {
         linkRule = plainLink;
     }
-    // 9, 10.
     const QString lineHeight = o.lineSpacing() > 0 ? rfmt(u"line-height:%f; !important;", {o.lineSpacing()})
                                                    : QString();
     const QRectF b = boundsOf(o);
@@ -637,7 +622,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
         if (o.maxWidth() > 0)
             maxWidth = rfmt(u"max-width:%dpx;", {o.maxWidth()});
     }
-    // 11.
     QString box = rfmt(
         u"padding-top:%d%@;padding-bottom:%d%@;padding-left:%d%@;padding-right:%d%@;margin-top:%d%@;margin-bottom:%d%@;"
         u"margin-left:%d%@;margin-right:%d%@;",
@@ -657,7 +641,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
     }
     if (table && table->gridType() == QLatin1String("navbar"))
         box = QStringLiteral("padding:20px 20px 10px 10px;");
-    // 12-14.
     QString alignMargin;
     switch (o.responsiveAlignment()) {
     case 2: alignMargin = QStringLiteral("margin:0 auto;"); break;
@@ -674,7 +657,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
                                                                                            : QStringLiteral("#") + background},
                                                   nt);
     const QString borderStyle = cell ? QString() : o.borderStyle();
-    // 15.
     const QString css = rfmt(
         u".%@{%@%@%@font-size:%dpx;%@font-family:\"%@\";border-style:%@;border-width:%dpx;border-color:%@;text-align:%@;"
         u"border-radius:%fpx;-moz-border-radius:%fpx;%@%@shadowOpacity:%d;shadowRadius:%d;shadowOffSetY:%d;textAlpha:%f;"
@@ -683,7 +665,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
          o.borderWidth(), border, alignment, float(radiusOf(o)), float(radiusOf(o)), opacity, boxShadow, s, s, s, alpha,
          indent, cursor, lineHeight, box, marker, linkRule, visited, hover},
         nt);
-    // 16.
     const QString inlineStyle = rfmt(
         u"%@%@font-size:%dpx;color:#%@;background-color:%@;font-family:&quot;%@&quot;;border-style:%@;border-width:%dpx;"
         u"border-color:%@;text-align:%@;border-radius:%fpx;%@",
@@ -691,7 +672,7 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
          WriterText::isClear(background) ? QStringLiteral("transparent") : QStringLiteral("#") + background,
          WriterText::escapeAttribute(family), borderStyle, o.borderWidth(), border, alignment, float(radiusOf(o)), box},
         nt);
-    // 18: plain or linked div (form controls go to the form writers).
+    // Plain or linked div (form controls go to the form writers).
     const QString link = WriterText::verifyLink(o.link());
     const QString style = ctx.responsiveEmail ? QStringLiteral(" style='") + inlineStyle + QLatin1Char('\'') : QString();
     QString html;

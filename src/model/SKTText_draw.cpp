@@ -113,7 +113,7 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
     drawBoxModel();
     const QPainterPath outline = bezierPathForDrawing();
 
-    // 1. The shadow of the box.
+    // The shadow of the box.
     SKTDrawing::Shadow shadow;
     if (shadowFlag() == 1 || zoomBubbleFlag() == 1) {
         shadow.on = true;
@@ -122,7 +122,7 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
         shadow = SKTDrawing::shadowWithUpwardOffset(shadowRadius(), shadowHorizontalOffset(), shadowVerticalOffset());
     }
 
-    // 2. Shapes take their palette colour, never the colour of their text.
+    // Shapes take their palette colour, never the colour of their text.
     if (fillColorIndex() >= -98 && settings.colorSelectorTarget == 0) {
         if (const auto c = SKTDrawing::paletteColor(fillColorIndex())) {
             if (fillColorIndex() == 0)
@@ -182,14 +182,14 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
         }
     });
 
-    // 5. Whether the shadow still falls on what follows (the text).
+    // Whether the shadow still falls on what follows (the text).
     if (shadowFlag() == 1)
         shadow.on = false;
     else if (settings.responsiveMode && shadowRadius() != 0 && shadowHorizontalOffset() != 0
              && shadowVerticalOffset() != 0)
         shadow.on = false;
 
-    // 6. Unselectable boxes show where they are.
+    // Unselectable boxes show where they are.
     if (!selectable() && !settings.hideUnselectableTextOutline) {
         QPen pen(Qt::blue);
         pen.setWidthF(1.0);
@@ -197,10 +197,10 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
         pen.setDashOffset(3.0);
         painter->strokePath(outline, pen);
     }
-    // 7. Form fields with a tick or a dot are white.
+    // Form fields with a tick or a dot are white.
     if (formType() == QLatin1String("checkbox") || formType() == QLatin1String("radio"))
         painter->fillPath(outline, Qt::white);
-    // 8. Box-model guides.
+    // Box-model guides.
     if (isBoxGuideEdition() && textType() != QLatin1String("handleBar")) {
         strokeGuide(painter, noPaddingNoMarginRect(), Qt::lightGray);
         strokeGuide(painter, noMarginRect(), Qt::gray);

@@ -326,7 +326,7 @@ myTextViewPtr StoredTextReader::generateATextView(const QString &ruleLine, const
     }
     auto rv = [](const QString &v) { return HtmlEscape::unescapeRuleValue(v); };
 
-    // 1: geometry.
+    // Geometry.
     const QString position = r.text(QStringLiteral("position"), QString());
     const int left = r.coordinate(QStringLiteral("left"), 0);
     const int top = r.coordinate(QStringLiteral("top"), 0);
@@ -335,7 +335,7 @@ myTextViewPtr StoredTextReader::generateATextView(const QString &ruleLine, const
     b.width = TextRuleValues::clampCoordinate(qint64(b.width) - r.coordinate(QStringLiteral("widthBuffer"), 0));
     b.height = TextRuleValues::clampCoordinate(qint64(b.height) - r.coordinate(QStringLiteral("heightBuffer"), 0));
 
-    // 2: font.
+    // Font.
     const int fontSize = std::clamp(r.integer(QStringLiteral("font-size"), 0), 0, TextRuleValues::kMaxFontSize);
     QString family = FontFallback::familyOfStack(rv(r.text(QStringLiteral("font-family"), kTextFallbackFamily)));
     if (!TextRuleValues::isFontFamilyInstalled(family)) {
@@ -345,7 +345,7 @@ myTextViewPtr StoredTextReader::generateATextView(const QString &ruleLine, const
         family = kTextFallbackFamily;
     }
 
-    // 3: the holder and the values of the rule.
+    // The holder and the values of the rule.
     auto h = myTextView::initWithFrame(QRectF(left, top, b.width, b.height));
     h->setScrollFlag(position != QLatin1String("absolute") ? 1 : 0);
     h->setOriginX(left);
@@ -447,7 +447,7 @@ myTextViewPtr StoredTextReader::generateATextView(const QString &ruleLine, const
     h->setHTag(r.integer(QStringLiteral("hTag"), 0));
     h->setGroupNumber(r.truncated(QStringLiteral("groupNumber"), SKTNone));
 
-    // 4: background; the holder itself stays clear.
+    // Background; the holder itself stays clear.
     std::optional<QString> background = r.valueAfterToken(QStringLiteral("shapeBackgroundColor"));
     if (!background)
         background = r.valueAfterToken(QStringLiteral("background-color"));
@@ -462,13 +462,13 @@ myTextViewPtr StoredTextReader::generateATextView(const QString &ruleLine, const
         h->setBackgroundHexColorString(kClearTextColour);
     }
 
-    // 5: alignment.
+    // Alignment.
     if (const auto align = r.valueAfterToken(QStringLiteral("text-align"))) {
         h->textView().setAlignment(alignmentForWord(*align));
         h->setTextAlignment(*align);
     }
 
-    // 6: text colour, style and border.
+    // Text colour, style and border.
     h->textView().setFont(readTextFont(family, fontSize));
     h->setFamilyName(family);
     h->setFontSize(fontSize);
@@ -483,7 +483,7 @@ myTextViewPtr StoredTextReader::generateATextView(const QString &ruleLine, const
     h->setBorderColor(textColour);
     h->setMoveLock(r.truncated(QStringLiteral("fixed"), 0) != 0);
 
-    // 7: a base-template object shown under a page cannot be moved there.
+    // A base-template object shown under a page cannot be moved there.
     h->setTemplateName(rv(r.text(QStringLiteral("templateName"), QStringLiteral(""))));
     if (h->templateName() == kBaseTemplateName && templateName != kBaseTemplateName)
         h->setMoveLock(true);
