@@ -290,6 +290,155 @@ bool gridTypeIn(const SKTTable *t, std::initializer_list<const char *> kinds)
     return false;
 }
 
+// The hover rule of a snippet, its record of the hover colours, and its
+// link rules.
+struct SnippetHoverRules
+{
+    QString hoverRule, hoverRecord, linkRule;
+};
+
+SnippetHoverRules snippetHoverRules(const QString &P, int n, const QString &textColour, const QString &H,
+                                    const QString &HT, const QString &hb, NullText nt)
+{
+    SnippetHoverRules out;
+    const QString twoLink = rfmt(
+        u".%@snippet%d a:link {text-decoration: none; color: #%@;font-weight:normal;}.%@snippet%d a:hover "
+        u"{text-decoration: none; color: #%@;font-weight:normal;}",
+        {P, n, textColour, P, n, HT}, nt);
+    const QString oneLink = rfmt(
+        u".%@snippet%d a:link {text-decoration: none; color: #%@;font-weight:normal;}", {P, n, textColour}, nt);
+    if (!H.isEmpty() && !HT.isEmpty()) {
+        out.hoverRule = rfmt(u".%@snippet%d:hover{%@;color:#%@;}\n", {P, n, hb, HT}, nt);
+        out.hoverRecord = rfmt(u".%@snippet%d{hoverColor:%@;hoverTextColor:%@;}", {P, n, H, HT}, nt);
+        out.linkRule = twoLink;
+    } else if (!H.isEmpty()) {
+        out.hoverRule = rfmt(u".%@snippet%d:hover{%@;}\n", {P, n, hb}, nt);
+        out.hoverRecord = rfmt(u".%@snippet%d{hoverColor:%@;}", {P, n, H}, nt);
+        out.linkRule = oneLink;
+    } else if (!HT.isEmpty()) {
+        out.hoverRule = rfmt(u".%@snippet%d:hover{color:#%@ !important;}\n", {P, n, HT}, nt);
+        out.hoverRecord = rfmt(u".%@snippet%d{hoverTextColor:%@;}", {P, n, HT}, nt);
+        out.linkRule = twoLink;
+    } else {
+        out.linkRule = oneLink;
+    }
+    return out;
+}
+
+// The box's top and bottom paddings with the room its text leaves, placed
+// as the vertical alignment says (never a negative padding).
+template <class R>
+std::pair<int, int> fittedSnippetPaddings(const R &o, const SKTTable *table, const QRectF &b, bool cell,
+                                          const QString &text)
+{
+    const int h = int(b.height());
+    const int th = (cell && text.isEmpty()) ? 0 : o.textHeight();
+    const int d = int(h - th - o.topPaddingInPx() - o.topMarginInPx() - o.bottomPaddingInPx() - o.bottomMarginInPx());
+    const int u = (!table || gridTypeIn(table, {"table", "photo_hover_caption"})) ? std::max(0, d) : 0;
+    int topPad = o.topPadding(), bottomPad = o.bottomPadding();
+    if (o.verticalAlignment() == 0)
+        bottomPad += u;
+    else if (o.verticalAlignment() == 1) {
+        topPad += u / 2;
+        bottomPad += u / 2;
+    } else {
+        topPad += u;
+    }
+    return {topPad, bottomPad};
+}
+
+// The paddings and margins of the box; a table of style 2 or more spaces
+// its cells itself.
+template <class R>
+QString snippetBoxText(const R &o, const SKTTable *table, int topPad, int bottomPad, NullText nt)
+{
+    QString box;
+    const int styleFlag = table ? table->tableStyleFlag() : 0;
+    if (table && styleFlag >= 2) {
+        box.clear();
+    } else if (gridTypeIn(table, {"navbar_fixed"})) {
+        box = rfmt(u"padding-top:%d%@;padding-bottom:%d%@;padding-left:%d%@;padding-right:%d%@;"
+                   u"margin-left:%d%@;margin-right:%d%@;margin-top:%d%@;margin-bottom:%d%@;",
+                   {topPad, o.topPaddingType(), bottomPad, o.bottomPaddingType(), o.leftPadding(),
+                    o.leftPaddingType(), o.rightPadding(), o.rightPaddingType(), o.leftMargin(), o.leftMarginType(),
+                    o.rightMargin(), o.rightMarginType(), o.topMargin(), o.topMarginType(), o.bottomMargin(),
+                    o.bottomMarginType()},
+                   nt);
+    } else {
+        box = rfmt(u"padding-top:%d%@;padding-bottom:%d%@;padding-left:%d%@;padding-right:%d%@;"
+                   u"margin-left:%d%@;margin-right:%d%@;margin-top:0;margin-bottom:0;",
+                   {topPad, o.topPaddingType(), bottomPad, o.bottomPaddingType(), o.leftPadding(),
+                    o.leftPaddingType(), o.rightPadding(), o.rightPaddingType(), o.leftMargin(), o.leftMarginType(),
+                    o.rightMargin(), o.rightMarginType()},
+                   nt);
+    }
+    box.replace(QLatin1String("pixel"), QLatin1String("px"));
+    if (!table) {
+        switch (o.responsiveAlignment()) {
+        case 2: box += QStringLiteral("margin-left:auto;margin-right:auto;"); break;
+        case 3: box += QStringLiteral("margin-left:auto; margin-right:0;"); break;
+        case 1: box += QStringLiteral("margin-left:0;margin-right:auto;"); break;
+        default: break;
+        }
+    }
+    return box;
+}
+
+// The border widths: the cells of a table without padding share their
+// inner borders, each taking half.
+template <class R>
+QString snippetBorderWidths(const R &o, const SKTTable *table, bool cell)
+{
+    const int w = o.borderWidth();
+    if (!(table && table->padding() == 0 && cell))
+        return rfmt(u"border-width:%dpx;", {w});
+    const int inner = w == 1 ? 1 : w / 2;
+    const int row = cellField(o, &myTextView::rowSpot), col = cellField(o, &myTextView::columnSpot);
+    return rfmt(u"border-top-width:%dpx;border-bottom-width:%dpx;border-left-width:%dpx;border-right-width:%dpx;",
+                {row == 0 ? w : inner, row == table->numOfRows() - 1 ? w : inner, col == 0 ? w : inner,
+                 col == table->numOfColumns() - 1 ? w : inner});
+}
+
+// The snippet's element. Cell texts are the user's words; snippets are
+// HTML. A link holds phrasing content only: a linked box is a block span,
+// which parsers keep inside the link.
+template <class R>
+QString snippetHtml(const R &o, const SKTTable *table, const WriterContext &ctx, const QString &id,
+                    const QString &text, bool cell, const QString &inlineStyle, NullText nt)
+{
+    QString body = cell ? WriterText::escapeText(text) : text;
+    if (cell || (o.snippetFormatFlag() && o.textLineBreakType() != QLatin1String("Ignore Line Breaks")))
+        body = WriterText::joinLines(body, QStringLiteral("<br>"));
+    const int hTag = cell ? 0 : o.hTag();
+    const bool heading = hTag >= 1 && hTag <= 6 && !ctx.responsiveEmail;
+    const QString open = heading ? QStringLiteral("<h%1>").arg(hTag) : QString();
+    const QString close = heading ? QStringLiteral("</h%1>").arg(hTag) : QString();
+    const QString link = WriterText::verifyLink(o.link());
+    if (WriterText::isWritableLink(link)) {
+        const QString href = WriterText::escapeAttribute(link);
+        const QString target = WriterText::escapeAttribute(o.linkOption().isEmpty() ? QStringLiteral("_self") : o.linkOption());
+        if (ctx.responsiveEmail) {
+            if (o.linkType() == QLatin1String("shape"))
+                return rfmt(u"<a href='%@' target='%@'><div class=%@ id=%@ style='%@'>%@</div></a>\n",
+                            {href, target, id, id, inlineStyle, body}, nt);
+            return rfmt(u"<div class=%@ id=%@ style='%@'><a href='%@' target='%@'>%@</a></div>\n",
+                        {id, id, inlineStyle, href, target, body}, nt);
+        }
+        if (o.linkType() == QLatin1String("shape"))
+            return gridTypeIn(table, {"navbar_fixed"})
+                ? rfmt(u"%@<a href='%@' target='%@' data-toggle=\"collapse\" data-target=\".navbar-collapse\">"
+                       u"<span class=%@ id=%@ style='display:block'>%@</span></a>%@\n",
+                       {open, href, target, id, id, body, close}, nt)
+                : rfmt(u"%@<a href='%@' target='%@'><span class=%@ id=%@ style='display:block'>%@</span></a>%@\n",
+                       {open, href, target, id, id, body, close}, nt);
+        return rfmt(u"%@<div class=%@ id=%@><a href='%@' target='%@'>%@</a></div>%@\n",
+                    {open, id, id, href, target, body, close}, nt);
+    }
+    if (ctx.responsiveEmail)
+        return rfmt(u"<div class=%@ id=%@ style='%@'>\n%@\n</div>\n", {id, id, inlineStyle, body}, nt);
+    return rfmt(u"%@<div class=%@ id=%@>\n%@\n</div>%@\n", {open, id, id, body, close}, nt);
+}
+
 template <class R>
 CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
 {
@@ -364,90 +513,22 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
         const QString alignment = text.isEmpty() ? QStringLiteral("left") : alignmentOf(o);
         const QString H = o.hoverColorString(), HT = o.hoverTextColorString();
         const QString hb = bo < 1.0 && isColour(H) ? rgbaOf(H, bo).chopped(1) : QStringLiteral("background-color:#") + H;
-        QString hoverRule, hoverRecord, linkRule;
-        const QString twoLink = rfmt(
-            u".%@snippet%d a:link {text-decoration: none; color: #%@;font-weight:normal;}.%@snippet%d a:hover "
-            u"{text-decoration: none; color: #%@;font-weight:normal;}",
-            {P, n, textColour, P, n, HT}, nt);
-        const QString oneLink = rfmt(
-            u".%@snippet%d a:link {text-decoration: none; color: #%@;font-weight:normal;}", {P, n, textColour}, nt);
-        if (!H.isEmpty() && !HT.isEmpty()) {
-            hoverRule = rfmt(u".%@snippet%d:hover{%@;color:#%@;}\n", {P, n, hb, HT}, nt);
-            hoverRecord = rfmt(u".%@snippet%d{hoverColor:%@;hoverTextColor:%@;}", {P, n, H, HT}, nt);
-            linkRule = twoLink;
-        } else if (!H.isEmpty()) {
-            hoverRule = rfmt(u".%@snippet%d:hover{%@;}\n", {P, n, hb}, nt);
-            hoverRecord = rfmt(u".%@snippet%d{hoverColor:%@;}", {P, n, H}, nt);
-            linkRule = oneLink;
-        } else if (!HT.isEmpty()) {
-            hoverRule = rfmt(u".%@snippet%d:hover{color:#%@ !important;}\n", {P, n, HT}, nt);
-            hoverRecord = rfmt(u".%@snippet%d{hoverTextColor:%@;}", {P, n, HT}, nt);
-            linkRule = twoLink;
-        } else {
-            linkRule = oneLink;
-        }
-        // Vertical fitting (never a negative padding).
+        SnippetHoverRules hover = snippetHoverRules(P, n, textColour, H, HT, hb, nt);
+        QString &hoverRule = hover.hoverRule, &hoverRecord = hover.hoverRecord, &linkRule = hover.linkRule;
         const int fontSize = text.isEmpty() ? 10 : fontSizeRaw;
-        const int h = int(b.height());
-        const int th = (cell && text.isEmpty()) ? 0 : o.textHeight();
-        const int d = int(h - th - o.topPaddingInPx() - o.topMarginInPx() - o.bottomPaddingInPx() - o.bottomMarginInPx());
-        const int u = (!table || gridTypeIn(table, {"table", "photo_hover_caption"})) ? std::max(0, d) : 0;
-        int topPad = o.topPadding(), bottomPad = o.bottomPadding();
-        if (o.verticalAlignment() == 0)
-            bottomPad += u;
-        else if (o.verticalAlignment() == 1) {
-            topPad += u / 2;
-            bottomPad += u / 2;
-        } else {
-            topPad += u;
-        }
+        const auto [topPad, bottomPad] = fittedSnippetPaddings(o, table, b, cell, text);
         if (gridTypeIn(table, {"photo_hover_caption", "text_carousel", "collapsible_image_panel", "collapsible_text_panel",
                                "navbar_fixed"}))
             setAllUnits(o, QStringLiteral("pixel"));
-        QString box;
         const int styleFlag = table ? table->tableStyleFlag() : 0;
-        if (table && styleFlag >= 2) {
-            box.clear();
-        } else if (gridTypeIn(table, {"navbar_fixed"})) {
-            box = rfmt(u"padding-top:%d%@;padding-bottom:%d%@;padding-left:%d%@;padding-right:%d%@;"
-                                     u"margin-left:%d%@;margin-right:%d%@;margin-top:%d%@;margin-bottom:%d%@;",
-                                     {topPad, o.topPaddingType(), bottomPad, o.bottomPaddingType(), o.leftPadding(),
-                                      o.leftPaddingType(), o.rightPadding(), o.rightPaddingType(), o.leftMargin(),
-                                      o.leftMarginType(), o.rightMargin(), o.rightMarginType(), o.topMargin(),
-                                      o.topMarginType(), o.bottomMargin(), o.bottomMarginType()},
-                                     nt);
-        } else {
-            box = rfmt(u"padding-top:%d%@;padding-bottom:%d%@;padding-left:%d%@;padding-right:%d%@;"
-                                     u"margin-left:%d%@;margin-right:%d%@;margin-top:0;margin-bottom:0;",
-                                     {topPad, o.topPaddingType(), bottomPad, o.bottomPaddingType(), o.leftPadding(),
-                                      o.leftPaddingType(), o.rightPadding(), o.rightPaddingType(), o.leftMargin(),
-                                      o.leftMarginType(), o.rightMargin(), o.rightMarginType()},
-                                     nt);
-        }
-        box.replace(QLatin1String("pixel"), QLatin1String("px"));
-        if (!table) {
-            switch (o.responsiveAlignment()) {
-            case 2: box += QStringLiteral("margin-left:auto;margin-right:auto;"); break;
-            case 3: box += QStringLiteral("margin-left:auto; margin-right:0;"); break;
-            case 1: box += QStringLiteral("margin-left:0;margin-right:auto;"); break;
-            default: break;
-            }
-        }
+        const QString box = snippetBoxText(o, table, topPad, bottomPad, nt);
         const QString cursor = (!o.onClickShowString().isEmpty() || !o.onClickHideString().isEmpty())
             ? QStringLiteral("cursor:pointer;")
             : QString();
         const QString lineHeight = o.lineSpacing() > 0 ? rfmt(u"line-height:%f !important;", {o.lineSpacing()})
                                                        : QString();
         const int w = o.borderWidth();
-        QString borderText = rfmt(u"border-width:%dpx;", {w});
-        if (table && table->padding() == 0 && cell) {
-            const int inner = w == 1 ? 1 : w / 2;
-            const int row = cellField(o, &myTextView::rowSpot), col = cellField(o, &myTextView::columnSpot);
-            borderText = rfmt(
-                u"border-top-width:%dpx;border-bottom-width:%dpx;border-left-width:%dpx;border-right-width:%dpx;",
-                {row == 0 ? w : inner, row == table->numOfRows() - 1 ? w : inner, col == 0 ? w : inner,
-                 col == table->numOfColumns() - 1 ? w : inner});
-        }
+        const QString borderText = snippetBorderWidths(o, table, cell);
         QString colourText = QStringLiteral("color:#") + textColour + QLatin1Char(';');
         if (gridTypeIn(table, {"navbar_fixed"})) {
             hoverRule.clear();
@@ -484,45 +565,8 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
             nt);
     }
 
-    // HTML. Cell texts are the user's words; snippets are HTML.
-    QString body = cell ? WriterText::escapeText(text) : text;
-    if (cell || (o.snippetFormatFlag() && o.textLineBreakType() != QLatin1String("Ignore Line Breaks")))
-        body = WriterText::joinLines(body, QStringLiteral("<br>"));
-    const int hTag = cell ? 0 : o.hTag();
-    const bool heading = hTag >= 1 && hTag <= 6 && !ctx.responsiveEmail;
-    const QString open = heading ? QStringLiteral("<h%1>").arg(hTag) : QString();
-    const QString close = heading ? QStringLiteral("</h%1>").arg(hTag) : QString();
     const QString id = P + QStringLiteral("snippet") + QString::number(n);
-    QString html;
-    const QString link = WriterText::verifyLink(o.link());
-    if (WriterText::isWritableLink(link)) {
-        const QString href = WriterText::escapeAttribute(link);
-        const QString target = WriterText::escapeAttribute(o.linkOption().isEmpty() ? QStringLiteral("_self") : o.linkOption());
-        if (ctx.responsiveEmail) {
-            if (o.linkType() == QLatin1String("shape"))
-                html = rfmt(u"<a href='%@' target='%@'><div class=%@ id=%@ style='%@'>%@</div></a>\n",
-                                          {href, target, id, id, inlineStyle, body}, nt);
-            else
-                html = rfmt(u"<div class=%@ id=%@ style='%@'><a href='%@' target='%@'>%@</a></div>\n",
-                                          {id, id, inlineStyle, href, target, body}, nt);
-        } else if (o.linkType() == QLatin1String("shape")) {
-            // A link holds phrasing content only: the box inside it is a
-            // block span, which parsers keep inside the link.
-            html = gridTypeIn(table, {"navbar_fixed"})
-                ? rfmt(u"%@<a href='%@' target='%@' data-toggle=\"collapse\" data-target=\".navbar-collapse\">"
-                                     u"<span class=%@ id=%@ style='display:block'>%@</span></a>%@\n",
-                                     {open, href, target, id, id, body, close}, nt)
-                : rfmt(u"%@<a href='%@' target='%@'><span class=%@ id=%@ style='display:block'>%@</span></a>%@\n",
-                                     {open, href, target, id, id, body, close}, nt);
-        } else {
-            html = rfmt(u"%@<div class=%@ id=%@><a href='%@' target='%@'>%@</a></div>%@\n",
-                                      {open, id, id, href, target, body, close}, nt);
-        }
-    } else if (ctx.responsiveEmail) {
-        html = rfmt(u"<div class=%@ id=%@ style='%@'>\n%@\n</div>\n", {id, id, inlineStyle, body}, nt);
-    } else {
-        html = rfmt(u"%@<div class=%@ id=%@>\n%@\n</div>%@\n", {open, id, id, body, close}, nt);
-    }
+    const QString html = snippetHtml(o, table, ctx, id, text, cell, inlineStyle, nt);
 
     auto out = std::make_shared<CodeWidgetHelper>();
     out->headerString = css;
