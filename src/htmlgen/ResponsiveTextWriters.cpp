@@ -17,6 +17,95 @@ namespace {
 
 // ------------------------------------------------------- website-mode rule
 
+// A whole number as the rule writes it.
+QString staticRuleNumber(double v)
+{
+    return HtmlFormat::integer(qint64(v));
+}
+
+// A colour as the rule writes it: "#" and its hex, nothing for none.
+QString staticRuleColour(const QString &c)
+{
+    return c.isNull() ? QString() : QStringLiteral("#") + c;
+}
+
+// The body text of a website-mode rule, and what the rule says of it.
+struct StaticBodyText
+{
+    QString html;
+    int indent = 0;
+    int nlines = 0;
+    bool containsLink = false;
+};
+
+// A plain snippet is HTML kept line by line; other records become one line
+// with "<br>" for each line break (a text record escaped first, so the
+// inserted tags stay tags), which the reader turns back into the same text.
+template <class R>
+StaticBodyText staticBodyText(const R &o, const QString &text, bool snippet)
+{
+    StaticBodyText out;
+    QString &html = out.html;
+    html = text;
+    html.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (snippet && !o.snippetFormatFlag()) {
+        out.nlines = WriterText::calculateNumOfLines(html);
+        return out;
+    }
+    if (!snippet)
+        html = WriterText::escapeText(html);
+    if (o.indentFlag() == 2) {
+        html.replace(QLatin1Char('\n'), QStringLiteral("<p class=\"tab\">"));
+        out.indent = 40;
+    } else {
+        html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        out.indent = o.indentFlag() == 1 ? 40 : 0;
+    }
+    html = WriterText::joinLines(html, QStringLiteral("<br>"));
+    if (snippet && !o.link().isEmpty()) {
+        html = WriterText::verifyLink(o.link()) + QLatin1Char('\n') + html;
+        out.containsLink = true;
+    }
+    out.nlines = WriterText::calculateNumOfLines(html);
+    return out;
+}
+
+// The rules of the record's links and hover after its own rule `sel`.
+template <class R>
+QString staticLinkAndHoverRules(const R &o, const QString &sel)
+{
+    const auto num = staticRuleNumber;
+    const auto hex = staticRuleColour;
+    const QString c = o.textHexColorString();
+    const QString h = o.hoverColorString();
+    const QString t = o.hoverTextColorString();
+    QString rules;
+    rules += sel + QStringLiteral(" a:link {")
+             + combineSourceCodeString({{QStringLiteral("text-decoration"), QStringLiteral("none"), false},
+                                        {QStringLiteral("font-weight"), QStringLiteral("normal"), false},
+                                        {QStringLiteral("color"), hex(c), false}})
+             + QLatin1Char('}');
+    rules += sel + QStringLiteral(" a:visited {")
+             + combineSourceCodeString({{QStringLiteral("text-decoration"), QStringLiteral("none"), false},
+                                        {QStringLiteral("font-weight"), QStringLiteral("normal"), false},
+                                        {QStringLiteral("color"), hex(c), false},
+                                        {QStringLiteral("formType"), WriterText::ruleValue(o.formType()), false},
+                                        {QStringLiteral("formTag"), num(o.formTag()), false},
+                                        {QStringLiteral("formOptionTag"), num(o.formOptionTag()), false},
+                                        {QStringLiteral("formRequiredFlag"), num(o.formRequiredFlag()), false}})
+             + QLatin1Char('}');
+    rules += sel + QStringLiteral(":hover{")
+             + combineSourceCodeString({{QStringLiteral("background-color"), hex(h), false},
+                                        {QStringLiteral("color"), hex(t), false}})
+             + QLatin1Char('}');
+    rules += sel + QStringLiteral(" a:hover {")
+             + combineSourceCodeString({{QStringLiteral("text-decoration"), QStringLiteral("none"), false},
+                                        {QStringLiteral("color"), hex(t), false},
+                                        {QStringLiteral("font-weight"), QStringLiteral("normal"), false}})
+             + QLatin1Char('}');
+    return rules;
+}
+
 template <class R>
 CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
 {
@@ -35,40 +124,17 @@ CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
     const int rowSpot = isCellRecord(o) ? cellField(o, &myTextView::rowSpot) : SKTNone;
     const int columnSpot = isCellRecord(o) ? cellField(o, &myTextView::columnSpot) : SKTNone;
 
-    // The body text. A plain snippet is HTML kept line by line; other
-    // records become one line with "<br>" for each line break (a text
-    // record escaped first, so the inserted tags stay tags), which the
-    // reader turns back into the same text.
-    QString html = text;
-    html.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    int indent = 0;
-    int nlines = 0;
-    bool containsLink = false;
-    if (snippet && !o.snippetFormatFlag()) {
-        nlines = WriterText::calculateNumOfLines(html);
-    } else {
-        if (!snippet)
-            html = WriterText::escapeText(html);
-        if (o.indentFlag() == 2) {
-            html.replace(QLatin1Char('\n'), QStringLiteral("<p class=\"tab\">"));
-            indent = 40;
-        } else {
-            html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-            indent = o.indentFlag() == 1 ? 40 : 0;
-        }
-        html = WriterText::joinLines(html, QStringLiteral("<br>"));
-        if (snippet && !o.link().isEmpty()) {
-            html = WriterText::verifyLink(o.link()) + QLatin1Char('\n') + html;
-            containsLink = true;
-        }
-        nlines = WriterText::calculateNumOfLines(html);
-    }
+    const StaticBodyText body = staticBodyText(o, text, snippet);
+    const QString &html = body.html;
+    const int indent = body.indent;
+    const int nlines = body.nlines;
+    const bool containsLink = body.containsLink;
     ctx.fontUsed(family);
 
-    auto num = [](double v) { return HtmlFormat::integer(qint64(v)); };
+    const auto num = staticRuleNumber;
     auto px = [](double v) { return HtmlFormat::integer(qint64(v)) + QStringLiteral("px"); };
     auto two = [](double v) { return HtmlFormat::number(v, 2); };
-    auto hex = [](const QString &c) { return c.isNull() ? QString() : QStringLiteral("#") + c; };
+    const auto hex = staticRuleColour;
     const bool shadow = int(o.shadowFlag()) == 1;
     const double spacing = std::max(0.0, double(o.lineSpacing()));
     const QString units[8] = {o.topPaddingType(), o.bottomPaddingType(), o.leftPaddingType(), o.rightPaddingType(),
@@ -188,35 +254,10 @@ CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
     e.append({QStringLiteral("hTag"), num(isCellRecord(o) ? 0 : o.hTag()), false});
     setContainsLinkFlag(o, containsLink ? 1 : 0);
 
-    const QString c = o.textHexColorString();
-    const QString h = o.hoverColorString();
-    const QString t = o.hoverTextColorString();
     const QString sel = QStringLiteral(".") + prefix + QString::number(n);
     QString header;
     header += sel + QLatin1Char('{') + combineSourceCodeString(e) + QLatin1Char('}');
-    header += sel + QStringLiteral(" a:link {")
-              + combineSourceCodeString({{QStringLiteral("text-decoration"), QStringLiteral("none"), false},
-                                         {QStringLiteral("font-weight"), QStringLiteral("normal"), false},
-                                         {QStringLiteral("color"), hex(c), false}})
-              + QLatin1Char('}');
-    header += sel + QStringLiteral(" a:visited {")
-              + combineSourceCodeString({{QStringLiteral("text-decoration"), QStringLiteral("none"), false},
-                                         {QStringLiteral("font-weight"), QStringLiteral("normal"), false},
-                                         {QStringLiteral("color"), hex(c), false},
-                                         {QStringLiteral("formType"), WriterText::ruleValue(o.formType()), false},
-                                         {QStringLiteral("formTag"), num(o.formTag()), false},
-                                         {QStringLiteral("formOptionTag"), num(o.formOptionTag()), false},
-                                         {QStringLiteral("formRequiredFlag"), num(o.formRequiredFlag()), false}})
-              + QLatin1Char('}');
-    header += sel + QStringLiteral(":hover{")
-              + combineSourceCodeString({{QStringLiteral("background-color"), hex(h), false},
-                                         {QStringLiteral("color"), hex(t), false}})
-              + QLatin1Char('}');
-    header += sel + QStringLiteral(" a:hover {")
-              + combineSourceCodeString({{QStringLiteral("text-decoration"), QStringLiteral("none"), false},
-                                         {QStringLiteral("color"), hex(t), false},
-                                         {QStringLiteral("font-weight"), QStringLiteral("normal"), false}})
-              + QLatin1Char('}');
+    header += staticLinkAndHoverRules(o, sel);
     header += QStringLiteral("\n\n");
 
     auto out = std::make_shared<CodeWidgetHelper>();
