@@ -71,6 +71,47 @@ template <class List> void sortByOriginY(List &list, bool ascending)
     });
 }
 
+// A pasted picture takes a free name of this page and keeps its original
+// beside the page.
+void preparePastedImage(ObjectInserter &inserter, SKTImage *image)
+{
+    image->setSlideShowNumber(SKTNone);
+    // The type names the original's file: only ours.
+    const QString t = image->imageType();
+    if (t.compare(QLatin1String("JPG"), Qt::CaseInsensitive) != 0
+        && t.compare(QLatin1String("PNG"), Qt::CaseInsensitive) != 0)
+        image->setImageType(QStringLiteral("PNG"));
+    image->setImageName(inserter.getNextImageName());
+    image->setTemplateName(QStringLiteral(""));
+    // A photo's original goes into this page as the bytes it came as.
+    // (A reflected picture's original holds its reflection: encoded anew.)
+    const QByteArray originalBytes = image->reflection() > 0
+        ? QByteArray()
+        : OriginalPictureBytes::forOriginal(image, nullptr, image->inputImage(), image->imageType());
+    if (!originalBytes.isEmpty()) {
+        const QString path =
+            inserter.saveOriginalImage(image->inputImage(), image->imageName(), image->imageType(), false,
+                                       image->fullPictureSize(), nullptr, originalBytes, image->holdsReduced());
+        image->setOriginalImagePath(path);
+        // A page never saved has no folder yet: the photo keeps
+        // what it came with (its bytes or its file) for the first save.
+        if (!path.isEmpty() && image->holdsReduced() && image->reflection() == 0)
+            image->holdReduced(image->inputImage(), {}, path);
+    } else if (image->holdsReduced()) {
+        // A photo held reduced gets its original from the full picture, and
+        // its copy is then read from that original.
+        const QImage full = image->fullContents();
+        const QString path =
+            inserter.saveOriginalImage(full, image->imageName(), image->imageType(), false, full.size());
+        image->setOriginalImagePath(path);
+        if (!path.isEmpty() && image->reflection() == 0)
+            image->holdReduced(image->inputImage(), {}, path);
+    } else {
+        image->setOriginalImagePath(inserter.saveOriginalImage(
+            image->contents(), image->imageName(), image->imageType(), false, image->contents().size()));
+    }
+}
+
 } // namespace
 
 bool SKTCanvasEditor::copy()
@@ -215,42 +256,7 @@ void SKTCanvasEditor::paste()
                     }
                     SKTGraphicPtr placed;
                     if (auto *image = dynamic_cast<SKTImage *>(o.get())) {
-                        image->setSlideShowNumber(SKTNone);
-                        // The type names the original's file: only ours.
-                        const QString t = image->imageType();
-                        if (t.compare(QLatin1String("JPG"), Qt::CaseInsensitive) != 0
-                            && t.compare(QLatin1String("PNG"), Qt::CaseInsensitive) != 0)
-                            image->setImageType(QStringLiteral("PNG"));
-                        image->setImageName(m_inserter->getNextImageName());
-                        image->setTemplateName(QStringLiteral(""));
-                        // A photo's original goes into this page as the bytes it came as.
-                        // (A reflected picture's original holds its reflection: encoded anew.)
-                        const QByteArray originalBytes =
-                            image->reflection() > 0 ? QByteArray()
-                                                    : OriginalPictureBytes::forOriginal(image, nullptr, image->inputImage(),
-                                                                                        image->imageType());
-                        if (!originalBytes.isEmpty()) {
-                            const QString path = m_inserter->saveOriginalImage(
-                                image->inputImage(), image->imageName(), image->imageType(), false,
-                                image->fullPictureSize(), nullptr, originalBytes, image->holdsReduced());
-                            image->setOriginalImagePath(path);
-                            // A page never saved has no folder yet: the photo keeps
-                            // what it came with (its bytes or its file) for the first save.
-                            if (!path.isEmpty() && image->holdsReduced() && image->reflection() == 0)
-                                image->holdReduced(image->inputImage(), {}, path);
-                        } else if (image->holdsReduced()) {
-                            // A photo held reduced gets its original from the full picture, and
-                            // its copy is then read from that original.
-                            const QImage full = image->fullContents();
-                            const QString path = m_inserter->saveOriginalImage(full, image->imageName(),
-                                                                               image->imageType(), false, full.size());
-                            image->setOriginalImagePath(path);
-                            if (!path.isEmpty() && image->reflection() == 0)
-                                image->holdReduced(image->inputImage(), {}, path);
-                        } else {
-                            image->setOriginalImagePath(m_inserter->saveOriginalImage(
-                                image->contents(), image->imageName(), image->imageType(), false, image->contents().size()));
-                        }
+                        preparePastedImage(*m_inserter, image);
                         m_document->insertGraphic(o, 0);
                         placed = o;
                     } else if (dynamic_cast<SKTText *>(o.get())) {

@@ -199,7 +199,7 @@ void writeResponsiveFormControl(SKTText &o, WriterContext &ctx, CodeWidgetHelper
     const QString page = ctx.pageName;
     const bool field = type == QLatin1String("radio") || type == QLatin1String("checkbox")
         || type == QLatin1String("text") || type == QLatin1String("textarea");
-    // Step 17: the field's label and its number.
+    // The field's label and its number.
     QString label = field ? QString() : o.textString();
     int L = 0;
     if (field) {

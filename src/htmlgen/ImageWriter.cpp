@@ -200,21 +200,24 @@ bool saveMaskImage(const PictureItem &p, WriterContext &ctx)
     return writeImageFile(QDir(ctx.pageFolder).filePath(name + QLatin1String("_mask.png")), mask, "png", ctx);
 }
 
-ImagePassTexts writeImages(WriterContext &ctx)
-{
-    ImagePassTexts out;
-    out.retinaRules = QStringLiteral("@media(-webkit-min-device-pixel-ratio: 2) {");
+namespace {
 
-    struct ImageCounterHelp
-    {
-        PictureItem picture;
-        int imageNameIndex = 0;
-    };
+// A picture and the number its name carries ("image12": 12), which orders
+// the pictures.
+struct ImageCounterHelp
+{
+    PictureItem picture;
+    int imageNameIndex = 0;
+};
+
+// The pictures in the order of their names' numbers. A name that cannot be
+// a file name or selector is replaced first, so the sort, the rule and the
+// files agree.
+QList<ImageCounterHelp> sortedImageRecords(WriterContext &ctx)
+{
     QList<ImageCounterHelp> records;
     records.reserve(ctx.imageViewArray.size());
     for (const PictureItem &p : std::as_const(ctx.imageViewArray)) {
-        // A name that cannot be a file name or selector is replaced first,
-        // so the sort, the rule and the files agree.
         if (!WriterText::isSafeFileToken(PIC_GET(p, imageName, QString()))) {
             const QString fresh = ctx.takeNextImageName();
             if (!fresh.isEmpty())
@@ -226,193 +229,249 @@ ImagePassTexts writeImages(WriterContext &ctx)
     }
     std::stable_sort(records.begin(), records.end(),
                      [](const ImageCounterHelp &a, const ImageCounterHelp &b) { return a.imageNameIndex < b.imageNameIndex; });
+    return records;
+}
 
-    const NullText nt = ctx.nullText();
-    for (const ImageCounterHelp &rec : std::as_const(records)) {
-        const PictureItem &p = rec.picture;
-        const int slideShowNumber = p.graphic ? p.graphic->slideShowNumber() : ZIB_FIELD(*p.record, slideShowNumber, SKTNone);
-        const bool isSlide = p.isRecord() && slideShowNumber != SKTNone;
+// What the rule of one picture says besides its own fields.
+struct ImageRuleFacts
+{
+    QRectF bounds;
+    int left = 0, top = 0, width = 0, height = 0;
+    int slideShowNumber = SKTNone;
+    int rowSpot = SKTNone, columnSpot = SKTNone, galleryNumber = SKTNone, tableNumber = SKTNone;
+    int z = 0;
+    Shadow shadow;
+    QString position;
+    float opacity = 1.0f;
+    QString templateName;
+    QString units[8];
+};
 
-        // 1, 4: placement and drawing size.
-        const QRectF bounds = PIC_GET(p, bounds, QRectF());
-        int left, top, width, height;
-        if (isSlide) {
-            const QRectF frame = p.record->frame();
-            left = int(frame.x());
-            top = int(frame.y());
-            width = int(frame.width());
-            height = int(frame.height());
-            PIC_SET(p, Selectable, true);
-        } else {
-            left = int(bounds.x());
-            top = int(bounds.y());
-            const int b = PIC_GET(p, borderWidth, 0);
-            const double W = bounds.width(), H = bounds.height();
-            if (b > 0) {
-                width = int(W);
-                // A zero width keeps no proportion to keep.
-                height = W != 0.0 ? int(double(int(W - 2 * b)) * H / W) + 2 * b : int(H);
-            } else {
-                width = int(W - 2 * b);
-                height = int(H - 2 * b);
-            }
-        }
-
-        // 2: alt text.
-        if (PIC_GET(p, altText, QString()).isNull())
-            PIC_SET(p, AltText, QString(QLatin1String("")));
-        const QString altText = PIC_GET(p, altText, QString(QLatin1String("")));
-        // 3: link.
-        const QString link = WriterText::verifyLink(PIC_GET(p, link, QString()));
-
-        // 5, 6: shadow, position and opacity.
-        Shadow shadow;
-        if (PIC_GET(p, shadowFlag, 0) == 1)
-            shadow = {2, 3.0};
-        const QString position = PIC_GET(p, scrollFlag, 0) == 1 ? QStringLiteral("fixed") : QStringLiteral("absolute");
-        const float opacity = isSlide ? 1.0f : float(PIC_GET(p, opacity, 1.0));
-
-        // 7: files.
-        ctx.storeImageNow = true;
-        const bool selectable = PIC_GET(p, selectable, true);
-        if (selectable && !ctx.loopThrough)
-            saveImage(p, ctx);
-        if (!pictureMask(p).isNull())
-            saveMaskImage(p, ctx);
-
-        // 8: z-index and grid places.
-        int rowSpot = SKTNone, columnSpot = SKTNone, galleryNumber = SKTNone, tableNumber = SKTNone;
-        int z;
-        if (p.isRecord()) {
-            const TransformView &r = *p.record;
-            rowSpot = ZIB_FIELD(r, rowSpot, SKTNone);
-            columnSpot = ZIB_FIELD(r, columnSpot, SKTNone);
-            galleryNumber = ZIB_FIELD(r, galleryNumber, SKTNone);
-            tableNumber = ZIB_FIELD(r, tableNumber, SKTNone);
-            z = ctx.tagOf(r);
-        } else {
-            z = ctx.zIndexOf(*p.graphic);
-        }
-
-        // 9, 10: template and folder.
-        QString templateName = WriterText::withoutPathExtension(PIC_GET(p, templateName, QString()));
-        if (templateName != kBaseTemplateName)
-            templateName = ctx.pageName;
-        PIC_SET(p, TemplateName, templateName);
-        const QString folder = selectable ? ctx.pageName : templateName;
-
-        // 11: unit types.
-        QString units[8] = {
-            PIC_GET(p, topPaddingType, QString()),    PIC_GET(p, bottomPaddingType, QString()),
-            PIC_GET(p, leftPaddingType, QString()),   PIC_GET(p, rightPaddingType, QString()),
-            PIC_GET(p, topMarginType, QString()),     PIC_GET(p, bottomMarginType, QString()),
-            PIC_GET(p, leftMarginType, QString()),    PIC_GET(p, rightMarginType, QString()),
-        };
-        for (QString &u : units) {
-            if (u.isNull() || u == QLatin1String("(null)"))
-                u = QLatin1String("");
-        }
-        PIC_SET(p, TopPaddingType, units[0]);
-        PIC_SET(p, BottomPaddingType, units[1]);
-        PIC_SET(p, LeftPaddingType, units[2]);
-        PIC_SET(p, RightPaddingType, units[3]);
-        PIC_SET(p, TopMarginType, units[4]);
-        PIC_SET(p, BottomMarginType, units[5]);
-        PIC_SET(p, LeftMarginType, units[6]);
-        PIC_SET(p, RightMarginType, units[7]);
-
-        // 12: the ObjectRule.
-        const QString name = PIC_GET(p, imageName, QString());
-        const QString type = PIC_GET(p, imageType, QString());
-        const double reflection = PIC_GET(p, reflection, 0.0);
-        const bool variantA = opacity < 1.0f;
-        QString &r = out.imageRules;
-        HtmlFormat::append(r,
-                           u".%@{position:%@;left:%dpx;top:%dpx;z-index:%d;imagename:%@;imagetype:%@;width:%dpx;height:%dpx;"
-                           u"reflection:%d;reflection-fraction:%f;border-width:%dpx;border-style:%@;border-color:#%@;fixed:%d;",
-                           {name, position, left, top, z, name, type, width, height, reflection > 0 ? 1 : 0,
-                            float(reflection), PIC_GET(p, borderWidth, 0), PIC_GET(p, borderStyle, QString()),
-                            PIC_GET(p, borderHexColorString, QString()), PIC_GET(p, moveLock, 0)},
-                           nt);
-        if (variantA)
-            HtmlFormat::append(r, u"opacity:%f;filter:alpha(opacity=%f);", {opacity, double(opacity) * 100.0}, nt);
-        HtmlFormat::append(r,
-                           u"box-shadow:%dpx %dpx %fpx #000000;shadowOpacity:%f;shadowRadius:%f;shadowOffSetY:%d;"
-                           u"imageAlpha:%f;display:inline;retina:%d;slideShowNumber:%d;groupNumber:%d;enlarge:%d;"
-                           u"galleryNumber:%d;galleryRowSpot:%d;galleryColumnSpot:%d;tableNumber:%d;templateName:%@;"
-                           u"backdrop:%d;manualLayerIndex:%d;originalHeight:%d;bubbleFlag:%d;bubbleShape:%@;imageMaskFlag:%d;",
-                           {0, shadow.offsetY, shadow.blur, 1.0, shadow.blur, shadow.offsetY, opacity,
-                            PIC_GET(p, retinaFlag, false) ? 1 : 0, slideShowNumber, PIC_GET(p, groupNumber, SKTNone),
-                            PIC_GET(p, imageEnlargeFlag, 0), galleryNumber, rowSpot, columnSpot, tableNumber,
-                            WriterText::ruleValue(templateName), PIC_GET(p, backdropLightingFlag, 0), PIC_GET(p, manualLayerIndex, 0),
-                            std::trunc(bounds.height()), PIC_GET(p, bubbleFlag, 0), PIC_GET(p, bubbleShape, QString()),
-                            pictureMask(p).isNull() ? 0 : 1},
-                           nt);
-        HtmlFormat::append(r,
-                           u"shadowBlurRadius:%f;shadowDistanceX:%f;shadowDistanceY:%f;rotationAngle:%f;"
-                           u"responsiveResizeFlag:%d;responsiveAlignmentFlag:%d;sectionNumber:%d;sectionRowSpot:%d;"
-                           u"sectionColumnSpot:%d;",
-                           {PIC_GET(p, shadowRadius, 0.0f), PIC_GET(p, shadowHorizontalOffset, 0.0f),
-                            PIC_GET(p, shadowVerticalOffset, 0.0f), PIC_GET(p, rotationAngle, 0.0f),
-                            PIC_GET(p, responsiveResizeFlag, 0), PIC_GET(p, responsiveAlignment, 0),
-                            PIC_GET(p, sectionNumber, SKTNone), PIC_GET(p, sectionRowSpot, SKTNone),
-                            PIC_GET(p, sectionColumnSpot, SKTNone)},
-                           nt);
-        HtmlFormat::append(r,
-                           u"topPaddingStr:%d;bottomPaddingStr:%d;leftPaddingStr:%d;rightPaddingStr:%d;topMarginStr:%d;"
-                           u"bottomMarginStr:%d;leftMarginStr:%d;rightMarginStr:%d;topPaddingTypeStr:%@;"
-                           u"bottomPaddingTypeStr:%@;leftPaddingTypeStr:%@;rightPaddingTypeStr:%@;topMarginTypeStr:%@;"
-                           u"bottomMarginTypeStr:%@;leftMarginTypeStr:%@;rightMarginTypeStr:%@;",
-                           {PIC_GET(p, topPadding, 0), PIC_GET(p, bottomPadding, 0), PIC_GET(p, leftPadding, 0),
-                            PIC_GET(p, rightPadding, 0), PIC_GET(p, topMargin, 0), PIC_GET(p, bottomMargin, 0),
-                            PIC_GET(p, leftMargin, 0), PIC_GET(p, rightMargin, 0), units[0], units[1], units[2],
-                            units[3], units[4], units[5], units[6], units[7]},
-                           nt);
-        if (!variantA)
-            HtmlFormat::append(r, u"slideNumber:%d;", {PIC_GET(p, slideNumber, 0)}, nt);
-        r += QLatin1String("}\n\n");
-
-        // 13: retina rule. Every picture, an enlargeable one too, is shown
-        // from its retina copy (at most twice the drawn width), or from its
-        // original in the editions that keep no other copy.
-        const QString src = WriterText::pathPart(folder);
-        const bool originalShown = ctx.originalsOnly && !ctx.responsive;
-        const QString shownFile = name + (originalShown ? QStringLiteral("o") : QStringLiteral("@2x"));
-        if (PIC_GET(p, retinaFlag, false))
-            HtmlFormat::append(out.retinaRules,
-                               u".%@{position:%@;background-size:%dpx %dpx !important;z-index:%d;"
-                               u"background:transparent url(\"%@/%@.%@\");}",
-                               {name, position, width, height, z + 1, src, shownFile, type}, nt);
-
-        // 14: the element. An enlargeable picture, whatever holds it, is
-        // the pop-up: its picture opens the original in a dialog. Slides are
-        // written by their slideshow. Table pictures are placed by their own
-        // rule in the fixed layout, so they get their element here as well;
-        // without it they would not show.
-        if (PIC_GET(p, imageEnlargeFlag, 0) == 1) {
-            const CodeWidgetHelperPtr popup = generateImageCode(p, ctx);
-            out.imageRules += QLatin1Char('\n') + popup->headerString + QLatin1Char('\n');
-            out.imageBody += popup->bodyString;
-            continue;
-        }
-        if (isSlide)
-            continue;
-        const QString alt = WriterText::escapeAttribute(altText);
-        if (!WriterText::isWritableLink(link)) {
-            HtmlFormat::append(out.imageBody,
-                               u"<div class=%@><img src=\"%@/%@.%@\" width=100%% class=\"img-responsive\" title=\"%@\" alt=\"%@\"></div>\n",
-                               {name, src, shownFile, type, alt, alt}, nt);
-        } else {
-            if (PIC_GET(p, linkOption, QString()).isEmpty())
-                PIC_SET(p, LinkOption, QString(QStringLiteral("_self")));
-            const QString target = PIC_GET(p, linkOption, QString(QStringLiteral("_self")));
-            HtmlFormat::append(out.imageBody,
-                               u"<div class=%@><a href=\"%@\" target=\"%@\"><img src=\"%@/%@.%@\" width=100%% "
-                               u"class=\"img-responsive\" title=\"%@\" alt=\"%@\"></a></div>\n",
-                               {name, WriterText::escapeAttribute(link), WriterText::escapeAttribute(target), src,
-                                shownFile, type, alt, alt},
-                               nt);
-        }
+// Placement and drawing size: a slide takes its frame; a bordered picture
+// keeps its proportions inside the border.
+void takeDrawnImageBox(const PictureItem &p, bool isSlide, ImageRuleFacts &f)
+{
+    f.bounds = PIC_GET(p, bounds, QRectF());
+    if (isSlide) {
+        const QRectF frame = p.record->frame();
+        f.left = int(frame.x());
+        f.top = int(frame.y());
+        f.width = int(frame.width());
+        f.height = int(frame.height());
+        PIC_SET(p, Selectable, true);
+        return;
     }
+    f.left = int(f.bounds.x());
+    f.top = int(f.bounds.y());
+    const int b = PIC_GET(p, borderWidth, 0);
+    const double W = f.bounds.width(), H = f.bounds.height();
+    if (b > 0) {
+        f.width = int(W);
+        // A zero width keeps no proportion to keep.
+        f.height = W != 0.0 ? int(double(int(W - 2 * b)) * H / W) + 2 * b : int(H);
+    } else {
+        f.width = int(W - 2 * b);
+        f.height = int(H - 2 * b);
+    }
+}
+
+// The stacking and, for a record, its place in a grid.
+void takeImageGridPlace(const PictureItem &p, const WriterContext &ctx, ImageRuleFacts &f)
+{
+    if (p.isRecord()) {
+        const TransformView &r = *p.record;
+        f.rowSpot = ZIB_FIELD(r, rowSpot, SKTNone);
+        f.columnSpot = ZIB_FIELD(r, columnSpot, SKTNone);
+        f.galleryNumber = ZIB_FIELD(r, galleryNumber, SKTNone);
+        f.tableNumber = ZIB_FIELD(r, tableNumber, SKTNone);
+        f.z = ctx.tagOf(r);
+    } else {
+        f.z = ctx.zIndexOf(*p.graphic);
+    }
+}
+
+// A picture belongs to the base template or to this page.
+QString takeImageTemplateName(const PictureItem &p, const WriterContext &ctx)
+{
+    QString templateName = WriterText::withoutPathExtension(PIC_GET(p, templateName, QString()));
+    if (templateName != kBaseTemplateName)
+        templateName = ctx.pageName;
+    PIC_SET(p, TemplateName, templateName);
+    return templateName;
+}
+
+// The unit types of the paddings and margins; an unset one is written empty.
+void takeImageUnitTypes(const PictureItem &p, QString (&units)[8])
+{
+    units[0] = PIC_GET(p, topPaddingType, QString());
+    units[1] = PIC_GET(p, bottomPaddingType, QString());
+    units[2] = PIC_GET(p, leftPaddingType, QString());
+    units[3] = PIC_GET(p, rightPaddingType, QString());
+    units[4] = PIC_GET(p, topMarginType, QString());
+    units[5] = PIC_GET(p, bottomMarginType, QString());
+    units[6] = PIC_GET(p, leftMarginType, QString());
+    units[7] = PIC_GET(p, rightMarginType, QString());
+    for (QString &u : units) {
+        if (u.isNull() || u == QLatin1String("(null)"))
+            u = QLatin1String("");
+    }
+    PIC_SET(p, TopPaddingType, units[0]);
+    PIC_SET(p, BottomPaddingType, units[1]);
+    PIC_SET(p, LeftPaddingType, units[2]);
+    PIC_SET(p, RightPaddingType, units[3]);
+    PIC_SET(p, TopMarginType, units[4]);
+    PIC_SET(p, BottomMarginType, units[5]);
+    PIC_SET(p, LeftMarginType, units[6]);
+    PIC_SET(p, RightMarginType, units[7]);
+}
+
+// The picture's object rule: what the reader reads the picture back from.
+void appendImageObjectRule(QString &r, const PictureItem &p, const ImageRuleFacts &f, NullText nt)
+{
+    const QString name = PIC_GET(p, imageName, QString());
+    const QString type = PIC_GET(p, imageType, QString());
+    const double reflection = PIC_GET(p, reflection, 0.0);
+    const bool variantA = f.opacity < 1.0f;
+    HtmlFormat::append(r,
+                       u".%@{position:%@;left:%dpx;top:%dpx;z-index:%d;imagename:%@;imagetype:%@;width:%dpx;height:%dpx;"
+                       u"reflection:%d;reflection-fraction:%f;border-width:%dpx;border-style:%@;border-color:#%@;fixed:%d;",
+                       {name, f.position, f.left, f.top, f.z, name, type, f.width, f.height, reflection > 0 ? 1 : 0,
+                        float(reflection), PIC_GET(p, borderWidth, 0), PIC_GET(p, borderStyle, QString()),
+                        PIC_GET(p, borderHexColorString, QString()), PIC_GET(p, moveLock, 0)},
+                       nt);
+    if (variantA)
+        HtmlFormat::append(r, u"opacity:%f;filter:alpha(opacity=%f);", {f.opacity, double(f.opacity) * 100.0}, nt);
+    HtmlFormat::append(r,
+                       u"box-shadow:%dpx %dpx %fpx #000000;shadowOpacity:%f;shadowRadius:%f;shadowOffSetY:%d;"
+                       u"imageAlpha:%f;display:inline;retina:%d;slideShowNumber:%d;groupNumber:%d;enlarge:%d;"
+                       u"galleryNumber:%d;galleryRowSpot:%d;galleryColumnSpot:%d;tableNumber:%d;templateName:%@;"
+                       u"backdrop:%d;manualLayerIndex:%d;originalHeight:%d;bubbleFlag:%d;bubbleShape:%@;imageMaskFlag:%d;",
+                       {0, f.shadow.offsetY, f.shadow.blur, 1.0, f.shadow.blur, f.shadow.offsetY, f.opacity,
+                        PIC_GET(p, retinaFlag, false) ? 1 : 0, f.slideShowNumber, PIC_GET(p, groupNumber, SKTNone),
+                        PIC_GET(p, imageEnlargeFlag, 0), f.galleryNumber, f.rowSpot, f.columnSpot, f.tableNumber,
+                        WriterText::ruleValue(f.templateName), PIC_GET(p, backdropLightingFlag, 0),
+                        PIC_GET(p, manualLayerIndex, 0), std::trunc(f.bounds.height()), PIC_GET(p, bubbleFlag, 0),
+                        PIC_GET(p, bubbleShape, QString()), pictureMask(p).isNull() ? 0 : 1},
+                       nt);
+    HtmlFormat::append(r,
+                       u"shadowBlurRadius:%f;shadowDistanceX:%f;shadowDistanceY:%f;rotationAngle:%f;"
+                       u"responsiveResizeFlag:%d;responsiveAlignmentFlag:%d;sectionNumber:%d;sectionRowSpot:%d;"
+                       u"sectionColumnSpot:%d;",
+                       {PIC_GET(p, shadowRadius, 0.0f), PIC_GET(p, shadowHorizontalOffset, 0.0f),
+                        PIC_GET(p, shadowVerticalOffset, 0.0f), PIC_GET(p, rotationAngle, 0.0f),
+                        PIC_GET(p, responsiveResizeFlag, 0), PIC_GET(p, responsiveAlignment, 0),
+                        PIC_GET(p, sectionNumber, SKTNone), PIC_GET(p, sectionRowSpot, SKTNone),
+                        PIC_GET(p, sectionColumnSpot, SKTNone)},
+                       nt);
+    const QString (&units)[8] = f.units;
+    HtmlFormat::append(r,
+                       u"topPaddingStr:%d;bottomPaddingStr:%d;leftPaddingStr:%d;rightPaddingStr:%d;topMarginStr:%d;"
+                       u"bottomMarginStr:%d;leftMarginStr:%d;rightMarginStr:%d;topPaddingTypeStr:%@;"
+                       u"bottomPaddingTypeStr:%@;leftPaddingTypeStr:%@;rightPaddingTypeStr:%@;topMarginTypeStr:%@;"
+                       u"bottomMarginTypeStr:%@;leftMarginTypeStr:%@;rightMarginTypeStr:%@;",
+                       {PIC_GET(p, topPadding, 0), PIC_GET(p, bottomPadding, 0), PIC_GET(p, leftPadding, 0),
+                        PIC_GET(p, rightPadding, 0), PIC_GET(p, topMargin, 0), PIC_GET(p, bottomMargin, 0),
+                        PIC_GET(p, leftMargin, 0), PIC_GET(p, rightMargin, 0), units[0], units[1], units[2], units[3],
+                        units[4], units[5], units[6], units[7]},
+                       nt);
+    if (!variantA)
+        HtmlFormat::append(r, u"slideNumber:%d;", {PIC_GET(p, slideNumber, 0)}, nt);
+    r += QLatin1String("}\n\n");
+}
+
+// The picture's element in the body, linked when it has a link that can
+// be written.
+void appendImageElement(QString &body, const PictureItem &p, const QString &src, const QString &shownFile,
+                        const QString &altText, const QString &link, NullText nt)
+{
+    const QString name = PIC_GET(p, imageName, QString());
+    const QString type = PIC_GET(p, imageType, QString());
+    const QString alt = WriterText::escapeAttribute(altText);
+    if (!WriterText::isWritableLink(link)) {
+        HtmlFormat::append(body,
+                           u"<div class=%@><img src=\"%@/%@.%@\" width=100%% class=\"img-responsive\" title=\"%@\" alt=\"%@\"></div>\n",
+                           {name, src, shownFile, type, alt, alt}, nt);
+        return;
+    }
+    if (PIC_GET(p, linkOption, QString()).isEmpty())
+        PIC_SET(p, LinkOption, QString(QStringLiteral("_self")));
+    const QString target = PIC_GET(p, linkOption, QString(QStringLiteral("_self")));
+    HtmlFormat::append(body,
+                       u"<div class=%@><a href=\"%@\" target=\"%@\"><img src=\"%@/%@.%@\" width=100%% "
+                       u"class=\"img-responsive\" title=\"%@\" alt=\"%@\"></a></div>\n",
+                       {name, WriterText::escapeAttribute(link), WriterText::escapeAttribute(target), src, shownFile,
+                        type, alt, alt},
+                       nt);
+}
+
+// One picture: its files, its rules and its element.
+void writeOneImage(const PictureItem &p, WriterContext &ctx, ImagePassTexts &out)
+{
+    const NullText nt = ctx.nullText();
+    ImageRuleFacts f;
+    f.slideShowNumber = p.graphic ? p.graphic->slideShowNumber() : ZIB_FIELD(*p.record, slideShowNumber, SKTNone);
+    const bool isSlide = p.isRecord() && f.slideShowNumber != SKTNone;
+    takeDrawnImageBox(p, isSlide, f);
+
+    if (PIC_GET(p, altText, QString()).isNull())
+        PIC_SET(p, AltText, QString(QLatin1String("")));
+    const QString altText = PIC_GET(p, altText, QString(QLatin1String("")));
+    const QString link = WriterText::verifyLink(PIC_GET(p, link, QString()));
+
+    if (PIC_GET(p, shadowFlag, 0) == 1)
+        f.shadow = {2, 3.0};
+    f.position = PIC_GET(p, scrollFlag, 0) == 1 ? QStringLiteral("fixed") : QStringLiteral("absolute");
+    f.opacity = isSlide ? 1.0f : float(PIC_GET(p, opacity, 1.0));
+
+    ctx.storeImageNow = true;
+    const bool selectable = PIC_GET(p, selectable, true);
+    if (selectable && !ctx.loopThrough)
+        saveImage(p, ctx);
+    if (!pictureMask(p).isNull())
+        saveMaskImage(p, ctx);
+
+    takeImageGridPlace(p, ctx, f);
+    f.templateName = takeImageTemplateName(p, ctx);
+    const QString folder = selectable ? ctx.pageName : f.templateName;
+    takeImageUnitTypes(p, f.units);
+    appendImageObjectRule(out.imageRules, p, f, nt);
+
+    // Every picture, an enlargeable one too, is shown from its retina copy
+    // (at most twice the drawn width), or from its original in the editions
+    // that keep no other copy.
+    const QString name = PIC_GET(p, imageName, QString());
+    const QString type = PIC_GET(p, imageType, QString());
+    const QString src = WriterText::pathPart(folder);
+    const bool originalShown = ctx.originalsOnly && !ctx.responsive;
+    const QString shownFile = name + (originalShown ? QStringLiteral("o") : QStringLiteral("@2x"));
+    if (PIC_GET(p, retinaFlag, false))
+        HtmlFormat::append(out.retinaRules,
+                           u".%@{position:%@;background-size:%dpx %dpx !important;z-index:%d;"
+                           u"background:transparent url(\"%@/%@.%@\");}",
+                           {name, f.position, f.width, f.height, f.z + 1, src, shownFile, type}, nt);
+
+    // An enlargeable picture, whatever holds it, is the pop-up: its picture
+    // opens the original in a dialog. Slides are written by their
+    // slideshow. Table pictures are placed by their own rule in the fixed
+    // layout, so they get their element here as well; without it they
+    // would not show.
+    if (PIC_GET(p, imageEnlargeFlag, 0) == 1) {
+        const CodeWidgetHelperPtr popup = generateImageCode(p, ctx);
+        out.imageRules += QLatin1Char('\n') + popup->headerString + QLatin1Char('\n');
+        out.imageBody += popup->bodyString;
+        return;
+    }
+    if (!isSlide)
+        appendImageElement(out.imageBody, p, src, shownFile, altText, link, nt);
+}
+
+} // namespace
+
+ImagePassTexts writeImages(WriterContext &ctx)
+{
+    ImagePassTexts out;
+    out.retinaRules = QStringLiteral("@media(-webkit-min-device-pixel-ratio: 2) {");
+    for (const ImageCounterHelp &rec : sortedImageRecords(ctx))
+        writeOneImage(rec.picture, ctx, out);
     return out;
 }

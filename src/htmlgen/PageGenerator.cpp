@@ -388,18 +388,18 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     const EditionSettings &ed = run.edition;
     QString m;
     m.reserve(600);
-    // 1-4: presence markers, empty lines when absent.
+    // Presence markers, empty lines when absent.
     const int rotation = run.inputs.canvasRotationDegrees.value_or(d.canvasRotationDegrees());
     m += (rotation != 0 ? PageMarkerText::kRotateCanvas90 : QString()) + QLatin1Char('\n');
     m += (d.useBaseTemplateFlag() == 1 ? PageMarkerText::kUseBaseTemplate : QString()) + QLatin1Char('\n');
     m += (d.inheritCustomHeaderCodeFlag() == 1 ? PageMarkerText::kInheritCustomHeader : QString()) + QLatin1Char('\n');
     m += (d.inheritMetadataFlag() == 1 ? PageMarkerText::kInheritMetadata : QString()) + QLatin1Char('\n');
-    // 5: publishing extension, defaulted to the page file's extension.
+    // Publishing extension, defaulted to the page file's extension.
     if (d.publishExt().isEmpty())
         d.setPublishExt(d.pageFileExtension());
     m += PageMarkerText::kPublishExtStart + HtmlEscape::escapeMarkerValue(HtmlFormat::textOrNull(d.publishExt(), NullText::Marker))
         + PageMarkerText::kPublishExtEnd + QLatin1Char('\n');
-    // 6: background quality.
+    // Background quality.
     double quality = run.inputs.backgroundQualityPercentage
         ? *run.inputs.backgroundQualityPercentage
         : UserDefaults::standard().doubleForKey(QStringLiteral("backgroundQualityPercentage"));
@@ -420,7 +420,7 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
             + HtmlEscape::escapeMarkerValue(l.templateDescription)
             + QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END\n-->\n\n");
     }
-    // 7: title.
+    // Title.
     // An untitled page keeps an empty title, as it reads back.
     m += PageMarkerText::generatePageTitleMarker(d.pageOfficialName().isNull() ? QStringLiteral("") : d.pageOfficialName())
         + QLatin1Char('\n');
@@ -433,9 +433,7 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
                            {d.docSpecificPageWidth(), d.docSpecificPageHeight()});
     }
     m += QLatin1Char('\n');
-    // 9.
     m += (d.duplicateBasetemplateFlag() ? PageMarkerText::kBaseTemplateDuplicated : QString()) + QLatin1Char('\n');
-    // 10-12.
     m += QStringLiteral("<!--CANVAS_SIZE_TYPE==") + HtmlEscape::escapeMarkerValue(
              run.inputs.mailCanvasSizeType.value_or(d.mailCanvasSizeType()))
         + QStringLiteral("==CANVAS_SIZE_TYPE_END-->\n");
@@ -496,140 +494,169 @@ bool PageGenerator::sameButForGeneratorLine(const QString &a, const QString &b)
            && QStringView(a).mid(inA.capturedEnd()) == QStringView(b).mid(inB.capturedEnd());
 }
 
-QString PageGenerator::assembleFixedPage(GeneratorRun &run)
+namespace {
+
+// The header codes a fixed page is written with: the page's own, trimmed;
+// the base template's only when the page inherits it.
+struct FixedHeaderCodes
+{
+    QString custom;
+    int customLines = 0;
+    QString baseCode;
+    int baseLines = 0;
+};
+
+FixedHeaderCodes takeFixedHeaderCodes(SKTDocument &d)
+{
+    FixedHeaderCodes codes;
+    codes.custom = HtmlFormat::trimSpacesAndTabs(d.customHeaderCode());
+    d.setCustomHeaderCode(codes.custom);
+    codes.customLines = PageGenerator::lineCount(codes.custom);
+    if (d.baseTemplateCustomHeaderCode().isNull() || d.inheritCustomHeaderCodeFlag() == 0)
+        d.setBaseTemplateCustomHeaderCode(QStringLiteral(""));
+    codes.baseCode = d.baseTemplateCustomHeaderCode();
+    codes.baseLines = PageGenerator::lineCount(codes.baseCode);
+    return codes;
+}
+
+// The pieces of a fixed page's head; the separate style sheet takes some
+// of them too.
+struct FixedHeadPieces
+{
+    QString viewport, generatorLine, metaBlock, fontLink, popup;
+    QString backgroundRule, colourRule, retinaBlock;
+};
+
+QString backgroundRepeatRule(int tileOption)
+{
+    switch (tileOption) {
+    case 1: return QStringLiteral("background-repeat: repeat-x;");
+    case 2: return QStringLiteral("background-repeat: repeat-y;");
+    case 3: return QStringLiteral("background-repeat: no-repeat;");
+    default: return QStringLiteral("background-repeat: repeat;");
+    }
+}
+
+FixedHeadPieces fixedHeadPieces(GeneratorRun &run)
 {
     SKTDocument &d = run.document;
     const EditionSettings &ed = run.edition;
     const PageTexts &t = run.texts;
     const NullText nt = run.nullText();
-
-    // 1. Header codes.
-    const QString customAsStood = d.customHeaderCode();
-    const QString custom = HtmlFormat::trimSpacesAndTabs(customAsStood);
-    d.setCustomHeaderCode(custom);
-    const int customLines = lineCount(custom);
-    if (d.baseTemplateCustomHeaderCode().isNull() || d.inheritCustomHeaderCodeFlag() == 0)
-        d.setBaseTemplateCustomHeaderCode(QStringLiteral(""));
-    const QString baseCode = d.baseTemplateCustomHeaderCode();
-    const int baseLines = lineCount(baseCode);
-
-    // 2. Head pieces.
-    const QString viewport = d.webPageWidth() > 0
+    FixedHeadPieces h;
+    h.viewport = d.webPageWidth() > 0
         ? HtmlFormat::format(u"<meta name='viewport' content='width=%d'>", {d.webPageWidth()})
         : QStringLiteral("");
     // The stored design form keeps the line older pages carry; a published
     // page names the program as it runs here.
-    const QString generatorLine =
+    h.generatorLine =
         HtmlFormat::format(run.publishFlag ? u"<meta name='Generator' content='%@ %@'>"
                                            : u"<meta name='Generator' content='%@ for Mac %@'>",
                            {ed.editionName, ed.bundleVersion}, nt);
     // The design form keeps the page's own encoding name (read back from
     // here); a published page declares the charset it is really written in.
     // A page never given an encoding is written, and read back, as UTF-8.
-    const QString charset = run.publishFlag ? publishedCharsetName(d.encodingType())
+    const QString charset = run.publishFlag ? PageGenerator::publishedCharsetName(d.encodingType())
         : d.encodingType().isEmpty() || d.encodingType() == QLatin1String("(null)") ? QStringLiteral("UTF-8")
                                                 : d.encodingType();
     const QString charsetLines = HtmlFormat::format(
         u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%@\"/> \n"
         u"<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\"/>\n",
         {charset});
-    const QString links = libraryLinks(localLibraries(run.inputs));
-    const QString metaBlock = HtmlFormat::format(u"%@\n%@\n%@", {t.keywordsMeta, charsetLines, links});
-    const QString fontLink = webFontLink(run.webFontList);
-    const QString popup = needImagePopupScript(d) ? popupScript() : QStringLiteral("");
+    const QString links = PageGenerator::libraryLinks(localLibraries(run.inputs));
+    h.metaBlock = HtmlFormat::format(u"%@\n%@\n%@", {t.keywordsMeta, charsetLines, links});
+    h.fontLink = PageGenerator::webFontLink(run.webFontList);
+    h.popup = PageGenerator::needImagePopupScript(d) ? PageGenerator::popupScript() : QStringLiteral("");
     const bool jpg = d.backgroundImageType() == QLatin1String("JPG");
     const QString backgroundFile = ed.responsiveMode ? (jpg ? QStringLiteral("backgroundo.JPG") : QStringLiteral("backgroundo.PNG"))
                                                      : (jpg ? QStringLiteral("background.JPG") : QStringLiteral("background.PNG"));
     const QString backgroundFolder = (d.useBaseTemplateFlag() != 0 && !ed.responsiveMode)
         ? QString(kBaseTemplateName)
         : HtmlEscape::escapeUrlPathComponent(run.pageName);
-    QString repeat;
-    switch (d.backgroundTileOption()) {
-    case 1: repeat = QStringLiteral("background-repeat: repeat-x;"); break;
-    case 2: repeat = QStringLiteral("background-repeat: repeat-y;"); break;
-    case 3: repeat = QStringLiteral("background-repeat: no-repeat;"); break;
-    default: repeat = QStringLiteral("background-repeat: repeat;");
-    }
     const QString attachment = d.backgroundAttachmentOption() == 1 ? QStringLiteral("background-attachment: fixed;")
                                                                    : QStringLiteral("background-attachment: scroll;");
-    const QString backgroundRule = HtmlFormat::format(
+    h.backgroundRule = HtmlFormat::format(
         d.centreFlag() != 0 ? u"%@\n%@\n%@\n%@\ntext-align:center;\n}\n" : u"%@\n%@\n%@\n%@\n}\n",
         {QStringLiteral(""), HtmlFormat::format(u"body{background-image:url('%@/%@');", {backgroundFolder, backgroundFile}),
-         repeat, attachment});
+         backgroundRepeatRule(d.backgroundTileOption()), attachment});
     // A clear page stays clear: the body tag keeps "CLEAR0" for the reader,
     // which browsers would take for a colour, so the rule overrides it.
-    const QString colourRule = run.pageColor == kClearPageColour ? QStringLiteral("body{background-color:transparent;}")
-                                                       : HtmlFormat::format(u"body{background-color:#%@;}", {run.pageColor});
-    const QString retinaBlock = t.retinaRules + QLatin1Char('}');
-    transferJquery(run);
+    h.colourRule = run.pageColor == kClearPageColour ? QStringLiteral("body{background-color:transparent;}")
+                                                     : HtmlFormat::format(u"body{background-color:#%@;}", {run.pageColor});
+    h.retinaBlock = t.retinaRules + QLatin1Char('}');
+    return h;
+}
 
-    // 3. Custom header code text (form pages: the form handler's text).
-    const QString customText = t.customHeaderCodeText.isEmpty() ? custom : t.customHeaderCodeText;
+// Editions with a separate style sheet write it beside the page.
+void writeSeparateStyleSheet(GeneratorRun &run, const FixedHeadPieces &h)
+{
+    SKTDocument &d = run.document;
+    const PageTexts &t = run.texts;
+    QString css = HtmlFormat::format(
+        u"<style type=text/css>\n%@\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style>\n",
+        {t.contentRule, h.backgroundRule, kTabRule, t.textBoxRules, t.slideshowRules, t.slideshowButtonRules,
+         t.imageRules, kTableRule, t.galleryCaptionRule, t.snippetRules, h.retinaBlock, t.galleryRules,
+         t.tableRules, t.lineRules, QStringLiteral(""), QStringLiteral("")},
+        run.nullText());
+    // The published page's style sheet names the substitutes as its own
+    // styles do.
+    if (run.publishFlag)
+        css = FontFallback::completeFontStacks(css);
+    d.setFullCSSString(css);
+    PageTextFile::Format format;
+    const QByteArray bytes = PageTextFile::encode(css, &format);
+    run.writePageFile(d.mobileVersionFlag() ? QStringLiteral("mobile.css") : QStringLiteral("full.css"), bytes);
+}
 
-    // 4. Separate CSS file.
-    if (ed.separateCSSFile) {
-        QString css = HtmlFormat::format(
-            u"<style type=text/css>\n%@\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style>\n",
-            {t.contentRule, backgroundRule, kTabRule, t.textBoxRules, t.slideshowRules, t.slideshowButtonRules,
-             t.imageRules, kTableRule, t.galleryCaptionRule, t.snippetRules, retinaBlock, t.galleryRules,
-             t.tableRules, t.lineRules, QStringLiteral(""), QStringLiteral("")},
-            nt);
-        // The published page's style sheet names the substitutes as its
-        // own styles do.
-        if (run.publishFlag)
-            css = FontFallback::completeFontStacks(css);
-        d.setFullCSSString(css);
-        PageTextFile::Format format;
-        const QByteArray bytes = PageTextFile::encode(css, &format);
-        run.writePageFile(d.mobileVersionFlag() ? QStringLiteral("mobile.css") : QStringLiteral("full.css"), bytes);
-    }
-
-    // 5. Head, variant A (no background image) or B. A published responsive
-    // page is made anew from its fragments: this text would only be thrown
-    // away, and copying megabytes of it costs more than all the writers.
-    const bool variantB = d.backgroundImageFlag() >= 1;
-    const bool textDiscarded = responsivePageReplaces(run);
+// The document type and the head, variant A (no background image) or B,
+// written straight into `page`: a large page is not held twice.
+void appendFixedPageHead(QString &page, const GeneratorRun &run, const FixedHeaderCodes &codes,
+                         const FixedHeadPieces &h, const QString &customText, bool variantB)
+{
+    const SKTDocument &d = run.document;
+    const PageTexts &t = run.texts;
     // An untitled page has an empty title, not "(null)".
     const QString title = HtmlEscape::escapeText(d.pageOfficialName().isNull() ? QStringLiteral("") : d.pageOfficialName());
-    // The head is written straight into the page: a large page is not held
-    // twice.
-    const QString docType = documentType(ed);
-    QString page;
-    if (!textDiscarded) {
-        page.reserve(8192 + baseCode.size() + customText.size() + t.textBoxRules.size() + t.imageRules.size()
-                     + t.tableRules.size() + t.galleryRules.size() + t.lineRules.size() + t.snippetRules.size()
-                     + t.slideshowRules.size() + t.textBoxBody.size() + t.imageBody.size() + t.snippetBody.size()
-                     + t.slideshowBody.size());
-        page += docType;
-        page += QLatin1String("<html>");
-        HtmlFormat::append(page,
-                           variantB ? u"<head>\n<title>%@</title>\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n<!--Base Template Header "
-                                      u"Code:%d-->\n%@\n<!--Custom Header Code:%d-->\n%@\n\n%@\n%@\n<style "
-                                      u"type=text/css>\n%@\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style></head>\n"
-                                    : u"<head>\n<title>%@</title>\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n<!--Base Template Header "
-                                      u"Code:%d-->\n%@\n<!--Custom Header Code:%d-->\n%@\n\n%@\n%@\n<style "
-                                      u"type=text/css>\n%@\n\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style></head>\n",
-                           {title, viewport, generatorLine, metaBlock, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
-                            t.slideshowScript, baseLines, baseCode, customLines, customText, fontLink, popup,
-                            t.contentRule, variantB ? backgroundRule : colourRule, kTabRule, t.textBoxRules,
-                            t.slideshowRules, t.slideshowButtonRules, t.imageRules, kTableRule, t.galleryCaptionRule,
-                            t.snippetRules, QStringLiteral(""), variantB ? t.galleryRules : QStringLiteral(""),
-                            variantB ? t.tableRules : t.galleryRules, variantB ? t.lineRules : t.tableRules,
-                            variantB ? QStringLiteral("") : t.lineRules, QStringLiteral("")},
-                           nt);
-    }
+    page.reserve(8192 + codes.baseCode.size() + customText.size() + t.textBoxRules.size() + t.imageRules.size()
+                 + t.tableRules.size() + t.galleryRules.size() + t.lineRules.size() + t.snippetRules.size()
+                 + t.slideshowRules.size() + t.textBoxBody.size() + t.imageBody.size() + t.snippetBody.size()
+                 + t.slideshowBody.size());
+    page += PageGenerator::documentType(run.edition);
+    page += QLatin1String("<html>");
+    HtmlFormat::append(page,
+                       variantB ? u"<head>\n<title>%@</title>\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n<!--Base Template Header "
+                                  u"Code:%d-->\n%@\n<!--Custom Header Code:%d-->\n%@\n\n%@\n%@\n<style "
+                                  u"type=text/css>\n%@\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style></head>\n"
+                                : u"<head>\n<title>%@</title>\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n<!--Base Template Header "
+                                  u"Code:%d-->\n%@\n<!--Custom Header Code:%d-->\n%@\n\n%@\n%@\n<style "
+                                  u"type=text/css>\n%@\n\n%@%@%@%@%@%@%@%@\n\n%@\n%@\n%@\n%@\n%@\n%@\n%@\n</style></head>\n",
+                       {title, h.viewport, h.generatorLine, h.metaBlock, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                        t.slideshowScript, codes.baseLines, codes.baseCode, codes.customLines, customText, h.fontLink, h.popup,
+                        t.contentRule, variantB ? h.backgroundRule : h.colourRule, kTabRule, t.textBoxRules,
+                        t.slideshowRules, t.slideshowButtonRules, t.imageRules, kTableRule, t.galleryCaptionRule,
+                        t.snippetRules, QStringLiteral(""), variantB ? t.galleryRules : QStringLiteral(""),
+                        variantB ? t.tableRules : t.galleryRules, variantB ? t.lineRules : t.tableRules,
+                        variantB ? QStringLiteral("") : t.lineRules, QStringLiteral("")},
+                       run.nullText());
+}
 
-    // 6. Background image file.
-    if (variantB) {
-        if (EditionFamily::is(EditionFamily::Family::LabelMaker, ed.editionName)) {
-            d.setUseBaseTemplateFlag(0);
-            saveBackgroundImage(run);
-        } else if (d.useBaseTemplateFlag() == 0 || run.pageName == kBaseTemplateName || ed.responsiveMode) {
-            saveBackgroundImage(run);
-        }
+// The background picture is written by the page that owns it: a page
+// showing the base template's leaves it to the base template.
+void writeFixedBackgroundPicture(GeneratorRun &run)
+{
+    SKTDocument &d = run.document;
+    const EditionSettings &ed = run.edition;
+    if (EditionFamily::is(EditionFamily::Family::LabelMaker, ed.editionName)) {
+        d.setUseBaseTemplateFlag(0);
+        saveBackgroundImage(run);
+    } else if (d.useBaseTemplateFlag() == 0 || run.pageName == kBaseTemplateName || ed.responsiveMode) {
+        saveBackgroundImage(run);
     }
+}
 
-    // 8. Record titles.
+// Record pages are titled by their record.
+void titleRecordPage(SKTDocument &d, const EditionSettings &ed)
+{
     const QVariantMap &p = d.profileDictionary();
     auto pv = [&p](const char *k) {
         const QVariant v = p.value(QString::fromLatin1(k));
@@ -642,15 +669,44 @@ QString PageGenerator::assembleFixedPage(GeneratorRun &run)
         d.setPageOfficialName(HtmlFormat::format(u"%@ %@ %@", {pv("Owner First Name"), pv("Owner Last Name"),
                                                               pv("Pet Chart Number")}));
     }
+}
 
-    // 9. Body tag. 10. PageMarkers. 11. Assembly.
+} // namespace
+
+QString PageGenerator::assembleFixedPage(GeneratorRun &run)
+{
+    SKTDocument &d = run.document;
+    const EditionSettings &ed = run.edition;
+    const PageTexts &t = run.texts;
+    const NullText nt = run.nullText();
+
+    const FixedHeaderCodes codes = takeFixedHeaderCodes(d);
+    const FixedHeadPieces head = fixedHeadPieces(run);
+    transferJquery(run);
+    // A form page's header code is its form handler's text.
+    const QString customText = t.customHeaderCodeText.isEmpty() ? codes.custom : t.customHeaderCodeText;
+    if (ed.separateCSSFile)
+        writeSeparateStyleSheet(run, head);
+
+    // A published responsive page is made anew from its fragments: this
+    // text would only be thrown away, and copying megabytes of it costs more
+    // than all the writers.
+    const bool variantB = d.backgroundImageFlag() >= 1;
+    const bool textDiscarded = responsivePageReplaces(run);
+    QString page;
+    if (!textDiscarded)
+        appendFixedPageHead(page, run, codes, head, customText, variantB);
+    if (variantB)
+        writeFixedBackgroundPicture(run);
+    titleRecordPage(d, ed);
+
+    // The body, then the page markers after the end of the page.
     const QString bodyTag = HtmlFormat::format(u"<body bgcolor=#%@ leftmargin=0 topmargin=0>", {run.pageColor});
     if (textDiscarded) {
         // The markers step keeps its effect on the document (the publishing extension).
         pageMarkers(run);
         return {};
     }
-    // 7. The document type and the head stand in the page already.
     if (d.isFormPage()) {
         HtmlFormat::append(page, u"\n%@\n<div id=content>%@\n\n%@\n%@\n%@\n%@\n%@\n</div></body></html>\n",
                            {bodyTag, t.formOpenTag, t.textBoxBody, t.imageBody, t.slideshowBody, t.formCloseText,

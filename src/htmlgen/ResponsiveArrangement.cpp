@@ -69,6 +69,98 @@ ColumnScan scanColumn(const CodeWidgetHelperList &fragments, const QRectF &colum
     return scan;
 }
 
+// A column's own rule: the first column of a video section holds the video
+// and fills the screen's height.
+QString sectionColumnRule(const myTextView &C, const QString &colName, bool videoColumn)
+{
+    if (videoColumn)
+        return rfmt(u".%@{\nwidth:100%%;\nheight:100vh;\npadding-right:0px;\npadding-left:0px;\noverflow:hidden;\n}\n",
+                    {colName});
+    if (isColour(C.backgroundHexColorString()))
+        return rfmt(u".%@{\nbackground-color:#%@;\nheight:100%%;\npadding-right:0px;\npadding-left:0px;\n}\n",
+                    {colName, C.backgroundHexColorString()});
+    return rfmt(u".%@{\nheight:100%%;\npadding-right:0px;\npadding-left:0px;\n}\n", {colName});
+}
+
+// A column's opening: a table cell of its share of the width in e-mail, a
+// Bootstrap column of its grid spans on a page.
+QString sectionColumnOpening(const myTextView &C, const QString &sec, const QString &colName, bool email,
+                             const TransformViewPtr &background)
+{
+    if (email) {
+        const int width = int(float(C.mediumGridColumns()) / 12.0f * 100.0f);
+        const QString colour = (isColour(C.backgroundHexColorString()) && !(background && !background->image().isNull()))
+            ? rfmt(u"background-color:#%@;", {C.backgroundHexColorString()})
+            : QString();
+        const QString valign = C.verticalAlignment() == 1 ? QStringLiteral("vertical-align:middle;")
+            : C.verticalAlignment() == 2                  ? QStringLiteral("vertical-align:bottom;")
+                                                          : QString();
+        return rfmt(u"<td style=\"vertical-align:top;width:%d%%;%@%@\" class=\"columnContainer\">\n",
+                    {width, colour, valign});
+    }
+    auto span = [](int v) { return std::clamp(v, 1, 12); };
+    return rfmt(u"<div class=\"%@_column %@ col-xs-%d col-sm-%d col-md-%d col-lg-%d%@%@%@%@\">\n",
+                {sec, colName, span(C.xsGridColumns()), span(C.smallGridColumns()), span(C.mediumGridColumns()),
+                 span(C.largeGridColumns()), shiftSuffix("xs", C.xsGridColumns_shiftType(), C.xsGridColumns_shift()),
+                 shiftSuffix("sm", C.smallGridColumns_shiftType(), C.smallGridColumns_shift()),
+                 shiftSuffix("md", C.mediumGridColumns_shiftType(), C.mediumGridColumns_shift()),
+                 shiftSuffix("lg", C.largeGridColumns_shiftType(), C.largeGridColumns_shift())});
+}
+
+// Places the fragment `k` of the column's scan in the column `R`: its
+// absolute place goes, it takes the column's width, and the gaps above and
+// below it become margins. Fragments of a fixed size keep their size.
+void placeFragmentInColumn(CodeWidgetHelper &F, const ColumnScan &scan, qsizetype k,
+                           const CodeWidgetHelperList &fragments, const QRectF &R, bool email, int numOfColumns)
+{
+    F.addedToGrid = true;
+    const int x = int(F.rect.x()), y = int(F.rect.y()), w = int(F.rect.width()), h = int(F.rect.height());
+    F.headerString.replace(rfmt(u"left:%dpx;", {x}), QString());
+    F.headerString.replace(rfmt(u"top:%dpx;", {y}), QString());
+    const bool tableKind = F.partOfTableFlag;
+    const bool fixedSize = !tableKind && (F.noMarginAddOnFlag || F.responsiveResizeFlag != 0);
+    if (fixedSize)
+        return;
+    QString &text = tableKind ? F.tableHeaderString : F.headerString;
+    const QString topToken = tableKind ? QStringLiteral("margin-top:0px;") : QStringLiteral("margin-top:0;");
+    const QString bottomToken = tableKind ? QStringLiteral("margin-bottom:0px;") : QStringLiteral("margin-bottom:0;");
+    text.replace(rfmt(u"width:%dpx;", {w}), QStringLiteral("width:100%;"));
+    text.replace(rfmt(u"height:%dpx;", {h}), QStringLiteral("height:100%;"));
+    text.remove(QStringLiteral("position:absolute;"));
+    // The next unplaced fragment below F in this column.
+    QRectF next;
+    for (qsizetype m = k + 1; m < scan.meeting.size(); ++m) {
+        const CodeWidgetHelper &G = *fragments.at(scan.meeting.at(m));
+        if (!G.addedToGrid && G.rect.y() > F.rect.y()) {
+            next = G.rect;
+            break;
+        }
+    }
+    QString margin;
+    auto replaceToken = [&](const QString &token, const QString &with) {
+        text.replace(token, with);
+        if (email)
+            F.bodyString.replace(token, with);
+    };
+    if (y <= scan.topY) {
+        margin = rfmt(u"margin-top:%dpx;", {int(F.rect.y() - R.y())});
+        replaceToken(topToken, margin);
+    }
+    if (y >= scan.bottomY && (tableKind || numOfColumns == 1)) {
+        margin += rfmt(u"margin-bottom:%dpx;", {int((R.y() + R.height()) - (F.rect.y() + F.rect.height()))});
+        replaceToken(bottomToken, margin);
+    }
+    if (!next.isNull()) {
+        margin += rfmt(u"margin-bottom:%dpx;", {int(next.y() - (F.rect.y() + F.rect.height()))});
+        replaceToken(bottomToken, margin);
+    }
+    if (tableKind) {
+        if (F.tableHeaderString.isNull())
+            F.tableHeaderString = QStringLiteral("");
+        F.headerString = rfmt(u"%@\n%@", {F.tableHeaderString, F.headerString});
+    }
+}
+
 } // namespace
 
 bool doColumnsHaveDifferentBackgroundColors(const SKTTable &section)
@@ -86,7 +178,6 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
 {
     const NullText nt = ctx.nullText();
     const bool email = ctx.responsiveEmail;
-    // 1.
     for (const CodeWidgetHelperPtr &f : ctx.sourceCodeArray)
         f->originY = int(f->rect.y());
     std::stable_sort(ctx.sourceCodeArray.begin(), ctx.sourceCodeArray.end(),
@@ -96,7 +187,6 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
     const int N = ctx.stackingNumber(&S);
     const QString sec = rfmt(u"%@_section%d", {page, N});
 
-    // 2-6.
     const TransformViewPtr background = S.tableBackgroundImage();
     const bool video = !S.videoBackground().isEmpty();
     const bool hasBackground = background && WriterText::isSafeFileToken(background->imageName())
@@ -117,7 +207,6 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
     const QString display = S.initialLaunchStateFlag() == 1 ? QStringLiteral("display:none;") : QString();
     const QString box = sectionBox(S);
 
-    // 8-11.
     QString script = email ? QString()
                            : rfmt(u"<script>\n$( document ).ready(function() {\nvar heights = $(\".%@_column\").map(function() {\n"
                                                 u"return $(this).height();\n}).get(),\nmaxHeight = Math.max.apply(null, heights);\n"
@@ -142,7 +231,6 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
         sectionCss = rfmt(u"%@\n#%@_background%d {\nposition: absolute;\nz-index:-100;\nwidth: 100%%;\n"
                                         u"height: 100%%;\nobject-fit: cover;\n}",
                                         {sectionCss, page, N});
-    // 12, 13.
     const QString sectionId = S.sectionIDString();
     const QString idText = HtmlEscape::isIdToken(sectionId) ? QStringLiteral(" id=\"") + sectionId + QLatin1Char('"') : QString();
     QString rowOpening = rfmt(u"<div class=\"container-fluid\">\n<div class=\"row %@\"%@>", {sec, idText});
@@ -170,42 +258,15 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
                                        : QString();
     Q_UNUSED(videoFile);
 
-    // 14, 15.
     QString allCss = sectionCss, columns, formResponse, formMessage;
     const myTextViewList &cells = S.cellHelperArray();
     CodeWidgetHelperList &fragments = ctx.sourceCodeArray;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const myTextView &C = *cells.at(i);
         const QString colName = rfmt(u"%@_%d", {sec, int(i)});
-        QString columnRule;
-        if (i == 0 && video)
-            columnRule = rfmt(u".%@{\nwidth:100%%;\nheight:100vh;\npadding-right:0px;\npadding-left:0px;\noverflow:hidden;\n}\n",
-                                            {colName});
-        else if (isColour(C.backgroundHexColorString()))
-            columnRule = rfmt(u".%@{\nbackground-color:#%@;\nheight:100%%;\npadding-right:0px;\npadding-left:0px;\n}\n",
-                                            {colName, C.backgroundHexColorString()});
-        else
-            columnRule = rfmt(u".%@{\nheight:100%%;\npadding-right:0px;\npadding-left:0px;\n}\n", {colName});
-        auto span = [](int v) { return std::clamp(v, 1, 12); };
-        QString opening;
-        if (email) {
-            const int width = int(float(C.mediumGridColumns()) / 12.0f * 100.0f);
-            const QString colour = (isColour(C.backgroundHexColorString()) && !(background && !background->image().isNull()))
-                ? rfmt(u"background-color:#%@;", {C.backgroundHexColorString()})
-                : QString();
-            const QString valign = C.verticalAlignment() == 1 ? QStringLiteral("vertical-align:middle;")
-                : C.verticalAlignment() == 2                  ? QStringLiteral("vertical-align:bottom;")
-                                                              : QString();
-            opening = rfmt(u"<td style=\"vertical-align:top;width:%d%%;%@%@\" class=\"columnContainer\">\n",
-                                         {width, colour, valign});
-        } else {
-            opening = rfmt(u"<div class=\"%@_column %@ col-xs-%d col-sm-%d col-md-%d col-lg-%d%@%@%@%@\">\n",
-                                         {sec, colName, span(C.xsGridColumns()), span(C.smallGridColumns()),
-                                          span(C.mediumGridColumns()), span(C.largeGridColumns()),
-                                          shiftSuffix("xs", C.xsGridColumns_shiftType(), C.xsGridColumns_shift()),
-                                          shiftSuffix("sm", C.smallGridColumns_shiftType(), C.smallGridColumns_shift()),
-                                          shiftSuffix("md", C.mediumGridColumns_shiftType(), C.mediumGridColumns_shift()),
-                                          shiftSuffix("lg", C.largeGridColumns_shiftType(), C.largeGridColumns_shift())});
+        const QString columnRule = sectionColumnRule(C, colName, i == 0 && video);
+        QString opening = sectionColumnOpening(C, sec, colName, email, background);
+        if (!email) {
             if (i == 0 && video)
                 opening = rfmt(u"%@\n%@", {opening, videoElement});
             if (i == 0 && S.gridType() == QLatin1String("sectionTemplate"))
@@ -218,54 +279,7 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
             CodeWidgetHelper &F = *fragments.at(scan.meeting.at(k));
             if (F.addedToGrid)
                 continue;
-            // Placing F.
-            F.addedToGrid = true;
-            const int x = int(F.rect.x()), y = int(F.rect.y()), w = int(F.rect.width()), h = int(F.rect.height());
-            F.headerString.replace(rfmt(u"left:%dpx;", {x}), QString());
-            F.headerString.replace(rfmt(u"top:%dpx;", {y}), QString());
-            const bool tableKind = F.partOfTableFlag;
-            const bool fixedSize = !tableKind && (F.noMarginAddOnFlag || F.responsiveResizeFlag != 0);
-            if (!fixedSize) {
-                QString &text = tableKind ? F.tableHeaderString : F.headerString;
-                const QString topToken = tableKind ? QStringLiteral("margin-top:0px;") : QStringLiteral("margin-top:0;");
-                const QString bottomToken = tableKind ? QStringLiteral("margin-bottom:0px;") : QStringLiteral("margin-bottom:0;");
-                text.replace(rfmt(u"width:%dpx;", {w}), QStringLiteral("width:100%;"));
-                text.replace(rfmt(u"height:%dpx;", {h}), QStringLiteral("height:100%;"));
-                text.remove(QStringLiteral("position:absolute;"));
-                // The next unplaced fragment below F in this column.
-                QRectF next;
-                for (qsizetype m = k + 1; m < scan.meeting.size(); ++m) {
-                    const CodeWidgetHelper &G = *fragments.at(scan.meeting.at(m));
-                    if (!G.addedToGrid && G.rect.y() > F.rect.y()) {
-                        next = G.rect;
-                        break;
-                    }
-                }
-                QString margin;
-                auto replaceToken = [&](const QString &token, const QString &with) {
-                    text.replace(token, with);
-                    if (email)
-                        F.bodyString.replace(token, with);
-                };
-                if (y <= scan.topY) {
-                    margin = rfmt(u"margin-top:%dpx;", {int(F.rect.y() - R.y())});
-                    replaceToken(topToken, margin);
-                }
-                if (y >= scan.bottomY && (tableKind || S.numOfColumns() == 1)) {
-                    margin += rfmt(u"margin-bottom:%dpx;",
-                                                 {int((R.y() + R.height()) - (F.rect.y() + F.rect.height()))});
-                    replaceToken(bottomToken, margin);
-                }
-                if (!next.isNull()) {
-                    margin += rfmt(u"margin-bottom:%dpx;", {int(next.y() - (F.rect.y() + F.rect.height()))});
-                    replaceToken(bottomToken, margin);
-                }
-                if (tableKind) {
-                    if (F.tableHeaderString.isNull())
-                        F.tableHeaderString = QStringLiteral("");
-                    F.headerString = rfmt(u"%@\n%@", {F.tableHeaderString, F.headerString});
-                }
-            }
+            placeFragmentInColumn(F, scan, k, fragments, R, email, S.numOfColumns());
             columnBody += QLatin1Char('\n') + F.bodyString;
             columnCss += QLatin1Char('\n') + F.headerString;
             if (!F.formResponseBody.isEmpty() && !formResponse.contains(F.formResponseBody))
@@ -283,7 +297,6 @@ CodeWidgetHelperPtr arrangeResponsiveElements(SKTTable &S, WriterContext &ctx)
             columns = rfmt(u"%@\n%@\n</div>", {columns, columnBody});
         allCss = rfmt(u"%@\n%@\n%@\n", {allCss, columnCss, columnRule});
     }
-    // 16-18.
     auto out = std::make_shared<CodeWidgetHelper>();
     if (email) {
         out->headerString = QStringLiteral("");

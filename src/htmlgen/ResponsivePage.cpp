@@ -119,7 +119,7 @@ QString ResponsivePage::assemble(GeneratorRun &run)
     const bool email = ed.responsiveEmailCode;
     WriterContext &ctx = *run.writerContext;
 
-    // 1. Sections, each once with all it holds.
+    // Sections, each once with all it holds.
     CodeWidgetHelperList blocks = ctx.topLevelFragments;
     for (const SKTGraphicPtr &g : run.tableArray) {
         auto table = std::dynamic_pointer_cast<SKTTable>(g);
@@ -131,7 +131,6 @@ QString ResponsivePage::assemble(GeneratorRun &run)
         if (!f->addedToGrid)
             blocks.append(looseFragmentBlock(f, ctx));
     }
-    // 2, 3.
     std::stable_sort(blocks.begin(), blocks.end(),
                      [](const CodeWidgetHelperPtr &a, const CodeWidgetHelperPtr &b) { return a->originY < b->originY; });
     Parts own;
@@ -144,7 +143,6 @@ QString ResponsivePage::assemble(GeneratorRun &run)
         own.header += QLatin1Char('\n') + f->headerString;
         own.javaScript += QLatin1Char('\n') + f->javaScriptString;
     }
-    // 4.
     // Without the container's padding a row's negative margins reach past
     // the window's edges: they are clipped (sideways only, so menus still
     // drop down). A fixed-width container of an object in a column, such as
@@ -159,7 +157,6 @@ QString ResponsivePage::assemble(GeneratorRun &run)
     const QString custom = run.texts.customHeaderCodeText.isEmpty() ? d.customHeaderCode() : run.texts.customHeaderCodeText;
     own.customHeaderCode = custom.isNull() ? QStringLiteral("") : custom;
 
-    // 5-7.
     const QString links = email ? QStringLiteral("<style type=\"text/css\">\n@media only screen and (max-width: 480px){\n"
                                                  ".columnContainer{\ndisplay:block !important;\nwidth:100% !important;}}\n</style>\n")
                                 : PageGenerator::libraryLinks(
@@ -184,13 +181,11 @@ QString ResponsivePage::assemble(GeneratorRun &run)
                                                      HtmlEscape::escapeAttribute(d.metaKeywords())},
                                                     NullText::Empty);
 
-    // 8. The page's own parts, only while a site is open.
+    // The page's own parts, only while a site is open.
     if (run.inputs.writeFiles && run.pageNameIsSafe())
         writePageParts(d.openWebsiteFolderTempPath(), run.pageName, own);
-    // 9.
     const Parts merged = mergeSharedParts(d.openWebsiteFolderTempPath(), run.pageName, own);
 
-    // 10.
     const QString folder = HtmlEscape::escapeUrlPathComponent(run.pageName);
     const bool jpg = d.backgroundImageType() == QLatin1String("JPG");
     const QString backgroundFile = jpg ? QStringLiteral("backgroundo.JPG") : QStringLiteral("backgroundo.PNG");
@@ -202,7 +197,6 @@ QString ResponsivePage::assemble(GeneratorRun &run)
     if (d.backgroundImageFlag() > 0)
         bodyRule = HtmlFormat::format(u"body{background-image:url('%@/%@');}", {folder, backgroundFile});
 
-    // 11.
     const QString charset = PageGenerator::publishedCharsetName(d.encodingType());
     const QString baseCode = d.inheritCustomHeaderCodeFlag() == 0 || d.baseTemplateCustomHeaderCode().isNull()
         ? QString(QLatin1String(""))
@@ -216,7 +210,6 @@ QString ResponsivePage::assemble(GeneratorRun &run)
          QStringLiteral("")},
         NullText::Empty);
 
-    // 12, 13.
     QString bodyStart = QStringLiteral("<body>");
     QString bodyEnd = QStringLiteral("</body>\n</html>");
     if (email) {

@@ -330,131 +330,134 @@ void writeResponsiveGrid(const std::shared_ptr<SKTTable> &table, WriterContext &
 
 // ------------------------------------------------------ navigation bars
 
-CodeWidgetHelperPtr generateNavBar(SKTTable &T, WriterContext &ctx, bool centered, bool fixed)
+namespace {
+
+// The plain bar: brand and items through the text box writer.
+CodeWidgetHelperPtr plainNavBar(SKTTable &T, WriterContext &ctx, const QString &name, CodeWidgetHelperPtr out)
 {
     const NullText nt = NullText::Empty;
-    if (T.cellHelperArray().isEmpty())
+    const myTextViewPtr brandCell = T.grabSelectedTableCellHelper(0, 0);
+    if (!brandCell)
         return nullptr;
-    const int N = ctx.stackingNumber(&T);
-    const QString name = rfmt(u"%@_navbar%d", {classPageName(ctx), N});
-    const myTextViewPtr last = T.grabSelectedTableCellHelper(0, std::max(0, T.numOfColumns() - 1));
-    auto out = std::make_shared<CodeWidgetHelper>();
-    out->javaScriptString = QStringLiteral("");
-    out->originY = int(T.bounds().y());
-
-    if (!fixed && !centered) {
-        // The plain bar: brand and items through the text box writer.
-        const myTextViewPtr brandCell = T.grabSelectedTableCellHelper(0, 0);
-        if (!brandCell)
-            return nullptr;
-        const CodeWidgetHelperPtr brand = generateTextViewCode(*brandCell, T, ctx);
-        const QString opening = rfmt(
-            u"%@\n%@\n</div>\n<div id=%@ class=\"navbar-collapse collapse\">\n<ul class=\"nav navbar-nav\">\n",
-            {QStringLiteral("<nav class=\"navbar navbar-default\">\n<div class=container-fluid>\n<div class=navbar-header>\n")
-                 + kToggleButton.arg(name, name),
-             rfmt(u"<div class=\"navbar-brand\">%@</div>\n", {brand->bodyString}), name});
-        const myTextView &c = *brandCell;
-        const QString bg = backgroundOrTransparent(c.backgroundHexColorString());
-        const QString hoverBg = backgroundOrTransparent(c.hoverColorString());
-        QString css = rfmt(
-            u".navbar-default .navbar-nav > li > a:hover, .navbar-default .navbar-nav > li > a:focus {\ncolor: #%@;\n"
-            u"background-color: %@;\n}\n.navbar-default {\nborder:0px;\nbackground-color: %@;\nborder-radius:0px;\n}\n"
-            u".navbar-default .navbar-nav > li > a {\ncolor: #%@;\nfont-size:%dpx;\nfont-family:\"%@\";\n}\n.navbar-brand {\n"
-            u"color: #%@ !important;\nfont-size:%dpx;\nfont-family:\"%@\";\n}\n.navbar-default .navbar-toggle .icon-bar {\n"
-            u"background-color: %@;\n}\n.navbar-toggle {\nbackground-color: transparent;\n}\n.navbar-default .navbar-toggle:hover, "
-            u".navbar-default .navbar-toggle:focus {\nbackground-color: %@;\n}\n.navbar-toggle:hover .icon-bar {\n"
-            u"background-color: #%@;\n}\n.navbar-toggle{\nmargin-top:10px;\nmargin-bottom:10px;}\n.navbar-brand{\npadding:0px;\n"
-            u"height:auto;\nline-height:inherit;\n}\n.navbar {\nmin-height:0px;\nmargin: 0;\npadding: 0;\n}\n",
-            {c.hoverTextColorString(), hoverBg, bg, c.textColorString(), c.fontSize(), WriterText::ruleValue(c.familyName()),
-             c.textColorString(), c.fontSize(), WriterText::ruleValue(c.familyName()), QStringLiteral("#") + c.textColorString(),
-             hoverBg, c.hoverTextColorString()},
-            nt);
-        QString items;
-        for (int r = 0; r < T.numOfRows(); ++r) {
-            for (int col = 0; col < T.numOfColumns(); ++col) {
-                const myTextViewPtr cell = T.grabSelectedTableCellHelper(r, col);
-                if (!cell)
-                    continue;
-                const CodeWidgetHelperPtr f = generateTextViewCode(*cell, T, ctx);
-                css += QLatin1Char('\n') + f->headerString;
-                if (col != 0)
-                    items += QLatin1Char('\n') + rfmt(u"<li>%@</li>\n", {f->bodyString});
-            }
-        }
-        out->bodyString = rfmt(u"%@\n%@%@%@\n%@", {opening, QStringLiteral("<!--START NAVIGATION MENU-->"), items,
-                                                                QStringLiteral("<!--END NAVIGATION MENU-->"),
-                                                                QStringLiteral("</ul>\n</div>\n</div>\n</nav>\n")});
-        out->headerString = css;
-        out->partOfTableFlag = true;
-        return out;
-    }
-
-    const myTextView empty;
-    const myTextView &c = last ? *last : empty;
-    if (centered && !fixed) {
-        const QString opening = QStringLiteral("<nav class=\"navbar navbar-default\">\n<div class=container-fluid>\n<div class=navbar-header>\n")
-            + kToggleButton.arg(name, name)
-            + rfmt(u"</div>\n<div id=%@ class=\"navbar-collapse collapse\">\n<ul class=\"nav navbar-nav\">\n", {name});
-        QString items;
+    const CodeWidgetHelperPtr brand = generateTextViewCode(*brandCell, T, ctx);
+    const QString opening = rfmt(
+        u"%@\n%@\n</div>\n<div id=%@ class=\"navbar-collapse collapse\">\n<ul class=\"nav navbar-nav\">\n",
+        {QStringLiteral("<nav class=\"navbar navbar-default\">\n<div class=container-fluid>\n<div class=navbar-header>\n")
+             + kToggleButton.arg(name, name),
+         rfmt(u"<div class=\"navbar-brand\">%@</div>\n", {brand->bodyString}), name});
+    const myTextView &c = *brandCell;
+    const QString bg = backgroundOrTransparent(c.backgroundHexColorString());
+    const QString hoverBg = backgroundOrTransparent(c.hoverColorString());
+    QString css = rfmt(
+        u".navbar-default .navbar-nav > li > a:hover, .navbar-default .navbar-nav > li > a:focus {\ncolor: #%@;\n"
+        u"background-color: %@;\n}\n.navbar-default {\nborder:0px;\nbackground-color: %@;\nborder-radius:0px;\n}\n"
+        u".navbar-default .navbar-nav > li > a {\ncolor: #%@;\nfont-size:%dpx;\nfont-family:\"%@\";\n}\n.navbar-brand {\n"
+        u"color: #%@ !important;\nfont-size:%dpx;\nfont-family:\"%@\";\n}\n.navbar-default .navbar-toggle .icon-bar {\n"
+        u"background-color: %@;\n}\n.navbar-toggle {\nbackground-color: transparent;\n}\n.navbar-default .navbar-toggle:hover, "
+        u".navbar-default .navbar-toggle:focus {\nbackground-color: %@;\n}\n.navbar-toggle:hover .icon-bar {\n"
+        u"background-color: #%@;\n}\n.navbar-toggle{\nmargin-top:10px;\nmargin-bottom:10px;}\n.navbar-brand{\npadding:0px;\n"
+        u"height:auto;\nline-height:inherit;\n}\n.navbar {\nmin-height:0px;\nmargin: 0;\npadding: 0;\n}\n",
+        {c.hoverTextColorString(), hoverBg, bg, c.textColorString(), c.fontSize(), WriterText::ruleValue(c.familyName()),
+         c.textColorString(), c.fontSize(), WriterText::ruleValue(c.familyName()), QStringLiteral("#") + c.textColorString(),
+         hoverBg, c.hoverTextColorString()},
+        nt);
+    QString items;
+    for (int r = 0; r < T.numOfRows(); ++r) {
         for (int col = 0; col < T.numOfColumns(); ++col) {
-            const myTextViewPtr cell = T.grabSelectedTableCellHelper(0, col);
-            if (cell)
-                items += QLatin1Char('\n') + rfmt(u"<li><a href=\"%@\">%@</a></li>\n", {hrefOf(cell->link()), cellText(*cell)});
+            const myTextViewPtr cell = T.grabSelectedTableCellHelper(r, col);
+            if (!cell)
+                continue;
+            const CodeWidgetHelperPtr f = generateTextViewCode(*cell, T, ctx);
+            css += QLatin1Char('\n') + f->headerString;
+            if (col != 0)
+                items += QLatin1Char('\n') + rfmt(u"<li>%@</li>\n", {f->bodyString});
         }
-        out->bodyString = rfmt(u"%@\n%@%@%@\n%@", {opening, QStringLiteral("<!--START NAVIGATION MENU-->"), items,
-                                                                QStringLiteral("<!--END NAVIGATION MENU-->"),
-                                                                QStringLiteral("</ul>\n</div>\n</div>\n</nav>\n")});
-        const QString bg = backgroundOrTransparent(c.backgroundHexColorString());
-        const QString hoverBg = backgroundOrTransparent(c.hoverColorString());
-        out->headerString = rfmt(
-            u".navbar-default .navbar-nav > li > a:hover, .navbar-default .navbar-nav > li > a:focus {\ncolor: #%@;\n"
-            u"background-color: %@;\nwidth:100%%;\n}\n.navbar-default {\nborder:0px;\nbackground-color: %@;\nborder-radius:0px;\n}\n"
-            u".navbar-default .navbar-nav > li > a {\ncolor: #%@;\nfont-size:%dpx;\nfont-family:\"%@\";\nwidth:100%%;\n}\n"
-            u".navbar-brand {\ncolor: #%@ !important;\nfont-size:%dpx;\nfont-family:\"%@\";\n}\n.navbar-default .navbar-toggle "
-            u".icon-bar {\nbackground-color: #%@;\n}\n.navbar-toggle {\nbackground-color: transparent;\n}\n.navbar-default "
-            u".navbar-toggle:hover, .navbar-default .navbar-toggle:focus {\nbackground-color: %@;\n}\n.navbar-toggle:hover "
-            u".icon-bar {\nbackground-color: #%@;\n}\n.navbar {\nmargin: 0;\npadding: 0;\n}\n.navbar .navbar-nav {\n"
-            u"display: inline-block;\nfloat: none;\nvertical-align: top;\n}\n.navbar .navbar-collapse {\ntext-align: center;\n}\n",
-            {c.hoverTextColorString(), hoverBg, bg, c.textColorString(), c.fontSize(), WriterText::ruleValue(c.familyName()),
-             c.textColorString(), c.fontSize(), WriterText::ruleValue(c.familyName()), c.textColorString(), hoverBg,
-             c.hoverTextColorString()},
-            nt);
-        return out;
     }
+    out->bodyString = rfmt(u"%@\n%@%@%@\n%@", {opening, QStringLiteral("<!--START NAVIGATION MENU-->"), items,
+                                                            QStringLiteral("<!--END NAVIGATION MENU-->"),
+                                                            QStringLiteral("</ul>\n</div>\n</div>\n</nav>\n")});
+    out->headerString = css;
+    out->partOfTableFlag = true;
+    return out;
+}
 
-    if (centered && fixed) {
-        const myTextViewPtr brandCell = T.grabSelectedTableCellHelper(0, 0);
-        const QString opening = rfmt(
-            u"<nav class=\"navbar navbar-inverse navbar-fixed-top\"><div class=\"container\"><div class=\"navbar-header\">"
-            u"<button type=\"button\" class=\"navbar-toggle collapsed\" data-toggle=\"collapse\" data-target=\"#%@\" "
-            u"aria-expanded=\"false\" aria-controls=\"%@\"><span class=\"sr-only\">Toggle navigation</span><span class=\"icon-bar\">"
-            u"</span><span class=\"icon-bar\"></span><span class=\"icon-bar\"></span></button><a class=\"navbar-brand\" href=\"%@\">%@</a>"
-            u"</div><div id=\"%@\" class=\"collapse navbar-collapse\"><ul class=\"nav navbar-nav\">",
-            {name, name, brandCell ? hrefOf(brandCell->link()) : QString(), brandCell ? cellText(*brandCell) : QString(), name});
-        QString items;
-        for (int col = 1; col < T.numOfColumns(); ++col) {
-            const myTextViewPtr cell = T.grabSelectedTableCellHelper(0, col);
-            if (cell)
-                items += QLatin1Char('\n') + rfmt(u"<li><a href=\"%@\">%@</a></li>\n", {hrefOf(cell->link()), cellText(*cell)});
-        }
-        out->bodyString = rfmt(u"%@\n%@\n%@", {opening, items, QStringLiteral("</ul>\n</div>\n</div>\n</nav>\n")});
-        out->headerString = rfmt(
-            u".navbar .navbar-nav > li > a:hover, .navbar-default .navbar-nav > li > a:focus {\ncolor: #%@;\nbackground-color: %@;\n}\n"
-            u".navbar {\nborder:0px;\nbackground-color: %@;\nborder-radius:0px;\n}\n.navbar .navbar-nav > li > a {\ncolor: #%@;\n"
-            u"font-size:%dpx;\nfont-family:\"%@\";\n}\n.navbar-brand {\ncolor: #%@ !important;\nfont-size:%dpx;\nfont-family:\"%@\";\n}\n"
-            u".navbar .navbar-toggle .icon-bar {\n    background-color: #%@;\n}\n.navbar-toggle {\nbackground-color: transparent;\n}\n"
-            u".navbar .navbar-toggle:hover, .navbar-default .navbar-toggle:focus {\nbackground-color: %@;\n}\n.navbar-toggle:hover "
-            u".icon-bar {\nbackground-color: #%@;\n}\n.navbar .navbar-nav {\ndisplay: inline-block;\nfloat: none;\nvertical-align: top;\n}\n"
-            u".navbar .navbar-collapse {\ntext-align: center;\n}\nbody {padding-top: 50px;}\n",
-            {c.hoverTextColorString(), backgroundOrTransparent(c.hoverColorString()), backgroundOrTransparent(c.backgroundHexColorString()),
-             c.textColorString(), c.fontSize(), WriterText::ruleValue(c.familyName()), c.textColorString(), c.fontSize(),
-             WriterText::ruleValue(c.familyName()), c.textColorString(), backgroundOrTransparent(c.hoverColorString()),
-             c.hoverTextColorString()},
-            nt);
-        return out;
+// The centred bar: the items of the first row as plain links.
+CodeWidgetHelperPtr centredNavBar(SKTTable &T, WriterContext &ctx, const QString &name, const myTextView &c,
+                                  CodeWidgetHelperPtr out)
+{
+    const NullText nt = NullText::Empty;
+    const QString opening = QStringLiteral("<nav class=\"navbar navbar-default\">\n<div class=container-fluid>\n<div class=navbar-header>\n")
+        + kToggleButton.arg(name, name)
+        + rfmt(u"</div>\n<div id=%@ class=\"navbar-collapse collapse\">\n<ul class=\"nav navbar-nav\">\n", {name});
+    QString items;
+    for (int col = 0; col < T.numOfColumns(); ++col) {
+        const myTextViewPtr cell = T.grabSelectedTableCellHelper(0, col);
+        if (cell)
+            items += QLatin1Char('\n') + rfmt(u"<li><a href=\"%@\">%@</a></li>\n", {hrefOf(cell->link()), cellText(*cell)});
     }
+    out->bodyString = rfmt(u"%@\n%@%@%@\n%@", {opening, QStringLiteral("<!--START NAVIGATION MENU-->"), items,
+                                                            QStringLiteral("<!--END NAVIGATION MENU-->"),
+                                                            QStringLiteral("</ul>\n</div>\n</div>\n</nav>\n")});
+    const QString bg = backgroundOrTransparent(c.backgroundHexColorString());
+    const QString hoverBg = backgroundOrTransparent(c.hoverColorString());
+    out->headerString = rfmt(
+        u".navbar-default .navbar-nav > li > a:hover, .navbar-default .navbar-nav > li > a:focus {\ncolor: #%@;\n"
+        u"background-color: %@;\nwidth:100%%;\n}\n.navbar-default {\nborder:0px;\nbackground-color: %@;\nborder-radius:0px;\n}\n"
+        u".navbar-default .navbar-nav > li > a {\ncolor: #%@;\nfont-size:%dpx;\nfont-family:\"%@\";\nwidth:100%%;\n}\n"
+        u".navbar-brand {\ncolor: #%@ !important;\nfont-size:%dpx;\nfont-family:\"%@\";\n}\n.navbar-default .navbar-toggle "
+        u".icon-bar {\nbackground-color: #%@;\n}\n.navbar-toggle {\nbackground-color: transparent;\n}\n.navbar-default "
+        u".navbar-toggle:hover, .navbar-default .navbar-toggle:focus {\nbackground-color: %@;\n}\n.navbar-toggle:hover "
+        u".icon-bar {\nbackground-color: #%@;\n}\n.navbar {\nmargin: 0;\npadding: 0;\n}\n.navbar .navbar-nav {\n"
+        u"display: inline-block;\nfloat: none;\nvertical-align: top;\n}\n.navbar .navbar-collapse {\ntext-align: center;\n}\n",
+        {c.hoverTextColorString(), hoverBg, bg, c.textColorString(), c.fontSize(), WriterText::ruleValue(c.familyName()),
+         c.textColorString(), c.fontSize(), WriterText::ruleValue(c.familyName()), c.textColorString(), hoverBg,
+         c.hoverTextColorString()},
+        nt);
+    return out;
+}
 
-    // The fixed bar.
+// The centred bar fixed to the top of the window, its first cell the brand.
+CodeWidgetHelperPtr centredFixedNavBar(SKTTable &T, WriterContext &ctx, const QString &name, const myTextView &c,
+                                       CodeWidgetHelperPtr out)
+{
+    const NullText nt = NullText::Empty;
+    const myTextViewPtr brandCell = T.grabSelectedTableCellHelper(0, 0);
+    const QString opening = rfmt(
+        u"<nav class=\"navbar navbar-inverse navbar-fixed-top\"><div class=\"container\"><div class=\"navbar-header\">"
+        u"<button type=\"button\" class=\"navbar-toggle collapsed\" data-toggle=\"collapse\" data-target=\"#%@\" "
+        u"aria-expanded=\"false\" aria-controls=\"%@\"><span class=\"sr-only\">Toggle navigation</span><span class=\"icon-bar\">"
+        u"</span><span class=\"icon-bar\"></span><span class=\"icon-bar\"></span></button><a class=\"navbar-brand\" href=\"%@\">%@</a>"
+        u"</div><div id=\"%@\" class=\"collapse navbar-collapse\"><ul class=\"nav navbar-nav\">",
+        {name, name, brandCell ? hrefOf(brandCell->link()) : QString(), brandCell ? cellText(*brandCell) : QString(), name});
+    QString items;
+    for (int col = 1; col < T.numOfColumns(); ++col) {
+        const myTextViewPtr cell = T.grabSelectedTableCellHelper(0, col);
+        if (cell)
+            items += QLatin1Char('\n') + rfmt(u"<li><a href=\"%@\">%@</a></li>\n", {hrefOf(cell->link()), cellText(*cell)});
+    }
+    out->bodyString = rfmt(u"%@\n%@\n%@", {opening, items, QStringLiteral("</ul>\n</div>\n</div>\n</nav>\n")});
+    out->headerString = rfmt(
+        u".navbar .navbar-nav > li > a:hover, .navbar-default .navbar-nav > li > a:focus {\ncolor: #%@;\nbackground-color: %@;\n}\n"
+        u".navbar {\nborder:0px;\nbackground-color: %@;\nborder-radius:0px;\n}\n.navbar .navbar-nav > li > a {\ncolor: #%@;\n"
+        u"font-size:%dpx;\nfont-family:\"%@\";\n}\n.navbar-brand {\ncolor: #%@ !important;\nfont-size:%dpx;\nfont-family:\"%@\";\n}\n"
+        u".navbar .navbar-toggle .icon-bar {\n    background-color: #%@;\n}\n.navbar-toggle {\nbackground-color: transparent;\n}\n"
+        u".navbar .navbar-toggle:hover, .navbar-default .navbar-toggle:focus {\nbackground-color: %@;\n}\n.navbar-toggle:hover "
+        u".icon-bar {\nbackground-color: #%@;\n}\n.navbar .navbar-nav {\ndisplay: inline-block;\nfloat: none;\nvertical-align: top;\n}\n"
+        u".navbar .navbar-collapse {\ntext-align: center;\n}\nbody {padding-top: 50px;}\n",
+        {c.hoverTextColorString(), backgroundOrTransparent(c.hoverColorString()), backgroundOrTransparent(c.backgroundHexColorString()),
+         c.textColorString(), c.fontSize(), WriterText::ruleValue(c.familyName()), c.textColorString(), c.fontSize(),
+         WriterText::ruleValue(c.familyName()), c.textColorString(), backgroundOrTransparent(c.hoverColorString()),
+         c.hoverTextColorString()},
+        nt);
+    return out;
+}
+
+// The fixed bar: its items through the snippet writer, fixed to the top
+// when the table says so.
+CodeWidgetHelperPtr fixedNavBar(SKTTable &T, WriterContext &ctx, const QString &name, const myTextView &c,
+                                CodeWidgetHelperPtr out)
+{
+    const NullText nt = NullText::Empty;
     QString cellsCss;
     const QString brand = brandOf(T, ctx, true, &cellsCss);
     QString items;
@@ -499,6 +502,30 @@ CodeWidgetHelperPtr generateNavBar(SKTTable &T, WriterContext &ctx, bool centere
     out->objectType = QStringLiteral("menu");
     out->fixedNavigationMenuFlag = fixedTop ? 1 : 0;
     return out;
+}
+
+} // namespace
+
+CodeWidgetHelperPtr generateNavBar(SKTTable &T, WriterContext &ctx, bool centered, bool fixed)
+{
+    if (T.cellHelperArray().isEmpty())
+        return nullptr;
+    const int N = ctx.stackingNumber(&T);
+    const QString name = rfmt(u"%@_navbar%d", {classPageName(ctx), N});
+    const myTextViewPtr last = T.grabSelectedTableCellHelper(0, std::max(0, T.numOfColumns() - 1));
+    auto out = std::make_shared<CodeWidgetHelper>();
+    out->javaScriptString = QStringLiteral("");
+    out->originY = int(T.bounds().y());
+
+    if (!fixed && !centered)
+        return plainNavBar(T, ctx, name, out);
+    const myTextView empty;
+    const myTextView &c = last ? *last : empty;
+    if (centered && !fixed)
+        return centredNavBar(T, ctx, name, c, out);
+    if (centered && fixed)
+        return centredFixedNavBar(T, ctx, name, c, out);
+    return fixedNavBar(T, ctx, name, c, out);
 }
 
 CodeWidgetHelperPtr generateDropdownmenu(SKTTable &T, WriterContext &ctx)

@@ -17,6 +17,95 @@ namespace {
 
 // ------------------------------------------------------- website-mode rule
 
+// A whole number as the rule writes it.
+QString staticRuleNumber(double v)
+{
+    return HtmlFormat::integer(qint64(v));
+}
+
+// A colour as the rule writes it: "#" and its hex, nothing for none.
+QString staticRuleColour(const QString &c)
+{
+    return c.isNull() ? QString() : QStringLiteral("#") + c;
+}
+
+// The body text of a website-mode rule, and what the rule says of it.
+struct StaticBodyText
+{
+    QString html;
+    int indent = 0;
+    int nlines = 0;
+    bool containsLink = false;
+};
+
+// A plain snippet is HTML kept line by line; other records become one line
+// with "<br>" for each line break (a text record escaped first, so the
+// inserted tags stay tags), which the reader turns back into the same text.
+template <class R>
+StaticBodyText staticBodyText(const R &o, const QString &text, bool snippet)
+{
+    StaticBodyText out;
+    QString &html = out.html;
+    html = text;
+    html.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (snippet && !o.snippetFormatFlag()) {
+        out.nlines = WriterText::calculateNumOfLines(html);
+        return out;
+    }
+    if (!snippet)
+        html = WriterText::escapeText(html);
+    if (o.indentFlag() == 2) {
+        html.replace(QLatin1Char('\n'), QStringLiteral("<p class=\"tab\">"));
+        out.indent = 40;
+    } else {
+        html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        out.indent = o.indentFlag() == 1 ? 40 : 0;
+    }
+    html = WriterText::joinLines(html, QStringLiteral("<br>"));
+    if (snippet && !o.link().isEmpty()) {
+        html = WriterText::verifyLink(o.link()) + QLatin1Char('\n') + html;
+        out.containsLink = true;
+    }
+    out.nlines = WriterText::calculateNumOfLines(html);
+    return out;
+}
+
+// The rules of the record's links and hover after its own rule `sel`.
+template <class R>
+QString staticLinkAndHoverRules(const R &o, const QString &sel)
+{
+    const auto num = staticRuleNumber;
+    const auto hex = staticRuleColour;
+    const QString c = o.textHexColorString();
+    const QString h = o.hoverColorString();
+    const QString t = o.hoverTextColorString();
+    QString rules;
+    rules += sel + QStringLiteral(" a:link {")
+             + combineSourceCodeString({{QStringLiteral("text-decoration"), QStringLiteral("none"), false},
+                                        {QStringLiteral("font-weight"), QStringLiteral("normal"), false},
+                                        {QStringLiteral("color"), hex(c), false}})
+             + QLatin1Char('}');
+    rules += sel + QStringLiteral(" a:visited {")
+             + combineSourceCodeString({{QStringLiteral("text-decoration"), QStringLiteral("none"), false},
+                                        {QStringLiteral("font-weight"), QStringLiteral("normal"), false},
+                                        {QStringLiteral("color"), hex(c), false},
+                                        {QStringLiteral("formType"), WriterText::ruleValue(o.formType()), false},
+                                        {QStringLiteral("formTag"), num(o.formTag()), false},
+                                        {QStringLiteral("formOptionTag"), num(o.formOptionTag()), false},
+                                        {QStringLiteral("formRequiredFlag"), num(o.formRequiredFlag()), false}})
+             + QLatin1Char('}');
+    rules += sel + QStringLiteral(":hover{")
+             + combineSourceCodeString({{QStringLiteral("background-color"), hex(h), false},
+                                        {QStringLiteral("color"), hex(t), false}})
+             + QLatin1Char('}');
+    rules += sel + QStringLiteral(" a:hover {")
+             + combineSourceCodeString({{QStringLiteral("text-decoration"), QStringLiteral("none"), false},
+                                        {QStringLiteral("color"), hex(t), false},
+                                        {QStringLiteral("font-weight"), QStringLiteral("normal"), false}})
+             + QLatin1Char('}');
+    return rules;
+}
+
 template <class R>
 CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
 {
@@ -35,40 +124,17 @@ CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
     const int rowSpot = isCellRecord(o) ? cellField(o, &myTextView::rowSpot) : SKTNone;
     const int columnSpot = isCellRecord(o) ? cellField(o, &myTextView::columnSpot) : SKTNone;
 
-    // 4: the body text. A plain snippet is HTML kept line by line; other
-    // records become one line with "<br>" for each line break (a text
-    // record escaped first, so the inserted tags stay tags), which the
-    // reader turns back into the same text.
-    QString html = text;
-    html.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    int indent = 0;
-    int nlines = 0;
-    bool containsLink = false;
-    if (snippet && !o.snippetFormatFlag()) {
-        nlines = WriterText::calculateNumOfLines(html);
-    } else {
-        if (!snippet)
-            html = WriterText::escapeText(html);
-        if (o.indentFlag() == 2) {
-            html.replace(QLatin1Char('\n'), QStringLiteral("<p class=\"tab\">"));
-            indent = 40;
-        } else {
-            html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-            indent = o.indentFlag() == 1 ? 40 : 0;
-        }
-        html = WriterText::joinLines(html, QStringLiteral("<br>"));
-        if (snippet && !o.link().isEmpty()) {
-            html = WriterText::verifyLink(o.link()) + QLatin1Char('\n') + html;
-            containsLink = true;
-        }
-        nlines = WriterText::calculateNumOfLines(html);
-    }
+    const StaticBodyText body = staticBodyText(o, text, snippet);
+    const QString &html = body.html;
+    const int indent = body.indent;
+    const int nlines = body.nlines;
+    const bool containsLink = body.containsLink;
     ctx.fontUsed(family);
 
-    auto num = [](double v) { return HtmlFormat::integer(qint64(v)); };
+    const auto num = staticRuleNumber;
     auto px = [](double v) { return HtmlFormat::integer(qint64(v)) + QStringLiteral("px"); };
     auto two = [](double v) { return HtmlFormat::number(v, 2); };
-    auto hex = [](const QString &c) { return c.isNull() ? QString() : QStringLiteral("#") + c; };
+    const auto hex = staticRuleColour;
     const bool shadow = int(o.shadowFlag()) == 1;
     const double spacing = std::max(0.0, double(o.lineSpacing()));
     const QString units[8] = {o.topPaddingType(), o.bottomPaddingType(), o.leftPaddingType(), o.rightPaddingType(),
@@ -188,35 +254,10 @@ CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
     e.append({QStringLiteral("hTag"), num(isCellRecord(o) ? 0 : o.hTag()), false});
     setContainsLinkFlag(o, containsLink ? 1 : 0);
 
-    const QString c = o.textHexColorString();
-    const QString h = o.hoverColorString();
-    const QString t = o.hoverTextColorString();
     const QString sel = QStringLiteral(".") + prefix + QString::number(n);
     QString header;
     header += sel + QLatin1Char('{') + combineSourceCodeString(e) + QLatin1Char('}');
-    header += sel + QStringLiteral(" a:link {")
-              + combineSourceCodeString({{QStringLiteral("text-decoration"), QStringLiteral("none"), false},
-                                         {QStringLiteral("font-weight"), QStringLiteral("normal"), false},
-                                         {QStringLiteral("color"), hex(c), false}})
-              + QLatin1Char('}');
-    header += sel + QStringLiteral(" a:visited {")
-              + combineSourceCodeString({{QStringLiteral("text-decoration"), QStringLiteral("none"), false},
-                                         {QStringLiteral("font-weight"), QStringLiteral("normal"), false},
-                                         {QStringLiteral("color"), hex(c), false},
-                                         {QStringLiteral("formType"), WriterText::ruleValue(o.formType()), false},
-                                         {QStringLiteral("formTag"), num(o.formTag()), false},
-                                         {QStringLiteral("formOptionTag"), num(o.formOptionTag()), false},
-                                         {QStringLiteral("formRequiredFlag"), num(o.formRequiredFlag()), false}})
-              + QLatin1Char('}');
-    header += sel + QStringLiteral(":hover{")
-              + combineSourceCodeString({{QStringLiteral("background-color"), hex(h), false},
-                                         {QStringLiteral("color"), hex(t), false}})
-              + QLatin1Char('}');
-    header += sel + QStringLiteral(" a:hover {")
-              + combineSourceCodeString({{QStringLiteral("text-decoration"), QStringLiteral("none"), false},
-                                         {QStringLiteral("color"), hex(t), false},
-                                         {QStringLiteral("font-weight"), QStringLiteral("normal"), false}})
-              + QLatin1Char('}');
+    header += staticLinkAndHoverRules(o, sel);
     header += QStringLiteral("\n\n");
 
     auto out = std::make_shared<CodeWidgetHelper>();
@@ -290,12 +331,160 @@ bool gridTypeIn(const SKTTable *t, std::initializer_list<const char *> kinds)
     return false;
 }
 
+// The hover rule of a snippet, its record of the hover colours, and its
+// link rules.
+struct SnippetHoverRules
+{
+    QString hoverRule, hoverRecord, linkRule;
+};
+
+SnippetHoverRules snippetHoverRules(const QString &P, int n, const QString &textColour, const QString &H,
+                                    const QString &HT, const QString &hb, NullText nt)
+{
+    SnippetHoverRules out;
+    const QString twoLink = rfmt(
+        u".%@snippet%d a:link {text-decoration: none; color: #%@;font-weight:normal;}.%@snippet%d a:hover "
+        u"{text-decoration: none; color: #%@;font-weight:normal;}",
+        {P, n, textColour, P, n, HT}, nt);
+    const QString oneLink = rfmt(
+        u".%@snippet%d a:link {text-decoration: none; color: #%@;font-weight:normal;}", {P, n, textColour}, nt);
+    if (!H.isEmpty() && !HT.isEmpty()) {
+        out.hoverRule = rfmt(u".%@snippet%d:hover{%@;color:#%@;}\n", {P, n, hb, HT}, nt);
+        out.hoverRecord = rfmt(u".%@snippet%d{hoverColor:%@;hoverTextColor:%@;}", {P, n, H, HT}, nt);
+        out.linkRule = twoLink;
+    } else if (!H.isEmpty()) {
+        out.hoverRule = rfmt(u".%@snippet%d:hover{%@;}\n", {P, n, hb}, nt);
+        out.hoverRecord = rfmt(u".%@snippet%d{hoverColor:%@;}", {P, n, H}, nt);
+        out.linkRule = oneLink;
+    } else if (!HT.isEmpty()) {
+        out.hoverRule = rfmt(u".%@snippet%d:hover{color:#%@ !important;}\n", {P, n, HT}, nt);
+        out.hoverRecord = rfmt(u".%@snippet%d{hoverTextColor:%@;}", {P, n, HT}, nt);
+        out.linkRule = twoLink;
+    } else {
+        out.linkRule = oneLink;
+    }
+    return out;
+}
+
+// The box's top and bottom paddings with the room its text leaves, placed
+// as the vertical alignment says (never a negative padding).
+template <class R>
+std::pair<int, int> fittedSnippetPaddings(const R &o, const SKTTable *table, const QRectF &b, bool cell,
+                                          const QString &text)
+{
+    const int h = int(b.height());
+    const int th = (cell && text.isEmpty()) ? 0 : o.textHeight();
+    const int d = int(h - th - o.topPaddingInPx() - o.topMarginInPx() - o.bottomPaddingInPx() - o.bottomMarginInPx());
+    const int u = (!table || gridTypeIn(table, {"table", "photo_hover_caption"})) ? std::max(0, d) : 0;
+    int topPad = o.topPadding(), bottomPad = o.bottomPadding();
+    if (o.verticalAlignment() == 0)
+        bottomPad += u;
+    else if (o.verticalAlignment() == 1) {
+        topPad += u / 2;
+        bottomPad += u / 2;
+    } else {
+        topPad += u;
+    }
+    return {topPad, bottomPad};
+}
+
+// The paddings and margins of the box; a table of style 2 or more spaces
+// its cells itself.
+template <class R>
+QString snippetBoxText(const R &o, const SKTTable *table, int topPad, int bottomPad, NullText nt)
+{
+    QString box;
+    const int styleFlag = table ? table->tableStyleFlag() : 0;
+    if (table && styleFlag >= 2) {
+        box.clear();
+    } else if (gridTypeIn(table, {"navbar_fixed"})) {
+        box = rfmt(u"padding-top:%d%@;padding-bottom:%d%@;padding-left:%d%@;padding-right:%d%@;"
+                   u"margin-left:%d%@;margin-right:%d%@;margin-top:%d%@;margin-bottom:%d%@;",
+                   {topPad, o.topPaddingType(), bottomPad, o.bottomPaddingType(), o.leftPadding(),
+                    o.leftPaddingType(), o.rightPadding(), o.rightPaddingType(), o.leftMargin(), o.leftMarginType(),
+                    o.rightMargin(), o.rightMarginType(), o.topMargin(), o.topMarginType(), o.bottomMargin(),
+                    o.bottomMarginType()},
+                   nt);
+    } else {
+        box = rfmt(u"padding-top:%d%@;padding-bottom:%d%@;padding-left:%d%@;padding-right:%d%@;"
+                   u"margin-left:%d%@;margin-right:%d%@;margin-top:0;margin-bottom:0;",
+                   {topPad, o.topPaddingType(), bottomPad, o.bottomPaddingType(), o.leftPadding(),
+                    o.leftPaddingType(), o.rightPadding(), o.rightPaddingType(), o.leftMargin(), o.leftMarginType(),
+                    o.rightMargin(), o.rightMarginType()},
+                   nt);
+    }
+    box.replace(QLatin1String("pixel"), QLatin1String("px"));
+    if (!table) {
+        switch (o.responsiveAlignment()) {
+        case 2: box += QStringLiteral("margin-left:auto;margin-right:auto;"); break;
+        case 3: box += QStringLiteral("margin-left:auto; margin-right:0;"); break;
+        case 1: box += QStringLiteral("margin-left:0;margin-right:auto;"); break;
+        default: break;
+        }
+    }
+    return box;
+}
+
+// The border widths: the cells of a table without padding share their
+// inner borders, each taking half.
+template <class R>
+QString snippetBorderWidths(const R &o, const SKTTable *table, bool cell)
+{
+    const int w = o.borderWidth();
+    if (!(table && table->padding() == 0 && cell))
+        return rfmt(u"border-width:%dpx;", {w});
+    const int inner = w == 1 ? 1 : w / 2;
+    const int row = cellField(o, &myTextView::rowSpot), col = cellField(o, &myTextView::columnSpot);
+    return rfmt(u"border-top-width:%dpx;border-bottom-width:%dpx;border-left-width:%dpx;border-right-width:%dpx;",
+                {row == 0 ? w : inner, row == table->numOfRows() - 1 ? w : inner, col == 0 ? w : inner,
+                 col == table->numOfColumns() - 1 ? w : inner});
+}
+
+// The snippet's element. Cell texts are the user's words; snippets are
+// HTML. A link holds phrasing content only: a linked box is a block span,
+// which parsers keep inside the link.
+template <class R>
+QString snippetHtml(const R &o, const SKTTable *table, const WriterContext &ctx, const QString &id,
+                    const QString &text, bool cell, const QString &inlineStyle, NullText nt)
+{
+    QString body = cell ? WriterText::escapeText(text) : text;
+    if (cell || (o.snippetFormatFlag() && o.textLineBreakType() != QLatin1String("Ignore Line Breaks")))
+        body = WriterText::joinLines(body, QStringLiteral("<br>"));
+    const int hTag = cell ? 0 : o.hTag();
+    const bool heading = hTag >= 1 && hTag <= 6 && !ctx.responsiveEmail;
+    const QString open = heading ? QStringLiteral("<h%1>").arg(hTag) : QString();
+    const QString close = heading ? QStringLiteral("</h%1>").arg(hTag) : QString();
+    const QString link = WriterText::verifyLink(o.link());
+    if (WriterText::isWritableLink(link)) {
+        const QString href = WriterText::escapeAttribute(link);
+        const QString target = WriterText::escapeAttribute(o.linkOption().isEmpty() ? QStringLiteral("_self") : o.linkOption());
+        if (ctx.responsiveEmail) {
+            if (o.linkType() == QLatin1String("shape"))
+                return rfmt(u"<a href='%@' target='%@'><div class=%@ id=%@ style='%@'>%@</div></a>\n",
+                            {href, target, id, id, inlineStyle, body}, nt);
+            return rfmt(u"<div class=%@ id=%@ style='%@'><a href='%@' target='%@'>%@</a></div>\n",
+                        {id, id, inlineStyle, href, target, body}, nt);
+        }
+        if (o.linkType() == QLatin1String("shape"))
+            return gridTypeIn(table, {"navbar_fixed"})
+                ? rfmt(u"%@<a href='%@' target='%@' data-toggle=\"collapse\" data-target=\".navbar-collapse\">"
+                       u"<span class=%@ id=%@ style='display:block'>%@</span></a>%@\n",
+                       {open, href, target, id, id, body, close}, nt)
+                : rfmt(u"%@<a href='%@' target='%@'><span class=%@ id=%@ style='display:block'>%@</span></a>%@\n",
+                       {open, href, target, id, id, body, close}, nt);
+        return rfmt(u"%@<div class=%@ id=%@><a href='%@' target='%@'>%@</a></div>%@\n",
+                    {open, id, id, href, target, body, close}, nt);
+    }
+    if (ctx.responsiveEmail)
+        return rfmt(u"<div class=%@ id=%@ style='%@'>\n%@\n</div>\n", {id, id, inlineStyle, body}, nt);
+    return rfmt(u"%@<div class=%@ id=%@>\n%@\n</div>%@\n", {open, id, id, body, close}, nt);
+}
+
 template <class R>
 CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
 {
     const NullText nt = ctx.nullText();
     const bool cell = isCellRecord(o);
-    // 1-6.
     populateMarginTypes(o);
     QString prefix;
     int n = 0;
@@ -327,7 +516,6 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
                                   WriterText::ruleValue(o.templateName()), o.manualLayerIndex(), 0},
                                  nt);
     } else {
-        // 8-11.
         const double a = alphaOf(o);
         const int r = int(radiusOf(o));
         const double bo = o.backgroundOpacity();
@@ -356,7 +544,6 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
             u".%@snippet%d a:visited {text-decoration: none; color: #%@;font-weight:normal;formType:%@;formTag:%d;"
             u"formOptionTag:%d;formRequiredFlag:%d;}",
             {P, n, textColour, WriterText::ruleValue(o.formType()), SKTNone, SKTNone, 0}, nt);
-        // 13, 14.
         const QString s = gridTypeIn(table, {"collapsible_image_panel", "collapsible_text_panel", "text_carousel", "navbar_fixed"})
             ? QStringLiteral("none")
             : o.borderStyle();
@@ -365,98 +552,25 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
         const QString borderColour = WriterText::isBlank(o.borderHexColorString()) ? QStringLiteral("transparent")
                                                                                     : u'#' + o.borderHexColorString();
         const QString alignment = text.isEmpty() ? QStringLiteral("left") : alignmentOf(o);
-        // 16, 17.
         const QString H = o.hoverColorString(), HT = o.hoverTextColorString();
         const QString hb = bo < 1.0 && isColour(H) ? rgbaOf(H, bo).chopped(1) : QStringLiteral("background-color:#") + H;
-        QString hoverRule, hoverRecord, linkRule;
-        const QString twoLink = rfmt(
-            u".%@snippet%d a:link {text-decoration: none; color: #%@;font-weight:normal;}.%@snippet%d a:hover "
-            u"{text-decoration: none; color: #%@;font-weight:normal;}",
-            {P, n, textColour, P, n, HT}, nt);
-        const QString oneLink = rfmt(
-            u".%@snippet%d a:link {text-decoration: none; color: #%@;font-weight:normal;}", {P, n, textColour}, nt);
-        if (!H.isEmpty() && !HT.isEmpty()) {
-            hoverRule = rfmt(u".%@snippet%d:hover{%@;color:#%@;}\n", {P, n, hb, HT}, nt);
-            hoverRecord = rfmt(u".%@snippet%d{hoverColor:%@;hoverTextColor:%@;}", {P, n, H, HT}, nt);
-            linkRule = twoLink;
-        } else if (!H.isEmpty()) {
-            hoverRule = rfmt(u".%@snippet%d:hover{%@;}\n", {P, n, hb}, nt);
-            hoverRecord = rfmt(u".%@snippet%d{hoverColor:%@;}", {P, n, H}, nt);
-            linkRule = oneLink;
-        } else if (!HT.isEmpty()) {
-            hoverRule = rfmt(u".%@snippet%d:hover{color:#%@ !important;}\n", {P, n, HT}, nt);
-            hoverRecord = rfmt(u".%@snippet%d{hoverTextColor:%@;}", {P, n, HT}, nt);
-            linkRule = twoLink;
-        } else {
-            linkRule = oneLink;
-        }
-        // 18-20: vertical fitting (never a negative padding).
+        SnippetHoverRules hover = snippetHoverRules(P, n, textColour, H, HT, hb, nt);
+        QString &hoverRule = hover.hoverRule, &hoverRecord = hover.hoverRecord, &linkRule = hover.linkRule;
         const int fontSize = text.isEmpty() ? 10 : fontSizeRaw;
-        const int h = int(b.height());
-        const int th = (cell && text.isEmpty()) ? 0 : o.textHeight();
-        const int d = int(h - th - o.topPaddingInPx() - o.topMarginInPx() - o.bottomPaddingInPx() - o.bottomMarginInPx());
-        const int u = (!table || gridTypeIn(table, {"table", "photo_hover_caption"})) ? std::max(0, d) : 0;
-        int topPad = o.topPadding(), bottomPad = o.bottomPadding();
-        if (o.verticalAlignment() == 0)
-            bottomPad += u;
-        else if (o.verticalAlignment() == 1) {
-            topPad += u / 2;
-            bottomPad += u / 2;
-        } else {
-            topPad += u;
-        }
-        // 21.
+        const auto [topPad, bottomPad] = fittedSnippetPaddings(o, table, b, cell, text);
         if (gridTypeIn(table, {"photo_hover_caption", "text_carousel", "collapsible_image_panel", "collapsible_text_panel",
                                "navbar_fixed"}))
             setAllUnits(o, QStringLiteral("pixel"));
-        // 22.
-        QString box;
         const int styleFlag = table ? table->tableStyleFlag() : 0;
-        if (table && styleFlag >= 2) {
-            box.clear();
-        } else if (gridTypeIn(table, {"navbar_fixed"})) {
-            box = rfmt(u"padding-top:%d%@;padding-bottom:%d%@;padding-left:%d%@;padding-right:%d%@;"
-                                     u"margin-left:%d%@;margin-right:%d%@;margin-top:%d%@;margin-bottom:%d%@;",
-                                     {topPad, o.topPaddingType(), bottomPad, o.bottomPaddingType(), o.leftPadding(),
-                                      o.leftPaddingType(), o.rightPadding(), o.rightPaddingType(), o.leftMargin(),
-                                      o.leftMarginType(), o.rightMargin(), o.rightMarginType(), o.topMargin(),
-                                      o.topMarginType(), o.bottomMargin(), o.bottomMarginType()},
-                                     nt);
-        } else {
-            box = rfmt(u"padding-top:%d%@;padding-bottom:%d%@;padding-left:%d%@;padding-right:%d%@;"
-                                     u"margin-left:%d%@;margin-right:%d%@;margin-top:0;margin-bottom:0;",
-                                     {topPad, o.topPaddingType(), bottomPad, o.bottomPaddingType(), o.leftPadding(),
-                                      o.leftPaddingType(), o.rightPadding(), o.rightPaddingType(), o.leftMargin(),
-                                      o.leftMarginType(), o.rightMargin(), o.rightMarginType()},
-                                     nt);
-        }
-        box.replace(QLatin1String("pixel"), QLatin1String("px"));
-        if (!table) {
-            switch (o.responsiveAlignment()) {
-            case 2: box += QStringLiteral("margin-left:auto;margin-right:auto;"); break;
-            case 3: box += QStringLiteral("margin-left:auto; margin-right:0;"); break;
-            case 1: box += QStringLiteral("margin-left:0;margin-right:auto;"); break;
-            default: break;
-            }
-        }
-        // 23-26.
+        const QString box = snippetBoxText(o, table, topPad, bottomPad, nt);
         const QString cursor = (!o.onClickShowString().isEmpty() || !o.onClickHideString().isEmpty())
             ? QStringLiteral("cursor:pointer;")
             : QString();
         const QString lineHeight = o.lineSpacing() > 0 ? rfmt(u"line-height:%f !important;", {o.lineSpacing()})
                                                        : QString();
         const int w = o.borderWidth();
-        QString borderText = rfmt(u"border-width:%dpx;", {w});
-        if (table && table->padding() == 0 && cell) {
-            const int inner = w == 1 ? 1 : w / 2;
-            const int row = cellField(o, &myTextView::rowSpot), col = cellField(o, &myTextView::columnSpot);
-            borderText = rfmt(
-                u"border-top-width:%dpx;border-bottom-width:%dpx;border-left-width:%dpx;border-right-width:%dpx;",
-                {row == 0 ? w : inner, row == table->numOfRows() - 1 ? w : inner, col == 0 ? w : inner,
-                 col == table->numOfColumns() - 1 ? w : inner});
-        }
+        const QString borderText = snippetBorderWidths(o, table, cell);
         QString colourText = QStringLiteral("color:#") + textColour + QLatin1Char(';');
-        // 27.
         if (gridTypeIn(table, {"navbar_fixed"})) {
             hoverRule.clear();
             hoverRecord.clear();
@@ -465,13 +579,11 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
             colourText.clear();
             backgroundText.clear();
         }
-        // 28, 29.
         const QString widthText = (!table && o.maxWidth() > 0) ? rfmt(u"max-width:%dpx;", {o.maxWidth()}) : QString();
         const QString borderStyleText = (table && styleFlag > 1)
             ? QString()
             : rfmt(u"border-style:%@;%@border-color:%@;border-radius:%dpx;-moz-border-radius:%dpx;",
                                  {s, borderText, borderColour, r, r}, nt);
-        // 30, 31.
         css = rfmt(
             u".%@snippet%d{%@%@z-index:%d;font-size:%dpx;%@font-family:\"%@\";%@%@;text-align:%@;fixed:%d;%@%@textAlpha:%f;"
             u"indentFlag:%d;text-indent:%dpx;shapeFlag:%d;groupNumber:%d;tableNumber:%d;tableRowSpot:%d;"
@@ -486,7 +598,6 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
         if (table && table->gridType() == QLatin1String("table") && styleFlag == 1)
             css = rfmt(u".%@snippet%d{font-size:%dpx;font-family:\"%@\";text-align:%@;}",
                                      {P, n, fontSize, WriterText::ruleValue(family), alignment}, nt);
-        // 32.
         inlineStyle = rfmt(
             u"%@z-index:%d;font-size:%dpx;%@font-family:'%@';%@border-style:%@;border-width:%dpx;border-color:%@;"
             u"text-align:%@;border-radius:%dpx;-moz-border-radius:%dpx;fixed:%d;%@%@line-height:normal;%@%@",
@@ -495,45 +606,8 @@ CodeWidgetHelperPtr snippetCode(R &o, SKTTable *table, WriterContext &ctx)
             nt);
     }
 
-    // 33-36: HTML. Cell texts are the user's words; snippets are HTML.
-    QString body = cell ? WriterText::escapeText(text) : text;
-    if (cell || (o.snippetFormatFlag() && o.textLineBreakType() != QLatin1String("Ignore Line Breaks")))
-        body = WriterText::joinLines(body, QStringLiteral("<br>"));
-    const int hTag = cell ? 0 : o.hTag();
-    const bool heading = hTag >= 1 && hTag <= 6 && !ctx.responsiveEmail;
-    const QString open = heading ? QStringLiteral("<h%1>").arg(hTag) : QString();
-    const QString close = heading ? QStringLiteral("</h%1>").arg(hTag) : QString();
     const QString id = P + QStringLiteral("snippet") + QString::number(n);
-    QString html;
-    const QString link = WriterText::verifyLink(o.link());
-    if (WriterText::isWritableLink(link)) {
-        const QString href = WriterText::escapeAttribute(link);
-        const QString target = WriterText::escapeAttribute(o.linkOption().isEmpty() ? QStringLiteral("_self") : o.linkOption());
-        if (ctx.responsiveEmail) {
-            if (o.linkType() == QLatin1String("shape"))
-                html = rfmt(u"<a href='%@' target='%@'><div class=%@ id=%@ style='%@'>%@</div></a>\n",
-                                          {href, target, id, id, inlineStyle, body}, nt);
-            else
-                html = rfmt(u"<div class=%@ id=%@ style='%@'><a href='%@' target='%@'>%@</a></div>\n",
-                                          {id, id, inlineStyle, href, target, body}, nt);
-        } else if (o.linkType() == QLatin1String("shape")) {
-            // A link holds phrasing content only: the box inside it is a
-            // block span, which parsers keep inside the link.
-            html = gridTypeIn(table, {"navbar_fixed"})
-                ? rfmt(u"%@<a href='%@' target='%@' data-toggle=\"collapse\" data-target=\".navbar-collapse\">"
-                                     u"<span class=%@ id=%@ style='display:block'>%@</span></a>%@\n",
-                                     {open, href, target, id, id, body, close}, nt)
-                : rfmt(u"%@<a href='%@' target='%@'><span class=%@ id=%@ style='display:block'>%@</span></a>%@\n",
-                                     {open, href, target, id, id, body, close}, nt);
-        } else {
-            html = rfmt(u"%@<div class=%@ id=%@><a href='%@' target='%@'>%@</a></div>%@\n",
-                                      {open, id, id, href, target, body, close}, nt);
-        }
-    } else if (ctx.responsiveEmail) {
-        html = rfmt(u"<div class=%@ id=%@ style='%@'>\n%@\n</div>\n", {id, id, inlineStyle, body}, nt);
-    } else {
-        html = rfmt(u"%@<div class=%@ id=%@>\n%@\n</div>%@\n", {open, id, id, body, close}, nt);
-    }
+    const QString html = snippetHtml(o, table, ctx, id, text, cell, inlineStyle, nt);
 
     auto out = std::make_shared<CodeWidgetHelper>();
     out->headerString = css;
@@ -581,7 +655,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
     const QString family = familyOf(o);
     const QString alignment = text.isEmpty() ? QStringLiteral("left") : alignmentOf(o);
     const float alpha = float(alphaOf(o));
-    // 2.
     if (WriterText::isClear(o.textHexColorString()))
         o.setTextHexColorString(QStringLiteral("000000"));
     if (WriterText::isClear(o.borderHexColorString()))
@@ -591,7 +664,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
     const QString border = WriterText::isBlank(o.borderHexColorString()) ? QStringLiteral("transparent")
                                                                           : u'#' + o.borderHexColorString();
     const QString H = o.hoverColorString(), HT = o.hoverTextColorString();
-    // 3-6.
     const QString bodyText = WriterText::joinLines(text, QStringLiteral("<br>"));
     const int indent = (o.indentFlag() == 1 || o.indentFlag() == 2) ? 40 : 0;
     const QString opacity = alpha < 1.0f ? rfmt(u"opacity:%f;filter:alpha(opacity=%f);",
@@ -599,7 +671,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
                                          : QString();
     const int s = int(o.shadowFlag()) == 1 ? 1 : 0;
     const QString boxShadow = s ? rfmt(u"box-shadow: %dpx %dpx %fpx #000000;", {0, s, double(s)}) : QString();
-    // 7, 8.
     const QString visited = rfmt(u".%@ a:visited {text-decoration: none; color: #%@;font-weight:normal;}",
                                                {cls, colour}, nt);
     QString hover, marker, linkRule;
@@ -622,7 +693,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
     } else {
         linkRule = plainLink;
     }
-    // 9, 10.
     const QString lineHeight = o.lineSpacing() > 0 ? rfmt(u"line-height:%f; !important;", {o.lineSpacing()})
                                                    : QString();
     const QRectF b = boundsOf(o);
@@ -637,7 +707,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
         if (o.maxWidth() > 0)
             maxWidth = rfmt(u"max-width:%dpx;", {o.maxWidth()});
     }
-    // 11.
     QString box = rfmt(
         u"padding-top:%d%@;padding-bottom:%d%@;padding-left:%d%@;padding-right:%d%@;margin-top:%d%@;margin-bottom:%d%@;"
         u"margin-left:%d%@;margin-right:%d%@;",
@@ -657,7 +726,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
     }
     if (table && table->gridType() == QLatin1String("navbar"))
         box = QStringLiteral("padding:20px 20px 10px 10px;");
-    // 12-14.
     QString alignMargin;
     switch (o.responsiveAlignment()) {
     case 2: alignMargin = QStringLiteral("margin:0 auto;"); break;
@@ -674,7 +742,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
                                                                                            : QStringLiteral("#") + background},
                                                   nt);
     const QString borderStyle = cell ? QString() : o.borderStyle();
-    // 15.
     const QString css = rfmt(
         u".%@{%@%@%@font-size:%dpx;%@font-family:\"%@\";border-style:%@;border-width:%dpx;border-color:%@;text-align:%@;"
         u"border-radius:%fpx;-moz-border-radius:%fpx;%@%@shadowOpacity:%d;shadowRadius:%d;shadowOffSetY:%d;textAlpha:%f;"
@@ -683,7 +750,6 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
          o.borderWidth(), border, alignment, float(radiusOf(o)), float(radiusOf(o)), opacity, boxShadow, s, s, s, alpha,
          indent, cursor, lineHeight, box, marker, linkRule, visited, hover},
         nt);
-    // 16.
     const QString inlineStyle = rfmt(
         u"%@%@font-size:%dpx;color:#%@;background-color:%@;font-family:&quot;%@&quot;;border-style:%@;border-width:%dpx;"
         u"border-color:%@;text-align:%@;border-radius:%fpx;%@",
@@ -691,7 +757,7 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
          WriterText::isClear(background) ? QStringLiteral("transparent") : QStringLiteral("#") + background,
          WriterText::escapeAttribute(family), borderStyle, o.borderWidth(), border, alignment, float(radiusOf(o)), box},
         nt);
-    // 18: plain or linked div (form controls go to the form writers).
+    // Plain or linked div (form controls go to the form writers).
     const QString link = WriterText::verifyLink(o.link());
     const QString style = ctx.responsiveEmail ? QStringLiteral(" style='") + inlineStyle + QLatin1Char('\'') : QString();
     QString html;

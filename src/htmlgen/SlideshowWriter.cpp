@@ -26,7 +26,6 @@ SlideshowPassTexts writeSlideshows(const SKTGraphicList &slideshows, WriterConte
         s.grabTransformViewBounds();
         const TransformViewList slides = slidesOf(s);
 
-        // 1, 2.
         const QRectF b = s.bounds();
         const int left = int(b.x()), top = int(b.y()), width = int(b.width()), height = int(b.height());
         const int z = ctx.zIndexOf(s);
@@ -37,7 +36,7 @@ SlideshowPassTexts writeSlideshows(const SKTGraphicList &slideshows, WriterConte
             templateName = ctx.mainTemplateName;
         s.setTemplateName(templateName);
 
-        // 3: rule and strip.
+        // Rule and strip.
         HtmlFormat::append(out.slideshowRules,
                            u"\n.slideshow%d{position:absolute;left:%dpx;top:%dpx;z-index:%d;width:%dpx;height:%dpx;"
                            u"border:0px solid 000;overflow:hidden;margin:0 auto;fixed:%d;groupNumber:%d;autoStart:%d;"
@@ -56,7 +55,7 @@ SlideshowPassTexts writeSlideshows(const SKTGraphicList &slideshows, WriterConte
                            u".slide%d{width: %dpx;float: left;}\n\n",
                            {n, width, height, n, width}, nt);
 
-        // 4: buttons.
+        // Buttons.
         HtmlFormat::append(out.slideshowButtonRules,
                            u"\n #previousButton%d, #nextButton%d{\n padding:0px;\n vertical-align:middle;\n "
                            u"opacity:0.60;filter:alpha(opacity=60);\ntext-align:center;\nfont-size:40px;color:#FFFFFF;"
@@ -65,7 +64,7 @@ SlideshowPassTexts writeSlideshows(const SKTGraphicList &slideshows, WriterConte
                            u"#nextButton%d{\n right: 0;\n }\n\n",
                            {n, n, b.height() / 2.0, n}, nt);
 
-        // 5: script. Each automatic slideshow keeps its own timer.
+        // Script. Each automatic slideshow keeps its own timer.
         const int count = int(slides.size());
         const bool automatic = s.slideShowAutomaticFlag() == 1;
         const QString timer = QStringLiteral("autoStart%1").arg(n);
@@ -94,7 +93,7 @@ SlideshowPassTexts writeSlideshows(const SKTGraphicList &slideshows, WriterConte
         buttons += QLatin1String("</script>");
         HtmlFormat::append(out.slideshowScript, u"%@\n%@\n%@\n%@\n", {vars, startUp, movement, buttons}, nt);
 
-        // 6: HTML, slides from the last to the first.
+        // HTML, slides from the last to the first.
         QString slidesText = QStringLiteral("");
         for (qsizetype k = slides.size() - 1; k >= 0; --k) {
             TransformView &d = *slides.at(k);
@@ -136,7 +135,7 @@ SlideshowPassTexts writeSlideshows(const SKTGraphicList &slideshows, WriterConte
                            u"<div id=\"nextButton%d\">></div></div>\n",
                            {n, n, slidesText, n, n}, nt);
 
-        // 8: the slides go to the image pass.
+        // The slides go to the image pass.
         for (const TransformViewPtr &slide : slides)
             ctx.imageViewArray.append(PictureItem{nullptr, slide});
     });

@@ -25,7 +25,6 @@ SnippetPassTexts writeSnippets(WriterContext &ctx)
             continue; // cell records reach this list only in the responsive design form
         SKTText &g = *item.graphic;
 
-        // 1, 2.
         QString html = g.textString().isNull() ? QString(QLatin1String("")) : g.textString();
         html.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         QString templateName = WriterText::withoutPathExtension(g.templateName());
@@ -40,7 +39,7 @@ SnippetPassTexts writeSnippets(WriterContext &ctx)
 
         QString &r = out.snippetRules;
         if (!g.snippetFormatFlag()) {
-            // 3: plain snippet.
+            // Plain snippet.
             HtmlFormat::append(r,
                                u".snippet%d{position:%@;left:%dpx;top:%dpx;z-index:%d;width:%dpx;height:%dpx;nlines:%d;"
                                u"fixed:%d;groupNumber:%d;templateName:%@;manualLayerIndex:%d;snippetFormattingFlag:%d;"
@@ -50,7 +49,7 @@ SnippetPassTexts writeSnippets(WriterContext &ctx)
                                 g.sectionNumber(), g.sectionRowSpot(), g.sectionColumnSpot()},
                                nt);
         } else {
-            // 4: formatted snippet.
+            // Formatted snippet.
             if (WriterText::isClear(g.borderHexColorString()))
                 g.setBorderHexColorString(QStringLiteral("000000"));
             const bool hasText = !html.isEmpty();
@@ -107,7 +106,6 @@ SnippetPassTexts writeSnippets(WriterContext &ctx)
             ctx.fontUsed(family);
         }
 
-        // 5.
         HtmlFormat::append(out.snippetBody, u"<div class=snippet%d>\n%@\n</div>\n", {n, html}, nt);
         ++n;
     }

@@ -33,7 +33,7 @@ QString writeTables(const SKTGraphicList &tables, WriterContext &ctx)
         SKTTable &t = *table;
         t.layoutCells();
 
-        // 1: background picture.
+        // Background picture.
         const TransformViewPtr background = t.tableBackgroundImage();
         // Its rule is written on every pass: without it the page reopens
         // without the picture. The files are written only when asked.
@@ -45,7 +45,6 @@ QString writeTables(const SKTGraphicList &tables, WriterContext &ctx)
                 saveImage(picture, ctx);
             ctx.imageViewArray.append(picture);
         }
-        // 2-7.
         ctx.fontUsed(t.fontFamily());
         const QRectF b = t.bounds();
         const int z = ctx.zIndexOf(t);
@@ -57,7 +56,7 @@ QString writeTables(const SKTGraphicList &tables, WriterContext &ctx)
         if (t.parallaxScrollEffect().isEmpty())
             t.setParallaxScrollEffect(QStringLiteral("None"));
 
-        // 8: the rule.
+        // The rule.
         HtmlFormat::append(rules,
                            u"\n.tableGrid%d{position:%@;left:%dpx;top:%dpx;z-index:%d;width:%dpx;height:%dpx;fixed:%d;"
                            u"numOfRows:%d;numOfColumns:%d;groupNumber:%d;padding:%d;shadowFlag:%d;backdrop:%d;templateName:%@;"
@@ -102,7 +101,6 @@ QString writeTables(const SKTGraphicList &tables, WriterContext &ctx)
                             t.maxWidth(), t.sectionColumnPadding()},
                            nt);
 
-        // 9, 10.
         for (const myTextViewPtr &cell : t.cellHelperArray())
             ctx.setTag(*cell, z);
         if (ctx.tablesHoldImages) {
@@ -116,7 +114,7 @@ QString writeTables(const SKTGraphicList &tables, WriterContext &ctx)
             }
         }
 
-        // 11: the cells, last record first. The published responsive page
+        // The cells, last record first. The published responsive page
         // writes grids through the responsive writers instead.
         if (ctx.responsive && ctx.publish) {
             writeResponsiveGrid(table, ctx);

@@ -340,7 +340,7 @@ TextBoxPassTexts writeTextBoxes(WriterContext &ctx, const FormControlWriter &for
             continue;
         TextValues v = item.isCell() ? valuesOfCell(*item.cell, ctx) : valuesOfGraphic(*item.graphic, ctx);
 
-        // 5: body text. Text typed by the user is escaped once, cells included;
+        // Body text. Text typed by the user is escaped once, cells included;
         // the published responsive page takes text-box text as HTML.
         const bool keepAsHtml = !item.isCell() && ctx.publish && ctx.responsive;
         QString body = keepAsHtml ? v.text : WriterText::escapeText(v.text);
@@ -348,7 +348,7 @@ TextBoxPassTexts writeTextBoxes(WriterContext &ctx, const FormControlWriter &for
         const int indent = (v.indentFlag == 1 || v.indentFlag == 2) ? 40 : 0;
         const int nlines = WriterText::calculateNumOfLines(v.text);
 
-        // 7: body element.
+        // Body element.
         const QString formType = v.formType.isNull() ? QString(QLatin1String("")) : v.formType;
         const QString control = !item.isCell() && !formType.isEmpty() && formControl ? formControl(item, n, ctx) : QString();
         if (!control.isNull()) {
@@ -372,7 +372,6 @@ TextBoxPassTexts writeTextBoxes(WriterContext &ctx, const FormControlWriter &for
                                    {n, href, target, body}, nt);
         }
 
-        // 8-11.
         ctx.fontUsed(v.family);
         const QString positionWord = v.scrollFlag == 1 ? QStringLiteral("fixed") : QStringLiteral("absolute");
         QString templateName = WriterText::withoutPathExtension(v.templateName);
@@ -394,7 +393,7 @@ TextBoxPassTexts writeTextBoxes(WriterContext &ctx, const FormControlWriter &for
             continue;
         }
 
-        // 12: declarations present or absent.
+        // Declarations present or absent.
         // An unset colour is no colour either.
         const QString background = WriterText::isClear(v.backgroundHex) || WriterText::isBlank(v.backgroundHex)
                                        ? QString(QLatin1String(""))

@@ -96,6 +96,99 @@ QString today(const QString &pattern)
     return QLocale(QLocale::English).toString(QDateTime::currentDateTime(), pattern);
 }
 
+// The text boxes of the responsive palette, by name; nothing for a name it
+// does not know.
+std::optional<Row> pelorinTextRow(const QString &name)
+{
+    static const QHash<QString, Row> pelorin = [] {
+        QHash<QString, Row> h;
+        h.insert("zib_textbox_title_pelorin",
+                 Row{"Placeholder text for title. Double click me to edit.", 1000, 200, "Actor", 80});
+        h.insert("zib_textbox_subtitle_pelorin",
+                 Row{"Placeholder text for subtitle. Double click me to edit.", 800, 150, "Actor", 50});
+        h.insert("zib_textbox_body_pelorin", Row{"Double click me to edit.", 350, 50, "Actor", 15});
+        h.insert("zib_textbox_footnote_pelorin",
+                 Row{"Placeholder text for footnote. Double click me to edit.", 400, 75, "Actor", 10});
+        return h;
+    }();
+    if (!pelorin.contains(name))
+        return std::nullopt;
+    Row r = pelorin.value(name);
+    r.sectionRule = 1;
+    return r;
+}
+
+// The buttons, number tags, markup frames, shapes and overlays, by name;
+// nothing for a name the palette does not know.
+std::optional<Row> shapeOrButtonRow(const QString &name, double Z)
+{
+    auto z = [Z](double a) { return double(whole(a / Z)); };
+    Row r;
+    static const QHash<QString, Row> buttons = [] {
+        QHash<QString, Row> h;
+        h.insert("zib_responsive_button", Row{"Action Button", 240, 50, "Josefin Sans", 25, "33A1C9", "FFFFFF", 4});
+        h.insert("zib_markup_approved", Row{"Like It", 240, 50, "Helvetica Neue", 25, "00CD00", "FFFFFF", 10});
+        h.insert("zib_markup_error", Row{"Special", 240, 50, "Helvetica Neue", 25, "B0171F", "FFFFFF", 10});
+        h.insert("zib_markup_info", Row{"Next", 240, 50, "Helvetica Neue", 25, "00B2EE", "FFFFFF", 10});
+        h.insert("zib_markup_warning", Row{"Important", 240, 50, "Helvetica Neue", 25, "FFC125", "FFFFFF", 10});
+        return h;
+    }();
+    if (buttons.contains(name)) {
+        r = buttons.value(name);
+        r.alignment = QStringLiteral("center");
+        r.textType = QStringLiteral("HTMLSnippet");
+        r.inset = true;
+        r.sectionRule = 2;
+    } else if (name.startsWith(QLatin1String("zib_numbertag_")) && name.size() == 15 && name.at(14).isDigit()
+               && name.at(14) != QLatin1Char('0')) {
+        r = Row{QString(name.at(14)), 40, 50, QStringLiteral("Arial Black"), 30, QStringLiteral("4F94CD"),
+                QStringLiteral("FFFFFF"), 5};
+    } else if ((name.startsWith(QLatin1String("zib_square_markup_")) || name.startsWith(QLatin1String("zib_circle_markup_")))
+               && name.endsWith(QLatin1String("_dashed"))) {
+        const bool circle = name.startsWith(QLatin1String("zib_circle"));
+        const QString colour = name.section(QLatin1Char('_'), 3, 3);
+        if (!colourNames().contains(colour))
+            return std::nullopt;
+        const bool wide = !circle && colour == QLatin1String("red");
+        r = Row{QStringLiteral(" "), z(wide ? 200 : 100), z(100)};
+        r.size = z(20);
+        r.borderStyle = QStringLiteral("dashed");
+        r.borderWidth = whole(std::max(2 / Z, 1.0));
+        r.borderHex = colourNames().value(colour);
+        r.cornerRadius = circle ? whole(100 / Z) : 0;
+    } else {
+        static const QHash<QString, QList<double>> shapes = {{"zib_square", {100, 100, 0}},
+                                                             {"zib_square_rounded", {100, 100, 10}},
+                                                             {"zib_rectangle", {100, 80, 0}},
+                                                             {"zib_rectangle_rounded", {100, 80, 10}},
+                                                             {"zib_circle", {100, 100, -1}}};
+        static const QHash<QString, QList<double>> overlays = {
+            // width, height, background (0 black, 1 white), opacity, circle
+            {"zib_markup_blackout", {200, 70, 0, 1.0, 0}},     {"zib_markup_blackout_circle", {100, 100, 0, 1.0, 1}},
+            {"zib_markup_dim", {200, 100, 0, 0.5, 0}},         {"zib_markup_dim_circle", {200, 200, 0, 0.5, 1}},
+            {"zib_markup_whiten", {200, 100, 1, 0.5, 0}},      {"zib_markup_whiten_circle", {200, 200, 1, 0.5, 1}}};
+        if (shapes.contains(name)) {
+            const QList<double> v = shapes.value(name);
+            r = Row{QStringLiteral(" "), z(v[0]), z(v[1])};
+            r.size = z(20);
+            r.borderStyle = QStringLiteral("solid");
+            r.borderHex = QStringLiteral("555555");
+            r.cornerRadius = v[2] < 0 ? whole(100 / Z) : int(v[2]);
+        } else if (overlays.contains(name)) {
+            const QList<double> v = overlays.value(name);
+            r = Row{QStringLiteral(" "), z(v[0]), z(v[1])};
+            r.size = z(40);
+            r.background = v[2] == 0 ? QStringLiteral("000000") : QStringLiteral("FFFFFF");
+            r.textHex = v[2] == 0 ? QStringLiteral("FFFFFF") : QStringLiteral("000000");
+            r.opacity = float(v[3]);
+            r.cornerRadius = v[4] != 0 ? whole(100 / Z) : 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return r;
+}
+
 std::optional<Row> textRow(const QString &name, double Z)
 {
     auto z = [Z](double a) { return double(whole(a / Z)); };
@@ -139,21 +232,10 @@ std::optional<Row> textRow(const QString &name, double Z)
         r = Row{QStringLiteral("Placeholder text for footnote.\n\nDouble click me to edit."), 400, 75};
         r.size = 10;
     } else if (name.endsWith(QLatin1String("_pelorin"))) {
-        static const QHash<QString, Row> pelorin = [] {
-            QHash<QString, Row> h;
-            h.insert("zib_textbox_title_pelorin",
-                     Row{"Placeholder text for title. Double click me to edit.", 1000, 200, "Actor", 80});
-            h.insert("zib_textbox_subtitle_pelorin",
-                     Row{"Placeholder text for subtitle. Double click me to edit.", 800, 150, "Actor", 50});
-            h.insert("zib_textbox_body_pelorin", Row{"Double click me to edit.", 350, 50, "Actor", 15});
-            h.insert("zib_textbox_footnote_pelorin",
-                     Row{"Placeholder text for footnote. Double click me to edit.", 400, 75, "Actor", 10});
-            return h;
-        }();
-        if (!pelorin.contains(name))
+        const std::optional<Row> pelorinRow = pelorinTextRow(name);
+        if (!pelorinRow)
             return std::nullopt;
-        r = pelorin.value(name);
-        r.sectionRule = 1;
+        r = *pelorinRow;
     } else if (name == QLatin1String("zib_textbox_label")) {
         const EditionSettings &e = EditionSettings::shared();
         r = Row{QStringLiteral("New text box.  Double click me to edit."), double(whole(0.75 * e.defaultCanvasWidth)),
@@ -201,68 +283,7 @@ std::optional<Row> textRow(const QString &name, double Z)
         r.textType = QStringLiteral("HTMLSnippet");
         r.sectionRule = 2;
     } else {
-        static const QHash<QString, Row> buttons = [] {
-            QHash<QString, Row> h;
-            h.insert("zib_responsive_button", Row{"Action Button", 240, 50, "Josefin Sans", 25, "33A1C9", "FFFFFF", 4});
-            h.insert("zib_markup_approved", Row{"Like It", 240, 50, "Helvetica Neue", 25, "00CD00", "FFFFFF", 10});
-            h.insert("zib_markup_error", Row{"Special", 240, 50, "Helvetica Neue", 25, "B0171F", "FFFFFF", 10});
-            h.insert("zib_markup_info", Row{"Next", 240, 50, "Helvetica Neue", 25, "00B2EE", "FFFFFF", 10});
-            h.insert("zib_markup_warning", Row{"Important", 240, 50, "Helvetica Neue", 25, "FFC125", "FFFFFF", 10});
-            return h;
-        }();
-        if (buttons.contains(name)) {
-            r = buttons.value(name);
-            r.alignment = QStringLiteral("center");
-            r.textType = QStringLiteral("HTMLSnippet");
-            r.inset = true;
-            r.sectionRule = 2;
-        } else if (name.startsWith(QLatin1String("zib_numbertag_")) && name.size() == 15 && name.at(14).isDigit()
-                   && name.at(14) != QLatin1Char('0')) {
-            r = Row{QString(name.at(14)), 40, 50, QStringLiteral("Arial Black"), 30, QStringLiteral("4F94CD"),
-                    QStringLiteral("FFFFFF"), 5};
-        } else if ((name.startsWith(QLatin1String("zib_square_markup_")) || name.startsWith(QLatin1String("zib_circle_markup_")))
-                   && name.endsWith(QLatin1String("_dashed"))) {
-            const bool circle = name.startsWith(QLatin1String("zib_circle"));
-            const QString colour = name.section(QLatin1Char('_'), 3, 3);
-            if (!colourNames().contains(colour))
-                return std::nullopt;
-            const bool wide = !circle && colour == QLatin1String("red");
-            r = Row{QStringLiteral(" "), z(wide ? 200 : 100), z(100)};
-            r.size = z(20);
-            r.borderStyle = QStringLiteral("dashed");
-            r.borderWidth = whole(std::max(2 / Z, 1.0));
-            r.borderHex = colourNames().value(colour);
-            r.cornerRadius = circle ? whole(100 / Z) : 0;
-        } else {
-            static const QHash<QString, QList<double>> shapes = {{"zib_square", {100, 100, 0}},
-                                                                 {"zib_square_rounded", {100, 100, 10}},
-                                                                 {"zib_rectangle", {100, 80, 0}},
-                                                                 {"zib_rectangle_rounded", {100, 80, 10}},
-                                                                 {"zib_circle", {100, 100, -1}}};
-            static const QHash<QString, QList<double>> overlays = {
-                // width, height, background (0 black, 1 white), opacity, circle
-                {"zib_markup_blackout", {200, 70, 0, 1.0, 0}},     {"zib_markup_blackout_circle", {100, 100, 0, 1.0, 1}},
-                {"zib_markup_dim", {200, 100, 0, 0.5, 0}},         {"zib_markup_dim_circle", {200, 200, 0, 0.5, 1}},
-                {"zib_markup_whiten", {200, 100, 1, 0.5, 0}},      {"zib_markup_whiten_circle", {200, 200, 1, 0.5, 1}}};
-            if (shapes.contains(name)) {
-                const QList<double> v = shapes.value(name);
-                r = Row{QStringLiteral(" "), z(v[0]), z(v[1])};
-                r.size = z(20);
-                r.borderStyle = QStringLiteral("solid");
-                r.borderHex = QStringLiteral("555555");
-                r.cornerRadius = v[2] < 0 ? whole(100 / Z) : int(v[2]);
-            } else if (overlays.contains(name)) {
-                const QList<double> v = overlays.value(name);
-                r = Row{QStringLiteral(" "), z(v[0]), z(v[1])};
-                r.size = z(40);
-                r.background = v[2] == 0 ? QStringLiteral("000000") : QStringLiteral("FFFFFF");
-                r.textHex = v[2] == 0 ? QStringLiteral("FFFFFF") : QStringLiteral("000000");
-                r.opacity = float(v[3]);
-                r.cornerRadius = v[4] != 0 ? whole(100 / Z) : 0;
-            } else {
-                return std::nullopt;
-            }
-        }
+        return shapeOrButtonRow(name, Z);
     }
     return r;
 }

@@ -16,165 +16,194 @@ namespace FormatCatalogue {
 
 namespace {
 
-QStringList F()
-{
-    return {QStringLiteral("Zib"),          QStringLiteral("Chart"),   QStringLiteral("Label"),
-            QStringLiteral("Flyer"),        QStringLiteral("Markup"),  QStringLiteral("PirrowMarkup"),
-            QStringLiteral("Manual"),       QStringLiteral("Sarnel"),  QStringLiteral("GreetingCard"),
-            QStringLiteral("NordelPennoc"), QStringLiteral("Quindar")};
-}
-QStringList R()
-{
-    return {QStringLiteral("Pelorin"), QStringLiteral("BraskForms"), QStringLiteral("BraskExpress")};
-}
-QStringList Wb()
-{
-    return {QStringLiteral("Zib"), QStringLiteral("Pelorin"), QStringLiteral("Forms"), QStringLiteral("BraskForms"),
-            QStringLiteral("BraskExpress")};
-}
-QStringList All()
-{
-    return {QStringLiteral("All")};
-}
-QStringList words(std::initializer_list<const char *> list)
+QStringList latin1List(std::initializer_list<const char *> list)
 {
     QStringList out;
     for (const char *w : list)
         out << QString::fromLatin1(w);
     return out;
 }
-QStringList FWithout(const char *code)
+// The kind words of the graphics a section formats (kindOf()).
+QStringList objectKinds(std::initializer_list<const char *> list)
 {
-    QStringList f = F();
+    return latin1List(list);
+}
+// The edition type codes a section is offered to (editionTypeCode). Which
+// sections an edition offers is a fact of the sections, so the type codes
+// are listed here and not as flags of the edition table.
+QStringList typeCodes(std::initializer_list<const char *> list)
+{
+    return latin1List(list);
+}
+// The editions that place objects freely on a fixed canvas (fixed web
+// pages, charts, labels, cards, flyers, markup, manuals, mail designs),
+// less the mail template and form editions, which sections name one by one.
+QStringList freePlacementCodes()
+{
+    return typeCodes({"Zib", "Chart", "Label", "Flyer", "Markup", "PirrowMarkup", "Manual", "Sarnel", "GreetingCard",
+                      "NordelPennoc", "Quindar"});
+}
+QStringList freePlacementCodesWithout(const char *code)
+{
+    QStringList f = freePlacementCodes();
     f.removeAll(QString::fromLatin1(code));
     return f;
+}
+// The responsive web page editions.
+QStringList responsiveCodes()
+{
+    return typeCodes({"Pelorin", "BraskForms", "BraskExpress"});
+}
+// The editions whose pages are published as web pages: links, hovers and
+// tooltips.
+QStringList webPageCodes()
+{
+    return typeCodes({"Zib", "Pelorin", "Forms", "BraskForms", "BraskExpress"});
+}
+// Every edition, type code or none.
+QStringList everyEdition()
+{
+    return {QStringLiteral("All")};
 }
 
 const char *const kBox = "zib_textbox";
 
 std::vector<FormatSection> makeSections()
 {
-    const QStringList shadowKinds = words({"Text", "Table", "Image"});
+    const QStringList shadowKinds = objectKinds({"Text", "Table", "Image"});
     const char *shadowText = "Controls shadow applied to objects.";
     return {
         {1, "Position and Size", "width_x_height", kBox, 100,
-         words({"Text", "Image", "Table", "Section", "Slideshow", "Gallery"}), F(),
+         objectKinds({"Text", "Image", "Table", "Section", "Slideshow", "Gallery"}), freePlacementCodes(),
          "Object origin axis and dimensions, measured in pixels."},
-        {2, "Number of Rows", "table_simple", kBox, 100, words({"Table", "Dropdown Menu"}),
-         words({"Pelorin", "Mail", "BraskExpress"}), "Number of rows"},
-        {3, "Number of Columns", "table_simple", kBox, 100, words({"Table", "Navbar", "Dropdown Menu", "Text Carousel"}),
-         words({"Pelorin", "Mail", "BraskExpress"}), "Number of columns"},
-        {4, "Table Code Generation", "table_simple", kBox, 100, words({"Table"}), words({"Pelorin"}),
+        {2, "Number of Rows", "table_simple", kBox, 100, objectKinds({"Table", "Dropdown Menu"}),
+         typeCodes({"Pelorin", "Mail", "BraskExpress"}), "Number of rows"},
+        {3, "Number of Columns", "table_simple", kBox, 100,
+         objectKinds({"Table", "Navbar", "Dropdown Menu", "Text Carousel"}),
+         typeCodes({"Pelorin", "Mail", "BraskExpress"}), "Number of columns"},
+        {4, "Table Code Generation", "table_simple", kBox, 100, objectKinds({"Table"}), typeCodes({"Pelorin"}),
          "Controls code generation style for table grids."},
-        {5, "Navigation Menu Settings", "menu_bars", kBox, 190, words({"Navbar", "Dropdown Menu"}),
-         words({"Pelorin", "BraskExpress"}), "Controls behavior for navigation bar."},
+        {5, "Navigation Menu Settings", "menu_bars", kBox, 190, objectKinds({"Navbar", "Dropdown Menu"}),
+         typeCodes({"Pelorin", "BraskExpress"}), "Controls behavior for navigation bar."},
         {6, "Font Style and Font Size", "font_style", kBox, 100,
-         words({"Text", "Table", "TableCell", "Navbar", "Dropdown Menu", "Text Carousel", "Photo Hover Caption",
-                "Collapsible Text Panel", "Collapsible Image Panel", "NavbarCell"}),
-         All(), "Selected text box font style and font size."},
-        {7, "H Tags", "font_style", kBox, 100, words({"Text"}), R(),
+         objectKinds({"Text", "Table", "TableCell", "Navbar", "Dropdown Menu", "Text Carousel", "Photo Hover Caption",
+                      "Collapsible Text Panel", "Collapsible Image Panel", "NavbarCell"}),
+         everyEdition(), "Selected text box font style and font size."},
+        {7, "H Tags", "font_style", kBox, 100, objectKinds({"Text"}), responsiveCodes(),
          "Headline tags helps search engine identify relevant titles and subtitles"},
-        {8, "Text Line Breaks", "font_style", kBox, 100, words({"Text"}), R(),
+        {8, "Text Line Breaks", "font_style", kBox, 100, objectKinds({"Text"}), responsiveCodes(),
          "Optionally adds <br> for line breaks.  Please set to Ignore for HTML code segments"},
         {9, "Text Alignment", "alignment_left", kBox, 100,
-         words({"Text", "Table", "TableCell", "Navbar", "Dropdown Menu", "Text Carousel", "Photo Hover Caption",
-                "Collapsible Text Panel", "Collapsible Image Panel"}),
-         All(), "Selected text box paragraph alignment"},
+         objectKinds({"Text", "Table", "TableCell", "Navbar", "Dropdown Menu", "Text Carousel", "Photo Hover Caption",
+                      "Collapsible Text Panel", "Collapsible Image Panel"}),
+         everyEdition(), "Selected text box paragraph alignment"},
         {10, "Text Vertical Alignment", "alignment_left", kBox, 100,
-         words({"Text", "Table", "TableCell", "Photo Hover Caption"}),
-         R() + words({"Mail", "Sarnel", "Manual", "Flyer", "NordelPennoc", "Markup", "Quindar", "GreetingCard", "Label",
-                      "Chart", "Ruvanta2", "RuvantaVetEdition2", "Scolan2"}),
+         objectKinds({"Text", "Table", "TableCell", "Photo Hover Caption"}),
+         responsiveCodes()
+             + typeCodes({"Mail", "Sarnel", "Manual", "Flyer", "NordelPennoc", "Markup", "Quindar", "GreetingCard",
+                          "Label", "Chart", "Ruvanta2", "RuvantaVetEdition2", "Scolan2"}),
          "Selected text box paragraph alignment"},
         {11, "Color - Text", "color_paint", "selectedTextColorButton", 100,
-         words({"Text", "Table", "TableCell", "Navbar", "Dropdown Menu", "Text Carousel", "Collapsible Text Panel",
-                "Collapsible Image Panel", "Photo Hover Caption"}),
-         All(), "Controls text color"},
+         objectKinds({"Text", "Table", "TableCell", "Navbar", "Dropdown Menu", "Text Carousel",
+                      "Collapsible Text Panel", "Collapsible Image Panel", "Photo Hover Caption"}),
+         everyEdition(), "Controls text color"},
         {12, "Color - Shape", "color_paint", "selectedShapeColorButton", 100,
-         words({"Text", "Table", "Section", "TableCell", "Navbar", "Dropdown Menu", "Text Carousel",
-                "Photo Hover Caption", "Collapsible Image Panel", "Collapsible Text Panel"}),
-         All(), "Controls background color of selected object"},
+         objectKinds({"Text", "Table", "Section", "TableCell", "Navbar", "Dropdown Menu", "Text Carousel",
+                      "Photo Hover Caption", "Collapsible Image Panel", "Collapsible Text Panel"}),
+         everyEdition(), "Controls background color of selected object"},
         {13, "Color - Hover Text", "color_paint", "selectedHoverTextColorButton", 100,
-         words({"Text", "Table", "TableCell", "Navbar", "Dropdown Menu", "Collapsible Text Panel",
-                "Collapsible Image Panel", "Text Carousel"}),
-         Wb(), "Control text hover color, text changes to this color when mouse hovers over it on the published page"},
+         objectKinds({"Text", "Table", "TableCell", "Navbar", "Dropdown Menu", "Collapsible Text Panel",
+                      "Collapsible Image Panel", "Text Carousel"}),
+         webPageCodes(),
+         "Control text hover color, text changes to this color when mouse hovers over it on the published page"},
         {14, "Color - Hover Shape", "color_paint", "selectedHoverColorButton", 100,
-         words({"Text", "Table", "TableCell", "Navbar", "Dropdown Menu", "Collapsible Image Panel",
-                "Collapsible Text Panel", "Text Carousel"}),
-         Wb(),
+         objectKinds({"Text", "Table", "TableCell", "Navbar", "Dropdown Menu", "Collapsible Image Panel",
+                      "Collapsible Text Panel", "Text Carousel"}),
+         webPageCodes(),
          "Controls shape or text box hover color, color changes when mouse hovers over it on the published page"},
-        {15, "Color - Border", "color_paint", "selectedBorderColorButton", 100, words({"Text", "Table", "Image", "Line"}),
-         F() + words({"Mail", "Pelorin", "BraskForms"}),
+        {15, "Color - Border", "color_paint", "selectedBorderColorButton", 100,
+         objectKinds({"Text", "Table", "Image", "Line"}),
+         freePlacementCodes() + typeCodes({"Mail", "Pelorin", "BraskForms"}),
          "Controls border color of selected object.  Applies to text boxes, shapes, images and table cells."},
-        {16, "Border Type", "border_icon", kBox, 100, words({"Text", "Image", "Table"}),
-         F() + words({"Mail", "Pelorin", "BraskForms", "BraskExpress"}), "Controls selected object border type."},
-        {17, "Border Thickness", "border_icon", kBox, 100, words({"Text", "Table", "Image"}),
-         F() + words({"Mail", "Pelorin", "BraskExpress"}), "Controls selected object border thickness."},
-        {18, "Line Thickness", "border_icon", kBox, 100, words({"Line"}), All(),
+        {16, "Border Type", "border_icon", kBox, 100, objectKinds({"Text", "Image", "Table"}),
+         freePlacementCodes() + typeCodes({"Mail", "Pelorin", "BraskForms", "BraskExpress"}),
+         "Controls selected object border type."},
+        {17, "Border Thickness", "border_icon", kBox, 100, objectKinds({"Text", "Table", "Image"}),
+         freePlacementCodes() + typeCodes({"Mail", "Pelorin", "BraskExpress"}),
+         "Controls selected object border thickness."},
+        {18, "Line Thickness", "border_icon", kBox, 100, objectKinds({"Line"}), everyEdition(),
          "Controls thickness of selected line object."},
-        {19, "Line Pattern", "border_icon", kBox, 100, words({"Line"}), All(), "Controls pattern of selected line object."},
-        {20, "Padding", "width_x_height", kBox, 160, words({"Section", "Text"}), R() + words({"Mail"}),
-         "Padding space, measured in pixels or percent."},
+        {19, "Line Pattern", "border_icon", kBox, 100, objectKinds({"Line"}), everyEdition(),
+         "Controls pattern of selected line object."},
+        {20, "Padding", "width_x_height", kBox, 160, objectKinds({"Section", "Text"}),
+         responsiveCodes() + typeCodes({"Mail"}), "Padding space, measured in pixels or percent."},
         {21, "Margin", "width_x_height", kBox, 160,
-         words({"Section", "Text", "Table", "Collapsible Text Panel", "Collapsible Image Panel", "Photo Hover Caption"}),
-         R() + words({"Mail"}), "Margin space, measured in pixels or percent."},
-        {22, "Responsive Grid Settings", "rotate", kBox, 200, words({"SectionCell"}), R(),
+         objectKinds(
+             {"Section", "Text", "Table", "Collapsible Text Panel", "Collapsible Image Panel", "Photo Hover Caption"}),
+         responsiveCodes() + typeCodes({"Mail"}), "Margin space, measured in pixels or percent."},
+        {22, "Responsive Grid Settings", "rotate", kBox, 200, objectKinds({"SectionCell"}), responsiveCodes(),
          "Controls how columns respond to layout changes for different sized screens."},
-        {23, "Rearrange Column Order", "rotate", kBox, 200, words({"SectionCell"}), R(),
+        {23, "Rearrange Column Order", "rotate", kBox, 200, objectKinds({"SectionCell"}), responsiveCodes(),
          "Change column order on different size screens."},
-        {24, "Animation Style", "rotate", kBox, 100, words({"Photo Hover Caption"}), R(), "Hover transition style"},
-        {25, "Carousel Settings", "carousel", kBox, 400, words({"Slideshow", "Text Carousel"}),
-         words({"Pelorin", "BraskExpress"}), "Controls behavior for slideshow."},
-        {26, "Max Width", "width_x_height", kBox, 100, words({"Text", "Table"}), R(),
+        {24, "Animation Style", "rotate", kBox, 100, objectKinds({"Photo Hover Caption"}), responsiveCodes(),
+         "Hover transition style"},
+        {25, "Carousel Settings", "carousel", kBox, 400, objectKinds({"Slideshow", "Text Carousel"}),
+         typeCodes({"Pelorin", "BraskExpress"}), "Controls behavior for slideshow."},
+        {26, "Max Width", "width_x_height", kBox, 100, objectKinds({"Text", "Table"}), responsiveCodes(),
          "If set to greater than zero, prevents the width to become larger than the max width when browser is "
          "resized. "},
-        {27, "Section ID", "rotate", kBox, 100, words({"Section"}), R(),
+        {27, "Section ID", "rotate", kBox, 100, objectKinds({"Section"}), responsiveCodes(),
          "Unique ID, used to reference section in page anchors and JavaScripts"},
-        {28, "Initial Launch State", "rotate", kBox, 100, words({"Section"}), R(),
+        {28, "Initial Launch State", "rotate", kBox, 100, objectKinds({"Section"}), responsiveCodes(),
          "Set to \"Hidden\" if section is to be manually shown through user click."},
-        {29, "Section Column Padding", "rotate", kBox, 150, words({"Section"}), R(),
+        {29, "Section Column Padding", "rotate", kBox, 150, objectKinds({"Section"}), responsiveCodes(),
          "Padding around each column in the section, measured in pixels."},
-        {30, "Parallax Scrolling Effect", "rotate", kBox, 150, words({"Section"}), R(),
+        {30, "Parallax Scrolling Effect", "rotate", kBox, 150, objectKinds({"Section"}), responsiveCodes(),
          "Background image moves at a different speed than the foreground. Works best on desktop browsers, "
          "scrolling effect may not be supported on mobile browsers."},
-        {31, "Alignment", "width_x_height", kBox, 100, words({"Text", "Image", "Table"}), R() + words({"Mail"}),
+        {31, "Alignment", "width_x_height", kBox, 100, objectKinds({"Text", "Image", "Table"}),
+         responsiveCodes() + typeCodes({"Mail"}),
          "Selected object alignment within its confining grid column. If set, overrides margin settings."},
-        {32, "Image Mask", "mask", "ImageMask", 100, words({"Image"}), FWithout("Chart"),
+        {32, "Image Mask", "mask", "ImageMask", 100, objectKinds({"Image"}), freePlacementCodesWithout("Chart"),
          "Applies mask to selected photo, only areas within the mask shape will be visible."},
-        {33, "Position Lock", "scroll_lock", kBox, 100, words({"Text", "Image", "Table", "Slideshow", "Gallery", "Line"}),
-         words({"Zib", "Forms", "Flyer", "Markup", "Quindar", "Manual"}),
+        {33, "Position Lock", "scroll_lock", kBox, 100,
+         objectKinds({"Text", "Image", "Table", "Slideshow", "Gallery", "Line"}),
+         typeCodes({"Zib", "Forms", "Flyer", "Markup", "Quindar", "Manual"}),
          "Pins down object position, so it's no longer movable.  Unlock to reposition when needed."},
-        {34, "Line Spacing", "lineSpacing", kBox, 100, words({"Text", "Table"}),
-         F() + words({"Mail", "Pelorin", "BraskForms"}), "Controls spacing between lines of text in a paragraph."},
-        {35, "Color - Background", "color_paint", "canvasColorButton", 100, words({"Canvas"}), All(),
+        {34, "Line Spacing", "lineSpacing", kBox, 100, objectKinds({"Text", "Table"}),
+         freePlacementCodes() + typeCodes({"Mail", "Pelorin", "BraskForms"}),
+         "Controls spacing between lines of text in a paragraph."},
+        {35, "Color - Background", "color_paint", "canvasColorButton", 100, objectKinds({"Canvas"}), everyEdition(),
          "Canvas background color"},
-        {36, "Corner Radius", "corner_radius", kBox, 100, words({"Text", "Table"}),
-         F() + words({"Mail", "Pelorin", "BraskForms", "BraskExpress"}),
+        {36, "Corner Radius", "corner_radius", kBox, 100, objectKinds({"Text", "Table"}),
+         freePlacementCodes() + typeCodes({"Mail", "Pelorin", "BraskForms", "BraskExpress"}),
          "Controls the \"roundness\" of shapes and text boxes.  Set to value greater than zero for rounded corners."},
-        {37, "Opacity", "opacity_icon", kBox, 100, words({"Text", "Image", "Table", "Line", "Photo Hover Caption"}),
-         F() + words({"Mail", "Pelorin", "BraskForms", "BraskExpress"}),
+        {37, "Opacity", "opacity_icon", kBox, 100,
+         objectKinds({"Text", "Image", "Table", "Line", "Photo Hover Caption"}),
+         freePlacementCodes() + typeCodes({"Mail", "Pelorin", "BraskForms", "BraskExpress"}),
          "Controls level of object transparency.  Set to 1.0 for full solid color."},
-        {38, "Background Opacity", "opacity_icon", kBox, 100, words({"Text", "Table"}),
-         R() + words({"NordelPennoc", "Flyer", "Sarnel"}),
+        {38, "Background Opacity", "opacity_icon", kBox, 100, objectKinds({"Text", "Table"}),
+         responsiveCodes() + typeCodes({"NordelPennoc", "Flyer", "Sarnel"}),
          "Controls background transparency, does not impact text opacity."},
-        {39, "Reflection Level", "reflection", kBox, 100, words({"Image"}), F(),
+        {39, "Reflection Level", "reflection", kBox, 100, objectKinds({"Image"}), freePlacementCodes(),
          "Image special effect.  Controls percentage of image reflected."},
-        {40, "Shadow", "shadows", kBox, 100, words({"Text", "Image", "Table"}), F(), shadowText},
-        {41, "Shadow Blur", "shadows", kBox, 100, shadowKinds, F(), shadowText},
-        {42, "Shadow Horizontal Distance", "shadows", kBox, 100, shadowKinds, F(), shadowText},
-        {43, "Shadow Vertical Distance", "shadows", kBox, 100, shadowKinds, F(), shadowText},
-        {44, "Hyperlink", "link_icon", kBox, 100, words({"Text", "Image"}), Wb(),
+        {40, "Shadow", "shadows", kBox, 100, objectKinds({"Text", "Image", "Table"}), freePlacementCodes(), shadowText},
+        {41, "Shadow Blur", "shadows", kBox, 100, shadowKinds, freePlacementCodes(), shadowText},
+        {42, "Shadow Horizontal Distance", "shadows", kBox, 100, shadowKinds, freePlacementCodes(), shadowText},
+        {43, "Shadow Vertical Distance", "shadows", kBox, 100, shadowKinds, freePlacementCodes(), shadowText},
+        {44, "Hyperlink", "link_icon", kBox, 100, objectKinds({"Text", "Image"}), webPageCodes(),
          "Adds a link to selected object.  Link is activated when the object is clicked or tapped upon in published "
          "page."},
-        {45, "Link Launch Window", "link_icon", kBox, 100, words({"Text", "Image"}), Wb(),
+        {45, "Link Launch Window", "link_icon", kBox, 100, objectKinds({"Text", "Image"}), webPageCodes(),
          "Choose \"self\" to launch in existing window, \"new\" to launch in new window.  If embedded, set to "
          "\"parent\" to launch in parent window."},
-        {46, "Image Tooltip", "photo_icon", kBox, 100, words({"Image"}), Wb(),
+        {46, "Image Tooltip", "photo_icon", kBox, 100, objectKinds({"Image"}), webPageCodes(),
          "Short description that pops up when the image is hovered upon."},
-        {47, "Scroll Lock", "scroll_lock", kBox, 100, words({"Text", "Image", "Table", "Slideshow", "Gallery"}),
-         words({"Zib", "Forms"}),
+        {47, "Scroll Lock", "scroll_lock", kBox, 100, objectKinds({"Text", "Image", "Table", "Slideshow", "Gallery"}),
+         typeCodes({"Zib", "Forms"}),
          "Object position will be fixed to the screen, scrolling (both horizontal and vertical) will no longer affect "
          "object."},
-        {48, "Rotation", "rotate", kBox, 100, words({"Text", "Image"}), FWithout("Chart"),
+        {48, "Rotation", "rotate", kBox, 100, objectKinds({"Text", "Image"}), freePlacementCodesWithout("Chart"),
          "Controls selected object rotation angle."},
     };
 }

@@ -65,6 +65,167 @@ QString drawnShape(const QString &shape)
     return shape == QLatin1String("(null)") ? QString() : shape;
 }
 
+// The shadow the box casts.
+SKTDrawing::Shadow textBoxShadow(const SKTText &t)
+{
+    SKTDrawing::Shadow shadow;
+    if (t.shadowFlag() == 1 || t.zoomBubbleFlag() == 1) {
+        shadow.on = true;
+        shadow.blurRadius = 3;
+    } else if (t.shadowRadius() != 0 && t.shadowHorizontalOffset() != 0 && t.shadowVerticalOffset() != 0) {
+        shadow = SKTDrawing::shadowWithUpwardOffset(t.shadowRadius(), t.shadowHorizontalOffset(),
+                                                    t.shadowVerticalOffset());
+    }
+    return shadow;
+}
+
+// Shapes take their palette colour, never the colour of their text.
+void takePaletteFillColour(SKTText &t, const EditionSettings &settings)
+{
+    if (t.fillColorIndex() < -98 || settings.colorSelectorTarget != 0)
+        return;
+    if (const auto c = SKTDrawing::paletteColor(t.fillColorIndex())) {
+        if (t.fillColorIndex() == 0)
+            t.setFillColor(QColor(Qt::transparent));
+        else if (t.fontColor() != *c)
+            t.setFillColor(*c);
+    }
+}
+
+// Fill and border as the page shows them, casting the shadow.
+void paintTextBoxFillAndBorder(SKTText &t, QPainter *painter, const QPainterPath &outline,
+                               const SKTDrawing::Shadow &shadow, const EditionSettings &settings)
+{
+    const bool stroked = t.isDrawingStroke() && SKTDrawing::isStrokedBorderStyle(t.borderStyle());
+    if (stroked && t.borderWidth() == 0)
+        t.setBorderWidth(1);
+    // Responsive pages give a see-through background its own alpha and
+    // leave the text opaque; otherwise the whole box takes the opacity.
+    const bool ownBackgroundAlpha = settings.responsiveMode && t.backgroundOpacity() < 1;
+    const bool paletteFill = t.fillColorIndex() >= -98 && settings.colorSelectorTarget == 0;
+    QColor fill = paletteFill ? t.fillColor() : publishedFill(t);
+    if (fill.isValid() && fill.alpha() != 0)
+        fill.setAlphaF(float(ownBackgroundAlpha ? t.backgroundOpacity() : t.opacity()));
+    // A plain box is painted as the page's box: the background under the
+    // border, the border inside the box's edge, rounded as the page rounds it.
+    // The page draws a circle as a box rounded to an ellipse and a rectangle
+    // as a square-cornered box, so they take the box's path too.
+    const QString drawn = drawnShape(t.bubbleShape());
+    const bool oval = drawn == QLatin1String("circle");
+    const bool plainBox = drawn.isEmpty() || oval || drawn == QLatin1String("rectangle");
+    const QRectF box = t.noMarginRect().isEmpty() ? t.bounds() : t.noMarginRect();
+    const double radius =
+        drawn.isEmpty() ? std::max(0.0, std::min({t.cornerRadius(), box.width() / 2, box.height() / 2})) : 0.0;
+    const QTransform turn = textRotationAbout(t.bounds().center(), t.rotationAngle());
+    auto boxPath = [oval](const QRectF &r, double rounding) {
+        QPainterPath p;
+        if (oval)
+            p.addEllipse(r);
+        else
+            p.addRoundedRect(r, rounding, rounding);
+        return p;
+    };
+    QPainterPath fillPath = outline, borderPath = outline;
+    if (plainBox) {
+        fillPath = turn.map(boxPath(box, radius));
+        const double half = t.borderWidth() / 2.0;
+        borderPath = turn.map(boxPath(box.adjusted(half, half, -half, -half), std::max(0.0, radius - half)));
+    }
+    const QRectF area = outline.boundingRect().united(fillPath.boundingRect()).adjusted(
+        -t.borderWidth() - 2, -t.borderWidth() - 2, t.borderWidth() + 2, t.borderWidth() + 2);
+    SKTDrawing::paintWithShadow(painter, shadow, area, [&](QPainter *p) {
+        if (fill.isValid() && fill.alpha() != 0)
+            p->fillPath(fillPath, fill);
+        if (t.isDrawingStroke()) {
+            // The page strokes in the hex colour; a box without one keeps its own.
+            const auto hexBorder = SKTTextLayout::colorOfHex(t.borderHexColorString());
+            SKTDrawing::strokeWithBorderStyle(p, borderPath, t.borderStyle(), t.borderWidth(),
+                                              SKTDrawing::withAlpha(hexBorder ? *hexBorder : t.borderColor(), t.opacity()));
+        }
+    });
+}
+
+// Whether the box's shadow still falls on what follows (the text).
+bool shadowFallsOnText(const SKTText &t, const EditionSettings &settings)
+{
+    if (t.shadowFlag() == 1)
+        return false;
+    return !(settings.responsiveMode && t.shadowRadius() != 0 && t.shadowHorizontalOffset() != 0
+             && t.shadowVerticalOffset() != 0);
+}
+
+// What the canvas shows over the box and the page does not: where an
+// unselectable box is, the white of ticked fields, the box-model guides.
+void paintTextBoxMarks(const SKTText &t, QPainter *painter, const QPainterPath &outline,
+                       const EditionSettings &settings)
+{
+    if (!t.selectable() && !settings.hideUnselectableTextOutline) {
+        QPen pen(Qt::blue);
+        pen.setWidthF(1.0);
+        pen.setDashPattern({3.0, 1.0});
+        pen.setDashOffset(3.0);
+        painter->strokePath(outline, pen);
+    }
+    if (t.formType() == QLatin1String("checkbox") || t.formType() == QLatin1String("radio"))
+        painter->fillPath(outline, Qt::white);
+    if (isBoxGuideEdition() && t.textType() != QLatin1String("handleBar")) {
+        strokeGuide(painter, t.noPaddingNoMarginRect(), Qt::lightGray);
+        strokeGuide(painter, t.noMarginRect(), Qt::gray);
+        strokeGuide(painter, t.bounds(), Qt::darkGray);
+    }
+}
+
+// The text, laid out where the page lays it: a fixed page pads the box
+// inside its border; a responsive one uses the box model.
+void paintLaidOutText(SKTText &t, QPainter *painter, const SKTDrawing::Shadow &shadow)
+{
+    const QRectF cr = t.textLayoutRect();
+    const bool mainThread = !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+    const double textAlpha = t.textAlphaForDrawing();
+    QTextDocument local;
+    SKTTextLayout::Laid laid;
+    if (mainThread) {
+        laid = SKTTextLayout::laidOutText(t, textAlpha, cr.size());
+    } else {
+        SKTTextLayout::fillDocument(local, t, textAlpha);
+        laid = {&local, SKTTextLayout::layOut(local, cr.size())};
+    }
+    const QTextDocument &doc = *laid.document;
+    const SKTTextLayout::Result fit = laid.fit;
+    if (fit.lineCount <= 0)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    painter->setTransform(textRotationAbout(cr.center(), t.rotationAngle()), true);
+    // Set only when it changes: every change asks the canvas to draw the
+    // text again, and drawing it would ask again, without end.
+    if (t.textHeight() != int(fit.usedHeight))
+        t.setTextHeight(int(fit.usedHeight));
+    const int th = t.textHeight();
+    double y = cr.y();
+    switch (t.verticalAlignment()) {
+    case 1:
+        y = cr.y() + cr.height() * 0.5 - (th / 2);
+        break;
+    case 2:
+        y = cr.y() + cr.height() - th - t.bottomMarginInPx() - t.bottomPaddingInPx();
+        break;
+    default:
+        break;
+    }
+    const QRectF used(0, 0, cr.width(), fit.usedHeight);
+    SKTDrawing::paintWithShadow(painter, shadow, used.translated(cr.x(), y), [&](QPainter *p) {
+        p->save();
+        p->translate(cr.x(), y);
+        // Only the lines that fit are drawn, so a PDF's text holds only
+        // what is seen.
+        SKTTextLayout::drawInside(p, doc, used);
+        p->restore();
+    });
+    painter->restore();
+}
+
 } // namespace
 
 QPainterPath SKTText::bezierPathForDrawing()
@@ -112,152 +273,19 @@ void SKTText::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
     const EditionSettings &settings = EditionSettings::shared();
     drawBoxModel();
     const QPainterPath outline = bezierPathForDrawing();
-
-    // 1. The shadow of the box.
-    SKTDrawing::Shadow shadow;
-    if (shadowFlag() == 1 || zoomBubbleFlag() == 1) {
-        shadow.on = true;
-        shadow.blurRadius = 3;
-    } else if (shadowRadius() != 0 && shadowHorizontalOffset() != 0 && shadowVerticalOffset() != 0) {
-        shadow = SKTDrawing::shadowWithUpwardOffset(shadowRadius(), shadowHorizontalOffset(), shadowVerticalOffset());
-    }
-
-    // 2. Shapes take their palette colour, never the colour of their text.
-    if (fillColorIndex() >= -98 && settings.colorSelectorTarget == 0) {
-        if (const auto c = SKTDrawing::paletteColor(fillColorIndex())) {
-            if (fillColorIndex() == 0)
-                setFillColor(QColor(Qt::transparent));
-            else if (fontColor() != *c)
-                setFillColor(*c);
-        }
-    }
-
-    // 3 and 4. Fill and border as the page shows them, casting the shadow.
-    const bool stroked = isDrawingStroke() && SKTDrawing::isStrokedBorderStyle(borderStyle());
-    if (stroked && borderWidth() == 0)
-        setBorderWidth(1);
-    // Responsive pages give a see-through background its own alpha and
-    // leave the text opaque; otherwise the whole box takes the opacity.
-    const bool ownBackgroundAlpha = settings.responsiveMode && backgroundOpacity() < 1;
-    const bool paletteFill = fillColorIndex() >= -98 && settings.colorSelectorTarget == 0;
-    QColor fill = paletteFill ? fillColor() : publishedFill(*this);
-    if (fill.isValid() && fill.alpha() != 0)
-        fill.setAlphaF(float(ownBackgroundAlpha ? backgroundOpacity() : opacity()));
-    // A plain box is painted as the page's box: the background under the
-    // border, the border inside the box's edge, rounded as the page rounds it.
-    // The page draws a circle as a box rounded to an ellipse and a rectangle
-    // as a square-cornered box, so they take the box's path too.
-    const QString drawn = drawnShape(bubbleShape());
-    const bool oval = drawn == QLatin1String("circle");
-    const bool plainBox = drawn.isEmpty() || oval || drawn == QLatin1String("rectangle");
-    const QRectF box = noMarginRect().isEmpty() ? bounds() : noMarginRect();
-    const double radius = drawn.isEmpty() ? std::max(0.0, std::min({cornerRadius(), box.width() / 2, box.height() / 2})) : 0.0;
-    const QTransform turn = textRotationAbout(bounds().center(), rotationAngle());
-    auto boxPath = [oval](const QRectF &r, double rounding) {
-        QPainterPath p;
-        if (oval)
-            p.addEllipse(r);
-        else
-            p.addRoundedRect(r, rounding, rounding);
-        return p;
-    };
-    QPainterPath fillPath = outline, borderPath = outline;
-    if (plainBox) {
-        fillPath = turn.map(boxPath(box, radius));
-        const double half = borderWidth() / 2.0;
-        borderPath = turn.map(boxPath(box.adjusted(half, half, -half, -half), std::max(0.0, radius - half)));
-    }
-    const QRectF area = outline.boundingRect().united(fillPath.boundingRect()).adjusted(
-        -borderWidth() - 2, -borderWidth() - 2, borderWidth() + 2, borderWidth() + 2);
+    SKTDrawing::Shadow shadow = textBoxShadow(*this);
+    takePaletteFillColour(*this, settings);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    SKTDrawing::paintWithShadow(painter, shadow, area, [&](QPainter *p) {
-        if (fill.isValid() && fill.alpha() != 0)
-            p->fillPath(fillPath, fill);
-        if (isDrawingStroke()) {
-            // The page strokes in the hex colour; a box without one keeps its own.
-            const auto hexBorder = SKTTextLayout::colorOfHex(borderHexColorString());
-            SKTDrawing::strokeWithBorderStyle(p, borderPath, borderStyle(), borderWidth(),
-                                              SKTDrawing::withAlpha(hexBorder ? *hexBorder : borderColor(), opacity()));
-        }
-    });
-
-    // 5. Whether the shadow still falls on what follows (the text).
-    if (shadowFlag() == 1)
+    paintTextBoxFillAndBorder(*this, painter, outline, shadow, settings);
+    if (!shadowFallsOnText(*this, settings))
         shadow.on = false;
-    else if (settings.responsiveMode && shadowRadius() != 0 && shadowHorizontalOffset() != 0
-             && shadowVerticalOffset() != 0)
-        shadow.on = false;
-
-    // 6. Unselectable boxes show where they are.
-    if (!selectable() && !settings.hideUnselectableTextOutline) {
-        QPen pen(Qt::blue);
-        pen.setWidthF(1.0);
-        pen.setDashPattern({3.0, 1.0});
-        pen.setDashOffset(3.0);
-        painter->strokePath(outline, pen);
-    }
-    // 7. Form fields with a tick or a dot are white.
-    if (formType() == QLatin1String("checkbox") || formType() == QLatin1String("radio"))
-        painter->fillPath(outline, Qt::white);
-    // 8. Box-model guides.
-    if (isBoxGuideEdition() && textType() != QLatin1String("handleBar")) {
-        strokeGuide(painter, noPaddingNoMarginRect(), Qt::lightGray);
-        strokeGuide(painter, noMarginRect(), Qt::gray);
-        strokeGuide(painter, bounds(), Qt::darkGray);
-    }
+    paintTextBoxMarks(*this, painter, outline, settings);
     painter->restore();
 
     if (isBeingCreateOrEdited || textString().isEmpty())
         return;
-
-    // The text, laid out where the page lays it: a fixed page pads the box
-    // inside its border; a responsive one uses the box model.
-    const QRectF cr = textLayoutRect();
-    const bool mainThread = !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
-    const double textAlpha = textAlphaForDrawing();
-    QTextDocument local;
-    SKTTextLayout::Laid laid;
-    if (mainThread) {
-        laid = SKTTextLayout::laidOutText(*this, textAlpha, cr.size());
-    } else {
-        SKTTextLayout::fillDocument(local, *this, textAlpha);
-        laid = {&local, SKTTextLayout::layOut(local, cr.size())};
-    }
-    const QTextDocument &doc = *laid.document;
-    const SKTTextLayout::Result fit = laid.fit;
-    if (fit.lineCount > 0) {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, true);
-        painter->setRenderHint(QPainter::TextAntialiasing, true);
-        painter->setTransform(textRotationAbout(cr.center(), rotationAngle()), true);
-        // Set only when it changes: every change asks the canvas to draw
-        // the text again, and drawing it would ask again, without end.
-        if (textHeight() != int(fit.usedHeight))
-            setTextHeight(int(fit.usedHeight));
-        const int th = textHeight();
-        double y = cr.y();
-        switch (verticalAlignment()) {
-        case 1:
-            y = cr.y() + cr.height() * 0.5 - (th / 2);
-            break;
-        case 2:
-            y = cr.y() + cr.height() - th - bottomMarginInPx() - bottomPaddingInPx();
-            break;
-        default:
-            break;
-        }
-        const QRectF used(0, 0, cr.width(), fit.usedHeight);
-        SKTDrawing::paintWithShadow(painter, shadow, used.translated(cr.x(), y), [&](QPainter *p) {
-            p->save();
-            p->translate(cr.x(), y);
-            // Only the lines that fit are drawn, so a PDF's text holds only
-            // what is seen.
-            SKTTextLayout::drawInside(p, doc, used);
-            p->restore();
-        });
-        painter->restore();
-    }
+    paintLaidOutText(*this, painter, shadow);
 }
 
 QRectF SKTText::textLayoutRect() const

@@ -105,6 +105,266 @@ QString findPageFile(const QString &folder, const QString &preferredBase, const 
     return QString();
 }
 
+// Where a read takes the page from, and the name its graphics are read as.
+struct PagePlacement
+{
+    QString pageFile;
+    QString templateName;
+    // The page lies in the site's working copy under a name of its own.
+    bool readUnderAnotherName = false;
+};
+
+// The page file's name from the document's extension, which also gives
+// the page its file type and extension.
+QString pageFileNameFor(SKTDocument &doc, const QFileInfo &documentInfo, const EditionSettings &ed)
+{
+    const QString ext = documentInfo.suffix();
+    const QString base = documentInfo.completeBaseName();
+    if (ext == FormPage::kDocumentType) {
+        doc.setPageFileType(FormPage::kDocumentType);
+        doc.setPageFileExtension(QStringLiteral("php"));
+        return base + QStringLiteral(".php");
+    }
+    if (!ext.isEmpty() && (ext == ed.pageDocumentExtension || ext == ed.legacyPageDocumentExtension)) {
+        doc.setPageFileType(ext);
+        doc.setPageFileExtension(QStringLiteral("html"));
+        return base + QStringLiteral(".html");
+    }
+    if (doc.pageFileExtension().isEmpty())
+        doc.setPageFileExtension(QStringLiteral("html"));
+    return documentInfo.fileName();
+}
+
+// A page of the open website: its copy in the SiteWorkFolder, under the
+// name the listing gave it. The reason when it cannot be read.
+QString placeOpenSitePage(SKTDocument &doc, const SiteWorkPageNames *names, const QString &documentName,
+                          PagePlacement &at)
+{
+    const QString site = doc.openWebsiteFolderTempPath();
+    if (const QString holder = names ? names->heldBy(site, documentName) : QString(); !holder.isEmpty())
+        return QStringLiteral("The page \"%1\" cannot be opened in this site: the page \"%2\" has the same "
+                              "name, and only one of them can be worked on at a time. Rename one of the two "
+                              "page documents in the site folder to open both.")
+            .arg(documentName, holder);
+    if (const QString named =
+            names ? names->pageNameOf(site, documentName) : QFileInfo(documentName).completeBaseName();
+        !at.pageFile.isEmpty() && named != PagePackage::pathWithoutExtension(at.pageFile)) {
+        at.pageFile = named + u'.' + QFileInfo(at.pageFile).suffix();
+        at.readUnderAnotherName = true;
+    }
+    const QString path = site + u'/' + at.pageFile;
+    if (at.pageFile.isEmpty() || at.pageFile.contains(u'/') || !QFileInfo(path).isFile()) {
+        // The listing could not unpack it: the page document is damaged.
+        if (const QString why = names ? names->unpackErrorOf(site, documentName) : QString(); !why.isEmpty())
+            return QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, why);
+        return QStringLiteral("The page \"%1\" is not in the open website.").arg(at.pageFile);
+    }
+    doc.setPagePath(path);
+    doc.setTempSavePathLocal(site);
+    doc.setPageName(PagePackage::pathWithoutExtension(at.pageFile));
+    at.templateName = at.pageFile;
+    return QString();
+}
+
+// Responsive editions: the package's html page (else its php page),
+// migrated into a new received-pages folder.
+QString placeResponsivePackage(SKTDocument &doc, const QString &documentPath, const QString &documentName,
+                               PagePlacement &at, CreatedFolders &created)
+{
+    const QString pageBase = PagePackage::pathWithoutExtension(at.pageFile);
+    emptyScratchFolder();
+    const QString probe = scratchFolder() + u'/' + PagePackage::pathWithoutExtension(at.pageFile.trimmed());
+    QString unzipError;
+    if (PagePackage::unzipDocumentCount(documentPath, probe, &unzipError) < 0)
+        return QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, unzipError);
+    if (!QFileInfo::exists(probe + u'/' + QFileInfo(at.pageFile).completeBaseName() + QStringLiteral(".html"))) {
+        doc.setPageFileExtension(QStringLiteral("php"));
+        at.pageFile = pageBase + QStringLiteral(".php");
+    }
+    emptyScratchFolder();
+    const QString path = PageMigration::migrateInputFileAndReturnPagePath(documentPath, false, QString());
+    if (path.isEmpty())
+        return QStringLiteral("The page document \"%1\" holds no page that can be opened.").arg(documentName);
+    created.paths.append(QFileInfo(path).absolutePath());
+    const QFileInfo pi(path);
+    doc.setPagePath(path);
+    doc.setPageName(pi.completeBaseName());
+    doc.setPageFileExtension(pi.suffix());
+    doc.setTempSavePathLocal(pi.absolutePath());
+    at.templateName = pageBase;
+    return QString();
+}
+
+// A received-pages folder of its own for every read, so the page keeps its
+// name even when a page of that name was opened in the same second.
+QString makeReceivedPagesStampFolder(const EditionSettings &ed, CreatedFolders &created)
+{
+    // Empty when no folder could be claimed.
+    const QString stampFolder = PagePackage::generateUnzipPath();
+    if (stampFolder.isEmpty())
+        return stampFolder;
+    created.paths.append(stampFolder);
+    if (!ed.noReceivedPagesFolder) {
+        QFile marker(stampFolder + QStringLiteral("/site.zoza"));
+        if (marker.open(QIODevice::WriteOnly))
+            marker.write("Received Pages");
+    }
+    return stampFolder;
+}
+
+// `pageBase`, or the first of "pageBase4", "pageBase5" ... that no page
+// of `folder` has.
+QString freeReceivedPageName(const QString &folder, const QString &pageBase, const QString &extension)
+{
+    QString name = pageBase;
+    for (int n = 4; QFileInfo::exists(folder + u'/' + name + u'/' + name + u'.' + extension)
+                    || QFileInfo::exists(folder + u'/' + name);
+         ++n)
+        name = pageBase + QString::number(n);
+    return name;
+}
+
+// Classic editions: the package unpacked into the scratch folder, then its
+// page laid out in a received-pages folder.
+QString placeClassicPackage(SKTDocument &doc, const EditionSettings &ed, const QString &documentPath,
+                            const QString &documentName, PagePlacement &at, CreatedFolders &created)
+{
+    const QString pageBase = PagePackage::pathWithoutExtension(at.pageFile);
+    emptyScratchFolder();
+    const QString unpacked = (scratchFolder() + u'/' + pageBase).trimmed();
+    created.paths.append(unpacked);
+    QString unzipError;
+    if (PagePackage::unzipDocumentCount(documentPath, unpacked, &unzipError) < 0)
+        return QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, unzipError);
+
+    const QString E = doc.pageFileExtension();
+    const QString innerPage = findPageFile(unpacked, pageBase, E);
+    if (innerPage.isEmpty())
+        return QStringLiteral("The page document \"%1\" holds no .%2 page file.").arg(documentName, E);
+
+    const QString stampFolder = makeReceivedPagesStampFolder(ed, created);
+    if (stampFolder.isEmpty())
+        return QStringLiteral("The folder for the page \"%1\" cannot be made.").arg(pageBase);
+    const QString name = freeReceivedPageName(stampFolder, pageBase, E);
+    const QString workFolder = stampFolder + u'/' + name;
+    if (!QDir().mkpath(workFolder))
+        return QStringLiteral("The folder for the page \"%1\" cannot be made.").arg(name);
+    created.paths.append(workFolder);
+
+    const QString innerName = QFileInfo(innerPage).completeBaseName();
+    const QString newPagePath = workFolder + u'/' + name + u'.' + E;
+    if (!PagePackage::movePath(innerPage, newPagePath))
+        return QStringLiteral("The page file of \"%1\" cannot be moved into place.").arg(documentName);
+    // The thumbnails keep the name stored in the package.
+    for (const QString &thumb : {innerName + QStringLiteral(".png"), innerName + QStringLiteral("@2x.png")}) {
+        if (QFileInfo::exists(unpacked + u'/' + thumb))
+            PagePackage::movePath(unpacked + u'/' + thumb, workFolder + u'/' + thumb);
+    }
+    // What is left becomes the page folder.
+    if (!PagePackage::movePath(unpacked, workFolder + u'/' + name))
+        return QStringLiteral("The page folder of \"%1\" cannot be moved into place.").arg(documentName);
+    doc.setPagePath(newPagePath);
+    doc.setPageName(name);
+    doc.setTempSavePathLocal(workFolder);
+    at.templateName = pageBase + u'.' + E;
+    return QString();
+}
+
+// Flags from the page file's markers, and the extension of the published
+// file. The base template never inherits from itself.
+void readPageMarkerFlags(SKTDocument &doc, const QString &pageFileText, bool isBaseTemplate)
+{
+    auto marked = [&pageFileText](const QString &marker) { return pageFileText.contains(marker) ? 1 : 0; };
+    doc.setInheritCustomHeaderCodeFlag(marked(PageMarkers::kInheritCustomHeader));
+    doc.setInheritMetadataFlag(marked(PageMarkers::kInheritMetadata));
+    doc.setUseBaseTemplateFlag(marked(PageMarkers::kUseBaseTemplate));
+    doc.setCanvasRotationDegrees(marked(PageMarkers::kRotateCanvas90) == 1 ? 90 : 0);
+    doc.setPublishExt(pageFileText.isNull() ? QStringLiteral("")
+                                            : PageMarkers::decodeMarkerValue(PageMarkers::grabMiddleString(
+                                                  PageMarkers::kPublishExtStart, PageMarkers::kPublishExtEnd,
+                                                  pageFileText)));
+    if (isBaseTemplate) {
+        doc.setInheritCustomHeaderCodeFlag(0);
+        doc.setInheritMetadataFlag(0);
+        doc.setUseBaseTemplateFlag(0);
+    }
+    doc.setInheritMetaDescriptionFlag(doc.inheritMetadataFlag() == 1 ? 1 : 0);
+    doc.setInheritMetaKeywordsFlag(doc.inheritMetadataFlag() == 1 ? 1 : 0);
+}
+
+// The page text the objects are read from: in responsive editions the
+// design form inside the page folder when there is one, else the page
+// file (read already as `pageFileText`). The reason when it cannot be read.
+QString readPageDesignText(const SKTDocument &doc, const EditionSettings &ed, const QString &path,
+                           const QString &pageFileText, const QString &documentName, QString *text)
+{
+    QString textPath = path;
+    if (ed.responsiveMode) {
+        const QString name = doc.pageName();
+        const QString design = doc.tempSavePathLocal() + u'/' + name + u'/' + name + u'.' + doc.pageFileExtension();
+        if (QFileInfo(design).isFile())
+            textPath = design;
+    }
+    if (PageTextFile::isTooLarge(textPath))
+        return PageTextFile::tooLargeMessage(documentName.isEmpty() ? QFileInfo(textPath).fileName() : documentName,
+                                             textPath);
+    *text = textPath == path ? pageFileText : QString();
+    if (text->isNull() && !PageTextFile::read(textPath, text))
+        return QStringLiteral("The page file \"%1\" cannot be read.").arg(QFileInfo(textPath).fileName());
+    if (text->trimmed().isEmpty())
+        return QStringLiteral("The page file \"%1\" is empty.").arg(QFileInfo(textPath).fileName());
+    return QString();
+}
+
+// The title and the record fields; an old record page is converted to
+// named blocks first, in its file too.
+void readTitleAndRecordFields(SKTDocument &doc, const EditionSettings &ed, const QString &text, const QString &path)
+{
+    QString fieldText = text;
+    if (PageMarkers::oldRvaprofileFlag(text)) {
+        const Person record = PageMarkers::grabOldRvaprofileData(text);
+        const QString blocks = PageMarkers::convertRvaprofileDataToNew(record);
+        PageMarkers::appendStringToFile(path, blocks);
+        PageMarkers::removeOldRvaprofileStringFromFile(path);
+        doc.setPageOfficialName(PageMarkers::grabPageTitleFromRvmprofile(record));
+        // The fields of this read come from the converted record.
+        fieldText = blocks;
+    } else {
+        doc.setPageOfficialName(PageMarkers::grabPageTitle(text));
+    }
+    QVariantMap profile;
+    for (const QString &field : ed.recordFieldNames)
+        profile.insert(field, PageMarkers::grabNamedBlockValue(fieldText, field));
+    doc.setProfileDictionary(profile);
+}
+
+// Where `graphics` go when they come in at the front, in their order.
+QList<int> frontIndexes(const SKTGraphicList &graphics)
+{
+    QList<int> indexes;
+    indexes.reserve(graphics.size());
+    for (int i = 0; i < graphics.size(); ++i)
+        indexes.append(i);
+    return indexes;
+}
+
+// The read cannot be undone, and the windows hear of the new page.
+void finishOpenedRead(SKTDocument &doc, const EditionSettings &ed)
+{
+    doc.setLoadedFileURL(doc.fileURL());
+    doc.updateWindowTitle();
+    doc.undoManager()->removeAllActions();
+    doc.updateChangeCount(SKTDocument::ChangeType::Cleared);
+
+    NotificationCenter &nc = NotificationCenter::defaultCenter();
+    if (ed.profilePopoverEnabled)
+        nc.post(doc.pageName() != kBaseTemplateName ? QStringLiteral("displayProfilePopover")
+                                                    : QStringLiteral("hideProfilePopover"),
+                &doc);
+    if (ed.dragAndDropEditor)
+        nc.post(QStringLiteral("refreshInspectorPanel"), &doc);
+}
+
 } // namespace
 
 // ------------------------------------------------------------ reading
@@ -146,216 +406,45 @@ bool PageFileRead::refreshDocument(QString *error)
     const QString documentPath = m_document.fileURL();
     const QFileInfo documentInfo(documentPath);
     const QString documentName = documentInfo.fileName();
+    PagePlacement at;
+    at.pageFile = pageFileNameFor(m_document, documentInfo, ed);
 
-    // 2. The page file name from the document's extension.
-    const QString ext = documentInfo.suffix();
-    const QString base = documentInfo.completeBaseName();
-    QString pageFile; // P
-    if (ext == FormPage::kDocumentType) {
-        pageFile = base + QStringLiteral(".php");
-        m_document.setPageFileType(FormPage::kDocumentType);
-        m_document.setPageFileExtension(QStringLiteral("php"));
-    } else if (!ext.isEmpty() && (ext == ed.pageDocumentExtension || ext == ed.legacyPageDocumentExtension)) {
-        pageFile = base + QStringLiteral(".html");
-        m_document.setPageFileType(ext);
-        m_document.setPageFileExtension(QStringLiteral("html"));
-    } else {
-        pageFile = documentName;
-        if (m_document.pageFileExtension().isEmpty())
-            m_document.setPageFileExtension(QStringLiteral("html"));
-    }
-
-    // 4. The site work folder: the caller's, else the one the document's
+    // The site work folder: the caller's, else the one the document's
     // window gave it.
     if (!m_options.siteWorkFolder.isEmpty())
         m_document.setOpenWebsiteFolderTempPath(m_options.siteWorkFolder);
-
-    QString templateName; // T
-    // The page lies in the site's working copy under a name of its own.
-    bool readUnderAnotherName = false;
     const bool fromSite = !m_document.openWebsiteFolderTempPath().isEmpty() && m_options.pageInOpenSite;
     m_document.setPageInOpenSiteFlag(fromSite);
-
+    QString placeError;
     if (fromSite) {
-        // 5. A page of the open website: its copy in the SiteWorkFolder,
-        // under the name the listing gave it.
-        const QString site = m_document.openWebsiteFolderTempPath();
-        const SiteWorkPageNames *names = m_options.siteNames;
-        if (const QString holder = names ? names->heldBy(site, documentName) : QString(); !holder.isEmpty())
-            return fail(QStringLiteral("The page \"%1\" cannot be opened in this site: the page \"%2\" has the same "
-                                       "name, and only one of them can be worked on at a time. Rename one of the two "
-                                       "page documents in the site folder to open both.")
-                            .arg(documentName, holder));
-        if (const QString named = names ? names->pageNameOf(site, documentName)
-                                        : QFileInfo(documentName).completeBaseName();
-            !pageFile.isEmpty() && named != PagePackage::pathWithoutExtension(pageFile)) {
-            pageFile = named + u'.' + QFileInfo(pageFile).suffix();
-            readUnderAnotherName = true;
-        }
-        const QString path = site + u'/' + pageFile;
-        if (pageFile.isEmpty() || pageFile.contains(u'/') || !QFileInfo(path).isFile()) {
-            // The listing could not unpack it: the page document is damaged.
-            if (const QString why = names ? names->unpackErrorOf(site, documentName) : QString(); !why.isEmpty())
-                return fail(QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, why));
-            return fail(QStringLiteral("The page \"%1\" is not in the open website.").arg(pageFile));
-        }
-        m_document.setPagePath(path);
-        m_document.setTempSavePathLocal(site);
-        m_document.setPageName(PagePackage::pathWithoutExtension(pageFile));
-        templateName = pageFile;
+        placeError = placeOpenSitePage(m_document, m_options.siteNames, documentName, at);
+    } else if (documentPath.isEmpty()) {
+        placeError = QStringLiteral("The document has no page document to read.");
+    } else if (!documentInfo.isFile()) {
+        placeError = QStringLiteral("The page document \"%1\" does not exist.").arg(documentName);
+    } else if (ed.responsiveMode) {
+        placeError = placeResponsivePackage(m_document, documentPath, documentName, at, created);
     } else {
-        if (documentPath.isEmpty())
-            return fail(QStringLiteral("The document has no page document to read."));
-        if (!documentInfo.isFile())
-            return fail(QStringLiteral("The page document \"%1\" does not exist.").arg(documentName));
-
-        const QString pageBase = PagePackage::pathWithoutExtension(pageFile);
-        if (ed.responsiveMode) {
-            // 3. Which page file the package holds: html, else php.
-            emptyScratchFolder();
-            const QString probe = scratchFolder() + u'/' + PagePackage::pathWithoutExtension(pageFile.trimmed());
-            QString unzipError;
-            if (PagePackage::unzipDocumentCount(documentPath, probe, &unzipError) < 0)
-                return fail(QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, unzipError));
-            if (!QFileInfo::exists(probe + u'/' + QFileInfo(pageFile).completeBaseName() + QStringLiteral(".html"))) {
-                m_document.setPageFileExtension(QStringLiteral("php"));
-                pageFile = pageBase + QStringLiteral(".php");
-            }
-            // 6. Into a new received-pages folder.
-            emptyScratchFolder();
-            const QString path = PageMigration::migrateInputFileAndReturnPagePath(documentPath, false, QString());
-            if (path.isEmpty())
-                return fail(QStringLiteral("The page document \"%1\" holds no page that can be opened.").arg(documentName));
-            created.paths.append(QFileInfo(path).absolutePath());
-            const QFileInfo pi(path);
-            m_document.setPagePath(path);
-            m_document.setPageName(pi.completeBaseName());
-            m_document.setPageFileExtension(pi.suffix());
-            m_document.setTempSavePathLocal(pi.absolutePath());
-            templateName = pageBase;
-        } else {
-            // 6. Unpack into the scratch folder, then lay the page out in a
-            // received-pages folder.
-            emptyScratchFolder();
-            const QString unpacked = (scratchFolder() + u'/' + pageBase).trimmed();
-            created.paths.append(unpacked);
-            QString unzipError;
-            if (PagePackage::unzipDocumentCount(documentPath, unpacked, &unzipError) < 0)
-                return fail(QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, unzipError));
-
-            const QString E = m_document.pageFileExtension();
-            const QString innerPage = findPageFile(unpacked, pageBase, E);
-            if (innerPage.isEmpty())
-                return fail(QStringLiteral("The page document \"%1\" holds no .%2 page file.").arg(documentName, E));
-
-            // A received-pages folder of its own for every read, so the page
-            // keeps its name even when a page of that name was opened in the
-            // same second.
-            const QString stampFolder = PagePackage::generateUnzipPath();
-            if (stampFolder.isEmpty())
-                return fail(QStringLiteral("The folder for the page \"%1\" cannot be made.").arg(pageBase));
-            created.paths.append(stampFolder);
-            if (!ed.noReceivedPagesFolder) {
-                QFile marker(stampFolder + QStringLiteral("/site.zoza"));
-                if (marker.open(QIODevice::WriteOnly))
-                    marker.write("Received Pages");
-            }
-            QString name = pageBase;
-            for (int n = 4; QFileInfo::exists(stampFolder + u'/' + name + u'/' + name + u'.' + E)
-                            || QFileInfo::exists(stampFolder + u'/' + name);
-                 ++n)
-                name = pageBase + QString::number(n);
-            const QString workFolder = stampFolder + u'/' + name;
-            if (!QDir().mkpath(workFolder))
-                return fail(QStringLiteral("The folder for the page \"%1\" cannot be made.").arg(name));
-            created.paths.append(workFolder);
-
-            const QString innerName = QFileInfo(innerPage).completeBaseName();
-            const QString newPagePath = workFolder + u'/' + name + u'.' + E;
-            if (!PagePackage::movePath(innerPage, newPagePath))
-                return fail(QStringLiteral("The page file of \"%1\" cannot be moved into place.").arg(documentName));
-            // The thumbnails keep the name stored in the package.
-            for (const QString &thumb : {innerName + QStringLiteral(".png"), innerName + QStringLiteral("@2x.png")}) {
-                if (QFileInfo::exists(unpacked + u'/' + thumb))
-                    PagePackage::movePath(unpacked + u'/' + thumb, workFolder + u'/' + thumb);
-            }
-            // What is left becomes the page folder.
-            if (!PagePackage::movePath(unpacked, workFolder + u'/' + name))
-                return fail(QStringLiteral("The page folder of \"%1\" cannot be moved into place.").arg(documentName));
-            m_document.setPagePath(newPagePath);
-            m_document.setPageName(name);
-            m_document.setTempSavePathLocal(workFolder);
-            templateName = pageBase + u'.' + E;
-        }
+        placeError = placeClassicPackage(m_document, ed, documentPath, documentName, at, created);
     }
+    if (!placeError.isEmpty())
+        return fail(placeError);
 
-    // 7. Flags from the page file's markers; the file is read once for all
-    // of them (and for its text below, when that is the same file).
+    // The page file is read once for its markers (and for its text below,
+    // when that is the same file).
     const QString path = m_document.pagePath();
     if (PageTextFile::isTooLarge(path))
         return fail(PageTextFile::tooLargeMessage(documentName.isEmpty() ? QFileInfo(path).fileName() : documentName, path));
     const QString pageFileText = PageTextFile::readText(path);
-    auto marked = [&pageFileText](const QString &marker) { return pageFileText.contains(marker) ? 1 : 0; };
-    m_document.setInheritCustomHeaderCodeFlag(marked(PageMarkers::kInheritCustomHeader));
-    m_document.setInheritMetadataFlag(marked(PageMarkers::kInheritMetadata));
-    m_document.setUseBaseTemplateFlag(marked(PageMarkers::kUseBaseTemplate));
-    m_document.setCanvasRotationDegrees(marked(PageMarkers::kRotateCanvas90) == 1 ? 90 : 0);
+    const bool isBaseTemplate = at.templateName == kBaseTemplatePageFile;
+    readPageMarkerFlags(m_document, pageFileText, isBaseTemplate);
+    QString text;
+    if (const QString why = readPageDesignText(m_document, ed, path, pageFileText, documentName, &text);
+        !why.isEmpty())
+        return fail(why);
+    readTitleAndRecordFields(m_document, ed, text, path);
 
-    // 8. The extension of the published file.
-    m_document.setPublishExt(pageFileText.isNull() ? QStringLiteral("")
-                                        : PageMarkers::decodeMarkerValue(PageMarkers::grabMiddleString(
-                                              PageMarkers::kPublishExtStart, PageMarkers::kPublishExtEnd, pageFileText)));
-
-    // 9. The base template never inherits from itself.
-    const bool isBaseTemplate = templateName == kBaseTemplatePageFile;
-    if (isBaseTemplate) {
-        m_document.setInheritCustomHeaderCodeFlag(0);
-        m_document.setInheritMetadataFlag(0);
-        m_document.setUseBaseTemplateFlag(0);
-    }
-    m_document.setInheritMetaDescriptionFlag(m_document.inheritMetadataFlag() == 1 ? 1 : 0);
-    m_document.setInheritMetaKeywordsFlag(m_document.inheritMetadataFlag() == 1 ? 1 : 0);
-
-    // 10. The page text: in responsive editions the design form inside the
-    // page folder when there is one.
-    QString textPath = path;
-    if (ed.responsiveMode) {
-        const QString name = m_document.pageName();
-        const QString design =
-            m_document.tempSavePathLocal() + u'/' + name + u'/' + name + u'.' + m_document.pageFileExtension();
-        if (QFileInfo(design).isFile())
-            textPath = design;
-    }
-    if (PageTextFile::isTooLarge(textPath))
-        return fail(PageTextFile::tooLargeMessage(documentName.isEmpty() ? QFileInfo(textPath).fileName() : documentName,
-                                                  textPath));
-    QString text = textPath == path ? pageFileText : QString();
-    if (text.isNull() && !PageTextFile::read(textPath, &text))
-        return fail(QStringLiteral("The page file \"%1\" cannot be read.").arg(QFileInfo(textPath).fileName()));
-    if (text.trimmed().isEmpty())
-        return fail(QStringLiteral("The page file \"%1\" is empty.").arg(QFileInfo(textPath).fileName()));
-
-    // 11. The title; an old record page is converted to named blocks.
-    QString fieldText = text;
-    if (PageMarkers::oldRvaprofileFlag(text)) {
-        const Person record = PageMarkers::grabOldRvaprofileData(text);
-        const QString blocks = PageMarkers::convertRvaprofileDataToNew(record);
-        PageMarkers::appendStringToFile(path, blocks);
-        PageMarkers::removeOldRvaprofileStringFromFile(path);
-        m_document.setPageOfficialName(PageMarkers::grabPageTitleFromRvmprofile(record));
-        // The fields of this read come from the converted record.
-        fieldText = blocks;
-    } else {
-        m_document.setPageOfficialName(PageMarkers::grabPageTitle(text));
-    }
-
-    // 12. Record fields.
-    QVariantMap profile;
-    for (const QString &field : ed.recordFieldNames)
-        profile.insert(field, PageMarkers::grabNamedBlockValue(fieldText, field));
-    m_document.setProfileDictionary(profile);
-
-    // 1. The outgoing page's graphics leave before anything of the new page
+    // The outgoing page's graphics leave before anything of the new page
     // comes in: the base template's graphics must not be removed again, and
     // the reader's name checks must not count the outgoing pictures (a
     // reread would rename the page's own pictures). They are kept aside, and
@@ -368,21 +457,17 @@ bool PageFileRead::refreshDocument(QString *error)
     auto failAfterClear = [&](const QString &text) {
         undo->disableUndoRegistration();
         m_document.clearAllGraphics();
-        QList<int> back;
-        for (int i = 0; i < outgoing.size(); ++i)
-            back.append(i);
         if (!outgoing.isEmpty())
-            m_document.insertGraphics(outgoing, back);
+            m_document.insertGraphics(outgoing, frontIndexes(outgoing));
         undo->enableUndoRegistration();
         return fail(text);
     };
 
-    // 9. The site's base template: read before the page, so that the page's
+    // The site's base template is read before the page, so that the page's
     // header code is compared with this base template's.
     if (!isBaseTemplate && m_document.useBaseTemplateFlag() == 1 && m_options.baseTemplate)
         m_options.baseTemplate(m_document);
 
-    // 13. Objects.
     QString readError;
     const std::optional<HolderViewList> holders = StoredPageReader(m_document).presentObjects(
         text, m_document.pageName(), m_document.openWebsiteFolderTempPath(), m_document.pageName(), path, &readError);
@@ -390,24 +475,20 @@ bool PageFileRead::refreshDocument(QString *error)
         return failAfterClear(readError.isEmpty()
                                   ? QStringLiteral("The page \"%1\" cannot be read.").arg(m_document.pageName())
                                   : readError);
-    const SKTGraphicList graphics = SKTGraphic::graphicsWithProperties(*holders, templateName);
+    const SKTGraphicList graphics = SKTGraphic::graphicsWithProperties(*holders, at.templateName);
 
     // The read has succeeded: from here on the document changes.
     created.keep = true;
 
-    // 14. The new graphics come in without undo, in front of any the base
+    // The new graphics come in without undo, in front of any the base
     // template brought.
     undo->disableUndoRegistration();
-    QList<int> indexes;
-    indexes.reserve(graphics.size());
-    for (int i = 0; i < graphics.size(); ++i)
-        indexes.append(i);
     if (!graphics.isEmpty())
-        m_document.insertGraphics(graphics, indexes);
+        m_document.insertGraphics(graphics, frontIndexes(graphics));
     m_document.setPrintInfo(QPageLayout());
     // What this edition makes of the page, when another edition made it
     // (the generation fills in values, without undo like the read).
-    m_document.part<PageFileSave>().rememberTextsAsOpened(text, readUnderAnotherName);
+    m_document.part<PageFileSave>().rememberTextsAsOpened(text, at.readUnderAnotherName);
     undo->enableUndoRegistration();
 
     // What a stock change refits from, as the page was saved with it.
@@ -416,21 +497,7 @@ bool PageFileRead::refreshDocument(QString *error)
                        .stockDesignsFile());
         m_document.setKeptStockDesigns(kept.open(QIODevice::ReadOnly) ? kept.read(1 << 22) : QByteArray());
     }
-
-    // 15. Title; the read cannot be undone.
-    m_document.setLoadedFileURL(m_document.fileURL());
-    m_document.updateWindowTitle();
-    undo->removeAllActions();
-    m_document.updateChangeCount(SKTDocument::ChangeType::Cleared);
-
-    // 16. Notifications.
-    NotificationCenter &nc = NotificationCenter::defaultCenter();
-    if (ed.profilePopoverEnabled)
-        nc.post(m_document.pageName() != kBaseTemplateName ? QStringLiteral("displayProfilePopover")
-                                                             : QStringLiteral("hideProfilePopover"),
-                &m_document);
-    if (ed.dragAndDropEditor)
-        nc.post(QStringLiteral("refreshInspectorPanel"), &m_document);
+    finishOpenedRead(m_document, ed);
     if (error)
         error->clear();
     return true;

@@ -193,7 +193,7 @@ PageImport::Result PageImport::importPage(const QString &typedAddress, const Opt
     if (extension != QLatin1String("html") && extension != QLatin1String("php"))
         return refuse(QStringLiteral("The address does not name an .html or .php page file."));
 
-    // 2. The page.
+    // The page itself, within its own time and size bounds.
     UrlLoader::Options pageOptions;
     pageOptions.timeoutMs = options.pageTimeoutMs;
     pageOptions.maxBytes = options.maxPageBytes;
@@ -206,7 +206,7 @@ PageImport::Result PageImport::importPage(const QString &typedAddress, const Opt
     if (page.isNull())
         return refuse(QStringLiteral("The page is not text in the chosen encoding."));
 
-    // 3. Only our own pages.
+    // Only our own pages.
     QString documentExtension;
     if (extension == QLatin1String("html")) {
         if (!page.contains(kWebDesignerMarker))
@@ -256,7 +256,7 @@ PageImport::Result PageImport::importPage(const QString &typedAddress, const Opt
         rules.append(rule);
     }
 
-    // 5. The page name, and a free one when the document exists already.
+    // The page name, and a free one when the document exists already.
     const QString ownName = DataCentre::generateNewFileName(PagePackage::pathWithoutExtension(lastComponent));
     if (ownName.isEmpty())
         return refuse(QStringLiteral("No page name can be made from the address."));
@@ -268,7 +268,7 @@ PageImport::Result PageImport::importPage(const QString &typedAddress, const Opt
     r.pageName = name;
     r.renamed = name != ownName;
 
-    // 6. The working files, in a folder of their own.
+    // The working files, in a folder of their own.
     const QString work = received + u'/' + name;
     PagePackage::removePath(work);
     const QString pageFolder = work + u'/' + name;
@@ -279,7 +279,7 @@ PageImport::Result PageImport::importPage(const QString &typedAddress, const Opt
         return refuse(QStringLiteral("The page cannot be written into \"%1\".").arg(work));
     }
 
-    // 7. The pictures: plain, then retina (which replaces the plain one).
+    // The pictures: plain, then retina (which replaces the plain one).
     UrlLoader loader;
     UrlLoader::Options imageOptions;
     imageOptions.timeoutMs = options.imageTimeoutMs;
@@ -317,7 +317,7 @@ PageImport::Result PageImport::importPage(const QString &typedAddress, const Opt
         }
     }
 
-    // 8. Pack. The document goes in under a name nobody holds.
+    // Packed under a name nobody holds.
     QDir().mkpath(destinationFolder);
     const QString destination = destinationFolder + u'/' + name + u'.' + documentExtension;
     const QString staging = destinationFolder + u'/' + QStringLiteral(".import-") + name + u'.' + documentExtension;

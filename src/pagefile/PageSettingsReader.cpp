@@ -169,70 +169,83 @@ struct Settings
     QString pageColorHexString;
 };
 
-} // namespace
 
-bool PageSettingsReader::readPageSettings(const PageSettingsReadInput &input, PageSettingsReadResult *result,
-                                          QString *error)
+// The page text with every line ending in "\n"; copied only when it has
+// other line ends.
+QString withUnixLineEnds(const QString &pageText)
 {
-    auto fail = [error](const QString &message) {
-        qCWarning(lcPageFile) << "page settings not read:" << message;
-        if (error)
-            *error = message;
-        return false;
-    };
-    if (input.pageText.trimmed().isEmpty())
-        return fail(QStringLiteral("The page is empty."));
-
-    QString text = input.pageText;
-    // Copied only when it has other line ends.
+    QString text = pageText;
     if (text.contains(QLatin1Char('\r'))) {
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
-    if (!text.contains(kHtmlEnd))
-        return fail(QStringLiteral("The page is incomplete: it has no end."));
+    return text;
+}
 
-    const EditionSettings &ed = EditionSettings::shared();
-    const bool baseTemplate = input.templateName == kBaseTemplateName;
-    Settings s;
-
-    // Custom header code, on the whole page text (split into lines only
-    // when the page has a block).
+// Custom header code, on the whole page text (split into lines only when
+// the page has a block). A page repeating its base template's code keeps
+// none of its own.
+void takeCustomHeaderCode(QString &text, bool baseTemplate, const QString &baseTemplateCode, Settings &s)
+{
     QString code;
     takeHeaderCodeBlock(text, PageMarkers::kCustomHeaderCode, &code);
     if (baseTemplate)
         s.baseTemplateCustomHeaderCode = code;
-    else if (code == m_document.baseTemplateCustomHeaderCode())
+    else if (code == baseTemplateCode)
         code.clear();
     s.customHeaderCode = code;
+}
 
-    // Page markers live only in the trailer after the last end of the page,
-    // so no title, snippet or header code can set them.
+// The parts of a stored page the settings are read from.
+struct StoredPageParts
+{
+    // After the last end of the page: page markers live only here, so no
+    // title, snippet or header code can set them.
+    QString trailer;
+    // The page text the head is viewed in: the form pages' header code
+    // replaces the page text, not this one.
+    QString viewed;
+    qsizetype headEnd = -1;
+    // Between the head and the content: the body tag.
+    QString bodyTagPart;
+
+    QStringView head() const { return QStringView(viewed).left(headEnd); }
+};
+
+// Splits `text` into `parts`; the reason when the page has no end or head.
+QString splitStoredPage(const QString &text, StoredPageParts &parts)
+{
     const qsizetype htmlEnd = text.lastIndexOf(kHtmlEnd);
     if (htmlEnd < 0)
-        return fail(QStringLiteral("The page is incomplete: it has no end."));
-    const QString trailer = text.mid(htmlEnd + kHtmlEnd.size());
+        return QStringLiteral("The page is incomplete: it has no end.");
+    parts.trailer = text.mid(htmlEnd + kHtmlEnd.size());
     // The page before its end, without copying it: neither the head's end
-    // nor the content's start can overlap the end of the page. The views
-    // hold on to this text, which the form pages' header code replaces.
-    const QString viewed = text;
-    const QStringView page = QStringView(viewed).left(htmlEnd);
+    // nor the content's start can overlap the end of the page.
+    parts.viewed = text;
+    const QStringView page = QStringView(parts.viewed).left(htmlEnd);
     const qsizetype headEnd = page.indexOf(kSettingsHeadEnd);
     if (headEnd < 0)
-        return fail(QStringLiteral("The page has no head."));
-    const QStringView head = page.left(headEnd);
+        return QStringLiteral("The page has no head.");
+    parts.headEnd = headEnd;
     const qsizetype contentStart = page.indexOf(QStringLiteral("<div id=content>"), headEnd);
-    const QString bodyTagPart = page.mid(headEnd + kSettingsHeadEnd.size(),
-                                         contentStart < 0 ? page.size() - headEnd - kSettingsHeadEnd.size()
-                                                          : contentStart - headEnd - kSettingsHeadEnd.size())
-                                    .toString();
+    parts.bodyTagPart = page.mid(headEnd + kSettingsHeadEnd.size(),
+                                 contentStart < 0 ? page.size() - headEnd - kSettingsHeadEnd.size()
+                                                  : contentStart - headEnd - kSettingsHeadEnd.size())
+                            .toString();
+    return QString();
+}
 
-    if (m_document.useBaseTemplateFlag() == 0) {
-        s.backgroundTileOption = settingsInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDREPEATSTART=="),
-                                                   QStringLiteral("==BACKGROUNDREPEATEND-->")));
-        s.backgroundAttachmentOption = settingsInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDATTACHMENTSTART=="),
-                                                         QStringLiteral("==BACKGROUNDATTACHMENTEND-->")));
-    }
+void readBackgroundOptions(const QString &trailer, Settings &s)
+{
+    s.backgroundTileOption = settingsInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDREPEATSTART=="),
+                                                     QStringLiteral("==BACKGROUNDREPEATEND-->")));
+    s.backgroundAttachmentOption = settingsInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDATTACHMENTSTART=="),
+                                                           QStringLiteral("==BACKGROUNDATTACHMENTEND-->")));
+}
+
+// The fixed canvas and its size, and the mail canvas size type.
+void readCanvasMarkers(const QString &trailer, const EditionSettings &ed, Settings &s)
+{
     s.docSpecificFixedCanvasFlag =
         markerValue(trailer, QStringLiteral("<!--FIXEDCANVASSTART=="), QStringLiteral("==FIXEDCANVASEND-->"))
                 == QLatin1String("1")
@@ -246,13 +259,25 @@ bool PageSettingsReader::readPageSettings(const PageSettingsReadInput &input, Pa
         markerValue(trailer, QStringLiteral("CANVAS_SIZE_TYPE=="), QStringLiteral("==CANVAS_SIZE_TYPE_END"));
     if (EditionFamily::is(EditionFamily::Family::ImageMapMail, ed.editionName))
         s.defaultCanvasWidth = s.canvasSizeType == QLatin1String("Standard") ? 700 : 900;
+}
+
+// The label template the page's markers name; no paper size.
+LabelTemplateHelper labelMarkersOf(const QString &trailer)
+{
+    LabelTemplateHelper l;
+    l.brand = markerValue(trailer, QStringLiteral("//====LABEL_BRAND_START=="), QStringLiteral("==LABEL_BRAND_END"));
+    l.templateNumber = markerValue(trailer, QStringLiteral("//====LABEL_TEMPLATENUMBER_START=="),
+                                   QStringLiteral("==LABEL_TEMPLATENUMBER_END"));
+    l.templateDescription = markerValue(trailer, QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START=="),
+                                        QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END"));
+    return l;
+}
+
+// The print stock the page was saved on.
+void readLabelStock(const QString &trailer, const EditionSettings &ed, Settings &s)
+{
     if (ed.labelTemplatePages) {
-        LabelTemplateHelper l;
-        l.brand = markerValue(trailer, QStringLiteral("//====LABEL_BRAND_START=="), QStringLiteral("==LABEL_BRAND_END"));
-        l.templateNumber = markerValue(trailer, QStringLiteral("//====LABEL_TEMPLATENUMBER_START=="),
-                                       QStringLiteral("==LABEL_TEMPLATENUMBER_END"));
-        l.templateDescription = markerValue(trailer, QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START=="),
-                                            QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END"));
+        LabelTemplateHelper l = labelMarkersOf(trailer);
         if (l.templateDescription.isEmpty())
             l = ed.defaultLabelTemplate.value_or(LabelTemplateHelper());
         // An edition without a default template keeps the stock it has.
@@ -270,75 +295,68 @@ bool PageSettingsReader::readPageSettings(const PageSettingsReadInput &input, Pa
         // An edition whose stock changes in the label template window only
         // keeps the stock a page was saved on; a page that names none, or
         // one the catalogue does not know, leaves the stock as it is.
-        const QString description = markerValue(trailer, QStringLiteral("//====LABEL_TEMPLATEDESCRIPTION_START=="),
-                                                 QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END"));
-        const std::shared_ptr<LabelHelper> row =
-            description.isEmpty() ? nullptr : DataCentre::grabLabelHelperWithoutSelecting(description);
+        LabelTemplateHelper l = labelMarkersOf(trailer);
+        const std::shared_ptr<LabelHelper> row = l.templateDescription.isEmpty()
+            ? nullptr
+            : DataCentre::grabLabelHelperWithoutSelecting(l.templateDescription);
         if (row) {
-            LabelTemplateHelper l;
-            l.brand = markerValue(trailer, QStringLiteral("//====LABEL_BRAND_START=="), QStringLiteral("==LABEL_BRAND_END"));
-            l.templateNumber = markerValue(trailer, QStringLiteral("//====LABEL_TEMPLATENUMBER_START=="),
-                                           QStringLiteral("==LABEL_TEMPLATENUMBER_END"));
-            l.templateDescription = description;
             l.paperSize = row->paperSize;
-            s.selectedPrintStock = description;
+            s.selectedPrintStock = l.templateDescription;
             s.labelTemplateHelper = l;
         }
     }
+}
 
-    // Form settings, from the head.
-    if (input.formPage) {
-        s.form = true;
-        QString formCode;
-        if (takeHeaderCodeBlock(text, QStringLiteral("<!--Drovik Forms Custom Header Code:"), &formCode))
-            s.customHeaderCode = formCode;
-        auto grab = [&head](const char *start, const char *end) {
-            return PageMarkerText::decodeMarkerValue(
-                PageMarkers::grabMiddleString(QLatin1String(start), QLatin1String(end), head));
-        };
-        auto has = [&head](const char *start, const char *end) {
-            const qsizetype a = head.indexOf(QLatin1String(start));
-            return a >= 0 && head.indexOf(QLatin1String(end), a + qstrlen(start)) >= 0;
-        };
-        s.formRedirectURL = grab("FORMREDIRECTURL", "FORMREDIRECTURLEND");
-        s.formEmailServer = grab("//====SMTP_EMAIL_SERVER_START==", "==SMTP_EMAIL_SERVER_END");
-        s.formEmailUsername = grab("//====SMTP_EMAIL_USERNAME_START==", "==SMTP_EMAIL_USERNAME_END");
-        s.formEmailPassword = grab("//====SMTP_EMAIL_PASSWORD_START==", "==SMTP_EMAIL_PASSWORD_END");
-        s.grabIPFlag = settingsInt(grab("FORMRESPONSEIPSTART==", "==FORMRESPONSEIPEND"));
-        s.formOrderLayoutOption = settingsInt(grab("FORMDISPLAYOPTIONSTART==", "==FORMDISPLAYOPTIONEND"));
-        s.siteFeedbackEmail = grab("FORMRESPONSEEMAILSTART==", "==FORMRESPONSEEMAILEND");
-        s.siteCCFeedbackEmail = grab("//FORMRESPONSEEMAILCCSTART==", "==FORMRESPONSEEMAILCCEND");
-        s.formSubmitButtonValue = has("FORMSUBMIT", "FORMSUBMITEND") ? grab("FORMSUBMIT", "FORMSUBMITEND")
-                                                                     : QStringLiteral("Submit");
-        // A page without a message marker gets the default message, not the
-        // previous page's.
-        s.formSentResponse = grab("FORMRESPONSEMSG", "FORMRESPONSEMSGEND");
-        s.formRequiredResponse = grab("FORMMISSINGMSG", "FORMMISSINGMSGEND");
-        s.formEmailVerificationMsg = grab("FORMEMAILVERIFICATION", "FORMEMAILVERIFICATIONEND");
-        s.formBotCheckerResponse = grab("FORMBOTCHECKERMSG", "FORMBOTCHECKERMSGEND");
-        if (s.formSentResponse.isEmpty())
-            s.formSentResponse = QStringLiteral("Thank you for submitting this form.");
-        if (s.formRequiredResponse.isEmpty())
-            s.formRequiredResponse = QStringLiteral("Missing required form fields, please complete and submit again.");
-        if (s.formEmailVerificationMsg.isEmpty())
-            s.formEmailVerificationMsg = QStringLiteral("Email address entered is invalid, please check and submit again.");
-        if (s.formBotCheckerResponse.isEmpty())
-            s.formBotCheckerResponse = QStringLiteral("Bot checker answer incorrect, please try again.");
-    }
-    s.customHeaderCode = HtmlFormat::trimSpacesAndTabs(s.customHeaderCode);
+// Form settings, from the head; the form's own header code block, from the
+// page text, stands for the page's.
+void readFormSettings(QString &text, QStringView head, Settings &s)
+{
+    s.form = true;
+    QString formCode;
+    if (takeHeaderCodeBlock(text, QStringLiteral("<!--Drovik Forms Custom Header Code:"), &formCode))
+        s.customHeaderCode = formCode;
+    auto grab = [&head](const char *start, const char *end) {
+        return PageMarkerText::decodeMarkerValue(
+            PageMarkers::grabMiddleString(QLatin1String(start), QLatin1String(end), head));
+    };
+    auto has = [&head](const char *start, const char *end) {
+        const qsizetype a = head.indexOf(QLatin1String(start));
+        return a >= 0 && head.indexOf(QLatin1String(end), a + qstrlen(start)) >= 0;
+    };
+    s.formRedirectURL = grab("FORMREDIRECTURL", "FORMREDIRECTURLEND");
+    s.formEmailServer = grab("//====SMTP_EMAIL_SERVER_START==", "==SMTP_EMAIL_SERVER_END");
+    s.formEmailUsername = grab("//====SMTP_EMAIL_USERNAME_START==", "==SMTP_EMAIL_USERNAME_END");
+    s.formEmailPassword = grab("//====SMTP_EMAIL_PASSWORD_START==", "==SMTP_EMAIL_PASSWORD_END");
+    s.grabIPFlag = settingsInt(grab("FORMRESPONSEIPSTART==", "==FORMRESPONSEIPEND"));
+    s.formOrderLayoutOption = settingsInt(grab("FORMDISPLAYOPTIONSTART==", "==FORMDISPLAYOPTIONEND"));
+    s.siteFeedbackEmail = grab("FORMRESPONSEEMAILSTART==", "==FORMRESPONSEEMAILEND");
+    s.siteCCFeedbackEmail = grab("//FORMRESPONSEEMAILCCSTART==", "==FORMRESPONSEEMAILCCEND");
+    s.formSubmitButtonValue =
+        has("FORMSUBMIT", "FORMSUBMITEND") ? grab("FORMSUBMIT", "FORMSUBMITEND") : QStringLiteral("Submit");
+    // A page without a message marker gets the default message, not the
+    // previous page's.
+    s.formSentResponse = grab("FORMRESPONSEMSG", "FORMRESPONSEMSGEND");
+    s.formRequiredResponse = grab("FORMMISSINGMSG", "FORMMISSINGMSGEND");
+    s.formEmailVerificationMsg = grab("FORMEMAILVERIFICATION", "FORMEMAILVERIFICATIONEND");
+    s.formBotCheckerResponse = grab("FORMBOTCHECKERMSG", "FORMBOTCHECKERMSGEND");
+    if (s.formSentResponse.isEmpty())
+        s.formSentResponse = QStringLiteral("Thank you for submitting this form.");
+    if (s.formRequiredResponse.isEmpty())
+        s.formRequiredResponse = QStringLiteral("Missing required form fields, please complete and submit again.");
+    if (s.formEmailVerificationMsg.isEmpty())
+        s.formEmailVerificationMsg = QStringLiteral("Email address entered is invalid, please check and submit again.");
+    if (s.formBotCheckerResponse.isEmpty())
+        s.formBotCheckerResponse = QStringLiteral("Bot checker answer incorrect, please try again.");
+}
 
-    // Own page settings and meta lines, from the head.
-    s.own = input.ownPageSettings;
-    if (s.own) {
-        s.centreFlag = PageMarkers::grabCenterFlag(head) ? 1 : 0;
-        s.webPageWidthManualFlag = PageMarkers::grabManualPageWidthFlag(head);
-    }
+// The meta lines of the head, and (for a page with its own settings) its
+// width. Answers whether the head sets a background picture.
+bool readHeadMetaLines(QStringView head, bool takeKeywords, bool takeDescription, Settings &s)
+{
     const QString keywordsMarker = QStringLiteral("<meta name=\"keywords\" content=\"");
     const QString descriptionMarker = QStringLiteral("<meta name=\"description\" content=\"");
     const QString charsetMarker = QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=");
     const QString viewportMarker = QStringLiteral("<meta name='viewport' content='width=");
-    const bool takeKeywords = m_document.inheritMetaKeywordsFlag() != 1 || baseTemplate;
-    const bool takeDescription = m_document.inheritMetaDescriptionFlag() != 1 || baseTemplate;
     if (takeKeywords)
         s.metaKeywords = QString();
     if (takeDescription)
@@ -364,121 +382,184 @@ bool PageSettingsReader::readPageSettings(const PageSettingsReadInput &input, Pa
     }
     if (s.encodingType.isEmpty())
         s.encodingType = QStringLiteral("UTF-8");
+    return backgroundRule;
+}
 
-    if (s.own && backgroundRule && !input.pageFolder.isEmpty()) {
-        QImage picture = loadBackgroundPicture(input.pageFolder, QStringLiteral("backgroundo.PNG"), QStringLiteral("background.PNG"));
-        if (!picture.isNull())
-            s.backgroundImageType = QStringLiteral("PNG");
-        const QImage jpg = loadBackgroundPicture(input.pageFolder, QStringLiteral("backgroundo.JPG"), QStringLiteral("background.JPG"));
-        if (!jpg.isNull()) {
-            picture = jpg;
-            s.backgroundImageType = QStringLiteral("JPG");
-        }
-        if (!picture.isNull()) {
-            qCInfo(lcPageFile) << "there's a background image carried through the basetemplate, apply it here";
-            s.backgroundTileOption = settingsInt(markerValue(trailer, QStringLiteral("<!--BACKGROUNDREPEATSTART=="),
-                                                       QStringLiteral("==BACKGROUNDREPEATEND-->")));
-            s.backgroundAttachmentOption = settingsInt(markerValue(
-                trailer, QStringLiteral("<!--BACKGROUNDATTACHMENTSTART=="), QStringLiteral("==BACKGROUNDATTACHMENTEND-->")));
-            qCInfo(lcPageFile).noquote() << QStringLiteral("present basetemplate tileOption: %1, attachmentOption: %2")
-                                                .arg(*s.backgroundTileOption)
-                                                .arg(*s.backgroundAttachmentOption);
-            s.backgroundImage = picture;
-            s.backgroundImageFlag = 2;
-        }
+// The background picture beside the page (a JPG before a PNG), with the
+// background options the page's markers give it.
+void readBackgroundPicture(const QString &pageFolder, const QString &trailer, Settings &s)
+{
+    QImage picture = loadBackgroundPicture(pageFolder, QStringLiteral("backgroundo.PNG"), QStringLiteral("background.PNG"));
+    if (!picture.isNull())
+        s.backgroundImageType = QStringLiteral("PNG");
+    const QImage jpg = loadBackgroundPicture(pageFolder, QStringLiteral("backgroundo.JPG"), QStringLiteral("background.JPG"));
+    if (!jpg.isNull()) {
+        picture = jpg;
+        s.backgroundImageType = QStringLiteral("JPG");
     }
+    if (picture.isNull())
+        return;
+    qCInfo(lcPageFile) << "there's a background image carried through the basetemplate, apply it here";
+    readBackgroundOptions(trailer, s);
+    qCInfo(lcPageFile).noquote() << QStringLiteral("present basetemplate tileOption: %1, attachmentOption: %2")
+                                        .arg(*s.backgroundTileOption)
+                                        .arg(*s.backgroundAttachmentOption);
+    s.backgroundImage = picture;
+    s.backgroundImageFlag = 2;
+}
 
-    // Page colour, from the body tag (before the content, so no snippet
-    // can stand in for it).
-    if (s.own) {
-        for (const QString &line : bodyTagPart.split(QLatin1Char('\n'))) {
-            const qsizetype at = line.indexOf(QStringLiteral("bgcolor="));
-            if (!line.trimmed().startsWith(QStringLiteral("<body")) || at < 0)
-                continue;
-            const QString value = line.mid(at + 9, 6);
-            s.pageColorHexString = value;
-            if (value != QLatin1String("CLEAR0") && s.backgroundImageFlag != 2 && isSettingsHexColour(value))
-                s.pageColor = DataCentre::colorWithHexString(value);
-            else if (value == QLatin1String("CLEAR0") || s.backgroundImageFlag == 2)
-                s.pageColor = m_document.pageColor();
-            break;
-        }
+// Page colour, from the body tag (before the content, so no snippet can
+// stand in for it). A clear page, or one showing a background picture,
+// keeps the colour it has.
+void readPageColour(const QString &bodyTagPart, const QColor &currentColour, Settings &s)
+{
+    for (const QString &line : bodyTagPart.split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(QStringLiteral("bgcolor="));
+        if (!line.trimmed().startsWith(QStringLiteral("<body")) || at < 0)
+            continue;
+        const QString value = line.mid(at + 9, 6);
+        s.pageColorHexString = value;
+        if (value != QLatin1String("CLEAR0") && s.backgroundImageFlag != 2 && isSettingsHexColour(value))
+            s.pageColor = DataCentre::colorWithHexString(value);
+        else if (value == QLatin1String("CLEAR0") || s.backgroundImageFlag == 2)
+            s.pageColor = currentColour;
+        break;
     }
+}
 
-    // The whole page was read: apply.
-    m_document.setCustomHeaderCode(s.customHeaderCode);
+void applyPrintStock(SKTDocument &document, const QString &stock)
+{
+    EditionSettings::shared().selectedPrintStock = stock;
+    // The page's stock decides the print canvas: snapshots and thumbnails
+    // are drawn at its size.
+    if (stock.isEmpty())
+        return;
+    if (const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(stock)) {
+        // Turned as the page was saved; a stock that turns turns the page.
+        PrintGeometry::shared().printCanvasRotation = document.canvasRotationDegrees();
+        DataCentre::resetPrintCanvas(row);
+        document.setCanvasRotationDegrees(PrintGeometry::shared().printCanvasRotation);
+    }
+}
+
+void applyFormSettings(SKTDocument &document, const Settings &s)
+{
+    document.setFormRedirectURL(s.formRedirectURL);
+    document.setFormEmailServer(s.formEmailServer);
+    document.setFormEmailUsername(s.formEmailUsername);
+    // The mail password lives in the secret store under the server and
+    // user name, never in the page. One an older page still carries moves
+    // there only when none is kept: a page from someone else never
+    // replaces the user's own secret.
+    const SecretStore::Account smtpAccount{QStringLiteral("smtp"), s.formEmailServer, s.formEmailUsername};
+    const QString stored = SecretStore::standard().secret(smtpAccount).value_or(QString());
+    if (!stored.isEmpty()) {
+        document.setFormEmailPassword(stored);
+    } else if (!s.formEmailPassword.isEmpty()) {
+        if (!SecretStore::standard().setSecret(smtpAccount, s.formEmailPassword))
+            qCWarning(lcPageFile) << "form mail password not kept:" << SecretStore::standard().lastError();
+        document.setFormEmailPassword(s.formEmailPassword);
+    } else {
+        document.setFormEmailPassword(QStringLiteral(""));
+    }
+    document.setGrabIPFlag(s.grabIPFlag);
+    document.setFormOrderLayoutOption(s.formOrderLayoutOption);
+    document.setSiteFeedbackEmail(s.siteFeedbackEmail);
+    document.setSiteCCFeedbackEmail(s.siteCCFeedbackEmail);
+    document.setFormSubmitButtonValue(s.formSubmitButtonValue);
+    document.setFormSentResponse(s.formSentResponse);
+    document.setFormRequiredResponse(s.formRequiredResponse);
+    document.setFormEmailVerificationMsg(s.formEmailVerificationMsg);
+    document.setFormBotCheckerResponse(s.formBotCheckerResponse);
+}
+
+// The whole page was read: everything at once.
+void applyPageSettings(SKTDocument &document, const Settings &s)
+{
+    document.setCustomHeaderCode(s.customHeaderCode);
     if (s.baseTemplateCustomHeaderCode)
-        m_document.setBaseTemplateCustomHeaderCode(*s.baseTemplateCustomHeaderCode);
+        document.setBaseTemplateCustomHeaderCode(*s.baseTemplateCustomHeaderCode);
     if (s.backgroundTileOption)
-        m_document.setBackgroundTileOption(*s.backgroundTileOption);
+        document.setBackgroundTileOption(*s.backgroundTileOption);
     if (s.backgroundAttachmentOption)
-        m_document.setBackgroundAttachmentOption(*s.backgroundAttachmentOption);
-    m_document.setDocSpecificFixedCanvasFlag(s.docSpecificFixedCanvasFlag);
-    m_document.setDocSpecificPageWidth(s.docSpecificPageWidth);
-    m_document.setDocSpecificPageHeight(s.docSpecificPageHeight);
-    EditionSettings &edit = EditionSettings::shared();
+        document.setBackgroundAttachmentOption(*s.backgroundAttachmentOption);
+    document.setDocSpecificFixedCanvasFlag(s.docSpecificFixedCanvasFlag);
+    document.setDocSpecificPageWidth(s.docSpecificPageWidth);
+    document.setDocSpecificPageHeight(s.docSpecificPageHeight);
     // The mail width belongs to this page, not to every open page.
-    m_document.setMailCanvasWidth(s.defaultCanvasWidth.value_or(0));
+    document.setMailCanvasWidth(s.defaultCanvasWidth.value_or(0));
     if (s.labelTemplateHelper)
-        m_document.setLabelTemplateHelper(*s.labelTemplateHelper);
-    if (s.selectedPrintStock) {
-        edit.selectedPrintStock = *s.selectedPrintStock;
-        // The page's stock decides the print canvas: snapshots and
-        // thumbnails are drawn at its size.
-        if (!s.selectedPrintStock->isEmpty()) {
-            if (const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(*s.selectedPrintStock)) {
-                // Turned as the page was saved; a stock that turns turns the page.
-                PrintGeometry::shared().printCanvasRotation = m_document.canvasRotationDegrees();
-                DataCentre::resetPrintCanvas(row);
-                m_document.setCanvasRotationDegrees(PrintGeometry::shared().printCanvasRotation);
-            }
-        }
-    }
-    m_document.setMailCanvasSizeType(s.canvasSizeType);
-    if (s.form) {
-        m_document.setFormRedirectURL(s.formRedirectURL);
-        m_document.setFormEmailServer(s.formEmailServer);
-        m_document.setFormEmailUsername(s.formEmailUsername);
-        // The mail password lives in the secret store under the server and
-        // user name, never in the page. One an older page still carries moves
-        // there only when none is kept: a page from someone else never
-        // replaces the user's own secret.
-        const SecretStore::Account smtpAccount{QStringLiteral("smtp"), s.formEmailServer, s.formEmailUsername};
-        const QString stored = SecretStore::standard().secret(smtpAccount).value_or(QString());
-        if (!stored.isEmpty()) {
-            m_document.setFormEmailPassword(stored);
-        } else if (!s.formEmailPassword.isEmpty()) {
-            if (!SecretStore::standard().setSecret(smtpAccount, s.formEmailPassword))
-                qCWarning(lcPageFile) << "form mail password not kept:" << SecretStore::standard().lastError();
-            m_document.setFormEmailPassword(s.formEmailPassword);
-        } else {
-            m_document.setFormEmailPassword(QStringLiteral(""));
-        }
-        m_document.setGrabIPFlag(s.grabIPFlag);
-        m_document.setFormOrderLayoutOption(s.formOrderLayoutOption);
-        m_document.setSiteFeedbackEmail(s.siteFeedbackEmail);
-        m_document.setSiteCCFeedbackEmail(s.siteCCFeedbackEmail);
-        m_document.setFormSubmitButtonValue(s.formSubmitButtonValue);
-        m_document.setFormSentResponse(s.formSentResponse);
-        m_document.setFormRequiredResponse(s.formRequiredResponse);
-        m_document.setFormEmailVerificationMsg(s.formEmailVerificationMsg);
-        m_document.setFormBotCheckerResponse(s.formBotCheckerResponse);
-    }
+        document.setLabelTemplateHelper(*s.labelTemplateHelper);
+    if (s.selectedPrintStock)
+        applyPrintStock(document, *s.selectedPrintStock);
+    document.setMailCanvasSizeType(s.canvasSizeType);
+    if (s.form)
+        applyFormSettings(document, s);
     if (s.metaKeywords)
-        m_document.setMetaKeywords(*s.metaKeywords);
+        document.setMetaKeywords(*s.metaKeywords);
     if (s.metaDescription)
-        m_document.setMetaDescription(*s.metaDescription);
-    m_document.setEncodingType(s.encodingType);
+        document.setMetaDescription(*s.metaDescription);
+    document.setEncodingType(s.encodingType);
     if (s.own) {
-        m_document.setCentreFlag(s.centreFlag);
-        m_document.setWebPageWidthManualFlag(s.webPageWidthManualFlag);
-        m_document.setWebPageWidth(s.webPageWidth);
-        m_document.setBackgroundImage(s.backgroundImage);
-        m_document.setBackgroundImageType(s.backgroundImageType);
-        m_document.setBackgroundImageFlag(s.backgroundImageFlag);
-        m_document.setPageColor(s.pageColor);
-        m_document.setPageColorHexString(s.pageColorHexString);
+        document.setCentreFlag(s.centreFlag);
+        document.setWebPageWidthManualFlag(s.webPageWidthManualFlag);
+        document.setWebPageWidth(s.webPageWidth);
+        document.setBackgroundImage(s.backgroundImage);
+        document.setBackgroundImageType(s.backgroundImageType);
+        document.setBackgroundImageFlag(s.backgroundImageFlag);
+        document.setPageColor(s.pageColor);
+        document.setPageColorHexString(s.pageColorHexString);
     }
+}
+
+} // namespace
+
+bool PageSettingsReader::readPageSettings(const PageSettingsReadInput &input, PageSettingsReadResult *result,
+                                          QString *error)
+{
+    auto fail = [error](const QString &message) {
+        qCWarning(lcPageFile) << "page settings not read:" << message;
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (input.pageText.trimmed().isEmpty())
+        return fail(QStringLiteral("The page is empty."));
+    QString text = withUnixLineEnds(input.pageText);
+    if (!text.contains(kHtmlEnd))
+        return fail(QStringLiteral("The page is incomplete: it has no end."));
+
+    const EditionSettings &ed = EditionSettings::shared();
+    const bool baseTemplate = input.templateName == kBaseTemplateName;
+    Settings s;
+    takeCustomHeaderCode(text, baseTemplate, m_document.baseTemplateCustomHeaderCode(), s);
+    StoredPageParts parts;
+    if (const QString why = splitStoredPage(text, parts); !why.isEmpty())
+        return fail(why);
+    const QStringView head = parts.head();
+
+    if (m_document.useBaseTemplateFlag() == 0)
+        readBackgroundOptions(parts.trailer, s);
+    readCanvasMarkers(parts.trailer, ed, s);
+    readLabelStock(parts.trailer, ed, s);
+    if (input.formPage)
+        readFormSettings(text, head, s);
+    s.customHeaderCode = HtmlFormat::trimSpacesAndTabs(s.customHeaderCode);
+
+    s.own = input.ownPageSettings;
+    if (s.own) {
+        s.centreFlag = PageMarkers::grabCenterFlag(head) ? 1 : 0;
+        s.webPageWidthManualFlag = PageMarkers::grabManualPageWidthFlag(head);
+    }
+    const bool takeKeywords = m_document.inheritMetaKeywordsFlag() != 1 || baseTemplate;
+    const bool takeDescription = m_document.inheritMetaDescriptionFlag() != 1 || baseTemplate;
+    const bool backgroundRule = readHeadMetaLines(head, takeKeywords, takeDescription, s);
+    if (s.own && backgroundRule && !input.pageFolder.isEmpty())
+        readBackgroundPicture(input.pageFolder, parts.trailer, s);
+    if (s.own)
+        readPageColour(parts.bodyTagPart, m_document.pageColor(), s);
+
+    applyPageSettings(m_document, s);
     if (result) {
         result->remainingText = text;
         result->canvasSizeType = s.canvasSizeType;

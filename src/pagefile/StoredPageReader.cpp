@@ -844,86 +844,67 @@ static myTextViewPtr readLegacyCellRule(const QString &line)
     return c;
 }
 
-std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pageText, const QString &pageName,
-                                                          const QString &siteWorkFolder, const QString &templateName,
-                                                          const QString &pagePath, QString *error)
+// ---------------------------------------------------------------- the read sequence
+
+// A fresh read: nothing of the previous page stays in the holders.
+static void startFreshHolderRead(SKTDocument &doc, const QString &pageText)
 {
-    const EditionSettings &ed = EditionSettings::shared();
-
-    // 1. A fresh read: nothing of the previous page stays in the holders.
-    m_document.setDocumentChangedCounter(0);
-    m_document.setIgnoreImageSaveErrorFlag(false);
+    doc.setDocumentChangedCounter(0);
+    doc.setIgnoreImageSaveErrorFlag(false);
     // The page's text is in hand: no second read of the file for its markers.
-    m_document.setUsingBootStrapFlag(pageText.contains(PageMarkers::kBootstrapCss));
-    m_document.setTextViewArray({});
-    m_document.setImageViewArray({});
-    m_document.setHtmlSnippetArray({});
-    m_document.setSlideshowArray({});
-    m_document.setGalleryArray({});
-    m_document.setTableArray({});
-    m_document.setLineArray({});
-    m_document.setNotSupportedFontSet({});
+    doc.setUsingBootStrapFlag(pageText.contains(PageMarkers::kBootstrapCss));
+    doc.setTextViewArray({});
+    doc.setImageViewArray({});
+    doc.setHtmlSnippetArray({});
+    doc.setSlideshowArray({});
+    doc.setGalleryArray({});
+    doc.setTableArray({});
+    doc.setLineArray({});
+    doc.setNotSupportedFontSet({});
+}
 
-    ReadContext ctx;
-    ctx.templateName = templateName;
-    ctx.pageName = pageName;
-    ctx.pagePath = pagePath;
-    ctx.pageFolder = PageImageFiles::pageFolderOf(pagePath);
-    ctx.firstShown = m_document.firstShownArea();
-    ctx.formPage = m_document.isFormPage();
-    ctx.recordPage = ed.pageDocumentExtension == QLatin1String("rvaprofile")
-        || ed.pageDocumentExtension == QLatin1String("profile");
-    const QString siteFolder = siteWorkFolder.isEmpty() ? m_document.openWebsiteFolderTempPath() : siteWorkFolder;
-    const bool ownPageSettings = templateName == kBaseTemplateName || siteFolder.isEmpty()
-        || !QFileInfo::exists(QDir(siteFolder).filePath(kBaseTemplatePageFile))
-        || m_document.useBaseTemplateFlag() == 0;
+// A page has settings of its own unless it is a page of a site that uses
+// the site's base template.
+static bool readsOwnPageSettings(const SKTDocument &doc, const QString &templateName, const QString &siteFolder)
+{
+    return templateName == kBaseTemplateName || siteFolder.isEmpty()
+        || !QFileInfo::exists(QDir(siteFolder).filePath(kBaseTemplatePageFile)) || doc.useBaseTemplateFlag() == 0;
+}
 
-    // 2, 3, 6, 7 (flags), 9 and the page colour of 10: the page settings.
-    PageSettingsReadInput settingsInput;
-    settingsInput.pageText = pageText;
-    settingsInput.templateName = templateName;
-    settingsInput.pageFolder = ctx.pageFolder;
-    settingsInput.formPage = ctx.formPage;
-    settingsInput.ownPageSettings = ownPageSettings;
-    PageSettingsReadResult settings;
-    if (!PageSettingsReader(m_document).readPageSettings(settingsInput, &settings, error))
-        return std::nullopt;
+// Each rule line of the head, read where it stands: a large page is not
+// copied for its lines. The rest of the head is no object.
+static void forEachHeadRuleLine(QStringView head, const std::function<void(const QString &line)> &take)
+{
+    PageMarkers::forEachScannedLine(head, [&take](QStringView line) {
+        if (line.startsWith(u'.'))
+            take(line.toString());
+        return true;
+    });
+}
 
-    // 4. Head and body. The head is read line by line where it stands: a
-    // large page is not copied for its lines.
-    const QString &text = settings.remainingText;
-    const qsizetype cut = text.indexOf(kHeadEnd);
-    const QStringView head = cut < 0 ? QStringView(text) : QStringView(text).left(cut);
-    const QStringView body = cut < 0 ? QStringView() : QStringView(text).mid(cut);
-    auto forEachHeadLine = [head](const std::function<void(const QString &line)> &take) {
-        PageMarkers::forEachScannedLine(head, [&take](QStringView line) {
-            // Only rule lines are taken; the rest of the head is no object.
-            if (line.startsWith(u'.'))
-                take(line.toString());
-            return true;
-        });
-    };
+// The tables and cells of the old record pages.
+static void readLegacyRecordRules(QStringView head, SKTTableHolderList &tables, SKTTextHolderList &legacyCells)
+{
+    forEachHeadRuleLine(head, [&tables](const QString &line) {
+        if (startsRule(line, QStringLiteral(".table")) && !line.contains(QLatin1String("tableGrid"))
+            && line.contains(kPositionRule)) {
+            if (TableGridViewPtr t = readLegacyTableRule(line))
+                tables.append(t);
+        }
+    });
+    forEachHeadRuleLine(head, [&legacyCells](const QString &line) {
+        if (startsRule(line, QStringLiteral(".ttext")) && line.contains(kPositionRule)) {
+            if (myTextViewPtr c = readLegacyCellRule(line))
+                legacyCells.append(c);
+        }
+    });
+}
 
-    // 5. Legacy tables and cells of record pages.
-    SKTTextHolderList legacyCells;
-    SKTTableHolderList tables;
-    if (ctx.recordPage) {
-        forEachHeadLine([&tables](const QString &line) {
-            if (startsRule(line, QStringLiteral(".table")) && !line.contains(QLatin1String("tableGrid"))
-                && line.contains(kPositionRule)) {
-                if (TableGridViewPtr t = readLegacyTableRule(line))
-                    tables.append(t);
-            }
-        });
-        forEachHeadLine([&legacyCells](const QString &line) {
-            if (startsRule(line, QStringLiteral(".ttext")) && line.contains(kPositionRule)) {
-                if (myTextViewPtr c = readLegacyCellRule(line))
-                    legacyCells.append(c);
-            }
-        });
-    }
+namespace {
 
-    // 8. The main scan of the head.
+// The holders of the head's object rules, by kind.
+struct HeadRuleHolders
+{
     SKTTextHolderList texts, snippets;
     // The number of each kept text rule: its body text is found by it, so a
     // skipped rule does not shift the texts of the rules after it.
@@ -931,51 +912,84 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
     SKTImageHolderList images;
     SKTSlideshowHolderList slideshows;
     SKTGalleryHolderList galleries;
+    SKTTableHolderList tables;
     SKTLineHolderList lines;
-    forEachHeadLine([&](const QString &line) {
+};
+
+// The holders a page keeps after the read, by kind.
+struct KeptHolders
+{
+    SKTTextHolderList texts;
+    SKTImageHolderList images;
+    SKTTextHolderList snippets;
+    SKTSlideshowHolderList slideshows;
+    SKTGalleryHolderList galleries;
+    SKTTableHolderList tables;
+    SKTLineHolderList lines;
+};
+
+} // namespace
+
+// The main scan of the head: one holder per object rule.
+static void scanHeadRules(QStringView head, SKTDocument &doc, ReadContext &ctx, const QString &templateName,
+                          HeadRuleHolders &held)
+{
+    forEachHeadRuleLine(head, [&](const QString &line) {
         const bool positioned = line.contains(kPositionRule);
         if (startsRule(line, QStringLiteral(".text")) && positioned) {
             // The text parser reads the document's holder state (Bootstrap
             // sizing, the font set), so the arrays are current before it runs.
-            if (myTextViewPtr v = readTextRule(line, m_document, ctx)) {
-                texts.append(v);
-                textRuleNumbers.append(textRuleNumber(line, int(texts.size() - 1)));
+            if (myTextViewPtr v = readTextRule(line, doc, ctx)) {
+                held.texts.append(v);
+                held.textRuleNumbers.append(textRuleNumber(line, int(held.texts.size() - 1)));
             }
         } else if (startsRule(line, QStringLiteral(".slideshow")) && positioned) {
-            if (OuterSlideShowPtr s = readSlideshowRule(line, int(slideshows.size())))
-                slideshows.append(s);
+            if (OuterSlideShowPtr s = readSlideshowRule(line, int(held.slideshows.size())))
+                held.slideshows.append(s);
         } else if (startsRule(line, QStringLiteral(".galleryGrid")) && positioned) {
-            if (GalleryGridViewPtr g = readGalleryRule(line, int(galleries.size())))
-                galleries.append(g);
+            if (GalleryGridViewPtr g = readGalleryRule(line, int(held.galleries.size())))
+                held.galleries.append(g);
         } else if (startsRule(line, QStringLiteral(".tableGrid")) && positioned) {
-            if (TableGridViewPtr t = readTableGridRule(line, int(tables.size())))
-                tables.append(t);
+            if (TableGridViewPtr t = readTableGridRule(line, int(held.tables.size())))
+                held.tables.append(t);
         } else if (startsRule(line, QStringLiteral(".line")) && positioned) {
             if (LineViewPtr l = readLineRule(line))
-                lines.append(l);
+                held.lines.append(l);
         } else if (startsRule(line, QStringLiteral(".image"))) {
             if (TransformViewPtr v = readImageRule(line, ctx))
-                images.append(v);
+                held.images.append(v);
         } else if (startsRule(line, QStringLiteral(".snippet"))) {
-            if (myTextViewPtr v = readSnippetRule(line, m_document, templateName, ctx.fonts))
-                snippets.append(v);
+            if (myTextViewPtr v = readSnippetRule(line, doc, templateName, ctx.fonts))
+                held.snippets.append(v);
         }
     });
-    // One thread of the pool reads them, the reader keeps its own.
-    if (!ctx.readAhead.isEmpty())
-        PictureOnDemand::readOnPool([pictures = ctx.readAhead] {
-            for (const PictureOnDemandPtr &picture : pictures)
-                picture->held();
-        });
-    m_document.setTextViewArray(texts);
-    m_document.setImageViewArray(images);
-    m_document.setHtmlSnippetArray(snippets);
-    m_document.setSlideshowArray(slideshows);
-    m_document.setGalleryArray(galleries);
-    m_document.setTableArray(tables);
-    m_document.setLineArray(lines);
+}
 
-    // 10. The body: snippet texts, text-box texts, legacy cell texts, image links.
+// The pictures first shown are read ahead by one thread of the pool; the
+// reader keeps its own.
+static void startPictureReadAhead(const ReadContext &ctx)
+{
+    if (ctx.readAhead.isEmpty())
+        return;
+    PictureOnDemand::readOnPool([pictures = ctx.readAhead] {
+        for (const PictureOnDemandPtr &picture : pictures)
+            picture->held();
+    });
+}
+
+static void setHolderArrays(SKTDocument &doc, const HeadRuleHolders &held)
+{
+    doc.setTextViewArray(held.texts);
+    doc.setImageViewArray(held.images);
+    doc.setHtmlSnippetArray(held.snippets);
+    doc.setSlideshowArray(held.slideshows);
+    doc.setGalleryArray(held.galleries);
+    doc.setTableArray(held.tables);
+    doc.setLineArray(held.lines);
+}
+
+static QStringList bodyLinesOf(QStringView body)
+{
     QStringList bodyLines;
     if (!body.isEmpty()) {
         const QList<QStringView> lines = body.split(u'\n');
@@ -983,25 +997,43 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
         for (const QStringView line : lines)
             bodyLines.append(line.toString());
     }
-    StoredTextReader bodyTexts(m_document);
-    m_document.setHtmlSnippetArray(
-        bodyTexts.grabTextContent(bodyLines, m_document.htmlSnippetArray(), QStringLiteral("snippet")));
-    bodyTexts.readTextContents(bodyLines, textRuleNumbers);
-    if (ctx.recordPage) {
-        bodyTexts.readLegacyCellTexts(bodyLines, legacyCells);
-        SKTTextHolderList all = m_document.textViewArray();
-        all.append(legacyCells);
-        m_document.setTextViewArray(all);
-    }
-    // The pictures are in before anything reads the image holders again.
+    return bodyLines;
+}
+
+// Waits for the pictures decoded on the pool and gives them to their holders.
+static void takeLoadedPictures(ReadContext &ctx)
+{
     ctx.loads.finishAll();
     for (const auto &[holder, picture] : std::as_const(ctx.sharedPictures))
         holder->setImage(*picture);
     for (const auto &[holder, mask] : std::as_const(ctx.masks))
         holder->setMaskImage(*mask);
-    bodyTexts.readImageLinks(bodyLines);
+}
 
-    // 11. The finishing pass.
+// The body: snippet texts (taken out of the body lines), text-box texts,
+// legacy cell texts, image links. The pictures are in before anything
+// reads the image holders again.
+static void readBodyTexts(SKTDocument &doc, ReadContext &ctx, QStringList &bodyLines,
+                          const QList<int> &textRuleNumbers, const SKTTextHolderList &legacyCells)
+{
+    StoredTextReader bodyTexts(doc);
+    doc.setHtmlSnippetArray(bodyTexts.grabTextContent(bodyLines, doc.htmlSnippetArray(), QStringLiteral("snippet")));
+    bodyTexts.readTextContents(bodyLines, textRuleNumbers);
+    if (ctx.recordPage) {
+        bodyTexts.readLegacyCellTexts(bodyLines, legacyCells);
+        SKTTextHolderList all = doc.textViewArray();
+        all.append(legacyCells);
+        doc.setTextViewArray(all);
+    }
+    takeLoadedPictures(ctx);
+    bodyTexts.readImageLinks(bodyLines);
+}
+
+// The holders of this page: a page read as a duplicate of the base
+// template takes its holders as its own; the base template's holders stay
+// with the base template.
+static KeptHolders keepHoldersOfThisPage(const SKTDocument &doc, const QString &pageText, const QString &templateName)
+{
     const bool duplicate = pageText.contains(PageMarkers::kBaseTemplateDuplicated);
     const bool readingBaseTemplate = templateName == kBaseTemplateName;
     auto keepOf = [&](const auto &holders) {
@@ -1010,61 +1042,71 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
             if (!h)
                 continue;
             if (duplicate)
-                h->setTemplateName(m_document.pageName());
+                h->setTemplateName(doc.pageName());
             if (h->templateName() == kBaseTemplateName && !readingBaseTemplate)
                 continue;
             kept.append(h);
         }
         return kept;
     };
-    const SKTTextHolderList keptTexts = keepOf(m_document.textViewArray());
-    const SKTImageHolderList keptImages = keepOf(m_document.imageViewArray());
-    const SKTTextHolderList keptSnippets = keepOf(m_document.htmlSnippetArray());
-    const SKTSlideshowHolderList keptSlideshows = keepOf(m_document.slideshowArray());
-    const SKTGalleryHolderList keptGalleries = keepOf(m_document.galleryArray());
-    const SKTTableHolderList keptTables = keepOf(m_document.tableArray());
-    const SKTLineHolderList keptLines = keepOf(m_document.lineArray());
+    return {keepOf(doc.textViewArray()),  keepOf(doc.imageViewArray()), keepOf(doc.htmlSnippetArray()),
+            keepOf(doc.slideshowArray()), keepOf(doc.galleryArray()),   keepOf(doc.tableArray()),
+            keepOf(doc.lineArray())};
+}
 
+// A form page without its messages gets the default ones, and no form
+// setting stays unset.
+static void fillEmptyFormSettings(SKTDocument &doc)
+{
+    if (doc.formSentResponse().isEmpty())
+        doc.setFormSentResponse(QStringLiteral("Thank you for submitting this form."));
+    if (doc.formRequiredResponse().isEmpty())
+        doc.setFormRequiredResponse(QStringLiteral("Missing required form fields, please complete and submit again."));
+    if (doc.formEmailVerificationMsg().isEmpty())
+        doc.setFormEmailVerificationMsg(QStringLiteral("Email address entered is invalid, please check and submit again."));
+    if (doc.formBotCheckerResponse().isEmpty())
+        doc.setFormBotCheckerResponse(QStringLiteral("Bot checker answer incorrect, please try again."));
+    for (auto [get, set] : {std::pair{&SKTDocument::formSubmitButtonValue, &SKTDocument::setFormSubmitButtonValue},
+                            std::pair{&SKTDocument::formRedirectURL, &SKTDocument::setFormRedirectURL},
+                            std::pair{&SKTDocument::siteFeedbackEmail, &SKTDocument::setSiteFeedbackEmail},
+                            std::pair{&SKTDocument::siteCCFeedbackEmail, &SKTDocument::setSiteCCFeedbackEmail}}) {
+        if ((doc.*get)().isNull())
+            (doc.*set)(QStringLiteral(""));
+    }
+}
+
+// The option values, captions and placeholders of the page's form fields.
+static void finishFormFields(SKTDocument &doc, const ReadContext &ctx, const SKTTextHolderList &keptTexts,
+                             const QStringList &bodyLines, const QList<int> &textRuleNumbers)
+{
     const bool holdsFields = std::any_of(keptTexts.cbegin(), keptTexts.cend(), [](const myTextViewPtr &h) {
         return h && kFormFieldKinds.contains(h->formType());
     });
     if (!ctx.formPage && holdsFields) {
         // A page takes form fields before it becomes a form page: its option
         // values and button captions come back all the same.
-        m_document.syncAllOptionForms();
-        readSubmitCaptions(bodyLines, m_document.textViewArray(), textRuleNumbers);
+        doc.syncAllOptionForms();
+        readSubmitCaptions(bodyLines, doc.textViewArray(), textRuleNumbers);
     }
     if (holdsFields && !EditionSettings::shared().responsiveMode)
-        readFieldPlaceholders(bodyLines, m_document.textViewArray(), textRuleNumbers);
+        readFieldPlaceholders(bodyLines, doc.textViewArray(), textRuleNumbers);
     if (ctx.formPage) {
-        m_document.syncAllOptionForms();
-        if (m_document.formSentResponse().isEmpty())
-            m_document.setFormSentResponse(QStringLiteral("Thank you for submitting this form."));
-        if (m_document.formRequiredResponse().isEmpty())
-            m_document.setFormRequiredResponse(
-                QStringLiteral("Missing required form fields, please complete and submit again."));
-        if (m_document.formEmailVerificationMsg().isEmpty())
-            m_document.setFormEmailVerificationMsg(
-                QStringLiteral("Email address entered is invalid, please check and submit again."));
-        if (m_document.formBotCheckerResponse().isEmpty())
-            m_document.setFormBotCheckerResponse(QStringLiteral("Bot checker answer incorrect, please try again."));
-        for (auto [get, set] : {std::pair{&SKTDocument::formSubmitButtonValue, &SKTDocument::setFormSubmitButtonValue},
-                                std::pair{&SKTDocument::formRedirectURL, &SKTDocument::setFormRedirectURL},
-                                std::pair{&SKTDocument::siteFeedbackEmail, &SKTDocument::setSiteFeedbackEmail},
-                                std::pair{&SKTDocument::siteCCFeedbackEmail, &SKTDocument::setSiteCCFeedbackEmail}}) {
-            if ((m_document.*get)().isNull())
-                (m_document.*set)(QStringLiteral(""));
-        }
+        doc.syncAllOptionForms();
+        fillEmptyFormSettings(doc);
     }
+}
 
-    // Image names: unique on the page, and always plain file names. The
-    // counts answer the clash test for every holder at once (a name used
-    // more than once is used by another image too).
-    QHash<QString, int> nameCounts = PageImageNames::nameCounts(m_document, keptImages);
+// Image names: unique on the page, and always plain file names. The counts
+// answer the clash test for every holder at once (a name used more than
+// once is used by another image too).
+static void giveImagesUniqueNames(SKTDocument &doc, const SKTImageHolderList &keptImages,
+                                  const QSet<const TransformView *> &unusableNames)
+{
+    QHash<QString, int> nameCounts = PageImageNames::nameCounts(doc, keptImages);
     qint64 lastNumber = -1; // of the name given last, while it follows "image%d"
     int transfers = 0;
     for (const TransformViewPtr &image : keptImages) {
-        const bool unusable = ctx.unusableNames.contains(image.get());
+        const bool unusable = unusableNames.contains(image.get());
         const QString oldName = image->imageName();
         if (!unusable && nameCounts.value(oldName) < 2)
             continue;
@@ -1077,12 +1119,12 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
                 newName.clear();
         }
         if (newName.isEmpty())
-            newName = m_document.getNextImageName(keptImages);
+            newName = doc.getNextImageName(keptImages);
         bool numbered = false;
         lastNumber = newName.startsWith(QLatin1String("image")) ? newName.mid(5).toLongLong(&numbered) : -1;
         if (!numbered)
             lastNumber = -1;
-        m_document.setDocumentChangedCounter(m_document.documentChangedCounter() + 1);
+        doc.setDocumentChangedCounter(doc.documentChangedCounter() + 1);
         image->setImageName(newName);
         --nameCounts[oldName];
         ++nameCounts[newName];
@@ -1093,34 +1135,89 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
         // times must not fill the disk with copies.
         if (transfers < kMaxImageFileTransfers) {
             ++transfers;
-            m_document.part<PagePictureFiles>().transferImageFilesForNewName(oldName, newName, image->imageType());
+            doc.part<PagePictureFiles>().transferImageFilesForNewName(oldName, newName, image->imageType());
         } else if (transfers++ == kMaxImageFileTransfers) {
             qCWarning(lcPageFile) << "too many renamed images; further ones keep their pictures without file copies";
         }
     }
+}
 
+// Highest z-index first; equal tags keep the order of the kinds.
+static HolderViewList holdersInZOrder(const KeptHolders &kept)
+{
     HolderViewList result;
-    result.reserve(keptTexts.size() + keptImages.size() + keptSnippets.size() + keptSlideshows.size()
-                   + keptGalleries.size() + keptTables.size() + keptLines.size());
-    for (const auto &h : keptTexts)
+    result.reserve(kept.texts.size() + kept.images.size() + kept.snippets.size() + kept.slideshows.size()
+                   + kept.galleries.size() + kept.tables.size() + kept.lines.size());
+    for (const auto &h : kept.texts)
         result.append(h);
-    for (const auto &h : keptImages)
+    for (const auto &h : kept.images)
         result.append(h);
-    for (const auto &h : keptSnippets)
+    for (const auto &h : kept.snippets)
         result.append(h);
-    for (const auto &h : keptSlideshows)
+    for (const auto &h : kept.slideshows)
         result.append(h);
-    for (const auto &h : keptGalleries)
+    for (const auto &h : kept.galleries)
         result.append(h);
-    for (const auto &h : keptTables)
+    for (const auto &h : kept.tables)
         result.append(h);
-    for (const auto &h : keptLines)
+    for (const auto &h : kept.lines)
         result.append(h);
-    // Highest z-index first; equal tags keep the order above.
     std::stable_sort(result.begin(), result.end(), [](const HolderView &a, const HolderView &b) {
         auto tagOf = [](const HolderView &h) { return std::visit([](const auto &p) { return p->tag(); }, h); };
         return tagOf(a) > tagOf(b);
     });
+    return result;
+}
+
+std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pageText, const QString &pageName,
+                                                          const QString &siteWorkFolder, const QString &templateName,
+                                                          const QString &pagePath, QString *error)
+{
+    const EditionSettings &ed = EditionSettings::shared();
+    startFreshHolderRead(m_document, pageText);
+
+    ReadContext ctx;
+    ctx.templateName = templateName;
+    ctx.pageName = pageName;
+    ctx.pagePath = pagePath;
+    ctx.pageFolder = PageImageFiles::pageFolderOf(pagePath);
+    ctx.firstShown = m_document.firstShownArea();
+    ctx.formPage = m_document.isFormPage();
+    ctx.recordPage = ed.pageDocumentExtension == QLatin1String("rvaprofile")
+        || ed.pageDocumentExtension == QLatin1String("profile");
+    const QString siteFolder = siteWorkFolder.isEmpty() ? m_document.openWebsiteFolderTempPath() : siteWorkFolder;
+
+    PageSettingsReadInput settingsInput;
+    settingsInput.pageText = pageText;
+    settingsInput.templateName = templateName;
+    settingsInput.pageFolder = ctx.pageFolder;
+    settingsInput.formPage = ctx.formPage;
+    settingsInput.ownPageSettings = readsOwnPageSettings(m_document, templateName, siteFolder);
+    PageSettingsReadResult settings;
+    if (!PageSettingsReader(m_document).readPageSettings(settingsInput, &settings, error))
+        return std::nullopt;
+
+    const QString &text = settings.remainingText;
+    const qsizetype cut = text.indexOf(kHeadEnd);
+    const QStringView head = cut < 0 ? QStringView(text) : QStringView(text).left(cut);
+    const QStringView body = cut < 0 ? QStringView() : QStringView(text).mid(cut);
+
+    SKTTextHolderList legacyCells;
+    HeadRuleHolders held;
+    if (ctx.recordPage)
+        readLegacyRecordRules(head, held.tables, legacyCells);
+    scanHeadRules(head, m_document, ctx, templateName, held);
+    startPictureReadAhead(ctx);
+    setHolderArrays(m_document, held);
+
+    QStringList bodyLines = bodyLinesOf(body);
+    readBodyTexts(m_document, ctx, bodyLines, held.textRuleNumbers, legacyCells);
+
+    const KeptHolders kept = keepHoldersOfThisPage(m_document, pageText, templateName);
+    finishFormFields(m_document, ctx, kept.texts, bodyLines, held.textRuleNumbers);
+    giveImagesUniqueNames(m_document, kept.images, ctx.unusableNames);
+    HolderViewList result = holdersInZOrder(kept);
+
     // The families the page names that are not installed stay in
     // notSupportedFontSet: the window tells them.
     return result;

@@ -283,6 +283,190 @@ void StoredTextReader::noteFontNotSupported(const QString &family)
     m_document.setNotSupportedFontSet(families);
 }
 
+
+namespace {
+
+QString unescapedRuleValue(const QString &v)
+{
+    return HtmlEscape::unescapeRuleValue(v);
+}
+
+// Where the box stands and how it scrolls.
+void readTextPlacement(myTextView &h, const TextRuleValues::Box &b, const QString &position, int left, int top,
+                       int z)
+{
+    h.setScrollFlag(position != QLatin1String("absolute") ? 1 : 0);
+    h.setOriginX(left);
+    h.setOriginY(top);
+    h.setWidth(b.width);
+    h.setHeight(b.height);
+    h.setMatchScreenFlag(b.matchScreen);
+    h.setTag(z);
+}
+
+// The box's opacity, shadow, border, corners, table place, link and
+// click actions.
+void readTextBoxLook(myTextView &h, const TextRuleValues &r, const TextRuleValues::Box &b)
+{
+    h.setIndentFlag(r.integer(QStringLiteral("indentFlag"), 0));
+    h.setAlphaValue(std::clamp(double(r.number(QStringLiteral("textAlpha"), 1.0f)), 0.0, 1.0));
+    // The holder keeps no layer: a shadow radius above 0 is kept as its shadow flag.
+    h.setShadowFlag(r.number(QStringLiteral("shadowRadius"), 0.0f) > 0.0f);
+    h.setBorderHexColorString(r.text(QStringLiteral("border-color"), QStringLiteral("000000")));
+    h.setBorderWidth(b.effectiveBorderWidth);
+    const int cornerRadius = r.truncated(QStringLiteral("border-radius"), 0);
+    h.setCornerRadius(float(cornerRadius));
+    h.setTableCellCornerRadius(float(cornerRadius));
+    h.setShapeFlag(r.integer(QStringLiteral("shapeFlag"), 0));
+    h.setTableNumber(r.truncated(QStringLiteral("tableNumber"), SKTNone));
+    h.setRowSpot(r.truncated(QStringLiteral("tableRowSpot"), SKTNone));
+    h.setColumnSpot(r.truncated(QStringLiteral("tableColumnSpot"), SKTNone));
+    h.setLinkType(unescapedRuleValue(r.text(QStringLiteral("linkType"), QStringLiteral("text"))));
+    h.setHoverColorString(r.text(QStringLiteral("hoverColor"), QStringLiteral("")));
+    h.setHoverTextColorString(r.text(QStringLiteral("hoverTextColor"), QStringLiteral("")));
+    h.setOnClickHideString(unescapedRuleValue(r.text(QStringLiteral("onClickHide"), QStringLiteral(""))));
+    h.setOnClickShowString(unescapedRuleValue(r.text(QStringLiteral("onClickShow"), QStringLiteral(""))));
+    h.setManualLayerIndex(r.integer(QStringLiteral("manualLayerIndex"), 0));
+}
+
+// The form field the box stands for, and how its lines and size are fixed.
+void readTextFormValues(myTextView &h, const TextRuleValues &r)
+{
+    QString formType = r.text(QStringLiteral("formType"), QString());
+    if (formType == QLatin1String("(null)")) {
+        formType = QStringLiteral("");
+        h.setFormTypeStoredUnset(true);
+    }
+    h.setFormType(formType);
+    h.setFormTag(r.integer(QStringLiteral("formTag"), SKTNone));
+    h.setFormOptionTag(r.integer(QStringLiteral("formOptionTag"), SKTNone));
+    h.setFormRequiredFlag(r.integer(QStringLiteral("formRequiredFlag"), 0));
+    h.setNlines(r.integer(QStringLiteral("nlines"), SKTNone));
+    h.setFixedWidthFlag(r.integer(QStringLiteral("fixedWidthFlag"), 0));
+    h.setFixedHeightFlag(r.integer(QStringLiteral("fixedHeightFlag"), 0));
+    h.setZoomBubbleFlag(r.integer(QStringLiteral("zoomBubbleFlag"), 0));
+}
+
+// The responsive grid columns of the box at each screen size.
+void readTextGridColumns(myTextView &h, const TextRuleValues &r)
+{
+    h.setXsGridColumns(r.integer(QStringLiteral("xsColumnGrid"), 0));
+    h.setSmallGridColumns(r.integer(QStringLiteral("smallColumnGrid"), 0));
+    h.setMediumGridColumns(r.integer(QStringLiteral("mediumColumnGrid"), 0));
+    h.setLargeGridColumns(r.integer(QStringLiteral("largeColumnGrid"), 0));
+    h.setXsGridColumns_shift(r.integer(QStringLiteral("xsColumnGrid_shift"), 0));
+    h.setSmallGridColumns_shift(r.integer(QStringLiteral("smallColumnGrid_shift"), 0));
+    h.setMediumGridColumns_shift(r.integer(QStringLiteral("mediumColumnGrid_shift"), 0));
+    h.setLargeGridColumns_shift(r.integer(QStringLiteral("largeColumnGrid_shift"), 0));
+    const QString none = QStringLiteral("None");
+    h.setXsGridColumns_shiftType(r.text(QStringLiteral("xsColumnGrid_shiftType"), none));
+    h.setSmallGridColumns_shiftType(r.text(QStringLiteral("smallColumnGrid_shiftType"), none));
+    h.setMediumGridColumns_shiftType(r.text(QStringLiteral("mediumColumnGrid_shiftType"), none));
+    h.setLargeGridColumns_shiftType(r.text(QStringLiteral("largeColumnGrid_shiftType"), none));
+}
+
+// The bubble shape, line spacing, shadow, rotation and section place.
+void readTextShapeShadowAndSection(myTextView &h, const TextRuleValues &r)
+{
+    h.setBubbleShape(unescapedRuleValue(r.text(QStringLiteral("bubbleShape"), QStringLiteral(""))));
+    h.setLineSpacing(r.number(QStringLiteral("lineSpacingMultiple"), -0.1f));
+    h.setShadowRadius(r.number(QStringLiteral("shadowBlurRadius"), 0.0f));
+    h.setShadowHorizontalOffset(r.number(QStringLiteral("shadowDistanceX"), 0.0f));
+    h.setShadowVerticalOffset(r.number(QStringLiteral("shadowDistanceY"), 0.0f));
+    h.setRotationAngle(r.number(QStringLiteral("rotationAngle"), 0.0f));
+    h.setResponsiveResizeFlag(r.integer(QStringLiteral("responsiveResizeFlag"), 0));
+    h.setResponsiveAlignment(r.integer(QStringLiteral("responsiveAlignmentFlag"), 0));
+    h.setSectionNumber(r.integer(QStringLiteral("sectionNumber"), SKTNone));
+    h.setSectionRowSpot(r.integer(QStringLiteral("sectionRowSpot"), SKTNone));
+    h.setSectionColumnSpot(r.integer(QStringLiteral("sectionColumnSpot"), SKTNone));
+}
+
+// Paddings and margins with their units and levels.
+void readTextBoxModel(myTextView &h, const TextRuleValues &r)
+{
+    const QString none = QStringLiteral("None");
+    h.setTopPadding(r.coordinate(QStringLiteral("topPaddingStr"), 0));
+    h.setBottomPadding(r.coordinate(QStringLiteral("bottomPaddingStr"), 0));
+    h.setLeftPadding(r.coordinate(QStringLiteral("leftPaddingStr"), 0));
+    h.setRightPadding(r.coordinate(QStringLiteral("rightPaddingStr"), 0));
+    h.setTopMargin(r.coordinate(QStringLiteral("topMarginStr"), 0));
+    h.setBottomMargin(r.coordinate(QStringLiteral("bottomMarginStr"), 0));
+    h.setLeftMargin(r.coordinate(QStringLiteral("leftMarginStr"), 0));
+    h.setRightMargin(r.coordinate(QStringLiteral("rightMarginStr"), 0));
+    const QString pixel = QStringLiteral("pixel");
+    h.setTopPaddingType(r.ruleText(QStringLiteral("topPaddingTypeStr"), pixel));
+    h.setBottomPaddingType(r.ruleText(QStringLiteral("bottomPaddingTypeStr"), pixel));
+    h.setLeftPaddingType(r.ruleText(QStringLiteral("leftPaddingTypeStr"), pixel));
+    h.setRightPaddingType(r.ruleText(QStringLiteral("rightPaddingTypeStr"), pixel));
+    h.setTopMarginType(r.ruleText(QStringLiteral("topMarginTypeStr"), pixel));
+    h.setBottomMarginType(r.ruleText(QStringLiteral("bottomMarginTypeStr"), pixel));
+    h.setLeftMarginType(r.ruleText(QStringLiteral("leftMarginTypeStr"), pixel));
+    h.setRightMarginType(r.ruleText(QStringLiteral("rightMarginTypeStr"), pixel));
+    h.setTopPaddingLevelString(r.ruleText(QStringLiteral("topPaddingLevelStr"), none));
+    h.setBottomPaddingLevelString(r.ruleText(QStringLiteral("bottomPaddingLevelStr"), none));
+    h.setRightPaddingLevelString(r.ruleText(QStringLiteral("rightPaddingLevelStr"), none));
+    h.setLeftPaddingLevelString(r.ruleText(QStringLiteral("leftPaddingLevelStr"), none));
+    h.setTopMarginLevelString(r.ruleText(QStringLiteral("topMarginLevelStr"), none));
+    h.setBottomMarginLevelString(r.ruleText(QStringLiteral("bottomMarginLevelStr"), none));
+    h.setLeftMarginLevelString(r.ruleText(QStringLiteral("leftMarginLevelStr"), none));
+    h.setRightMarginLevelString(r.ruleText(QStringLiteral("rightMarginLevelStr"), none));
+}
+
+// Vertical alignment, heights, opacity, link target, line breaks and group.
+void readTextLayoutValues(myTextView &h, const TextRuleValues &r)
+{
+    h.setVerticalAlignment(r.integer(QStringLiteral("verticalAlignment"), 0));
+    h.setTextHeight(r.coordinate(QStringLiteral("textHeight"), 0));
+    const float opacity = r.number(QStringLiteral("backgroundOpacity"), 1.0f);
+    h.setBackgroundOpacity(opacity);
+    h.setBackgroundOpacityStoredZero(opacity == 0.0f);
+    if (h.nlines() > 0)
+        h.setLinkOption(r.text(QStringLiteral("linkTarget"), QStringLiteral("_self")));
+    h.setTextLineBreakType(r.text(QStringLiteral("lineBreakType"), QStringLiteral("Add Line Breaks")));
+    h.setMaxWidth(r.integer(QStringLiteral("max-width"), SKTNone));
+    h.setHTag(r.integer(QStringLiteral("hTag"), 0));
+    h.setGroupNumber(r.truncated(QStringLiteral("groupNumber"), SKTNone));
+}
+
+// Background; the holder itself stays clear.
+void readTextBackground(myTextView &h, const TextRuleValues &r)
+{
+    std::optional<QString> background = r.valueAfterToken(QStringLiteral("shapeBackgroundColor"));
+    if (!background)
+        background = r.valueAfterToken(QStringLiteral("background-color"));
+    if (background) {
+        const bool clear = *background == kClearTextColour || background->isEmpty();
+        h.textView().setBackgroundColor(clear ? QColor(Qt::transparent) : DataCentre::colorWithHexString(*background));
+        h.setColorString(*background);
+        h.setBackgroundHexColorString(*background);
+    } else {
+        h.textView().setBackgroundColor(Qt::transparent);
+        h.setColorString(kClearTextColour);
+        h.setBackgroundHexColorString(kClearTextColour);
+    }
+}
+
+// Text colour, style and border.
+void readTextColourAndBorder(myTextView &h, const TextRuleValues &r, const TextRuleValues::Box &b,
+                             const QString &family, int fontSize)
+{
+    h.textView().setFont(readTextFont(family, fontSize));
+    h.setFamilyName(family);
+    h.setFontSize(fontSize);
+    const QString colour = r.text(QStringLiteral("color"), QStringLiteral("000000"));
+    const QColor textColour = DataCentre::colorWithHexString(colour);
+    h.textView().setTextColor(textColour);
+    h.setTextColorString(colour);
+    h.setTextHexColorString(colour);
+    h.setTextType(QStringLiteral("Text"));
+    h.setBorderLine(b.borderStyle);
+    h.setBorderStyle(b.borderStyle);
+    h.setBorderColor(textColour);
+    h.setMoveLock(r.truncated(QStringLiteral("fixed"), 0) != 0);
+}
+
+} // namespace
+
 myTextViewPtr StoredTextReader::generateATextView(const QString &ruleLine, const QString &templateName)
 {
     const TextRuleValues r(ruleLine);
@@ -291,9 +475,8 @@ myTextViewPtr StoredTextReader::generateATextView(const QString &ruleLine, const
         qCWarning(lcPageFile) << "text rule without" << missing << "skipped:" << r.firstToken();
         return nullptr;
     }
-    auto rv = [](const QString &v) { return HtmlEscape::unescapeRuleValue(v); };
 
-    // 1: geometry.
+    // Geometry.
     const QString position = r.text(QStringLiteral("position"), QString());
     const int left = r.coordinate(QStringLiteral("left"), 0);
     const int top = r.coordinate(QStringLiteral("top"), 0);
@@ -302,9 +485,10 @@ myTextViewPtr StoredTextReader::generateATextView(const QString &ruleLine, const
     b.width = TextRuleValues::clampCoordinate(qint64(b.width) - r.coordinate(QStringLiteral("widthBuffer"), 0));
     b.height = TextRuleValues::clampCoordinate(qint64(b.height) - r.coordinate(QStringLiteral("heightBuffer"), 0));
 
-    // 2: font.
+    // Font.
     const int fontSize = std::clamp(r.integer(QStringLiteral("font-size"), 0), 0, TextRuleValues::kMaxFontSize);
-    QString family = FontFallback::familyOfStack(rv(r.text(QStringLiteral("font-family"), kTextFallbackFamily)));
+    QString family =
+        FontFallback::familyOfStack(unescapedRuleValue(r.text(QStringLiteral("font-family"), kTextFallbackFamily)));
     if (!m_fonts.isInstalled(family)) {
         // An unset family (written "(null)") just takes the fallback.
         if (!TextRuleValues::isUnsetFamily(family))
@@ -312,146 +496,24 @@ myTextViewPtr StoredTextReader::generateATextView(const QString &ruleLine, const
         family = kTextFallbackFamily;
     }
 
-    // 3: the holder and the values of the rule.
+    // The holder and the values of the rule.
     auto h = myTextView::initWithFrame(QRectF(left, top, b.width, b.height));
-    h->setScrollFlag(position != QLatin1String("absolute") ? 1 : 0);
-    h->setOriginX(left);
-    h->setOriginY(top);
-    h->setWidth(b.width);
-    h->setHeight(b.height);
-    h->setMatchScreenFlag(b.matchScreen);
-    h->setTag(z);
-    h->setIndentFlag(r.integer(QStringLiteral("indentFlag"), 0));
-    h->setAlphaValue(std::clamp(double(r.number(QStringLiteral("textAlpha"), 1.0f)), 0.0, 1.0));
-    // The holder keeps no layer: a shadow radius above 0 is kept as its shadow flag.
-    h->setShadowFlag(r.number(QStringLiteral("shadowRadius"), 0.0f) > 0.0f);
-    h->setBorderHexColorString(r.text(QStringLiteral("border-color"), QStringLiteral("000000")));
-    h->setBorderWidth(b.effectiveBorderWidth);
-    const int cornerRadius = r.truncated(QStringLiteral("border-radius"), 0);
-    h->setCornerRadius(float(cornerRadius));
-    h->setTableCellCornerRadius(float(cornerRadius));
-    h->setShapeFlag(r.integer(QStringLiteral("shapeFlag"), 0));
-    h->setTableNumber(r.truncated(QStringLiteral("tableNumber"), SKTNone));
-    h->setRowSpot(r.truncated(QStringLiteral("tableRowSpot"), SKTNone));
-    h->setColumnSpot(r.truncated(QStringLiteral("tableColumnSpot"), SKTNone));
-    h->setLinkType(rv(r.text(QStringLiteral("linkType"), QStringLiteral("text"))));
-    h->setHoverColorString(r.text(QStringLiteral("hoverColor"), QStringLiteral("")));
-    h->setHoverTextColorString(r.text(QStringLiteral("hoverTextColor"), QStringLiteral("")));
-    h->setOnClickHideString(rv(r.text(QStringLiteral("onClickHide"), QStringLiteral(""))));
-    h->setOnClickShowString(rv(r.text(QStringLiteral("onClickShow"), QStringLiteral(""))));
-    h->setManualLayerIndex(r.integer(QStringLiteral("manualLayerIndex"), 0));
-    QString formType = r.text(QStringLiteral("formType"), QString());
-    if (formType == QLatin1String("(null)")) {
-        formType = QStringLiteral("");
-        h->setFormTypeStoredUnset(true);
-    }
-    h->setFormType(formType);
-    h->setFormTag(r.integer(QStringLiteral("formTag"), SKTNone));
-    h->setFormOptionTag(r.integer(QStringLiteral("formOptionTag"), SKTNone));
-    h->setFormRequiredFlag(r.integer(QStringLiteral("formRequiredFlag"), 0));
-    h->setNlines(r.integer(QStringLiteral("nlines"), SKTNone));
-    h->setFixedWidthFlag(r.integer(QStringLiteral("fixedWidthFlag"), 0));
-    h->setFixedHeightFlag(r.integer(QStringLiteral("fixedHeightFlag"), 0));
-    h->setZoomBubbleFlag(r.integer(QStringLiteral("zoomBubbleFlag"), 0));
-    h->setXsGridColumns(r.integer(QStringLiteral("xsColumnGrid"), 0));
-    h->setSmallGridColumns(r.integer(QStringLiteral("smallColumnGrid"), 0));
-    h->setMediumGridColumns(r.integer(QStringLiteral("mediumColumnGrid"), 0));
-    h->setLargeGridColumns(r.integer(QStringLiteral("largeColumnGrid"), 0));
-    h->setXsGridColumns_shift(r.integer(QStringLiteral("xsColumnGrid_shift"), 0));
-    h->setSmallGridColumns_shift(r.integer(QStringLiteral("smallColumnGrid_shift"), 0));
-    h->setMediumGridColumns_shift(r.integer(QStringLiteral("mediumColumnGrid_shift"), 0));
-    h->setLargeGridColumns_shift(r.integer(QStringLiteral("largeColumnGrid_shift"), 0));
-    const QString none = QStringLiteral("None");
-    h->setXsGridColumns_shiftType(r.text(QStringLiteral("xsColumnGrid_shiftType"), none));
-    h->setSmallGridColumns_shiftType(r.text(QStringLiteral("smallColumnGrid_shiftType"), none));
-    h->setMediumGridColumns_shiftType(r.text(QStringLiteral("mediumColumnGrid_shiftType"), none));
-    h->setLargeGridColumns_shiftType(r.text(QStringLiteral("largeColumnGrid_shiftType"), none));
-    h->setBubbleShape(rv(r.text(QStringLiteral("bubbleShape"), QStringLiteral(""))));
-    h->setLineSpacing(r.number(QStringLiteral("lineSpacingMultiple"), -0.1f));
-    h->setShadowRadius(r.number(QStringLiteral("shadowBlurRadius"), 0.0f));
-    h->setShadowHorizontalOffset(r.number(QStringLiteral("shadowDistanceX"), 0.0f));
-    h->setShadowVerticalOffset(r.number(QStringLiteral("shadowDistanceY"), 0.0f));
-    h->setRotationAngle(r.number(QStringLiteral("rotationAngle"), 0.0f));
-    h->setResponsiveResizeFlag(r.integer(QStringLiteral("responsiveResizeFlag"), 0));
-    h->setResponsiveAlignment(r.integer(QStringLiteral("responsiveAlignmentFlag"), 0));
-    h->setSectionNumber(r.integer(QStringLiteral("sectionNumber"), SKTNone));
-    h->setSectionRowSpot(r.integer(QStringLiteral("sectionRowSpot"), SKTNone));
-    h->setSectionColumnSpot(r.integer(QStringLiteral("sectionColumnSpot"), SKTNone));
-    h->setTopPadding(r.coordinate(QStringLiteral("topPaddingStr"), 0));
-    h->setBottomPadding(r.coordinate(QStringLiteral("bottomPaddingStr"), 0));
-    h->setLeftPadding(r.coordinate(QStringLiteral("leftPaddingStr"), 0));
-    h->setRightPadding(r.coordinate(QStringLiteral("rightPaddingStr"), 0));
-    h->setTopMargin(r.coordinate(QStringLiteral("topMarginStr"), 0));
-    h->setBottomMargin(r.coordinate(QStringLiteral("bottomMarginStr"), 0));
-    h->setLeftMargin(r.coordinate(QStringLiteral("leftMarginStr"), 0));
-    h->setRightMargin(r.coordinate(QStringLiteral("rightMarginStr"), 0));
-    const QString pixel = QStringLiteral("pixel");
-    h->setTopPaddingType(r.ruleText(QStringLiteral("topPaddingTypeStr"), pixel));
-    h->setBottomPaddingType(r.ruleText(QStringLiteral("bottomPaddingTypeStr"), pixel));
-    h->setLeftPaddingType(r.ruleText(QStringLiteral("leftPaddingTypeStr"), pixel));
-    h->setRightPaddingType(r.ruleText(QStringLiteral("rightPaddingTypeStr"), pixel));
-    h->setTopMarginType(r.ruleText(QStringLiteral("topMarginTypeStr"), pixel));
-    h->setBottomMarginType(r.ruleText(QStringLiteral("bottomMarginTypeStr"), pixel));
-    h->setLeftMarginType(r.ruleText(QStringLiteral("leftMarginTypeStr"), pixel));
-    h->setRightMarginType(r.ruleText(QStringLiteral("rightMarginTypeStr"), pixel));
-    h->setTopPaddingLevelString(r.ruleText(QStringLiteral("topPaddingLevelStr"), none));
-    h->setBottomPaddingLevelString(r.ruleText(QStringLiteral("bottomPaddingLevelStr"), none));
-    h->setRightPaddingLevelString(r.ruleText(QStringLiteral("rightPaddingLevelStr"), none));
-    h->setLeftPaddingLevelString(r.ruleText(QStringLiteral("leftPaddingLevelStr"), none));
-    h->setTopMarginLevelString(r.ruleText(QStringLiteral("topMarginLevelStr"), none));
-    h->setBottomMarginLevelString(r.ruleText(QStringLiteral("bottomMarginLevelStr"), none));
-    h->setLeftMarginLevelString(r.ruleText(QStringLiteral("leftMarginLevelStr"), none));
-    h->setRightMarginLevelString(r.ruleText(QStringLiteral("rightMarginLevelStr"), none));
-    h->setVerticalAlignment(r.integer(QStringLiteral("verticalAlignment"), 0));
-    h->setTextHeight(r.coordinate(QStringLiteral("textHeight"), 0));
-    const float opacity = r.number(QStringLiteral("backgroundOpacity"), 1.0f);
-    h->setBackgroundOpacity(opacity);
-    h->setBackgroundOpacityStoredZero(opacity == 0.0f);
-    if (h->nlines() > 0)
-        h->setLinkOption(r.text(QStringLiteral("linkTarget"), QStringLiteral("_self")));
-    h->setTextLineBreakType(r.text(QStringLiteral("lineBreakType"), QStringLiteral("Add Line Breaks")));
-    h->setMaxWidth(r.integer(QStringLiteral("max-width"), SKTNone));
-    h->setHTag(r.integer(QStringLiteral("hTag"), 0));
-    h->setGroupNumber(r.truncated(QStringLiteral("groupNumber"), SKTNone));
-
-    // 4: background; the holder itself stays clear.
-    std::optional<QString> background = r.valueAfterToken(QStringLiteral("shapeBackgroundColor"));
-    if (!background)
-        background = r.valueAfterToken(QStringLiteral("background-color"));
-    if (background) {
-        const bool clear = *background == kClearTextColour || background->isEmpty();
-        h->textView().setBackgroundColor(clear ? QColor(Qt::transparent) : DataCentre::colorWithHexString(*background));
-        h->setColorString(*background);
-        h->setBackgroundHexColorString(*background);
-    } else {
-        h->textView().setBackgroundColor(Qt::transparent);
-        h->setColorString(kClearTextColour);
-        h->setBackgroundHexColorString(kClearTextColour);
-    }
-
-    // 5: alignment.
+    readTextPlacement(*h, b, position, left, top, z);
+    readTextBoxLook(*h, r, b);
+    readTextFormValues(*h, r);
+    readTextGridColumns(*h, r);
+    readTextShapeShadowAndSection(*h, r);
+    readTextBoxModel(*h, r);
+    readTextLayoutValues(*h, r);
+    readTextBackground(*h, r);
     if (const auto align = r.valueAfterToken(QStringLiteral("text-align"))) {
         h->textView().setAlignment(alignmentForWord(*align));
         h->setTextAlignment(*align);
     }
+    readTextColourAndBorder(*h, r, b, family, fontSize);
 
-    // 6: text colour, style and border.
-    h->textView().setFont(readTextFont(family, fontSize));
-    h->setFamilyName(family);
-    h->setFontSize(fontSize);
-    const QString colour = r.text(QStringLiteral("color"), QStringLiteral("000000"));
-    const QColor textColour = DataCentre::colorWithHexString(colour);
-    h->textView().setTextColor(textColour);
-    h->setTextColorString(colour);
-    h->setTextHexColorString(colour);
-    h->setTextType(QStringLiteral("Text"));
-    h->setBorderLine(b.borderStyle);
-    h->setBorderStyle(b.borderStyle);
-    h->setBorderColor(textColour);
-    h->setMoveLock(r.truncated(QStringLiteral("fixed"), 0) != 0);
-
-    // 7: a base-template object shown under a page cannot be moved there.
-    h->setTemplateName(rv(r.text(QStringLiteral("templateName"), QStringLiteral(""))));
+    // A base-template object shown under a page cannot be moved there.
+    h->setTemplateName(unescapedRuleValue(r.text(QStringLiteral("templateName"), QStringLiteral(""))));
     if (h->templateName() == kBaseTemplateName && templateName != kBaseTemplateName)
         h->setMoveLock(true);
     return h;

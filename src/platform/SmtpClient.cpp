@@ -681,6 +681,97 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients, const 
     return true;
 }
 
+namespace {
+
+// What a failed attempt at one message leaves to explain.
+struct SmtpFailure
+{
+    QString host, port, user;
+    QString why; // the library's or our own reason
+    QString lastRefusal, refusedRecipient;
+    QStringList recipients;
+    Stop stop = Stop::None;
+    CURLcode result = CURLE_OK;
+    bool maybeDelivered = false;
+    bool gotReply = false;
+    int recipientsBefore = 0;
+    int idleSeconds = 0, connectSeconds = 0;
+};
+
+struct SmtpFailureText
+{
+    QString text;
+    bool login = false;     // the login was refused or missing
+    bool uncertain = false; // the message may have been delivered
+};
+
+// The failure as the user reads it: what happened, whether anything was
+// sent, and what to check.
+SmtpFailureText explainSmtpFailure(const SmtpFailure &f)
+{
+    SmtpFailureText out;
+    QString &text = out.text;
+    if (f.maybeDelivered) {
+        out.uncertain = true;
+        text = QStringLiteral("The connection to %1 broke after the whole message was sent, before the server "
+                              "confirmed it (%2). The message may have been delivered: check with a recipient before "
+                              "sending it again. Not confirmed for: %3")
+                   .arg(f.host, f.stop == Stop::Idle ? QStringLiteral("the server did not answer for %1 seconds").arg(f.idleSeconds)
+                                                     : f.why,
+                        AddressText::named(f.recipients));
+    } else if (f.stop == Stop::Idle) {
+        text = QStringLiteral("The SMTP server %1 did not answer for %2 seconds, so the send was stopped. The message "
+                              "was not delivered.")
+                   .arg(f.host)
+                   .arg(f.idleSeconds);
+    } else if (!f.refusedRecipient.isEmpty()) {
+        text = QStringLiteral("The server refused the recipient %1: %2. Nothing was sent.").arg(f.refusedRecipient, f.lastRefusal);
+    } else if (f.result == CURLE_LOGIN_DENIED) {
+        out.login = true;
+        text = QStringLiteral("The SMTP server refused the login of \"%1\": %2. Check the user name and password; nothing "
+                              "was sent.")
+                   .arg(f.user, f.lastRefusal.isEmpty() ? f.why : f.lastRefusal);
+    } else if (f.result == CURLE_USE_SSL_FAILED) {
+        text = QStringLiteral("The SMTP server %1 does not offer STARTTLS, so nothing was sent (the connection "
+                              "would not be encrypted): %2")
+                   .arg(f.host, f.why);
+    } else if (f.result == CURLE_PEER_FAILED_VERIFICATION || f.result == CURLE_SSL_CACERT_BADFILE
+               || f.result == CURLE_SSL_CONNECT_ERROR) {
+        text = QStringLiteral("The secure connection to %1 failed, nothing was sent: %2").arg(f.host, f.why);
+    } else if (f.result == CURLE_COULDNT_RESOLVE_HOST) {
+        text = QStringLiteral("The SMTP server name %1 could not be found, nothing was sent. Check the server name and "
+                              "the network connection.")
+                   .arg(f.host);
+    } else if (f.result == CURLE_COULDNT_CONNECT) {
+        text = QStringLiteral("No SMTP server answered at %1 on port %2, nothing was sent. Check the server name and "
+                              "port: %3")
+                   .arg(f.host, f.port, f.why);
+    } else if (f.result == CURLE_OPERATION_TIMEDOUT && !f.gotReply) {
+        text = QStringLiteral("The SMTP server %1 did not take the connection within %2 seconds, nothing was sent.")
+                   .arg(f.host)
+                   .arg(f.connectSeconds);
+    } else if (f.user.isEmpty() && f.lastRefusal.startsWith(QLatin1String("530"))) {
+        out.login = true;
+        text = QStringLiteral("The SMTP server %1 requires a login: %2. Enter the user name and password in the Sender "
+                              "Settings; nothing was sent.")
+                   .arg(f.host, f.lastRefusal);
+    } else if (!f.lastRefusal.isEmpty() && f.recipientsBefore > 0) {
+        // Earlier messages of the mailing went through: only this one did not.
+        text = QStringLiteral("The SMTP server refused the next message of the mailing: %1 (%2). It went to none of its "
+                              "recipients.")
+                   .arg(f.lastRefusal, f.why);
+    } else if (!f.lastRefusal.isEmpty()) {
+        text = QStringLiteral("The SMTP server refused the message: %1 (%2). It was not delivered.").arg(f.lastRefusal, f.why);
+    } else {
+        text = QStringLiteral("The connection to %1 broke before the whole message was sent, so it was not delivered "
+                              "and can be sent again: %2")
+                   .arg(f.host, f.why);
+    }
+    return out;
+}
+
+} // namespace
+
 SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringList &recipients,
                                             const QByteArray &message, int recipientsBefore, int recipientCount)
 {
@@ -798,63 +889,24 @@ SmtpClient::Attempt SmtpClient::sendMessage(const QString &from, const QStringLi
         why = QStringLiteral("the reply to %1").arg(QString::fromUtf8(cb.lastCommand.left(cb.lastCommand.indexOf(' '))));
     if (why.isEmpty())
         why = QString::fromUtf8(CurlLibrary::easyStrerror(result));
-    const QString port = QString::number(m_options.port > 0 ? m_options.port : (m_options.security == Security::Ssl ? 465 : 25));
-    QString &text = attempt.error;
-    if (maybeDelivered) {
-        attempt.uncertain = true;
-        text = QStringLiteral("The connection to %1 broke after the whole message was sent, before the server "
-                              "confirmed it (%2). The message may have been delivered: check with a recipient before "
-                              "sending it again. Not confirmed for: %3")
-                   .arg(host, stop == Stop::Idle ? QStringLiteral("the server did not answer for %1 seconds").arg(m_options.idleTimeoutMs / 1000)
-                                                 : why,
-                        AddressText::named(recipients));
-    } else if (stop == Stop::Idle) {
-        text = QStringLiteral("The SMTP server %1 did not answer for %2 seconds, so the send was stopped. The message "
-                              "was not delivered.")
-                   .arg(host)
-                   .arg(m_options.idleTimeoutMs / 1000);
-    } else if (!cb.refusedRecipient.isEmpty()) {
-        text = QStringLiteral("The server refused the recipient %1: %2. Nothing was sent.").arg(cb.refusedRecipient, cb.lastRefusal);
-    } else if (result == CURLE_LOGIN_DENIED) {
-        attempt.login = true;
-        text = QStringLiteral("The SMTP server refused the login of \"%1\": %2. Check the user name and password; nothing "
-                              "was sent.")
-                   .arg(m_options.user, cb.lastRefusal.isEmpty() ? why : cb.lastRefusal);
-    } else if (result == CURLE_USE_SSL_FAILED) {
-        text = QStringLiteral("The SMTP server %1 does not offer STARTTLS, so nothing was sent (the connection "
-                              "would not be encrypted): %2")
-                   .arg(host, why);
-    } else if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE
-               || result == CURLE_SSL_CONNECT_ERROR) {
-        text = QStringLiteral("The secure connection to %1 failed, nothing was sent: %2").arg(host, why);
-    } else if (result == CURLE_COULDNT_RESOLVE_HOST) {
-        text = QStringLiteral("The SMTP server name %1 could not be found, nothing was sent. Check the server name and "
-                              "the network connection.")
-                   .arg(host);
-    } else if (result == CURLE_COULDNT_CONNECT) {
-        text = QStringLiteral("No SMTP server answered at %1 on port %2, nothing was sent. Check the server name and "
-                              "port: %3")
-                   .arg(host, port, why);
-    } else if (result == CURLE_OPERATION_TIMEDOUT && !cb.gotReply) {
-        text = QStringLiteral("The SMTP server %1 did not take the connection within %2 seconds, nothing was sent.")
-                   .arg(host)
-                   .arg(m_options.connectTimeoutMs / 1000);
-    } else if (m_options.user.isEmpty() && cb.lastRefusal.startsWith(QLatin1String("530"))) {
-        attempt.login = true;
-        text = QStringLiteral("The SMTP server %1 requires a login: %2. Enter the user name and password in the Sender "
-                              "Settings; nothing was sent.")
-                   .arg(host, cb.lastRefusal);
-    } else if (!cb.lastRefusal.isEmpty() && recipientsBefore > 0) {
-        // Earlier messages of the mailing went through: only this one did not.
-        text = QStringLiteral("The SMTP server refused the next message of the mailing: %1 (%2). It went to none of its "
-                              "recipients.")
-                   .arg(cb.lastRefusal, why);
-    } else if (!cb.lastRefusal.isEmpty()) {
-        text = QStringLiteral("The SMTP server refused the message: %1 (%2). It was not delivered.").arg(cb.lastRefusal, why);
-    } else {
-        text = QStringLiteral("The connection to %1 broke before the whole message was sent, so it was not delivered "
-                              "and can be sent again: %2")
-                   .arg(host, why);
-    }
+    SmtpFailure failure;
+    failure.host = host;
+    failure.port = QString::number(m_options.port > 0 ? m_options.port : (m_options.security == Security::Ssl ? 465 : 25));
+    failure.user = m_options.user;
+    failure.why = why;
+    failure.lastRefusal = cb.lastRefusal;
+    failure.refusedRecipient = cb.refusedRecipient;
+    failure.recipients = recipients;
+    failure.stop = stop;
+    failure.result = result;
+    failure.maybeDelivered = maybeDelivered;
+    failure.gotReply = cb.gotReply;
+    failure.recipientsBefore = recipientsBefore;
+    failure.idleSeconds = m_options.idleTimeoutMs / 1000;
+    failure.connectSeconds = m_options.connectTimeoutMs / 1000;
+    const SmtpFailureText explained = explainSmtpFailure(failure);
+    attempt.error = explained.text;
+    attempt.login = explained.login;
+    attempt.uncertain = explained.uncertain;
     return attempt;
 }

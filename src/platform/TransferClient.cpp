@@ -1030,7 +1030,7 @@ int TransferClient::uploadFiles(const QString &dir, const QList<FileToSend> &fil
     if (m_entryPath.isEmpty())
         return oneByOne(0);
     createDirectory(dir); // a failure shows on the first store
-    // 1. Every file under its temporary name, up to the first that fails.
+    // Every file under its temporary name, up to the first that fails.
     QList<qint64> sizes;
     QString failure;
     for (int i = 0; i < count; ++i) {
@@ -1054,7 +1054,7 @@ int TransferClient::uploadFiles(const QString &dir, const QList<FileToSend> &fil
         }
         sizes << info.size();
     }
-    // 2. One listing checks the stored sizes and shows which names stand
+    // One listing checks the stored sizes and shows which names stand
     // already; then each file goes under its name.
     const int stored = int(sizes.size());
     int done = 0;

@@ -851,6 +851,310 @@ QStringList ZipArchive::listEntries(const QString &archivePath, bool *ok)
     return names;
 }
 
+namespace {
+
+// One entry of an archive being unpacked, as checked.
+struct UnzipEntry
+{
+    zip_uint64_t index;
+    QString name;
+    bool folder;
+    zip_uint64_t size;
+    mode_t mode;
+};
+
+// Checks every entry before a single byte is written; the reason the
+// archive is refused, if it is.
+QString checkUnzipEntries(const ZipFunctions &zip, zip_t *za, const ZipLimits &limits, QList<UnzipEntry> &entries)
+{
+    const zip_int64_t count = zip.zip_get_num_entries(za, 0);
+    if (count < 0 || count > limits.maxEntries)
+        return QStringLiteral("The archive holds too many entries (%1).").arg(count);
+    entries.reserve(count);
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip.zip_stat_init(&st);
+        if (zip.zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
+            || !(st.valid & ZIP_STAT_SIZE))
+            return QStringLiteral("Entry %1 cannot be read.").arg(i);
+        const QString raw = QString::fromUtf8(st.name);
+        QString cleaned;
+        if (!ZipArchive::isSafeEntryName(raw, &cleaned))
+            return QStringLiteral("The entry \"%1\" would leave the destination folder.").arg(raw);
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        zip.zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attributes);
+        mode_t mode = 0;
+        if (opsys == ZIP_OPSYS_UNIX)
+            mode = mode_t(attributes >> 16);
+        const mode_t type = mode & S_IFMT;
+        bool folder = raw.endsWith(u'/') || raw.endsWith(u'\\');
+        if (type == S_IFDIR)
+            folder = true;
+        else if (type != 0 && type != S_IFREG)
+            return QStringLiteral("The entry \"%1\" is a link or a special file.").arg(raw);
+        if (folder && st.size != 0)
+            return QStringLiteral("The folder entry \"%1\" holds data.").arg(raw);
+        total += st.size;
+        if (st.size > zip_uint64_t(limits.maxTotalSize) || total > zip_uint64_t(limits.maxTotalSize))
+            return QStringLiteral("The archive would unpack to more than %1 bytes.").arg(limits.maxTotalSize);
+        entries.append({zip_uint64_t(i), cleaned, folder, st.size, mode});
+    }
+    return QString();
+}
+
+// The destination of an unpack and the folders made in it, so that a
+// failed unpack takes them away again.
+class UnpackFolders
+{
+public:
+    explicit UnpackFolders(const QString &destination)
+        : m_root(QDir::cleanPath(QFileInfo(destination).absoluteFilePath()))
+    {
+        // The destination and the parents this unpack makes, outermost first.
+        for (QString p = m_root; !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+            m_created.prepend(p);
+            if (QFileInfo(p).path() == p)
+                break;
+        }
+        m_known.insert(QString());
+    }
+
+    const QString &root() const { return m_root; }
+    bool makeRoot() { return QDir().mkpath(m_root); }
+
+    // Creates the folders of a relative path one by one, refusing links.
+    bool make(const QString &relative)
+    {
+        if (m_known.contains(relative))
+            return true;
+        const QStringList parts = relative.split(u'/');
+        QString sofar;
+        for (const QString &part : parts) {
+            sofar = sofar.isEmpty() ? part : sofar + u'/' + part;
+            if (m_known.contains(sofar))
+                continue;
+            const QByteArray path = QFile::encodeName(m_root + u'/' + sofar);
+            struct stat sb;
+            if (::lstat(path.constData(), &sb) == 0) {
+                if (!S_ISDIR(sb.st_mode))
+                    return false;
+            } else if (::mkdir(path.constData(), 0755) == 0) {
+                m_created.append(m_root + u'/' + sofar);
+            } else {
+                return false;
+            }
+            m_known.insert(sofar);
+        }
+        return true;
+    }
+
+    // Removes `files` and every folder this unpack made.
+    void undo(const QStringList &files) const
+    {
+        for (const QString &f : files)
+            QFile::remove(f);
+        for (auto it = m_created.crbegin(); it != m_created.crend(); ++it)
+            QDir().rmdir(*it);
+    }
+
+private:
+    QString m_root;
+    QStringList m_created;
+    QSet<QString> m_known;
+};
+
+// The file entries to write, in archive order.
+struct UnzipFilePlan
+{
+    QList<const UnzipEntry *> files;
+    zip_uint64_t bytes = 0;
+    bool namedTwice = false;
+};
+
+// Makes the folders of every entry (folder entries first, in archive
+// order) and lists the files; the reason when a folder cannot be made.
+QString makeFoldersOfEntries(const QList<UnzipEntry> &entries, UnpackFolders &folders, UnzipFilePlan &plan)
+{
+    QSet<QString> fileNames;
+    for (const UnzipEntry &entry : entries) {
+        if (entry.folder) {
+            if (!folders.make(entry.name))
+                return QStringLiteral("Cannot create the folder \"%1\".").arg(entry.name);
+            continue;
+        }
+        const qsizetype slash = entry.name.lastIndexOf(u'/');
+        if (slash > 0 && !folders.make(entry.name.left(slash)))
+            return QStringLiteral("Cannot create the folder of \"%1\".").arg(entry.name);
+        plan.files.append(&entry);
+        plan.bytes += entry.size;
+        if (fileNames.contains(entry.name))
+            plan.namedTwice = true;
+        fileNames.insert(entry.name);
+    }
+    return QString();
+}
+
+// A fresh file: whatever stood there (a link included) is replaced, never
+// written through. Most targets are new: only those that stand there
+// already are removed first. -1 with `why` when it cannot be made.
+int openFreshUnpackTarget(const QByteArray &targetName, const UnzipEntry &entry, QString &why)
+{
+    const mode_t perms = 0644 | (entry.mode & 0111);
+    constexpr int kFresh = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(targetName.constData(), kFresh, perms);
+    if (fd < 0 && errno == EEXIST) {
+        if (::unlink(targetName.constData()) != 0 && errno != ENOENT) {
+            why = QStringLiteral("Cannot replace \"%1\": %2").arg(entry.name, errnoText());
+            return -1;
+        }
+        fd = ::open(targetName.constData(), kFresh, perms);
+    }
+    if (fd < 0)
+        why = QStringLiteral("Cannot create \"%1\": %2").arg(entry.name, errnoText());
+    return fd;
+}
+
+// Writes all `size` bytes at `data`; false with `reason` on a write error.
+bool writeWholeBuffer(int fd, const char *data, zip_int64_t size, QString &reason)
+{
+    while (size > 0) {
+        const ssize_t w = ::write(fd, data, size_t(size));
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            reason = errnoText();
+            return false;
+        }
+        data += w;
+        size -= w;
+    }
+    return true;
+}
+
+// One file: false with `why` when it could not be written whole. Every
+// file it created goes into `created`.
+bool unpackZipEntryFile(const ZipFunctions &zip, zip_t *archive, const QString &root, const UnzipEntry &entry,
+                        std::vector<char> &buffer, QStringList &created, QString &why)
+{
+    const QString target = root + u'/' + entry.name;
+    const int fd = openFreshUnpackTarget(QFile::encodeName(target), entry, why);
+    if (fd < 0)
+        return false;
+    created.append(target);
+    zip_file_t *zf = zip.zip_fopen_index(archive, entry.index, 0);
+    bool ok = zf != nullptr;
+    QString reason = ok ? QString() : QString::fromUtf8(zip.zip_strerror(archive));
+    zip_uint64_t got = 0;
+    while (ok) {
+        const zip_int64_t n = zip.zip_fread(zf, buffer.data(), buffer.size());
+        if (n < 0) {
+            ok = false;
+            reason = QString::fromUtf8(zip.zip_file_strerror(zf));
+            break;
+        }
+        if (n == 0)
+            break;
+        got += zip_uint64_t(n);
+        // The header's size is a promise; data beyond it is a bomb. The
+        // sizes together were checked against the limit before.
+        if (got > entry.size) {
+            ok = false;
+            reason = QStringLiteral("the entry inflates beyond its stated size");
+            break;
+        }
+        ok = writeWholeBuffer(fd, buffer.data(), n, reason);
+    }
+    if (zf && zip.zip_fclose(zf) != 0 && ok) {
+        ok = false;
+        reason = QStringLiteral("damaged data (checksum)");
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        reason = errnoText();
+    }
+    if (ok && got != entry.size) {
+        ok = false;
+        reason = QStringLiteral("the entry is shorter than its stated size");
+    }
+    if (!ok)
+        why = QStringLiteral("Cannot unpack \"%1\": %2").arg(entry.name, reason);
+    return ok;
+}
+
+// A run of the plan's files unpacked by one thread.
+struct UnpackPiece
+{
+    qsizetype first = 0, end = 0;
+    QStringList created;
+    qsizetype failedAt = -1;
+    QString why;
+};
+
+// A large archive (a page with many pictures) is unpacked in pieces of
+// about equal size; a small one in one piece, and so is one naming a file
+// twice, in order, the later entry replacing the earlier.
+std::vector<UnpackPiece> splitIntoUnpackPieces(const UnzipFilePlan &plan)
+{
+    constexpr zip_uint64_t kPieceBytes = zip_uint64_t(2) << 20;
+    const qsizetype mostPieces = std::max<qsizetype>(
+        1, std::min<qsizetype>(QThreadPool::globalInstance()->maxThreadCount(), plan.files.size()));
+    const qsizetype pieceCount =
+        plan.namedTwice ? 1 : std::clamp<qsizetype>(qsizetype(plan.bytes / kPieceBytes), 1, mostPieces);
+    std::vector<UnpackPiece> pieces(static_cast<size_t>(pieceCount));
+    zip_uint64_t sofar = 0;
+    qsizetype at = 0;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        pieces[k].first = at;
+        const zip_uint64_t upTo = plan.bytes * (k + 1) / pieces.size();
+        while (at < plan.files.size() && (k + 1 == pieces.size() || sofar < upTo))
+            sofar += plan.files.at(at++)->size;
+        pieces[k].end = at;
+    }
+    return pieces;
+}
+
+// Unpacks the pieces: the first here from `za`, the others on the thread
+// pool, each reading its own handle of the archive (a handle serves one
+// thread). The first failure stops them all.
+void unpackPieces(const ZipFunctions &zip, zip_t *za, const QString &archivePath, const QString &root,
+                  const UnzipFilePlan &plan, std::vector<UnpackPiece> &pieces)
+{
+    std::atomic<bool> stop = false;
+    auto unpackPiece = [&](UnpackPiece &piece, zip_t *archive) {
+        std::vector<char> buffer(256 * 1024);
+        for (qsizetype i = piece.first; i < piece.end && !stop.load(); ++i) {
+            if (!unpackZipEntryFile(zip, archive, root, *plan.files.at(i), buffer, piece.created, piece.why)) {
+                piece.failedAt = i;
+                stop = true;
+                return;
+            }
+        }
+    };
+    PoolTasks others;
+    const QByteArray archiveName = QFile::encodeName(archivePath);
+    for (size_t k = 1; k < pieces.size(); ++k) {
+        others.start([&, k] {
+            UnpackPiece &piece = pieces[k];
+            int openError = 0;
+            zip_t *own = zip.zip_open(archiveName.constData(), ZIP_RDONLY, &openError);
+            if (!own) {
+                piece.failedAt = piece.first;
+                piece.why = QStringLiteral("Cannot open the archive %1 again.").arg(archivePath);
+                stop = true;
+                return;
+            }
+            unpackPiece(piece, own);
+            zip.zip_discard(own);
+        });
+    }
+    unpackPiece(pieces[0], za);
+    others.finishAll();
+}
+
+} // namespace
+
 qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination, QString *error,
                          const Limits &limits)
 {
@@ -869,14 +1173,6 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
         zip.zip_error_fini(&e);
         return -1;
     }
-    struct Entry
-    {
-        zip_uint64_t index;
-        QString name;
-        bool folder;
-        zip_uint64_t size;
-        mode_t mode;
-    };
     auto refuse = [&](const QString &text) -> qint64 {
         zip.zip_discard(za);
         setZipError(error, text);
@@ -884,264 +1180,33 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
         return -1;
     };
 
-    // First pass: check everything before a single byte is written.
-    const zip_int64_t count = zip.zip_get_num_entries(za, 0);
-    if (count < 0 || count > limits.maxEntries)
-        return refuse(QStringLiteral("The archive holds too many entries (%1).").arg(count));
-    QList<Entry> entries;
-    entries.reserve(count);
-    zip_uint64_t total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        zip.zip_stat_init(&st);
-        if (zip.zip_stat_index(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
-            || !(st.valid & ZIP_STAT_SIZE))
-            return refuse(QStringLiteral("Entry %1 cannot be read.").arg(i));
-        const QString raw = QString::fromUtf8(st.name);
-        QString cleaned;
-        if (!isSafeEntryName(raw, &cleaned))
-            return refuse(QStringLiteral("The entry \"%1\" would leave the destination folder.").arg(raw));
-        zip_uint8_t opsys = 0;
-        zip_uint32_t attributes = 0;
-        zip.zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attributes);
-        mode_t mode = 0;
-        if (opsys == ZIP_OPSYS_UNIX)
-            mode = mode_t(attributes >> 16);
-        const mode_t type = mode & S_IFMT;
-        bool folder = raw.endsWith(u'/') || raw.endsWith(u'\\');
-        if (type == S_IFDIR)
-            folder = true;
-        else if (type != 0 && type != S_IFREG)
-            return refuse(QStringLiteral("The entry \"%1\" is a link or a special file.").arg(raw));
-        if (folder && st.size != 0)
-            return refuse(QStringLiteral("The folder entry \"%1\" holds data.").arg(raw));
-        total += st.size;
-        if (st.size > zip_uint64_t(limits.maxTotalSize) || total > zip_uint64_t(limits.maxTotalSize))
-            return refuse(QStringLiteral("The archive would unpack to more than %1 bytes.").arg(limits.maxTotalSize));
-        entries.append({zip_uint64_t(i), cleaned, folder, st.size, mode});
+    QList<UnzipEntry> entries;
+    if (const QString why = checkUnzipEntries(zip, za, limits, entries); !why.isEmpty())
+        return refuse(why);
+    UnpackFolders folders(destination);
+    if (!folders.makeRoot()) {
+        folders.undo({});
+        return refuse(QStringLiteral("Cannot create the folder %1").arg(folders.root()));
     }
-
-    // Second pass: write.
-    const QString root = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
-    // The destination and the parents this call makes, outermost first: a
-    // failed unpack takes them away again.
-    QStringList createdFolders;
-    for (QString p = root; !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path()) {
-        createdFolders.prepend(p);
-        if (QFileInfo(p).path() == p)
-            break;
+    UnzipFilePlan plan;
+    if (const QString why = makeFoldersOfEntries(entries, folders, plan); !why.isEmpty()) {
+        folders.undo({});
+        return refuse(why);
     }
+    std::vector<UnpackPiece> pieces = splitIntoUnpackPieces(plan);
+    unpackPieces(zip, za, archivePath, folders.root(), plan, pieces);
     QStringList createdFiles;
-    auto undo = [&]() {
-        for (const QString &f : createdFiles)
-            QFile::remove(f);
-        for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it)
-            QDir().rmdir(*it);
-    };
-    if (!QDir().mkpath(root)) {
-        undo();
-        return refuse(QStringLiteral("Cannot create the folder %1").arg(root));
-    }
-    QSet<QString> knownFolders;
-    knownFolders.insert(QString());
-    // Creates the folders of a relative path one by one, refusing links.
-    auto makeFolders = [&](const QString &relative) -> bool {
-        if (knownFolders.contains(relative))
-            return true;
-        const QStringList parts = relative.split(u'/');
-        QString sofar;
-        for (const QString &part : parts) {
-            sofar = sofar.isEmpty() ? part : sofar + u'/' + part;
-            if (knownFolders.contains(sofar))
-                continue;
-            const QByteArray path = QFile::encodeName(root + u'/' + sofar);
-            struct stat sb;
-            if (::lstat(path.constData(), &sb) == 0) {
-                if (!S_ISDIR(sb.st_mode))
-                    return false;
-            } else if (::mkdir(path.constData(), 0755) == 0) {
-                createdFolders.append(root + u'/' + sofar);
-            } else {
-                return false;
-            }
-            knownFolders.insert(sofar);
-        }
-        return true;
-    };
-
-    // Folders first, in archive order; then the files.
-    QList<const Entry *> fileEntries;
-    zip_uint64_t fileBytes = 0;
-    QSet<QString> fileNames;
-    bool namedTwice = false;
-    for (const Entry &entry : entries) {
-        if (entry.folder) {
-            if (!makeFolders(entry.name)) {
-                undo();
-                return refuse(QStringLiteral("Cannot create the folder \"%1\".").arg(entry.name));
-            }
-            continue;
-        }
-        const qsizetype slash = entry.name.lastIndexOf(u'/');
-        if (slash > 0 && !makeFolders(entry.name.left(slash))) {
-            undo();
-            return refuse(QStringLiteral("Cannot create the folder of \"%1\".").arg(entry.name));
-        }
-        fileEntries.append(&entry);
-        fileBytes += entry.size;
-        if (fileNames.contains(entry.name))
-            namedTwice = true;
-        fileNames.insert(entry.name);
-    }
-
-    // One file: false with `why` when it could not be written whole. Every
-    // file it created goes into `created`.
-    auto unpackFile = [&zip, &root](zip_t *archive, const Entry &entry, std::vector<char> &buffer,
-                                    QStringList &created, QString &why) -> bool {
-        const QString target = root + u'/' + entry.name;
-        const QByteArray targetName = QFile::encodeName(target);
-        // A fresh file: whatever stood there (a link included) is replaced,
-        // never written through. Most targets are new: only those that stand
-        // there already are removed first.
-        const mode_t perms = 0644 | (entry.mode & 0111);
-        constexpr int kFresh = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-        int fd = ::open(targetName.constData(), kFresh, perms);
-        if (fd < 0 && errno == EEXIST) {
-            if (::unlink(targetName.constData()) != 0 && errno != ENOENT) {
-                why = QStringLiteral("Cannot replace \"%1\": %2").arg(entry.name, errnoText());
-                return false;
-            }
-            fd = ::open(targetName.constData(), kFresh, perms);
-        }
-        if (fd < 0) {
-            why = QStringLiteral("Cannot create \"%1\": %2").arg(entry.name, errnoText());
-            return false;
-        }
-        created.append(target);
-        zip_file_t *zf = zip.zip_fopen_index(archive, entry.index, 0);
-        bool ok = zf != nullptr;
-        QString reason = ok ? QString() : QString::fromUtf8(zip.zip_strerror(archive));
-        zip_uint64_t got = 0;
-        while (ok) {
-            const zip_int64_t n = zip.zip_fread(zf, buffer.data(), buffer.size());
-            if (n < 0) {
-                ok = false;
-                reason = QString::fromUtf8(zip.zip_file_strerror(zf));
-                break;
-            }
-            if (n == 0)
-                break;
-            got += zip_uint64_t(n);
-            // The header's size is a promise; data beyond it is a bomb. The
-            // sizes together were checked against the limit above.
-            if (got > entry.size) {
-                ok = false;
-                reason = QStringLiteral("the entry inflates beyond its stated size");
-                break;
-            }
-            const char *p = buffer.data();
-            zip_int64_t left = n;
-            while (left > 0) {
-                const ssize_t w = ::write(fd, p, size_t(left));
-                if (w < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    ok = false;
-                    reason = errnoText();
-                    break;
-                }
-                p += w;
-                left -= w;
-            }
-        }
-        if (zf && zip.zip_fclose(zf) != 0 && ok) {
-            ok = false;
-            reason = QStringLiteral("damaged data (checksum)");
-        }
-        if (::close(fd) != 0 && ok) {
-            ok = false;
-            reason = errnoText();
-        }
-        if (ok && got != entry.size) {
-            ok = false;
-            reason = QStringLiteral("the entry is shorter than its stated size");
-        }
-        if (!ok)
-            why = QStringLiteral("Cannot unpack \"%1\": %2").arg(entry.name, reason);
-        return ok;
-    };
-
-    // A large archive (a page with many pictures) is unpacked in pieces of
-    // about equal size on the thread pool, each piece reading its own handle
-    // of the archive (a handle serves one thread); a small one right here,
-    // and one naming a file twice in order, the later entry replacing it.
-    struct Piece
-    {
-        qsizetype first = 0, end = 0;
-        QStringList created;
-        qsizetype failedAt = -1;
-        QString why;
-    };
-    constexpr zip_uint64_t kPieceBytes = zip_uint64_t(2) << 20;
-    const qsizetype mostPieces = std::max<qsizetype>(
-        1, std::min<qsizetype>(QThreadPool::globalInstance()->maxThreadCount(), fileEntries.size()));
-    const qsizetype pieceCount =
-        namedTwice ? 1 : std::clamp<qsizetype>(qsizetype(fileBytes / kPieceBytes), 1, mostPieces);
-    std::vector<Piece> pieces(static_cast<size_t>(pieceCount));
-    {
-        zip_uint64_t sofar = 0;
-        qsizetype at = 0;
-        for (size_t k = 0; k < pieces.size(); ++k) {
-            pieces[k].first = at;
-            const zip_uint64_t upTo = fileBytes * (k + 1) / pieces.size();
-            while (at < fileEntries.size() && (k + 1 == pieces.size() || sofar < upTo))
-                sofar += fileEntries.at(at++)->size;
-            pieces[k].end = at;
-        }
-    }
-    std::atomic<bool> stop = false;
-    auto unpackPiece = [&](Piece &piece, zip_t *archive) {
-        std::vector<char> buffer(256 * 1024);
-        for (qsizetype i = piece.first; i < piece.end && !stop.load(); ++i) {
-            if (!unpackFile(archive, *fileEntries.at(i), buffer, piece.created, piece.why)) {
-                piece.failedAt = i;
-                stop = true;
-                return;
-            }
-        }
-    };
-    {
-        PoolTasks others;
-        const QByteArray archiveName = QFile::encodeName(archivePath);
-        for (size_t k = 1; k < pieces.size(); ++k) {
-            others.start([&, k] {
-                Piece &piece = pieces[k];
-                int openError = 0;
-                zip_t *own = zip.zip_open(archiveName.constData(), ZIP_RDONLY, &openError);
-                if (!own) {
-                    piece.failedAt = piece.first;
-                    piece.why = QStringLiteral("Cannot open the archive %1 again.").arg(archivePath);
-                    stop = true;
-                    return;
-                }
-                unpackPiece(piece, own);
-                zip.zip_discard(own);
-            });
-        }
-        unpackPiece(pieces[0], za);
-        others.finishAll();
-    }
-    const Piece *failed = nullptr;
-    for (Piece &piece : pieces) {
+    const UnpackPiece *failed = nullptr;
+    for (UnpackPiece &piece : pieces) {
         createdFiles += piece.created;
         if (piece.failedAt >= 0 && (!failed || piece.failedAt < failed->failedAt))
             failed = &piece;
     }
     if (failed) {
-        undo();
+        folders.undo(createdFiles);
         return refuse(failed->why);
     }
-    const qint64 files = fileEntries.size();
+    const qint64 files = plan.files.size();
     zip.zip_discard(za);
     return files;
 }
