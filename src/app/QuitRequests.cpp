@@ -187,7 +187,7 @@ bool QuitRequests::askToSaveEveryPage()
         window->raise();
         window->activateWindow();
         const AlertWindow::Over over(window);
-        if (!PageClosePrompt::canCloseDocument(*window->document())) {
+        if (!PageClosePrompt::canCloseDocument(*window->document(), window->savePanel())) {
             qCInfo(lcPlatform) << "quit cancelled: a page was kept open";
             if (front) {
                 front->raise();

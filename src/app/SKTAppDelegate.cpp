@@ -207,7 +207,7 @@ const QHash<QString, Command> &commandTable()
         {QStringLiteral("saveDocument:"),
          [](SKTAppDelegate *, SKTWindowController *w) {
              if (w && w->document())
-                 w->document()->part<PageFileSave>().saveDocumentWithDelegate();
+                 w->pageSave().saveDocumentWithDelegate();
          }},
         {QStringLiteral("saveDocumentAs:"),
          [](SKTAppDelegate *, SKTWindowController *w) {
@@ -220,8 +220,8 @@ const QHash<QString, Command> &commandTable()
              // A name typed without its extension still makes a page of this
              // edition, found again by Open and by the site's listing.
              const QString path = FilePanel::saveFile(localized("Save As"), QFileInfo(doc->fileURL()).absolutePath(),
-                                                      doc->part<PageFileSave>().createFileName() + u'.' + ext, {ext});
-             if (!path.isEmpty() && doc->part<PageFileSave>().saveToURL(path)) {
+                                                      PageFileSave(*doc).createFileName() + u'.' + ext, {ext});
+             if (!path.isEmpty() && PageFileSave(*doc).saveToURL(path)) {
                  doc->setFileURL(path);
                  // The window names the file it now shows.
                  doc->updateWindowTitle();

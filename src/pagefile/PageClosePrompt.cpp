@@ -12,7 +12,7 @@ bool PageClosePrompt::isAnyCloseQuestionOpen()
     return s_questionsOpen > 0;
 }
 
-bool PageClosePrompt::canCloseDocument(SKTDocument &document)
+bool PageClosePrompt::canCloseDocument(SKTDocument &document, const std::function<QString()> &savePanel)
 {
     if (!document.isDocumentEdited())
         return true;
@@ -30,7 +30,7 @@ bool PageClosePrompt::canCloseDocument(SKTDocument &document)
     case Alert::FirstButton: {
         // Closes only when the page really was saved.
         bool saved = false;
-        document.part<PageFileSave>().saveDocumentWithDelegate([&saved](bool ok) { saved = ok; });
+        PageFileSave(document, savePanel).saveDocumentWithDelegate([&saved](bool ok) { saved = ok; });
         return saved;
     }
     case Alert::SecondButton:

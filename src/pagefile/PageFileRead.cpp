@@ -403,7 +403,7 @@ bool PageFileRead::refreshDocument(QString *error)
     m_document.setPrintInfo(QPageLayout());
     // What this edition makes of the page, when another edition made it
     // (the generation fills in values, without undo like the read).
-    m_document.part<PageFileSave>().rememberTextsAsOpened(text, readUnderAnotherName);
+    PageFileSave(m_document).rememberTextsAsOpened(text, readUnderAnotherName);
     undo->enableUndoRegistration();
 
     // 15. Title; the read cannot be undone.

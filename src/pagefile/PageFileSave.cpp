@@ -33,9 +33,8 @@ const QString kUntitled = QStringLiteral("untitled");
 
 // The picture files of the page, written from the model once the page text
 // is known to have changed.
-bool savePictureFiles(SKTDocument &d, QString *error)
+bool savePictureFiles(PagePictureFiles &pictures, QString *error)
 {
-    PagePictureFiles &pictures = d.part<PagePictureFiles>();
     if (!pictures.saveAllImageFiles(error))
         return false;
     if (!pictures.checkToMakeSureOriginalImagesAreSavedProperly()) {
@@ -66,7 +65,10 @@ bool isAsciiText(const QString &text)
 
 } // namespace
 
-PageFileSave::PageFileSave(SKTDocument &document) : m_document(document) {}
+PageFileSave::PageFileSave(SKTDocument &document, SavePanel savePanel)
+    : m_document(document), m_savePanel(std::move(savePanel)), m_pictures(document)
+{
+}
 
 // ------------------------------------------------------------ small state
 
@@ -273,12 +275,12 @@ bool PageFileSave::savePagePreparation(QString *error)
     m_document.setStoreImageNowFlag(true);
     if (m_document.pageName().isEmpty())
         m_document.setPageName(createFileName());
-    return savePageFile(false, error) && saveCSSFile(error) && savePictureFiles(m_document, error);
+    return savePageFile(false, error) && saveCSSFile(error) && savePictureFiles(m_pictures, error);
 }
 
 bool PageFileSave::savePagePreparation(const SavedPageTexts &texts, QString *error)
 {
-    return savePageFile(texts, error) && saveCSSFile(error) && savePictureFiles(m_document, error);
+    return savePageFile(texts, error) && saveCSSFile(error) && savePictureFiles(m_pictures, error);
 }
 
 // ------------------------------------------------------------ save
@@ -362,7 +364,7 @@ bool PageFileSave::saveThisPage(const QString &path, bool publishFlag, QString *
     // after the canvas is drawn serves: a save without a drawing key (a
     // regeneration's) always draws, and one that names nothing new waits
     // for it.
-    const bool textsAfterDrawing = !same && !m_document.part<PageThumbnails>().keepsThumbnailDrawingKey() && newPath == oldPath
+    const bool textsAfterDrawing = !same && !PageThumbnails(m_document).keepsThumbnailDrawingKey() && newPath == oldPath
         && !m_document.pageName().isEmpty() && !m_document.tempSavePathLocal().isEmpty() && !m_document.pagePath().isEmpty();
     if (!same) {
         // The first texts go before the second are made: a large page is
@@ -407,7 +409,7 @@ bool PageFileSave::saveThisPage(const QString &path, bool publishFlag, QString *
     ZipArchive::DeferredCommits *deferred = ZipArchive::DeferredCommits::current();
     if (deferred)
         deferred->waitFor(newPath);
-    PageThumbnails &thumbnailer = m_document.part<PageThumbnails>();
+    PageThumbnails thumbnailer(m_document);
     const int draws = thumbnailer.thumbnailDrawCount();
     // The thumbnails are written on the thread pool meanwhile; the package
     // is packed once they are on disk.
@@ -437,7 +439,7 @@ bool PageFileSave::saveThisPage(const QString &path, bool publishFlag, QString *
     bool packed = false;
     if (deferred && !edition.responsiveMode && newPath == oldPath) {
         // A pack that fails leaves the old document, and the commit says so.
-        deferred->run(newPath, [thumbnails, folder = work.pageFolder(), newPath, notes = m_document.part<PagePictureFiles>().pictureCopyNotes()] {
+        deferred->run(newPath, [thumbnails, folder = work.pageFolder(), newPath, notes = m_pictures.pictureCopyNotes()] {
             QString error;
             if (!thumbnails->wait(&error)) {
                 qCWarning(lcPageFile) << "Cannot save the page" << newPath << error;
@@ -460,9 +462,9 @@ bool PageFileSave::saveThisPage(const QString &path, bool publishFlag, QString *
                 m_document.setPagePath(renamed);
             }
         }
-        packed = PagePackage::zipDocument_mailchimp(folder, newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
+        packed = PagePackage::zipDocument_mailchimp(folder, newPath, m_pictures.pictureCopyNotes());
     } else {
-        packed = PagePackage::zipDocument(work.pageFolder(), newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
+        packed = PagePackage::zipDocument(work.pageFolder(), newPath, m_pictures.pictureCopyNotes());
     }
     if (!packed) {
         why = QStringLiteral("The page document %1 could not be written. The previous version is unchanged.").arg(newPath);

@@ -91,10 +91,10 @@ PageRename::Outcome PageRename::renameFileName(SKTDocument &d, const QString &ne
     d.setFileURL(newPath);
     d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
     QString why;
-    if (!d.part<PageFileSave>().directlySavePageFile(&why))
+    if (!PageFileSave(d).directlySavePageFile(&why))
         qCWarning(lcPageFile) << "page file not written before the rename:" << why;
     // The new document first; the old one goes only once the new one exists.
-    if (!d.part<PageFileSave>().saveThisPage(newPath, false)) {
+    if (!PageFileSave(d).saveThisPage(newPath, false)) {
         d.setPageName(oldName);
         d.setPagePath(oldPagePath);
         d.setFileURL(current);
@@ -111,7 +111,7 @@ void PageRename::switchBaseTemplate(SKTDocument &d, const PageReadOptions &read)
 {
     d.setUseBaseTemplateFlag(d.useBaseTemplateFlag() == 0 ? 1 : 0);
     d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
-    if (!d.part<PageFileSave>().saveThisPage(d.fileURL(), false))
+    if (!PageFileSave(d).saveThisPage(d.fileURL(), false))
         return;
     PageFileRead(d, read).refreshDocument();
 }

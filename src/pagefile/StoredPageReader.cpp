@@ -1091,7 +1091,7 @@ std::optional<HolderViewList> StoredPageReader::presentObjects(const QString &pa
         // times must not fill the disk with copies.
         if (transfers < kMaxImageFileTransfers) {
             ++transfers;
-            m_document.part<PagePictureFiles>().transferImageFilesForNewName(oldName, newName, image->imageType());
+            PagePictureFiles(m_document).transferImageFilesForNewName(oldName, newName, image->imageType());
         } else if (transfers++ == kMaxImageFileTransfers) {
             qCWarning(lcPageFile) << "too many renamed images; further ones keep their pictures without file copies";
         }

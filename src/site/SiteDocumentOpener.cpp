@@ -35,7 +35,7 @@ SiteDocumentOpener::SiteDocumentOpener(SiteSession &session)
     : m_session(session), m_document(std::make_unique<SKTDocument>())
 {
     // Each page is saved once and left.
-    m_document->part<PageThumbnails>().setKeepsThumbnailDrawingKey(false);
+    PageThumbnails(*m_document).setKeepsThumbnailDrawingKey(false);
 }
 
 SiteDocumentOpener::~SiteDocumentOpener() = default;
@@ -53,7 +53,7 @@ bool SiteDocumentOpener::saveCurrent(bool loopThroughFlag)
     const QString path = doc.fileURL();
     const auto before = stamp(path);
     doc.setLoopThroughFlag(loopThroughFlag);
-    const bool ok = doc.part<PageFileSave>().askPageToSaveItself();
+    const bool ok = PageFileSave(doc).askPageToSaveItself();
     doc.setLoopThroughFlag(false);
     const QString name = QFileInfo(path).fileName();
     if (!ok)

@@ -666,8 +666,8 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
     if (saveShown && !m_document->loadedFileURL().isEmpty() && changed) {
         m_document->setLoopThroughFlag(site.loopThroughFlag);
         if (EditionSettings::shared().responsiveMode)
-            m_document->part<PageFileSave>().generatePublishVersion();
-        m_document->part<PageFileSave>().askPageToSaveItself();
+            pageSave().generatePublishVersion();
+        pageSave().askPageToSaveItself();
         // The flag is for this save only: the user's own saves write every image.
         m_document->setLoopThroughFlag(false);
     }
@@ -809,7 +809,7 @@ void SKTWindowController::movePage(const QStringList &names, const QString &targ
     if (names.isEmpty() || names.last() == target)
         return;
     if (!m_document->loadedFileURL().isEmpty())
-        m_document->part<PageFileSave>().askPageToSaveItself();
+        pageSave().askPageToSaveItself();
     SiteSession &site = state.session;
     int to = -1;
     for (int i = 0; i < site.siteIconArray.size(); ++i)

@@ -365,7 +365,7 @@ void SKTWindowController::savePagePreferences()
     const bool baseChanged = !c->baseTemplateSwitch->isHidden() && base != d.useBaseTemplateFlag();
     if (baseChanged)
         d.setUseBaseTemplateFlag(base);
-    const bool saved = d.fileURL().isEmpty() ? d.part<PageFileSave>().askPageToSaveItself() : d.part<PageFileSave>().saveThisPage(d.fileURL(), false);
+    const bool saved = d.fileURL().isEmpty() ? pageSave().askPageToSaveItself() : pageSave().saveThisPage(d.fileURL(), false);
     c->hide();
     if (baseChanged && saved) {
         // The base template's parts are merged in or taken out by the reread.
@@ -384,7 +384,7 @@ void SKTWindowController::savePagePreferences()
 void SKTWindowController::showFileNameHelp()
 {
     if (m_document->pageName().isEmpty())
-        m_document->setPageName(m_document->part<PageFileSave>().createFileName());
+        m_document->setPageName(pageSave().createFileName());
     const QString name = m_document->pageName();
     Alert::run(QStringLiteral("How to modify the file name"),
                QStringLiteral("The file name is %1.html, this is always the same as the document name, %1.varudid. To "
@@ -488,7 +488,7 @@ void SKTWindowController::savePagePreferences_Responsive()
     d.updateWindowTitle();
     d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
     if (!d.fileURL().isEmpty())
-        d.part<PageFileSave>().saveThisPage(d.fileURL(), false);
+        PageFileSave(d).saveThisPage(d.fileURL(), false);
     c->hide();
     updateCurrentlySelectedZibButton();
     if (renamed)
@@ -597,7 +597,7 @@ void SKTWindowController::showWebsitePreferences()
         return;
     // The tiles match the SiteFolder: the page is saved and the site listed again.
     if (!m_document->loadedFileURL().isEmpty())
-        m_document->part<PageFileSave>().askPageToSaveItself();
+        pageSave().askPageToSaveItself();
     refreshWebsite();
     if (!m_websiteSettings) {
         m_websiteSettings = new WebsiteSettingsWindowController(this);
@@ -768,7 +768,7 @@ void SKTWindowController::saveWebsitePreferences()
         if (name == renamedBaseTemplate)
             m_document->resetTemplateName(QFileInfo(name).completeBaseName());
         m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);
-        m_document->part<PageFileSave>().askPageToSaveItself();
+        pageSave().askPageToSaveItself();
         updateCurrentlySelectedZibButton();
     }
     if (!changedPages.isEmpty())

@@ -193,7 +193,7 @@ static void presetDialog(SKTWindowController &window, AddNewPageViewController &
 static void showAddDialog(SKTWindowController &window, AddKind kind, bool savesFirst)
 {
     if (savesFirst && window.document() && !window.document()->loadedFileURL().isEmpty())
-        window.document()->part<PageFileSave>().askPageToSaveItself();
+        window.pageSave().askPageToSaveItself();
     AddNewPageViewController *d = window.addNewPageViewController();
     presetDialog(window, *d, kind);
     d->open();
@@ -395,7 +395,7 @@ void SKTWindowController::addPlaceHolder()
     undo->disableUndoRegistration();
     addPlaceHolderAddress(QPointF(10, 10));
     undo->enableUndoRegistration();
-    m_document->part<PageFileSave>().keepAsOpened();
+    pageSave().keepAsOpened();
 }
 
 // ------------------------------------------------------------ page commands
@@ -523,7 +523,7 @@ static void addSharedPage(SKTWindowController &window, const QString &templateNa
         return;
     }
     if (window.document() && !window.document()->loadedFileURL().isEmpty())
-        window.document()->part<PageFileSave>().askPageToSaveItself();
+        window.pageSave().askPageToSaveItself();
     SiteError error;
     const QString added = window.siteSession().addWebsiteHeaderPage(templateName, &error);
     if (added.isEmpty()) {

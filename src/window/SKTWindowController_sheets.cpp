@@ -273,7 +273,7 @@ void SKTWindowController::saveAdjustPageNumberWindowControllerSheet()
     if (title == m_document->pageOfficialName())
         return;
     m_document->setPageOfficialName(title);
-    m_document->part<PageFileSave>().askPageToSaveItself();
+    pageSave().askPageToSaveItself();
     // The page's tile shows the new title.
     const QString package = QFileInfo(m_document->fileURL()).fileName();
     for (ZibNSButton *tile : pageTiles())

@@ -59,7 +59,7 @@ bool WindowPageOpener::askPageToSaveItself(bool loopThroughFlag)
     if (doc.loadedFileURL().isEmpty())
         return true;
     doc.setLoopThroughFlag(loopThroughFlag);
-    const bool ok = doc.part<PageFileSave>().askPageToSaveItself();
+    const bool ok = m_window.pageSave().askPageToSaveItself();
     doc.setLoopThroughFlag(false);
     return ok;
 }
@@ -242,7 +242,7 @@ void SKTWindowController::refreshWebsite(bool shownFirst)
 void SKTWindowController::totalRefreshWebsite()
 {
     if (!m_document->loadedFileURL().isEmpty())
-        m_document->part<PageFileSave>().askPageToSaveItself();
+        pageSave().askPageToSaveItself();
     refreshWebsite();
     loopThroughPages(0);
     refreshPageListingDisplay();
@@ -251,7 +251,7 @@ void SKTWindowController::totalRefreshWebsite()
 void SKTWindowController::forceRefreshWebsite()
 {
     if (!m_document->loadedFileURL().isEmpty())
-        m_document->part<PageFileSave>().askPageToSaveItself();
+        pageSave().askPageToSaveItself();
     refreshWebsite();
     loopThroughPages(1);
     refreshPageListingDisplay();

@@ -389,7 +389,7 @@ void SKTWindowController::templatePopupUpdated(QComboBox *popup)
         m_templateLabelTitle = description;
     });
     m_document->updateChangeCount(SKTDocument::ChangeType::Done);
-    m_document->part<PageFileSave>().askPageToSaveItself();
+    pageSave().askPageToSaveItself();
     askRefreshAfterChange(int(member->after), stored, row);
     refreshPageListingDisplay();
 }
@@ -462,7 +462,7 @@ void SKTWindowController::labelTemplateSelectionUpdated()
         if (chooser)
             chooser->hideThisWindow();
         m_document->updateChangeCount(SKTDocument::ChangeType::Done);
-        m_document->part<PageFileSave>().askPageToSaveItself();
+        pageSave().askPageToSaveItself();
         // The pop-ups show the new template.
         const QString title = TemplateSelection::title(stored);
         for (QComboBox *popup : m_templatePopups)
@@ -498,7 +498,7 @@ QStringList SKTWindowController::giveEveryPageTemplate(const LabelTemplateHelper
             const QSizeF before = m_graphicView->canvasSize();
             setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
             keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
-            const bool saved = m_document->part<PageFileSave>().askPageToSaveItself();
+            const bool saved = pageSave().askPageToSaveItself();
             m_document->setLoopThroughFlag(false);
             if (!saved)
                 failed << tile.pageName;

@@ -161,7 +161,7 @@ TEST_F(SaveOpenCyclesTest, AlignmentsNamesAndMetaSurviveThreeCycles)
         SKTDocument doc;
         buildCyclePage(doc, work);
         QString error;
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false, &error)) << error.toStdString();
         names = pictureNamesOf(doc);
     }
     ASSERT_EQ(names.size(), 4);
@@ -179,7 +179,7 @@ TEST_F(SaveOpenCyclesTest, AlignmentsNamesAndMetaSurviveThreeCycles)
         // Something changes, so the save writes the package again.
         doc.updateChangeCount(SKTDocument::ChangeType::Done);
         doc.setDocumentChangedCounter(1);
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error)) << "cycle " << cycle << ": " << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false, &error)) << "cycle " << cycle << ": " << error.toStdString();
     }
     EXPECT_TRUE(Alert::recorded().isEmpty());
 }
@@ -202,7 +202,7 @@ TEST_F(SaveOpenCyclesTest, EmptyPictureFilesKeepThePageChanged)
     // "Try again": the save fails and the page stays changed.
     Alert::queueResponse(Alert::FirstButton);
     QString error;
-    EXPECT_FALSE(doc.part<PageFileSave>().saveThisPage(package, false, &error));
+    EXPECT_FALSE(PageFileSave(doc).saveThisPage(package, false, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_GT(doc.documentChangedCounter(), 0);
     EXPECT_FALSE(QFileInfo::exists(package));
@@ -212,12 +212,12 @@ TEST_F(SaveOpenCyclesTest, EmptyPictureFilesKeepThePageChanged)
     // "Ignore": the save goes through and the question is not asked again.
     Alert::clearRecorded();
     Alert::queueResponse(Alert::SecondButton);
-    EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error)) << error.toStdString();
+    EXPECT_TRUE(PageFileSave(doc).saveThisPage(package, false, &error)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(package).isFile());
     EXPECT_EQ(doc.documentChangedCounter(), 0);
     EXPECT_EQ(Alert::recorded().size(), 1);
     Alert::clearRecorded();
     doc.setDocumentChangedCounter(1);
-    EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error));
+    EXPECT_TRUE(PageFileSave(doc).saveThisPage(package, false, &error));
     EXPECT_TRUE(Alert::recorded().isEmpty());
 }

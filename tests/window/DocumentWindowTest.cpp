@@ -86,7 +86,7 @@ protected:
                            + EditionSettings::shared().pageDocumentExtension;
         w->document()->setPageName(name);
         QString error;
-        EXPECT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
         return path;
     }
     static int objectRules(const QString &package)
@@ -543,7 +543,7 @@ TEST_F(DocumentWindow, UntitledPageOpensNoSavePanelAndAFailedSaveIsShown)
 {
     SKTWindowController *untitled = makeWindow();
     int panels = 0;
-    untitled->document()->part<PageFileSave>().setSavePanel([&panels] {
+    untitled->setSavePanel([&panels] {
         ++panels;
         return QString();
     });

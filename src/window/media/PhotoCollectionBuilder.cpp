@@ -139,7 +139,7 @@ bool PhotoCollectionBuilder::openDayPage(const ZibFileHelper &file)
         return true;
     }
     if (!doc->fileURL().isEmpty())
-        doc->part<PageFileSave>().askPageToSaveItself();
+        m_window->pageSave().askPageToSaveItself();
     const bool existed = QFileInfo::exists(path);
     if (!existed) {
         SiteError error;
@@ -239,7 +239,7 @@ void PhotoCollectionBuilder::restoreDrawGraphicFlag(bool completed)
 {
     SKTWindowController *window = m_window;
     if (SKTDocument *doc = window->document(); doc && !doc->fileURL().isEmpty())
-        doc->part<PageFileSave>().askPageToSaveItself();
+        m_window->pageSave().askPageToSaveItself();
     DataCentre::dismissProgressIndicator();
     windowrun::restoreDrawGraphicFlag(*window);
     window->refreshWebsite();
@@ -285,5 +285,5 @@ void PhotoCollectionBuilder::generateIndexSheet()
         if (tile.pageTitle.trimmed().isEmpty() && tile.pagePublishFileName.startsWith(indexBase))
             tile.pageTitle = QStringLiteral("Summary");
     m_window->inserter()->addTableOfSitemap(false, tiles);
-    doc->part<PageFileSave>().askPageToSaveItself();
+    m_window->pageSave().askPageToSaveItself();
 }

@@ -566,7 +566,7 @@ void PrintCommands::printSheet(Sheet sheet, bool fitToPaper, const QString &notP
 void PrintCommands::sameLabelSheet(bool print)
 {
     if (print)
-        m_window.document()->part<PageFileSave>().askPageToSaveItself();
+        m_window.pageSave().askPageToSaveItself();
     const SheetLayout::Design design = currentDesign(true);
     SheetLayout::Request request;
     const auto row = sheetStock();
@@ -597,7 +597,7 @@ void PrintCommands::differentLabelSheet(bool print)
     if (print) {
         if (!siteOpenOrRefused())
             return;
-        m_window.document()->part<PageFileSave>().askPageToSaveItself();
+        m_window.pageSave().askPageToSaveItself();
     }
     Sheet sheet;
     sheet.title = QStringLiteral("Label sheet");
@@ -674,7 +674,7 @@ void PrintCommands::exportPDFSheetCopy()
 
 void PrintCommands::showPrintSinglePopOver()
 {
-    m_window.document()->part<PageFileSave>().askPageToSaveItself();
+    m_window.pageSave().askPageToSaveItself();
     withSheetStock([this] { openSpotChooser(true); });
 }
 
@@ -746,7 +746,7 @@ void PrintCommands::printCard()
 
 void PrintCommands::chooseCardSide(bool print)
 {
-    m_window.document()->part<PageFileSave>().askPageToSaveItself();
+    m_window.pageSave().askPageToSaveItself();
     // An edition without a card stock has no card to lay out: its page
     // prints (and exports) as it is, rather than not at all.
     if (!PrintStockShape::selectedRow()) {
@@ -782,7 +782,7 @@ void PrintCommands::printQuarterFoldCard() { cardSheet(SheetLayout::CardSide::Qu
 
 void PrintCommands::cardSheet(SheetLayout::CardSide side, bool print)
 {
-    m_window.document()->part<PageFileSave>().askPageToSaveItself();
+    m_window.pageSave().askPageToSaveItself();
     const QString description = m_window.document()->labelTemplateHelper().templateDescription;
     QStringList listing;
     QHash<QString, ZibNSButton *> tiles;
@@ -1190,7 +1190,7 @@ void PrintCommands::populatePersonalizedDocuments()
                    {QStringLiteral("OK")});
         return;
     }
-    if (!doc.part<PageFileSave>().askPageToSaveItself() || doc.fileURL().isEmpty()) {
+    if (!m_window.pageSave().askPageToSaveItself() || doc.fileURL().isEmpty()) {
         Alert::run(QStringLiteral("The design could not be saved"),
                    QStringLiteral("Save the design in the site before making personalised copies."));
         return;
@@ -1325,7 +1325,7 @@ void PrintCommands::populatePersonalizedDocuments()
         if (titled)
             copy.setPageOfficialName(QFileInfo(target).completeBaseName());
         copy.updateChangeCount(SKTDocument::ChangeType::Done);
-        if (!copy.part<PageFileSave>().askPageToSaveItself())
+        if (!m_window.pageSave().askPageToSaveItself())
             failed << QFileInfo(target).fileName();
         made << PersonalizedCopyRecord::Copy{QFileInfo(target).fileName(), base,
                                              PersonalizedCopyRecord::fingerprintOf(target)};
