@@ -576,6 +576,43 @@ TEST_F(DocumentWindow, UntitledPageOpensNoSavePanelAndAFailedSaveIsShown)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+TEST_F(DocumentWindow, ClosingAnEditedPageNeverSavedAsksTheSavePanelOfItsOwnWindow)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    SKTWindowController *other = makeWindow();
+    SKTWindowController *untitled = makeWindow();
+    QStringList asked;
+    QString answer;
+    const QString target = docs + QStringLiteral("/Closed.") + EditionSettings::shared().pageDocumentExtension;
+    untitled->setSavePanel([&] {
+        asked << QStringLiteral("untitled");
+        return answer;
+    });
+    other->setSavePanel([&] {
+        asked << QStringLiteral("other");
+        return target;
+    });
+    activate(untitled);
+    insertTextBox(untitled);
+    ASSERT_TRUE(untitled->document()->isDocumentEdited());
+    // "Yes", then the panel is cancelled: nothing is written and the window stays.
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton);
+    EXPECT_FALSE(untitled->close());
+    ASSERT_EQ(Alert::recorded().size(), 1);
+    EXPECT_EQ(Alert::recorded().first().title, "This file has changed");
+    EXPECT_EQ(asked, QStringList({QStringLiteral("untitled")}));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(untitled->document()->isDocumentEdited());
+    // "Yes" with a place chosen in this window's panel: saved there, then closed.
+    answer = target;
+    Alert::queueResponse(Alert::FirstButton);
+    EXPECT_TRUE(untitled->close());
+    EXPECT_EQ(asked, QStringList({QStringLiteral("untitled"), QStringLiteral("untitled")}));
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(objectRules(target), 1);
+}
+
 // ------------------------------------------------------------ forwarders and notifications
 
 TEST_F(DocumentWindow, ForwardersAnswerWhatTheCanvasAnswers)

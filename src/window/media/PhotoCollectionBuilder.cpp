@@ -239,7 +239,7 @@ void PhotoCollectionBuilder::restoreDrawGraphicFlag(bool completed)
 {
     SKTWindowController *window = m_window;
     if (SKTDocument *doc = window->document(); doc && !doc->fileURL().isEmpty())
-        m_window->pageSave().askPageToSaveItself();
+        window->pageSave().askPageToSaveItself();
     DataCentre::dismissProgressIndicator();
     windowrun::restoreDrawGraphicFlag(*window);
     window->refreshWebsite();
