@@ -103,6 +103,19 @@ protected:
         text->trigger();
         w->document()->undoManager()->closeEventGroup();
     }
+    // Closes `w`, answering the one question it asks about its changes
+    // with `answer`; true when the window closed.
+    static bool closeAnswering(SKTWindowController *w, int answer)
+    {
+        Alert::clearRecorded();
+        Alert::queueResponse(answer);
+        const bool closed = w->close();
+        EXPECT_EQ(Alert::recorded().size(), 1);
+        if (!Alert::recorded().isEmpty()) {
+            EXPECT_EQ(Alert::recorded().first().title, "This file has changed");
+        }
+        return closed;
+    }
     static void activate(SKTWindowController *w)
     {
         w->activateWindow();
@@ -529,13 +542,8 @@ TEST_F(DocumentWindow, SingleDocumentsAreNotSavedOnLeavingButAskOnClosing)
     EXPECT_EQ(objectRules(pathA), rulesBefore);
     EXPECT_TRUE(a->document()->isDocumentEdited());
     // Closing asks; "Cancel" keeps the window, "No" closes it.
-    Alert::clearRecorded();
-    Alert::queueResponse(Alert::ThirdButton);
-    EXPECT_FALSE(a->close());
-    ASSERT_EQ(Alert::recorded().size(), 1);
-    EXPECT_EQ(Alert::recorded().first().title, "This file has changed");
-    Alert::queueResponse(Alert::SecondButton);
-    EXPECT_TRUE(a->close());
+    EXPECT_FALSE(closeAnswering(a, Alert::ThirdButton));
+    EXPECT_TRUE(closeAnswering(a, Alert::SecondButton));
     EXPECT_EQ(objectRules(pathA), rulesBefore);
 }
 
@@ -596,18 +604,13 @@ TEST_F(DocumentWindow, ClosingAnEditedPageNeverSavedAsksTheSavePanelOfItsOwnWind
     insertTextBox(untitled);
     ASSERT_TRUE(untitled->document()->isDocumentEdited());
     // "Yes", then the panel is cancelled: nothing is written and the window stays.
-    Alert::clearRecorded();
-    Alert::queueResponse(Alert::FirstButton);
-    EXPECT_FALSE(untitled->close());
-    ASSERT_EQ(Alert::recorded().size(), 1);
-    EXPECT_EQ(Alert::recorded().first().title, "This file has changed");
+    EXPECT_FALSE(closeAnswering(untitled, Alert::FirstButton));
     EXPECT_EQ(asked, QStringList({QStringLiteral("untitled")}));
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_TRUE(untitled->document()->isDocumentEdited());
     // "Yes" with a place chosen in this window's panel: saved there, then closed.
     answer = target;
-    Alert::queueResponse(Alert::FirstButton);
-    EXPECT_TRUE(untitled->close());
+    EXPECT_TRUE(closeAnswering(untitled, Alert::FirstButton));
     EXPECT_EQ(asked, QStringList({QStringLiteral("untitled"), QStringLiteral("untitled")}));
     EXPECT_TRUE(QFileInfo(target).isFile());
     EXPECT_EQ(objectRules(target), 1);
