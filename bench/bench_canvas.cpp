@@ -174,7 +174,7 @@ QString writeStoredPage(const QString &file, const QString &workRoot)
         doc.setPageName(QStringLiteral("page1"));
         doc.setTempSavePathLocal(pageWork);
         fillStoredPage(doc, kStoredGraphics);
-        if (!doc.part<PageFileSave>().saveThisPage(file, false))
+        if (!PageFileSave(doc).saveThisPage(file, false))
             return QStringLiteral("the page was not saved");
     }
     // A page that reads back fewer graphics would time a smaller page.

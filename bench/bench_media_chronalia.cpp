@@ -86,7 +86,7 @@ void BM_ChronaliaPhotoPages(benchmark::State &state)
         for (int i = 0; i < kPhotos; ++i) {
             if (i % kPerDay == 0) {
                 // The day page before is saved; the next one starts empty.
-                if (doc && !doc->part<PageFileSave>().saveThisPage(doc->fileURL(), false)) {
+                if (doc && !PageFileSave(*doc).saveThisPage(doc->fileURL(), false)) {
                     state.SkipWithError("a day page was not saved");
                     return;
                 }
@@ -129,7 +129,7 @@ void BM_ChronaliaPhotoPages(benchmark::State &state)
             if (i + 1 == kPerDay + 1)
                 after20 = peakMiB(); // the first day page saved too
         }
-        if (!doc->part<PageFileSave>().saveThisPage(doc->fileURL(), false)) {
+        if (!PageFileSave(*doc).saveThisPage(doc->fileURL(), false)) {
             state.SkipWithError("the last day page was not saved");
             return;
         }

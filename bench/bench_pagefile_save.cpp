@@ -75,7 +75,7 @@ struct SavedPage
             doc.insertGraphic(image, 0);
         }
         package = dir.path() + QStringLiteral("/Home.varudid");
-        if (!doc.part<PageFileSave>().saveThisPage(package, false))
+        if (!PageFileSave(doc).saveThisPage(package, false))
             std::abort();
     }
 };
@@ -84,7 +84,7 @@ void BM_SaveUnchangedPage(benchmark::State &state)
 {
     SavedPage page;
     for (auto _ : state) {
-        if (!page.doc.part<PageFileSave>().saveThisPage(page.package, false))
+        if (!PageFileSave(page.doc).saveThisPage(page.package, false))
             std::abort();
     }
 }
@@ -94,7 +94,7 @@ void BM_SaveChangedPage(benchmark::State &state)
     SavedPage page;
     for (auto _ : state) {
         page.doc.setDocumentChangedCounter(1);
-        if (!page.doc.part<PageFileSave>().saveThisPage(page.package, false))
+        if (!PageFileSave(page.doc).saveThisPage(page.package, false))
             std::abort();
     }
 }
@@ -104,7 +104,7 @@ void BM_SaveStepThumbnails(benchmark::State &state)
 {
     SavedPage page;
     for (auto _ : state)
-        if (!page.doc.part<PageThumbnails>().saveScreenshot())
+        if (!PageThumbnails(page.doc).saveScreenshot())
             std::abort();
 }
 
@@ -112,7 +112,7 @@ void BM_SaveStepPictureFiles(benchmark::State &state)
 {
     SavedPage page;
     for (auto _ : state)
-        if (!page.doc.part<PagePictureFiles>().saveAllImageFiles())
+        if (!PagePictureFiles(page.doc).saveAllImageFiles())
             std::abort();
 }
 
@@ -128,7 +128,7 @@ void BM_SaveStepGenerate(benchmark::State &state)
 {
     SavedPage page;
     for (auto _ : state)
-        benchmark::DoNotOptimize(page.doc.part<PageFileSave>().compareSource(false));
+        benchmark::DoNotOptimize(PageFileSave(page.doc).compareSource(false));
 }
 
 } // namespace

@@ -81,7 +81,7 @@ QString makeClassicSite(const QString &root, int pages, int round = 0, bool base
             t->setTextLineBreakType(QStringLiteral("Add Line Breaks"));
             doc.insertGraphic(t, 0);
         }
-        doc.part<PageFileSave>().saveThisPage(site + u'/' + name + QStringLiteral(".varudid"), false);
+        PageFileSave(doc).saveThisPage(site + u'/' + name + QStringLiteral(".varudid"), false);
     }
     return site;
 }

@@ -69,7 +69,7 @@ QString makePage()
     doc.setPageName(QStringLiteral("Bench"));
     const QString path = g_home->path() + QStringLiteral("/Bench.varudid");
     QString error;
-    if (!doc.part<PageFileSave>().saveThisPage(path, false, &error))
+    if (!PageFileSave(doc).saveThisPage(path, false, &error))
         qFatal("cannot save the benchmark page: %s", qPrintable(error));
     return path;
 }

@@ -194,7 +194,7 @@ bool QuitRequests::askToSaveEveryPage()
         window->raise();
         window->activateWindow();
         const AlertWindow::Over over(window);
-        if (!window->closePrompt().canCloseDocument(*window->document())) {
+        if (!window->closePrompt().canCloseDocument(*window->document(), window->savePanel())) {
             qCInfo(lcPlatform) << "quit cancelled: a page was kept open";
             if (front) {
                 front->raise();

@@ -208,7 +208,7 @@ const QHash<QString, Command> &commandTable()
         {QStringLiteral("saveDocument:"),
          [](SKTAppDelegate *, SKTWindowController *w) {
              if (w && w->document())
-                 PageFileAnswers::savePage(*w->document());
+                 PageFileAnswers::savePage(*w->document(), w->savePanel());
          }},
         {QStringLiteral("saveDocumentAs:"),
          [](SKTAppDelegate *, SKTWindowController *w) {
@@ -221,7 +221,7 @@ const QHash<QString, Command> &commandTable()
              // A name typed without its extension still makes a page of this
              // edition, found again by Open and by the site's listing.
              const QString path = FilePanel::saveFile(localized("Save As"), QFileInfo(doc->fileURL()).absolutePath(),
-                                                      doc->part<PageFileSave>().createFileName() + u'.' + ext, {ext});
+                                                      PageFileSave(*doc).createFileName() + u'.' + ext, {ext});
              if (!path.isEmpty() && PageFileAnswers::savePageTo(*doc, path)) {
                  doc->setFileURL(path);
                  // The window names the file it now shows.

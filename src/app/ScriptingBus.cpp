@@ -591,7 +591,7 @@ void ScriptingDocument::Save()
     QString error;
     // A call waits for no person: what the save has to say is the reply.
     Alert::Held held;
-    if (m_document->part<PageFileSave>().saveThisPage(m_document->fileURL(), false, &error))
+    if (PageFileSave(*m_document).saveThisPage(m_document->fileURL(), false, &error))
         return;
     if (error.isEmpty() && !held.records().isEmpty())
         error = held.records().constLast().text;

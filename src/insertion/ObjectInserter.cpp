@@ -146,20 +146,29 @@ struct StepState
     std::vector<std::pair<myTextViewPtr, QString>> texts;
 };
 
-// What the insertion steps keep with one page; the page owns it, so a
-// page made later at the same address starts afresh.
+// What the insertion steps keep with one page; the page owns it.
 class InsertionStepsPart : public SKTDocumentPart
 {
 public:
-    explicit InsertionStepsPart(SKTDocument &) {}
     StepState step;
     // The dictionaries built during the current outermost operation.
     QList<PropertyDictionary> built;
 };
 
-StepState &stepState(const SKTDocument *doc)
+// The page's part, made by the first step opened on it, on the thread that
+// edits the page.
+InsertionStepsPart &insertionSteps(SKTDocument &doc)
 {
-    return doc->part<InsertionStepsPart>().step;
+    constexpr auto slot = SKTDocumentPart::Slot::InsertionSteps;
+    if (!doc.part(slot))
+        doc.setPart(slot, std::make_unique<InsertionStepsPart>());
+    return static_cast<InsertionStepsPart &>(*doc.part(slot));
+}
+
+// Null for a page no step was opened on.
+InsertionStepsPart *openedInsertionSteps(const SKTDocument &doc)
+{
+    return static_cast<InsertionStepsPart *>(doc.part(SKTDocumentPart::Slot::InsertionSteps));
 }
 
 bool holdsParts(const SKTGraphic *g)
@@ -172,14 +181,14 @@ bool holdsParts(const SKTGraphic *g)
 
 UndoStepGuard::UndoStepGuard(SKTDocument *document) : m_document(document)
 {
-    StepState &state = stepState(m_document);
+    StepState &state = insertionSteps(*m_document).step;
     if (state.depth++ != 0)
         return;
     UndoManager *undo = m_document->undoManager();
     // A change still waiting in the automatic group is a step of its own.
     undo->closeEventGroup();
     undo->beginUndoGrouping();
-    builtDictionaries(*m_document).clear();
+    insertionSteps(*m_document).built.clear();
     state.before = std::make_unique<QuickLook>();
     state.texts.clear();
     const SKTGraphicList &all = m_document->graphics();
@@ -201,7 +210,7 @@ UndoStepGuard::UndoStepGuard(SKTDocument *document) : m_document(document)
 
 UndoStepGuard::~UndoStepGuard()
 {
-    StepState &state = stepState(m_document);
+    StepState &state = insertionSteps(*m_document).step;
     if (--state.depth != 0)
         return;
     UndoManager *undo = m_document->undoManager();
@@ -248,16 +257,15 @@ UndoStepGuard::~UndoStepGuard()
 
 void insertion::noteCellText(const SKTDocument *doc, const myTextViewPtr &cell)
 {
-    if (!doc)
-        return;
-    StepState &state = stepState(doc);
-    if (state.before && cell)
-        state.texts.emplace_back(cell, cell->text());
+    InsertionStepsPart *steps = doc ? openedInsertionSteps(*doc) : nullptr;
+    if (steps && steps->step.before && cell)
+        steps->step.texts.emplace_back(cell, cell->text());
 }
 
 InsertScope::InsertScope(SKTDocument *document) : m_document(document)
 {
-    if (stepState(m_document).depth > 0 && !m_document->undoManager()->isUndoRegistrationEnabled()) {
+    const InsertionStepsPart *steps = openedInsertionSteps(*m_document);
+    if (steps && steps->step.depth > 0 && !m_document->undoManager()->isUndoRegistrationEnabled()) {
         m_document->undoManager()->enableUndoRegistration();
         m_reenabled = true;
     }
@@ -269,17 +277,19 @@ InsertScope::~InsertScope()
         m_document->undoManager()->disableUndoRegistration();
 }
 
-QList<PropertyDictionary> &insertion::builtDictionaries(const SKTDocument &doc)
+QList<PropertyDictionary> insertion::builtDictionaries(const SKTDocument &doc)
 {
-    return doc.part<InsertionStepsPart>().built;
+    const InsertionStepsPart *steps = openedInsertionSteps(doc);
+    return steps ? steps->built : QList<PropertyDictionary>();
 }
 
 SKTGraphicPtr insertion::makeGraphic(const SKTDocument *doc, const QString &className, const PropertyDictionary &dict)
 {
     PropertyDictionary recorded = dict;
     recorded.insert(QStringLiteral("className"), className);
-    if (doc)
-        builtDictionaries(*doc).append(recorded);
+    // Kept from the page's first step on (the step clears them as it opens).
+    if (InsertionStepsPart *steps = doc ? openedInsertionSteps(*doc) : nullptr)
+        steps->built.append(recorded);
     return SKTGraphic::graphicWithProperties(className, dict);
 }
 

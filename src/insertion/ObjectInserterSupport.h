@@ -53,7 +53,7 @@ private:
 
 // The dictionaries built during the current outermost operation (each with
 // its "className"), for those who want to see them.
-QList<PropertyDictionary> &builtDictionaries(const SKTDocument &doc);
+QList<PropertyDictionary> builtDictionaries(const SKTDocument &doc);
 // A graphic of `className` from `dict`, recorded as built.
 SKTGraphicPtr makeGraphic(const SKTDocument *doc, const QString &className, const PropertyDictionary &dict);
 

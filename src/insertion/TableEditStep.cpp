@@ -167,18 +167,20 @@ struct DocState
     std::shared_ptr<StepSnapshot> outer;
 };
 
-// The page owns its steps' state, so a page made later at the same
-// address starts afresh.
+// The page owns its steps' state (model/SKTDocumentPart.h).
 class TableEditStepsPart : public SKTDocumentPart
 {
 public:
-    explicit TableEditStepsPart(SKTDocument &) {}
     DocState state;
 };
 
-DocState &docState(const SKTDocument *doc)
+// Made by the first step opened on the page, on the thread that edits it.
+DocState &docState(SKTDocument *doc)
 {
-    return doc->part<TableEditStepsPart>().state;
+    constexpr auto slot = SKTDocumentPart::Slot::TableEditSteps;
+    if (!doc->part(slot))
+        doc->setPart(slot, std::make_unique<TableEditStepsPart>());
+    return static_cast<TableEditStepsPart &>(*doc->part(slot)).state;
 }
 
 void putBack(const StepSnapshot &snap)

@@ -16,11 +16,10 @@
 #include <QSizeF>
 #include <QVariantList>
 #include <QVariantMap>
+#include <array>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -182,19 +181,10 @@ public:
 
     UndoManager *undoManager() const { return m_undoManager.get(); }
 
-    // The page's object of a higher layer's type T (an SKTDocumentPart made
-    // from `SKTDocument &`), made on first use by whichever thread asks
-    // first: the pool draws and reads pages the window thread saves.
-    template <class T>
-    T &part() const
-    {
-        // Recursive: a part may ask for another while it is made.
-        std::lock_guard lock(m_partsMutex);
-        auto &slot = m_parts[std::type_index(typeid(T))];
-        if (!slot)
-            slot = std::make_unique<T>(const_cast<SKTDocument &>(*this));
-        return static_cast<T &>(*slot);
-    }
+    // State a higher layer keeps with the page, known here only by its base
+    // (model/SKTDocumentPart.h); null until that layer gives the page its part.
+    SKTDocumentPart *part(SKTDocumentPart::Slot slot) const { return m_parts[size_t(slot)].get(); }
+    void setPart(SKTDocumentPart::Slot slot, std::unique_ptr<SKTDocumentPart> part) { m_parts[size_t(slot)] = std::move(part); }
 
     // --- Graphics list and undo (model/SKTDocument_graphics.cpp) ---
     // Index 0 is the front-most graphic.
@@ -302,6 +292,19 @@ public:
     // The page as it stands is the page as opened, whose texts this edition
     // generates with `textsFingerprint`: a save of it writes nothing.
     void keepAsOpened(const QByteArray &textsFingerprint);
+    // What the page's thumbnails last showed (pagefile/PageThumbnails keeps
+    // it): the next save of an unchanged page draws nothing.
+    struct ThumbnailMemory
+    {
+        QByteArray drawingKey;
+        QString fingerprint;
+        // How many times a save drew the canvas for the thumbnails.
+        int drawCount = 0;
+        // Off for a document that goes on to another page after each save.
+        bool keepsDrawingKey = true;
+    };
+    ThumbnailMemory &thumbnailMemory() { return m_thumbnailMemory; }
+    const ThumbnailMemory &thumbnailMemory() const { return m_thumbnailMemory; }
     // A presentation copy has just written the page file: `counterBefore`
     // is the change counter it found. Its write alone is no change of the
     // page, which a later save then leaves unpacked.
@@ -391,6 +394,6 @@ private:
     mutable QMutex m_connectionLogMutex;
     QString m_connectionLog;
     std::function<void()> m_recipientListRefresher;
-    mutable std::recursive_mutex m_partsMutex;
-    mutable std::unordered_map<std::type_index, std::unique_ptr<SKTDocumentPart>> m_parts;
+    std::array<std::unique_ptr<SKTDocumentPart>, size_t(SKTDocumentPart::Slot::Count)> m_parts;
+    ThumbnailMemory m_thumbnailMemory;
 };

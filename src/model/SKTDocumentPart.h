@@ -1,10 +1,18 @@
 #pragma once
-// Work of a higher layer that keeps state with one page (its page file's
-// reads and saves, its generator): the page owns it, knowing only this base.
-// A layer asks `document.part<T>()`; T is made on first use with the page
-// and lives as long as the page does.
+// State a higher layer keeps with one page, known to the model only by this
+// base: the page owns it, so a page made later at the same address starts
+// afresh. The layer that edits pages (insertion/) gives a page its part on
+// the thread that edits it, when it first opens an edit step there; pool
+// threads read, draw and save pages but never edit them. Work that keeps no
+// state (saving, picture files, thumbnails) is a plain object made where it
+// is used, and what it remembers between saves is plain page state.
+#include <cstddef>
+
 class SKTDocumentPart
 {
 public:
+    // One slot per part a page can hold.
+    enum class Slot : std::size_t { InsertionSteps, TableEditSteps, Count };
+
     virtual ~SKTDocumentPart() = default;
 };

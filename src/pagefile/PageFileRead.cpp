@@ -488,7 +488,7 @@ bool PageFileRead::refreshDocument(QString *error)
     m_document.setPrintInfo(QPageLayout());
     // What this edition makes of the page, when another edition made it
     // (the generation fills in values, without undo like the read).
-    m_document.part<PageFileSave>().rememberTextsAsOpened(text, at.readUnderAnotherName);
+    PageFileSave(m_document).rememberTextsAsOpened(text, at.readUnderAnotherName);
     undo->enableUndoRegistration();
 
     // What a stock change refits from, as the page was saved with it.

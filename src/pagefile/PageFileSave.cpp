@@ -34,9 +34,8 @@ const QString kUntitled = QStringLiteral("untitled");
 
 // The picture files of the page, written from the model once the page text
 // is known to have changed.
-PageFileSave::SaveOutcome savePictureFiles(SKTDocument &d, QString *error)
+PageFileSave::SaveOutcome savePictureFiles(PagePictureFiles &pictures, QString *error)
 {
-    PagePictureFiles &pictures = d.part<PagePictureFiles>();
     if (!pictures.saveAllImageFiles(error))
         return PageFileSave::SaveOutcome::NotWritten;
     if (!pictures.originalImagesLookSaved()) {
@@ -67,7 +66,10 @@ bool isAsciiText(const QString &text)
 
 } // namespace
 
-PageFileSave::PageFileSave(SKTDocument &document) : m_document(document) {}
+PageFileSave::PageFileSave(SKTDocument &document, SavePanel savePanel)
+    : m_document(document), m_savePanel(std::move(savePanel)), m_pictures(document)
+{
+}
 
 // ------------------------------------------------------------ small state
 
@@ -274,14 +276,14 @@ bool PageFileSave::savePagePreparation(QString *error)
     m_document.setStoreImageNowFlag(true);
     if (m_document.pageName().isEmpty())
         m_document.setPageName(createFileName());
-    return savePageFile(false, error) && saveCSSFile(error) && savePictureFiles(m_document, error) == SaveOutcome::Saved;
+    return savePageFile(false, error) && saveCSSFile(error) && savePictureFiles(m_pictures, error) == SaveOutcome::Saved;
 }
 
 PageFileSave::SaveOutcome PageFileSave::savePagePreparation(const SavedPageTexts &texts, QString *error)
 {
     if (!savePageFile(texts, error) || !saveCSSFile(error))
         return SaveOutcome::NotWritten;
-    return savePictureFiles(m_document, error);
+    return savePictureFiles(m_pictures, error);
 }
 
 // ------------------------------------------------------------ save
@@ -431,7 +433,7 @@ void PageFileSave::generateTextsToKeep(SaveRun &run)
     // after the canvas is drawn serves: a save without a drawing key (a
     // regeneration's) always draws, and one that names nothing new waits
     // for it.
-    run.textsAfterDrawing = !run.same && !m_document.part<PageThumbnails>().keepsThumbnailDrawingKey()
+    run.textsAfterDrawing = !run.same && !PageThumbnails(m_document).keepsThumbnailDrawingKey()
                             && run.newPath == run.oldPath && !m_document.pageName().isEmpty()
                             && !m_document.tempSavePathLocal().isEmpty() && !m_document.pagePath().isEmpty();
     if (run.same)
@@ -490,7 +492,7 @@ PageFileSave::SaveOutcome PageFileSave::writeAndPack(SaveRun &run)
     if (deferred && !edition.responsiveMode && run.newPath == run.oldPath) {
         // A pack that fails leaves the old document, and the commit says so.
         deferred->run(run.newPath, [thumbnails, folder = work.pageFolder(), newPath = run.newPath,
-                                    notes = m_document.part<PagePictureFiles>().pictureCopyNotes()] {
+                                    notes = m_pictures.pictureCopyNotes()] {
             QString error;
             if (!thumbnails->wait(&error)) {
                 qCWarning(lcPageFile) << "Cannot save the page" << newPath << error;
@@ -504,7 +506,7 @@ PageFileSave::SaveOutcome PageFileSave::writeAndPack(SaveRun &run)
     } else if (edition.responsiveMode) {
         packed = packResponsiveDocument(run, work);
     } else {
-        packed = PagePackage::zipDocument(work.pageFolder(), run.newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
+        packed = PagePackage::zipDocument(work.pageFolder(), run.newPath, m_pictures.pictureCopyNotes());
     }
     if (!packed) {
         run.why = QStringLiteral("The page document %1 could not be written. The previous version is unchanged.").arg(run.newPath);
@@ -517,7 +519,7 @@ PageFileSave::SaveOutcome PageFileSave::writeThumbnailsAndPageFiles(SaveRun &run
                                                                      ThumbnailWrites *thumbnails)
 {
     const bool responsive = EditionSettings::shared().responsiveMode;
-    PageThumbnails &thumbnailer = m_document.part<PageThumbnails>();
+    PageThumbnails thumbnailer(m_document);
     const int draws = thumbnailer.thumbnailDrawCount();
     SavedPageTexts drawnTexts;
     if (!PageSaveSupport::ensureFolder(work.pageFolder(), &run.why)
@@ -557,7 +559,7 @@ bool PageFileSave::packResponsiveDocument(SaveRun &run, const PageWorkFolder &wo
             m_document.setPagePath(renamed);
         }
     }
-    return PagePackage::zipDocument_mailchimp(folder, run.newPath, m_document.part<PagePictureFiles>().pictureCopyNotes());
+    return PagePackage::zipDocument_mailchimp(folder, run.newPath, m_pictures.pictureCopyNotes());
 }
 
 void PageFileSave::finishSave(const SaveRun &run)

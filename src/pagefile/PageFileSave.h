@@ -2,8 +2,9 @@
 // Saving a page: compare the regenerated page with the file on disk, write
 // the page files, images and thumbnails only when something changed, pack
 // the page document; and the published copies in the page's encoding.
-// The page owns one: `document.part<PageFileSave>()`.
-#include "model/SKTDocumentPart.h"
+// Made where used: `PageFileSave(document).saveThisPage(...)`; a window hands
+// in the save panel it shows.
+#include "pagefile/PagePictureFiles.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -16,13 +17,15 @@ class SKTDocument;
 class ThumbnailWrites;
 struct SavedPageTexts;
 
-class PageFileSave : public SKTDocumentPart
+class PageFileSave
 {
 public:
-    explicit PageFileSave(SKTDocument &document);
-
     // Asked for a path when a page without a file is saved; empty cancels.
-    void setSavePanel(std::function<QString()> panel) { m_savePanel = std::move(panel); }
+    using SavePanel = std::function<QString()>;
+    explicit PageFileSave(SKTDocument &document, SavePanel savePanel = {});
+    PageFileSave(const PageFileSave &) = delete;
+    PageFileSave &operator=(const PageFileSave &) = delete;
+
     // Page base name: the document file name without extension, else the
     // template the page came from, else "untitled".
     QString createFileName() const;
@@ -99,5 +102,7 @@ private:
     void giveNewGraphicsThePageName();
 
     SKTDocument &m_document;
-    std::function<QString()> m_savePanel;
+    SavePanel m_savePanel;
+    // The picture files of this object's saves: their copy notes go to the pack.
+    PagePictureFiles m_pictures;
 };

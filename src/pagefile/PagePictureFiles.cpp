@@ -184,8 +184,13 @@ QString documentPageFolder(const SKTDocument &d)
 // thread.
 struct ImageFileWriter
 {
-    ImageFileWriter(SKTDocument &d, const Picture &picture) : document(d), p(picture) {}
+    ImageFileWriter(PagePictureFiles &owner, SKTDocument &d, const Picture &picture)
+        : pictureFiles(owner), document(d), p(picture)
+    {
+    }
 
+    // The save's picture files, which note the copies written.
+    PagePictureFiles &pictureFiles;
     SKTDocument &document;
     const Picture &p;
     QString folder;
@@ -227,8 +232,7 @@ struct ImageFileWriter
         const QByteArray note = retinaCopyNote(from, retinaSize, cropHeight, originalPath);
         // Encoding the copy is most of a save's time; the copy packed from
         // the same picture at the same size is kept as it is.
-        PagePictureFiles &files = document.part<PagePictureFiles>();
-        if (!WrittenPictureFiles::isWritten(retinaPath, source) && !files.holdsPackagedCopy(fileName, retinaPath, note)) {
+        if (!WrittenPictureFiles::isWritten(retinaPath, source) && !pictureFiles.holdsPackagedCopy(fileName, retinaPath, note)) {
             QImage retina = DataCentre::imageWithImage(from, retinaSize, 1.0);
             if (cropHeight >= 0) {
                 const QRectF cut(0, retina.height() - cropHeight, retina.width(), cropHeight);
@@ -250,7 +254,7 @@ struct ImageFileWriter
                 return false;
         }
         WrittenPictureFiles::remember(retinaPath, source);
-        files.notePictureCopy(fileName, note);
+        pictureFiles.notePictureCopy(fileName, note);
         return true;
     }
 
@@ -334,7 +338,7 @@ struct ImageFileWriter
             return true;
         }
         if (document.pageName().isEmpty())
-            document.setPageName(document.part<PageFileSave>().createFileName());
+            document.setPageName(PageFileSave(document).createFileName());
         folder = documentPageFolder(document);
         if (!PageSaveSupport::ensureFolder(folder, error))
             return false;
@@ -396,7 +400,7 @@ bool saveMask(SKTDocument &d, const Picture &p, QString *error)
     if (!isFileToken(name))
         return true;
     if (d.pageName().isEmpty())
-        d.setPageName(d.part<PageFileSave>().createFileName());
+        d.setPageName(PageFileSave(d).createFileName());
     const QString folder = documentPageFolder(d);
     if (!PageSaveSupport::ensureFolder(folder, error))
         return false;
@@ -499,7 +503,7 @@ bool PagePictureFiles::saveImage(const SKTGraphicPtr &image, QString *error)
     const Picture p{std::dynamic_pointer_cast<SKTImage>(image), nullptr};
     if (!p.valid())
         return true;
-    ImageFileWriter writer(m_document, p);
+    ImageFileWriter writer(*this, m_document, p);
     return writer.saveImageOnBackgroundThread(error);
 }
 
@@ -508,7 +512,7 @@ bool PagePictureFiles::saveImage(const TransformViewPtr &record, QString *error)
     if (!record)
         return true;
     const Picture p{nullptr, record};
-    ImageFileWriter writer(m_document, p);
+    ImageFileWriter writer(*this, m_document, p);
     return writer.saveImageOnBackgroundThread(error);
 }
 
@@ -526,7 +530,7 @@ bool PagePictureFiles::saveMaskImage(const TransformViewPtr &record, QString *er
 bool PagePictureFiles::saveBackgroundImage(QString *error)
 {
     if (m_document.pageName().isEmpty())
-        m_document.setPageName(m_document.part<PageFileSave>().createFileName());
+        m_document.setPageName(PageFileSave(m_document).createFileName());
     // Beside the page's own pictures, so the background travels in its package.
     const QString folder = documentPageFolder(m_document);
     const bool jpg = m_document.backgroundImageType() == QLatin1String("JPG");
@@ -673,7 +677,7 @@ bool PagePictureFiles::saveAllImageFiles(QString *error)
     const QList<Picture> pictures = picturesOf(m_document, {});
     PictureFileWriters writers;
     for (const Picture &p : pictures) {
-        auto writer = std::make_unique<ImageFileWriter>(m_document, p);
+        auto writer = std::make_unique<ImageFileWriter>(*this, m_document, p);
         if (!writer->prepare(error) || !saveMask(m_document, p, error))
             return false;
         writers.push_back(std::move(writer));

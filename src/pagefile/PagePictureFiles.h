@@ -3,8 +3,8 @@
 // masks and the page background; which files are still in use; the
 // removal of our own image files that no picture uses any more; and the
 // copying of an image's files to a new name.
-// The page owns one: `document.part<PagePictureFiles>()`.
-#include "model/SKTDocumentPart.h"
+// Made where used, `PagePictureFiles(document)`: what one save noted of its
+// picture copies lives as long as the object.
 #include "model/SKTDocument.h"
 
 #include <QByteArray>
@@ -15,11 +15,13 @@
 #include <memory>
 #include <mutex>
 
-class PagePictureFiles : public SKTDocumentPart
+class PagePictureFiles
 {
 public:
     explicit PagePictureFiles(SKTDocument &document);
-    ~PagePictureFiles() override;
+    ~PagePictureFiles();
+    PagePictureFiles(const PagePictureFiles &) = delete;
+    PagePictureFiles &operator=(const PagePictureFiles &) = delete;
 
     // Image files of the page folder: I.T, I@2x.T, Io.T, I_mask.png.
     // `image` is an SKTImage graphic or a picture record.
@@ -32,8 +34,8 @@ public:
     // of our own image files no picture uses any more.
     bool saveAllImageFiles(QString *error = nullptr);
     QStringList removeUnusedImageFiles();
-    // The notes the last save's pack gives the picture copies it wrote or
-    // kept (by file name in the page folder): what each was made from, so
+    // The notes the pack of this object's save (saveAllImageFiles) gives
+    // the picture copies it wrote or kept (by file name in the page folder): what each was made from, so
     // that the next save of an unchanged picture keeps the packed copy.
     const QHash<QString, QByteArray> &pictureCopyNotes() const { return m_pictureCopyNotes; }
     // Whether the file `path` of the page folder is the copy of the same

@@ -56,7 +56,7 @@ bool copyFolder(const QString &from, const QString &to)
 
 bool savePageWith(const PageRename::SavePage &save, SKTDocument &d, const QString &path)
 {
-    return save ? save(d, path) : d.part<PageFileSave>().saveThisPage(path, false);
+    return save ? save(d, path) : PageFileSave(d).saveThisPage(path, false);
 }
 
 } // namespace
@@ -96,7 +96,7 @@ PageRename::Outcome PageRename::renameFileName(SKTDocument &d, const QString &ne
     d.setFileURL(newPath);
     d.setDocumentChangedCounter(d.documentChangedCounter() + 1);
     QString why;
-    if (!d.part<PageFileSave>().directlySavePageFile(&why))
+    if (!PageFileSave(d).directlySavePageFile(&why))
         qCWarning(lcPageFile) << "page file not written before the rename:" << why;
     // The new document first; the old one goes only once the new one exists.
     if (!savePageWith(save, d, newPath)) {

@@ -227,7 +227,7 @@ bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::functi
                      ThumbnailWrites *writes = nullptr)
 {
     if (d.pageName().isEmpty())
-        d.setPageName(d.part<PageFileSave>().createFileName());
+        d.setPageName(PageFileSave(d).createFileName());
     if (!PageSaveSupport::isSafeName(d.pageName()) || d.tempSavePathLocal().isEmpty()) {
         PageSaveSupport::setError(error, QStringLiteral("The page has no work folder for its thumbnails."));
         return false;
@@ -305,15 +305,16 @@ bool PageThumbnails::saveThumbnails(const SavedPageTexts *texts, QString *error,
     // is the last drawing's has its fingerprint, and thumbnails that carry it
     // are kept without drawing the canvas again. A document that goes on to
     // another page after each save never meets its key again.
-    const bool keyed = texts && m_keepsThumbnailDrawingKey;
+    SKTDocument::ThumbnailMemory &memory = m_document.thumbnailMemory();
+    const bool keyed = texts && memory.keepsDrawingKey;
     const QByteArray key =
         keyed ? drawingKey(m_document, canvas, {texts->pageName, texts->page, texts->designForm}) : QByteArray();
-    const QString known = !key.isEmpty() && key == m_thumbnailDrawingKey ? m_thumbnailFingerprint : QString();
+    const QString known = !key.isEmpty() && key == memory.drawingKey ? memory.fingerprint : QString();
     QString drawn;
     const bool ok = writeThumbnails(
         m_document, canvas,
-        [this, canvas](const QSize &s) {
-            ++m_thumbnailDrawCount;
+        [this, &memory, canvas](const QSize &s) {
+            ++memory.drawCount;
             return renderCanvas(m_document, canvas, s);
         },
         error, known, &drawn, writes);
@@ -322,20 +323,31 @@ bool PageThumbnails::saveThumbnails(const SavedPageTexts *texts, QString *error,
         // and cells, which the page texts show: the key is the page's as the
         // drawing left it, as the next save finds it.
         SavedPageTexts after = SavedPageTexts::generate(m_document, texts->publishForm);
-        m_thumbnailDrawingKey = drawingKey(m_document, canvas, {after.pageName, after.page, after.designForm});
-        m_thumbnailFingerprint = drawn;
+        memory.drawingKey = drawingKey(m_document, canvas, {after.pageName, after.page, after.designForm});
+        memory.fingerprint = drawn;
         if (drawnTexts)
             *drawnTexts = std::move(after);
     }
     return ok;
 }
 
+int PageThumbnails::thumbnailDrawCount() const
+{
+    return m_document.thumbnailMemory().drawCount;
+}
+
+bool PageThumbnails::keepsThumbnailDrawingKey() const
+{
+    return m_document.thumbnailMemory().keepsDrawingKey;
+}
+
 void PageThumbnails::setKeepsThumbnailDrawingKey(bool keeps)
 {
-    m_keepsThumbnailDrawingKey = keeps;
+    SKTDocument::ThumbnailMemory &memory = m_document.thumbnailMemory();
+    memory.keepsDrawingKey = keeps;
     if (!keeps) {
-        m_thumbnailDrawingKey.clear();
-        m_thumbnailFingerprint.clear();
+        memory.drawingKey.clear();
+        memory.fingerprint.clear();
     }
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // Snapshots of the canvas and the two page thumbnails N.png and N@2x.png
 // beside the page file. Drawn headless: the graphics paint themselves.
-// The page owns one: `document.part<PageThumbnails>()`.
-#include "model/SKTDocumentPart.h"
-
+// Made where used, `PageThumbnails(document)`; what the last drawing showed
+// stays with the page (SKTDocument::thumbnailMemory).
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -12,7 +11,7 @@ class SKTDocument;
 class ThumbnailWrites;
 struct SavedPageTexts;
 
-class PageThumbnails : public SKTDocumentPart
+class PageThumbnails
 {
 public:
     explicit PageThumbnails(SKTDocument &document);
@@ -29,19 +28,14 @@ public:
                         SavedPageTexts *drawnTexts = nullptr);
 
     // How many times a save drew the canvas for the page thumbnails.
-    int thumbnailDrawCount() const { return m_thumbnailDrawCount; }
+    int thumbnailDrawCount() const;
     // Whether a save keeps the key of the drawing its thumbnails show, so
     // that the next save of an unchanged page draws nothing. A document
     // that goes on to another page after each save (a regeneration's) has
     // no use for it.
     void setKeepsThumbnailDrawingKey(bool keeps);
-    bool keepsThumbnailDrawingKey() const { return m_keepsThumbnailDrawingKey; }
+    bool keepsThumbnailDrawingKey() const;
 
 private:
     SKTDocument &m_document;
-    // What the canvas thumbnails last drawn showed, and their fingerprint.
-    QByteArray m_thumbnailDrawingKey;
-    QString m_thumbnailFingerprint;
-    int m_thumbnailDrawCount = 0;
-    bool m_keepsThumbnailDrawingKey = true;
 };

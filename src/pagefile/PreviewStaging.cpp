@@ -17,7 +17,7 @@ namespace PreviewStaging {
 bool prepForPresentation(SKTDocument &document, bool publishFlag, QString *error)
 {
     if (document.pageName().isEmpty())
-        document.setPageName(document.part<PageFileSave>().createFileName());
+        document.setPageName(PageFileSave(document).createFileName());
     const QString folder = document.tempSavePathLocal() + u'/' + document.pageName();
     if (!document.tempSavePathLocal().isEmpty() && !QFileInfo(folder).isDir())
         QDir().mkdir(folder);
@@ -25,10 +25,10 @@ bool prepForPresentation(SKTDocument &document, bool publishFlag, QString *error
     // canvas shows.
     document.setStoreImageNowFlag(true);
     const int counter = document.documentChangedCounter();
-    if (!document.part<PageFileSave>().savePageFile(publishFlag, error))
+    if (!PageFileSave(document).savePageFile(publishFlag, error))
         return false;
     document.notePresentationWrite(counter);
-    return document.part<PagePictureFiles>().saveAllImageFiles(error);
+    return PagePictureFiles(document).saveAllImageFiles(error);
 }
 
 PresentationMode::PresentationMode() : m_was(PageGenerator::presentationModeFlag())

@@ -1135,7 +1135,7 @@ static void giveImagesUniqueNames(SKTDocument &doc, const SKTImageHolderList &ke
         // times must not fill the disk with copies.
         if (transfers < kMaxImageFileTransfers) {
             ++transfers;
-            doc.part<PagePictureFiles>().transferImageFilesForNewName(oldName, newName, image->imageType());
+            PagePictureFiles(doc).transferImageFilesForNewName(oldName, newName, image->imageType());
         } else if (transfers++ == kMaxImageFileTransfers) {
             qCWarning(lcPageFile) << "too many renamed images; further ones keep their pictures without file copies";
         }

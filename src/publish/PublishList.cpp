@@ -561,14 +561,14 @@ bool PublishList::writePublishedFormPages(QList<PublishSitePage> &pages, const S
         bool ok = false;
         if (current && !current->pagePath().isEmpty()
             && QFileInfo(current->pagePath()).absoluteFilePath() == QFileInfo(page.localFile).absoluteFilePath()) {
-            ok = current->part<PageFileSave>().exportPublishVersion(target, &why);
+            ok = PageFileSave(*current).exportPublishVersion(target, &why);
         } else {
             // Read as a tile click reads it.
             SKTDocument form;
-            form.part<PageThumbnails>().setKeepsThumbnailDrawingKey(false);
+            PageThumbnails(form).setKeepsThumbnailDrawingKey(false);
             form.setFileURL(site.openWebsiteFolderPath + u'/' + page.tile.pageName);
             ok = PageFileRead(form, site.pageReadOptions()).refreshDocument(&why)
-                 && form.part<PageFileSave>().exportPublishVersion(target, &why);
+                 && PageFileSave(form).exportPublishVersion(target, &why);
         }
         if (!ok) {
             PageSaveSupport::setError(error, QStringLiteral("The form page %1 could not be prepared for publishing: %2")

@@ -37,7 +37,7 @@ SiteDocumentOpener::SiteDocumentOpener(SiteSession &session)
     : m_session(session), m_document(std::make_unique<SKTDocument>())
 {
     // Each page is saved once and left.
-    m_document->part<PageThumbnails>().setKeepsThumbnailDrawingKey(false);
+    PageThumbnails(*m_document).setKeepsThumbnailDrawingKey(false);
 }
 
 SiteDocumentOpener::~SiteDocumentOpener() = default;
@@ -56,7 +56,7 @@ bool SiteDocumentOpener::saveCurrent(bool loopThroughFlag)
     const auto before = stamp(path);
     doc.setLoopThroughFlag(loopThroughFlag);
     QString why;
-    const PageFileSave::SaveOutcome outcome = doc.part<PageFileSave>().saveDocument(&why);
+    const PageFileSave::SaveOutcome outcome = PageFileSave(doc).saveDocument(&why);
     const bool ok = outcome == PageFileSave::SaveOutcome::Saved;
     doc.setLoopThroughFlag(false);
     const QString name = QFileInfo(path).fileName();

@@ -131,7 +131,7 @@ bool preparePage(const QString &scratch, const QString &templatePackage, const Q
     doc.setTempSavePathLocal(scratch);
     const QString package = scratch + QStringLiteral("/.blank.") + e.pageDocumentExtension;
     QString error;
-    if (!doc.part<PageFileSave>().saveThisPage(package, false, &error)) {
+    if (!PageFileSave(doc).saveThisPage(package, false, &error)) {
         *why = error.isEmpty() ? QStringLiteral("The blank page could not be written.") : error;
         return false;
     }

@@ -5,7 +5,7 @@
 #include "platform/StringTables.h"
 #include "window/PageFileAnswers.h"
 
-bool PageClosePrompt::canCloseDocument(SKTDocument &document)
+bool PageClosePrompt::canCloseDocument(SKTDocument &document, const std::function<QString()> &savePanel)
 {
     if (!document.isDocumentEdited())
         return true;
@@ -22,7 +22,7 @@ bool PageClosePrompt::canCloseDocument(SKTDocument &document)
     switch (answer) {
     case Alert::FirstButton:
         // Closes only when the page really was saved.
-        return PageFileAnswers::savePage(document);
+        return PageFileAnswers::savePage(document, savePanel);
     case Alert::SecondButton:
         return true;
     default:

@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+#include <functional>
 // The question an edited page asks before its window closes. Each document
 // window has one, so a quit can see whether a page is asking now.
 class SKTDocument;
@@ -8,7 +10,7 @@ class PageClosePrompt
 public:
     // True when the page may close. An edited page asks whether to save;
     // "Yes" closes only when the save worked.
-    bool canCloseDocument(SKTDocument &document);
+    bool canCloseDocument(SKTDocument &document, const std::function<QString()> &savePanel = {});
     // Whether this prompt waits for its answer now.
     bool isQuestionOpen() const { return m_questionsOpen > 0; }
 

@@ -47,16 +47,17 @@ bool tellSaveOutcome(SKTDocument &document, const std::function<SaveOutcome(QStr
 
 } // namespace
 
-bool PageFileAnswers::savePage(SKTDocument &document)
+bool PageFileAnswers::savePage(SKTDocument &document, const std::function<QString()> &savePanel)
 {
-    return tellSaveOutcome(document, [&document](QString *why) { return document.part<PageFileSave>().saveDocument(why); },
+    return tellSaveOutcome(document, [&document, &savePanel](QString *why) { return PageFileSave(document, savePanel).saveDocument(why); },
                            nullptr);
 }
 
-bool PageFileAnswers::savePageTo(SKTDocument &document, const QString &path, QString *error)
+bool PageFileAnswers::savePageTo(SKTDocument &document, const QString &path, QString *error,
+                                 const std::function<QString()> &savePanel)
 {
     return tellSaveOutcome(
-        document, [&document, &path](QString *why) { return document.part<PageFileSave>().save(path, false, why); }, error);
+        document, [&document, &path, &savePanel](QString *why) { return PageFileSave(document, savePanel).save(path, false, why); }, error);
 }
 
 

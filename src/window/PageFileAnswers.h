@@ -3,6 +3,8 @@
 // it asks the operation and tells the user what came of it.
 #include <QString>
 
+#include <functional>
+
 class SKTDocument;
 
 namespace PageFileAnswers {
@@ -10,9 +12,11 @@ namespace PageFileAnswers {
 // Saves the page to its file, or asks the save panel where; a failed save
 // is told, and picture files that came out empty are asked about. True
 // when saved.
-bool savePage(SKTDocument &document);
+// `savePanel` is the window's (none: the program's own).
+bool savePage(SKTDocument &document, const std::function<QString()> &savePanel = {});
 // The same to `path`; `error` gets why it was not saved.
-bool savePageTo(SKTDocument &document, const QString &path, QString *error = nullptr);
+bool savePageTo(SKTDocument &document, const QString &path, QString *error = nullptr,
+                const std::function<QString()> &savePanel = {});
 // Tells each font family the page's read found not installed, once: the
 // families are told and forgotten.
 void tellFontsNotSupported(SKTDocument &document);

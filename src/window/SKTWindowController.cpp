@@ -69,6 +69,11 @@ constexpr const char *kCanvasWithinProperty = "canvasWithin";
 
 } // namespace
 
+PageFileSave SKTWindowController::pageSave() const
+{
+    return PageFileSave(*m_document, m_savePanel);
+}
+
 SKTWindowController::SKTWindowController(QWidget *parent)
     : SKTWindowController(std::make_shared<SKTDocument>(), parent)
 {
@@ -87,15 +92,15 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
     m_editor->setDocument(m_document.get());
     m_editor->setGrid(m_grid);
     // File > Save of a page never saved asks where, as Save As does.
-    m_document->part<PageFileSave>().setSavePanel([doc = m_document.get()] {
+    m_savePanel = [doc = m_document.get()] {
         const QString ext = doc->pageFileType() == PagePackage::kFormsDocumentExtension
                                 ? PagePackage::kFormsDocumentExtension
                                 : EditionSettings::shared().pageDocumentExtension;
-        QString path = FilePanel::saveFile(localized("Save"), QString(), doc->part<PageFileSave>().createFileName() + u'.' + ext, {ext});
+        QString path = FilePanel::saveFile(localized("Save"), QString(), PageFileSave(*doc).createFileName() + u'.' + ext, {ext});
         if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
             path += u'.' + ext;
         return path;
-    });
+    };
     const float startZoom = EditionSettings::shared().currentZoomFactor;
     m_zoomFactor = startZoom > 0 ? startZoom : 1.0;
 
@@ -781,7 +786,7 @@ void SKTWindowController::grabPageLink()
             extension = FormPage::kPageFileExtension;
     }
     if (pageName.isEmpty())
-        pageName = m_document->part<PageFileSave>().createFileName();
+        pageName = pageSave().createFileName();
     const QString base = UserDefaults::standard().stringForKey(QStringLiteral("baseurl"));
     QString link = QStringLiteral("%1/%2.%3").arg(base, pageName, extension);
     // A page of the site is linked by the name it is published under.
@@ -875,7 +880,7 @@ void SKTWindowController::closeEvent(QCloseEvent *event)
     if (!m_detached && lastWindow && !m_changesAnswered) {
         // The question sits over this window, whichever is active.
         const AlertWindow::Over over(this);
-        if (!m_closePrompt.canCloseDocument(*m_document)) {
+        if (!m_closePrompt.canCloseDocument(*m_document, m_savePanel)) {
             event->ignore();
             return;
         }

@@ -44,6 +44,7 @@ class InspectorEditHandlers;
 class SKTSelectionProxy;
 class GridDialogs;
 class ObjectInserter;
+class PageFileSave;
 class PageGraphicsContext;
 class SegmentedControl;
 class SKTCanvasContextMenu;
@@ -110,6 +111,11 @@ public:
     PageClosePrompt &closePrompt() { return m_closePrompt; }
 
     SKTDocument *document() const { return m_document.get(); }
+    // The page's save; a page never saved asks where through this window's
+    // save panel.
+    PageFileSave pageSave() const;
+    const std::function<QString()> &savePanel() const { return m_savePanel; }
+    void setSavePanel(std::function<QString()> panel) { m_savePanel = std::move(panel); }
     SKTSelection *selection() const { return m_selection; }
     SKTGrid *grid() const { return m_grid; }
     SKTCanvasEditor *editor() const { return m_editor; }
@@ -681,6 +687,7 @@ private:
     SKTGraphicView *m_graphicView = nullptr;
     SKTZoomingScrollView *m_scrollView = nullptr;
     std::unique_ptr<ObjectInserter> m_inserter;
+    std::function<QString()> m_savePanel;
     std::unique_ptr<TableEditor> m_tableEditor;
     GridDialogs *m_gridDialogs = nullptr;
     double m_zoomFactor = 1.0;

@@ -667,8 +667,8 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
     if (saveShown && !m_document->loadedFileURL().isEmpty() && changed) {
         m_document->setLoopThroughFlag(site.loopThroughFlag);
         if (EditionSettings::shared().responsiveMode)
-            m_document->part<PageFileSave>().generatePublishVersion();
-        PageFileAnswers::savePage(*m_document);
+            pageSave().generatePublishVersion();
+        PageFileAnswers::savePage(*m_document, m_savePanel);
         // The flag is for this save only: the user's own saves write every image.
         m_document->setLoopThroughFlag(false);
     }
@@ -813,7 +813,7 @@ void SKTWindowController::movePage(const QStringList &names, const QString &targ
     if (names.isEmpty() || names.last() == target)
         return;
     if (!m_document->loadedFileURL().isEmpty())
-        PageFileAnswers::savePage(*m_document);
+        PageFileAnswers::savePage(*m_document, m_savePanel);
     SiteSession &site = state.session;
     int to = -1;
     for (int i = 0; i < site.siteIconArray.size(); ++i)

@@ -366,7 +366,7 @@ void SKTWindowController::savePagePreferences()
     const bool baseChanged = !c->baseTemplateSwitch->isHidden() && base != d.useBaseTemplateFlag();
     if (baseChanged)
         d.setUseBaseTemplateFlag(base);
-    const bool saved = d.fileURL().isEmpty() ? PageFileAnswers::savePage(d) : PageFileAnswers::savePageTo(d, d.fileURL());
+    const bool saved = d.fileURL().isEmpty() ? PageFileAnswers::savePage(d, m_savePanel) : PageFileAnswers::savePageTo(d, d.fileURL());
     c->hide();
     if (baseChanged && saved) {
         // The base template's parts are merged in or taken out by the reread.
@@ -385,7 +385,7 @@ void SKTWindowController::savePagePreferences()
 void SKTWindowController::showFileNameHelp()
 {
     if (m_document->pageName().isEmpty())
-        m_document->setPageName(m_document->part<PageFileSave>().createFileName());
+        m_document->setPageName(pageSave().createFileName());
     const QString name = m_document->pageName();
     Alert::run(QStringLiteral("How to modify the file name"),
                QStringLiteral("The file name is %1.html, this is always the same as the document name, %1.varudid. To "
@@ -598,7 +598,7 @@ void SKTWindowController::showWebsitePreferences()
         return;
     // The tiles match the SiteFolder: the page is saved and the site listed again.
     if (!m_document->loadedFileURL().isEmpty())
-        PageFileAnswers::savePage(*m_document);
+        PageFileAnswers::savePage(*m_document, m_savePanel);
     refreshWebsite();
     if (!m_websiteSettings) {
         m_websiteSettings = new WebsiteSettingsWindowController(this);
@@ -769,7 +769,7 @@ void SKTWindowController::saveWebsitePreferences()
         if (name == renamedBaseTemplate)
             m_document->resetTemplateName(QFileInfo(name).completeBaseName());
         m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);
-        PageFileAnswers::savePage(*m_document);
+        PageFileAnswers::savePage(*m_document, m_savePanel);
         updateCurrentlySelectedZibButton();
     }
     if (!changedPages.isEmpty())

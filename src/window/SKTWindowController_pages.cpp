@@ -197,7 +197,7 @@ static void presetDialog(SKTWindowController &window, AddNewPageViewController &
 static void showAddDialog(SKTWindowController &window, AddKind kind, bool savesFirst)
 {
     if (savesFirst && window.document() && !window.document()->loadedFileURL().isEmpty())
-        PageFileAnswers::savePage(*window.document());
+        PageFileAnswers::savePage(*window.document(), window.savePanel());
     AddNewPageViewController *d = window.addNewPageViewController();
     presetDialog(window, *d, kind);
     d->open();
@@ -402,7 +402,7 @@ void SKTWindowController::addPlaceHolder()
     m_inserter->addLabelPlaceholder_drag(QPointF(10, 10));
     m_graphicView->update();
     undo->enableUndoRegistration();
-    m_document->part<PageFileSave>().keepAsOpened();
+    pageSave().keepAsOpened();
 }
 
 // ------------------------------------------------------------ page commands
@@ -530,7 +530,7 @@ static void addSharedPage(SKTWindowController &window, const QString &templateNa
         return;
     }
     if (window.document() && !window.document()->loadedFileURL().isEmpty())
-        PageFileAnswers::savePage(*window.document());
+        PageFileAnswers::savePage(*window.document(), window.savePanel());
     SiteError error;
     const QString added = window.siteSession().addWebsiteHeaderPage(templateName, &error);
     if (added.isEmpty()) {

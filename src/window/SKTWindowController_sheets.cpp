@@ -274,7 +274,7 @@ void SKTWindowController::saveAdjustPageNumberWindowControllerSheet()
     if (title == m_document->pageOfficialName())
         return;
     m_document->setPageOfficialName(title);
-    PageFileAnswers::savePage(*m_document);
+    PageFileAnswers::savePage(*m_document, m_savePanel);
     // The page's tile shows the new title.
     const QString package = QFileInfo(m_document->fileURL()).fileName();
     for (ZibNSButton *tile : pageTiles())

@@ -60,7 +60,7 @@ bool WindowPageOpener::askPageToSaveItself(bool loopThroughFlag)
     if (doc.loadedFileURL().isEmpty())
         return true;
     doc.setLoopThroughFlag(loopThroughFlag);
-    const bool ok = PageFileAnswers::savePage(doc);
+    const bool ok = PageFileAnswers::savePage(doc, m_window.savePanel());
     doc.setLoopThroughFlag(false);
     return ok;
 }
@@ -243,7 +243,7 @@ void SKTWindowController::refreshWebsite(bool shownFirst)
 void SKTWindowController::totalRefreshWebsite()
 {
     if (!m_document->loadedFileURL().isEmpty())
-        PageFileAnswers::savePage(*m_document);
+        PageFileAnswers::savePage(*m_document, m_savePanel);
     refreshWebsite();
     loopThroughPages(0);
     refreshPageListingDisplay();
@@ -252,7 +252,7 @@ void SKTWindowController::totalRefreshWebsite()
 void SKTWindowController::forceRefreshWebsite()
 {
     if (!m_document->loadedFileURL().isEmpty())
-        PageFileAnswers::savePage(*m_document);
+        PageFileAnswers::savePage(*m_document, m_savePanel);
     refreshWebsite();
     loopThroughPages(1);
     refreshPageListingDisplay();

@@ -398,7 +398,7 @@ void SKTWindowController::templatePopupUpdated(QComboBox *popup)
         m_templateLabelTitle = description;
     });
     m_document->updateChangeCount(SKTDocument::ChangeType::Done);
-    PageFileAnswers::savePage(*m_document);
+    PageFileAnswers::savePage(*m_document, m_savePanel);
     askRefreshAfterChange(int(member->after), stored, row);
     refreshPageListingDisplay();
 }
@@ -471,7 +471,7 @@ void SKTWindowController::labelTemplateSelectionUpdated()
         if (chooser)
             chooser->hideThisWindow();
         m_document->updateChangeCount(SKTDocument::ChangeType::Done);
-        PageFileAnswers::savePage(*m_document);
+        PageFileAnswers::savePage(*m_document, m_savePanel);
         // The pop-ups show the new template.
         const QString title = TemplateSelection::title(stored);
         for (QComboBox *popup : m_templatePopups)
@@ -507,7 +507,7 @@ QStringList SKTWindowController::giveEveryPageTemplate(const LabelTemplateHelper
             const QSizeF before = m_graphicView->canvasSize();
             setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
             keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
-            const bool saved = PageFileAnswers::savePage(*m_document);
+            const bool saved = PageFileAnswers::savePage(*m_document, m_savePanel);
             m_document->setLoopThroughFlag(false);
             if (!saved)
                 failed << tile.pageName;

@@ -597,7 +597,7 @@ TEST_P(WindowTitleOfTiles, NamesThePageOfTheTileClicked)
                 box->setTextString(QStringLiteral("An edit"));
                 box->setBounds(QRectF(40, 40, 200, 40));
                 w->document()->insertGraphic(box, 0);
-                EXPECT_TRUE(w->document()->part<PageFileSave>().askPageToSaveItself());
+                EXPECT_TRUE(w->pageSave().askPageToSaveItself());
                 QCoreApplication::processEvents();
                 EXPECT_EQ(namesPageAndFile(w), std::string()) << "after a save of " << tile->pageName().toStdString();
             }

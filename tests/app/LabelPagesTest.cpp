@@ -65,7 +65,7 @@ protected:
         doc->setLabelTemplateHelper(stock);
         DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(description));
         doc->updateChangeCount(SKTDocument::ChangeType::Done);
-        ASSERT_TRUE(doc->part<PageFileSave>().askPageToSaveItself());
+        ASSERT_TRUE(PageFileSave(*doc).askPageToSaveItself());
     }
 
     // "New Blank Page" of the window's File menu.

@@ -461,7 +461,7 @@ protected:
                                QStringLiteral("Text %1").arg(i), 0,
                                ext == QLatin1String("drovikforms") ? QStringLiteral("php") : QStringLiteral("html"));
             QString error;
-            EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(folder + QStringLiteral("/page%1.").arg(i) + ext, false, &error))
+            EXPECT_TRUE(PageFileSave(doc).saveThisPage(folder + QStringLiteral("/page%1.").arg(i) + ext, false, &error))
                 << error.toStdString();
         }
         EditionSettings::shared().readOnlyDocuments = readOnly;
@@ -990,7 +990,7 @@ TEST_P(MenuWalkEditionTest, MessagesNameMenusThisEditionsBarShows)
         sitetest::fillPage(form, QStringLiteral("contact"), QStringLiteral("Contact"), QStringLiteral("Write to us"), 0,
                            QStringLiteral("php"));
         QString error;
-        ASSERT_TRUE(form.part<PageFileSave>().saveThisPage(folder + QStringLiteral("/contact.drovikforms"), false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(form).saveThisPage(folder + QStringLiteral("/contact.drovikforms"), false, &error)) << error.toStdString();
         EditionSettings::shared().readOnlyDocuments = readOnly;
     }
     QPointer<SKTWindowController> w = delegate->launchSelectedWebsite(folder, false);
@@ -1177,7 +1177,7 @@ TEST_F(MenuWalkTest, BraskAddsAFormPageAndFillsIt)
         const QString folder = resources + u'/' + e.templateFolderName + QStringLiteral("/forms");
         QDir().mkpath(folder);
         QString error;
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(folder + QStringLiteral("/Blank.drovikforms"), false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(folder + QStringLiteral("/Blank.drovikforms"), false, &error)) << error.toStdString();
     }
     const QString folder = threePageSite(root + QStringLiteral("/braskSite"));
     SKTWindowController *w = delegate->launchSelectedWebsite(folder, false);

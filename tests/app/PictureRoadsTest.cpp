@@ -219,7 +219,7 @@ protected:
         const QString path = docs + QStringLiteral("/Pictures.") + EditionSettings::shared().pageDocumentExtension;
         maker->document()->setPageName(QStringLiteral("Pictures"));
         QString error;
-        EXPECT_TRUE(maker->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(PageFileSave(*maker->document()).saveThisPage(path, false, &error)) << error.toStdString();
         windows.clear();
         return path;
     }

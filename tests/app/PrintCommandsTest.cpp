@@ -73,7 +73,7 @@ protected:
             if (auto t = std::dynamic_pointer_cast<SKTText>(g))
                 t->updateTextString(greeting + QStringLiteral(" [FIRST_NAME]"));
         window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-        ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
+        ASSERT_TRUE(window->pageSave().askPageToSaveItself());
         runCommand(QStringLiteral("populatePersonalizedDocuments:"));
     }
 
@@ -354,7 +354,7 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesNeverOverwriteAndLeaveTheDesignAlone
     ASSERT_TRUE(box);
     box->updateTextString(QStringLiteral("Dear [FIRST_NAME] [LAST_NAME]"));
     window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-    ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
+    ASSERT_TRUE(window->pageSave().askPageToSaveItself());
     const QStringList before = QDir(site).entryList(QDir::Files);
     runCommand(QStringLiteral("populatePersonalizedDocuments:"));
     ASSERT_FALSE(Alert::recorded().isEmpty());
@@ -475,7 +475,7 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesTheUserChangedAreNamedAndKeptByDefau
         if (auto t = std::dynamic_pointer_cast<SKTText>(g); t && t->textString().contains(QLatin1String("Ben")))
             t->updateTextString(t->textString() + QStringLiteral(" HANDEDIT"));
     window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-    ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
+    ASSERT_TRUE(window->pageSave().askPageToSaveItself());
 
     generate(QStringLiteral("Hello"), asDefault);
     std::optional<Alert::Record> asked = question();
@@ -518,7 +518,7 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesAreNotMadeFromTheBaseTemplate)
     ASSERT_TRUE(box);
     box->updateTextString(QStringLiteral("Dear [FIRST_NAME]"));
     window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-    ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
+    ASSERT_TRUE(window->pageSave().askPageToSaveItself());
     MergeRecords::mergeRecordList() = {{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")},
                                         {QStringLiteral("[UNIQUE_CONTACT_ID]"), QStringLiteral("a1")},
                                         {QStringLiteral("Address_Number"), QStringLiteral("0")}}};
@@ -541,7 +541,7 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesStopAtTheProgressWindowsCancelAndKee
             t->updateTextString(QStringLiteral("Dear [FIRST_NAME]"));
     window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
     // The run saves the design first; from then on it stays as it is.
-    ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
+    ASSERT_TRUE(window->pageSave().askPageToSaveItself());
     const QByteArray designBytes = sitetest::sha(design);
     MergeRecords::mergeRecordList().clear();
     for (int i = 0; i < 6; ++i)

@@ -132,7 +132,7 @@ protected:
                                ext == QLatin1String("drovikforms") ? QStringLiteral("php") : QStringLiteral("html"));
             doc.setPageColor(QColor(200, 40, 40));
             QString error;
-            EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(folder + u'/' + QString::number(i) + u'.' + ext, false, &error)) << error.toStdString();
+            EXPECT_TRUE(PageFileSave(doc).saveThisPage(folder + u'/' + QString::number(i) + u'.' + ext, false, &error)) << error.toStdString();
         }
         EditionSettings::shared().readOnlyDocuments = readOnly;
         return folder;
@@ -507,7 +507,7 @@ TEST_F(EditionWindowTest, OpeningACardSiteGivesItsTabsTheTemplateOfThePageShown)
             doc.setLabelTemplateHelper(i == 4 ? other : card);
             paths << folder + u'/' + QString::number(i) + u'.' + e.pageDocumentExtension;
             QString error;
-            ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(paths.last(), false, &error)) << error.toStdString();
+            ASSERT_TRUE(PageFileSave(doc).saveThisPage(paths.last(), false, &error)) << error.toStdString();
         }
         e.selectedPrintStock = kept;
     }

@@ -368,7 +368,7 @@ TEST_F(PrintQualityTest, CardExportMatchesItsPrintPageForPage)
         addText(QString(), QRectF(0, 0, canvas.width() * 0.3, canvas.height() * 0.3), 12)
             ->setBackgroundHexColorString(QStringLiteral("202020"));
         window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-        ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
+        ASSERT_TRUE(window->pageSave().askPageToSaveItself());
     }
     struct Side
     {

@@ -256,7 +256,7 @@ TEST_F(PrintTemplatesTest, PostrelProKeepsItsStartStock)
     openWindow();
     EXPECT_EQ(shownPopup(window.get()), nullptr);
     window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-    ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
+    ASSERT_TRUE(window->pageSave().askPageToSaveItself());
     window.reset();
     usePrintEdition(QStringLiteral("Postrel Pro"));
     openWindow();
@@ -389,7 +389,7 @@ TEST_F(PrintTemplatesTest, RoundPageThumbnailIsTransparentAtItsCorners)
     SKTDocument *doc = window->document();
     QImage picture(487, 487, QImage::Format_ARGB32);
     picture.fill(Qt::blue);
-    ASSERT_TRUE(doc->part<PageThumbnails>().saveCustomScreenshot(picture));
+    ASSERT_TRUE(PageThumbnails(*doc).saveCustomScreenshot(picture));
     const PageWorkFolder work(doc->tempSavePathLocal(), doc->pageName(), doc->pageFileExtension());
     for (const QString &file : {work.thumbnail(), work.thumbnail2x()}) {
         const QImage thumb(file);
@@ -428,7 +428,7 @@ TEST_F(PrintTemplatesTest, RotateCanvasTurnsBusinessCards)
     window->rotateCanvas0();
     EXPECT_EQ(canvas(), QSizeF(600, 1050));
     // The turn travels with the page.
-    ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
+    ASSERT_TRUE(window->pageSave().askPageToSaveItself());
     EXPECT_TRUE(savedText("page1.varudid").contains("<!--ROTATE CANVAS:90-->"));
 }
 
@@ -614,7 +614,7 @@ TEST_F(PrintTemplatesTest, TurnedAvery5160TravelsWithThePage)
     pick(window.get(), TemplateSelection::title(avery5160));
     window->actionForSelector(QStringLiteral("rotateCanvas:"))->trigger();
     EXPECT_EQ(canvas(), QSizeF(600, 1575));
-    ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
+    ASSERT_TRUE(window->pageSave().askPageToSaveItself());
     // Another page upright in between, then back.
     click(tile("page2.varudid"));
     ASSERT_EQ(openPage(), "page2.varudid");
@@ -757,7 +757,7 @@ TEST_F(PrintTemplatesTest, StockChangeKeepsOvalsRoundAndScalesTableCellsAsTextBo
     expectCells(*table, "on the canvas");
 
     // The page as saved and read again.
-    ASSERT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
+    ASSERT_TRUE(window->pageSave().askPageToSaveItself());
     QString error;
     ASSERT_TRUE(PageFileRead(*window->document(), window->pageReadOptions()).refreshDocument(&error)) << error.toStdString();
     std::shared_ptr<SKTTable> reread;
@@ -1060,7 +1060,7 @@ protected:
     // The page saved and read again, object by object.
     QList<SavedLook> saved()
     {
-        EXPECT_TRUE(window->document()->part<PageFileSave>().askPageToSaveItself());
+        EXPECT_TRUE(window->pageSave().askPageToSaveItself());
         QString error;
         EXPECT_TRUE(PageFileRead(*window->document(), window->pageReadOptions()).refreshDocument(&error))
             << error.toStdString();

@@ -608,7 +608,7 @@ protected:
         // Saved and read back, as a user would reopen the page.
         const QString archive = m_temp.path() + "/EachKind." + EditionSettings::shared().pageDocumentExtension;
         QString error;
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(archive, false, &error)) << error.toStdString();
         SKTDocument reread;
         ASSERT_TRUE(PageFileRead(reread).readFromURL(archive, &error)) << error.toStdString();
         ASSERT_EQ(reread.graphics().size(), doc.graphics().size());
@@ -679,7 +679,7 @@ protected:
 
         const QString archive = m_temp.path() + "/" + name + "." + EditionSettings::shared().pageDocumentExtension;
         QString error;
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(archive, false, &error)) << error.toStdString();
         SKTDocument reread;
         ASSERT_TRUE(PageFileRead(reread).readFromURL(archive, &error)) << error.toStdString();
         ASSERT_EQ(reread.graphics().size(), doc.graphics().size());

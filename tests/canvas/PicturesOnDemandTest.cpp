@@ -103,7 +103,7 @@ protected:
         for (int i = 0; i < int(std::size(kTops)); ++i)
             source.insertGraphic(photo(QStringLiteral("Pictures"), i), 0);
         QString error;
-        ASSERT_TRUE(source.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(source).saveThisPage(archive, false, &error)) << error.toStdString();
         saved = picturesIn(archive, m_temp.path() + QStringLiteral("/saved"));
         for (int i = 0; i < int(std::size(kTops)); ++i)
             ASSERT_TRUE(saved.contains(QStringLiteral("image%1o.JPG").arg(i))) << i;
@@ -174,7 +174,7 @@ TEST_F(PicturesOnDemandTest, ASaveBeforeThePicturesAreDrawnWritesEveryOriginalAs
 
     const QString again = m_temp.path() + QStringLiteral("/Again.varudid");
     QString error;
-    ASSERT_TRUE(document.part<PageFileSave>().saveThisPage(again, false, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(document).saveThisPage(again, false, &error)) << error.toStdString();
     const QMap<QString, QByteArray> written = picturesIn(again, m_temp.path() + QStringLiteral("/again"));
     for (int i = 0; i < int(std::size(kTops)); ++i) {
         const QString name = QStringLiteral("image%1o.JPG").arg(i);

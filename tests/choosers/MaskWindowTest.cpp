@@ -263,7 +263,7 @@ TEST_F(MaskWindow, OwnMaskIsSavedWithThePageAndReadBack)
     const QString path = docs + QStringLiteral("/Masked.") + EditionSettings::shared().pageDocumentExtension;
     document()->setPageName(QStringLiteral("Masked"));
     QString error;
-    ASSERT_TRUE(document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(*document()).saveThisPage(path, false, &error)) << error.toStdString();
     const auto listing = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-l"), path});
     ASSERT_EQ(listing.exitCode, 0) << listing.err.toStdString();
     EXPECT_TRUE(listing.out.contains("image1_mask.png")) << listing.out.toStdString();

@@ -122,7 +122,7 @@ protected:
     {
         const QString path = root + u'/' + name + u'.' + EditionSettings::shared().pageDocumentExtension;
         QString error;
-        EXPECT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
         SKTWindowController reader;
         EXPECT_TRUE(reader.openPage(path, &error)) << error.toStdString();
         return storedState(reader.document()->graphics());

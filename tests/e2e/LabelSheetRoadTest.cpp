@@ -630,7 +630,7 @@ TEST_P(StocklessSheetRoad, TheLabelStockIsAskedForAndAClosedWindowDoesNothing)
     block->setBackgroundOpacity(1.0); // as the responsive editions' boxes carry it
     w->document()->insertGraphic(block, 0);
     w->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-    w->document()->part<PageFileSave>().askPageToSaveItself();
+    w->pageSave().askPageToSaveItself();
     const QString page = w->document()->fileURL();
     const QByteArray pageBytes = testsupport::readFile(page);
     ASSERT_FALSE(pageBytes.isEmpty()) << "the page was not saved: " << page.toStdString();

@@ -86,7 +86,7 @@ protected:
             doc.setEncodingType(encoding);
         const QString path = site + u'/' + name + QStringLiteral(".varudid");
         QString error;
-        EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(PageFileSave(doc).saveThisPage(path, false, &error)) << error.toStdString();
         return path;
     }
 

@@ -523,7 +523,7 @@ TEST_F(PublishWindowTest, AReceivedPageWhoseNamesLeaveThePageFolderPublishesNoth
         }
         const QString path = site + QStringLiteral("/home.varudid");
         QString error;
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(path, false, &error)) << error.toStdString();
         if (!c.video) {
             // Our writer always names the page's own folder; a hand-edited page names another.
             const QString unpacked = root + QStringLiteral("/unpacked");
@@ -602,7 +602,7 @@ TEST_F(PublishWindowTest, AFormPageWithARefusedAddressIsNotPublishedAndSaysWhyIn
     sitetest::fillPage(form, QStringLiteral("contact"), QStringLiteral("Contact"), QStringLiteral("Write to us"));
     form.setPageFileExtension(QString(FormPage::kPageFileExtension));
     QString error;
-    ASSERT_TRUE(form.part<PageFileSave>().saveThisPage(site + QStringLiteral("/contact.") + PagePackage::kFormsDocumentExtension, false, &error))
+    ASSERT_TRUE(PageFileSave(form).saveThisPage(site + QStringLiteral("/contact.") + PagePackage::kFormsDocumentExtension, false, &error))
         << error.toStdString();
     openWindow();
     ZibNSButton *contact = nullptr;

@@ -38,7 +38,7 @@ TEST_F(ExportedForm, FolderExportOfAFormPageMailsEveryAnswer)
     const QString path = docs + QStringLiteral("/signup.") + EditionSettings::shared().pageDocumentExtension;
     doc.setPageName(QStringLiteral("signup"));
     QString error;
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(path, false, &error)) << error.toStdString();
 
     const QString folder = temp.path() + QStringLiteral("/exported");
     QDir().mkpath(folder);

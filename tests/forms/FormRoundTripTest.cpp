@@ -111,7 +111,7 @@ TEST_F(FormRoundTrip, EveryFieldComesBackAsInserted)
         const QString extension = *c.extension ? QString::fromLatin1(c.extension) : e.pageDocumentExtension;
         const QString path = docs + QStringLiteral("/form%1.").arg(int(e.responsiveMode)) + extension;
         QString error;
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(path, false, &error)) << error.toStdString();
         const QString published = PageGenerator::generateSourceCode(doc, doc.pageName(), true, false);
         EXPECT_TRUE(published.contains(QLatin1String("value=\"Submit\""))) << published.toStdString();
 
@@ -142,7 +142,7 @@ TEST_F(FormRoundTrip, EveryFieldComesBackAsInserted)
         // Saving the page read, unchanged, writes nothing.
         const QByteArray bytes = testsupport::readFile(path);
         const QDateTime stamp = QFileInfo(path).lastModified();
-        ASSERT_TRUE(again->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(*again->document()).saveThisPage(path, false, &error)) << error.toStdString();
         EXPECT_EQ(QFileInfo(path).lastModified(), stamp);
         EXPECT_EQ(testsupport::readFile(path), bytes);
         windows.clear();

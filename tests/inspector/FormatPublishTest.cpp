@@ -42,7 +42,7 @@ protected:
     {
         const QString archive = m_temp.filePath(QStringLiteral("Probe.varudid"));
         QString error;
-        EXPECT_TRUE(document()->part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
+        EXPECT_TRUE(PageFileSave(*document()).saveThisPage(archive, false, &error)) << error.toStdString();
         auto doc = std::make_unique<SKTDocument>();
         EXPECT_TRUE(PageFileRead(*doc).readFromURL(archive, &error)) << error.toStdString();
         return doc;

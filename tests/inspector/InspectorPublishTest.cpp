@@ -125,7 +125,7 @@ TEST_F(PublishedEdits, ControlEditsReachThePublishedPage)
     // Saved and read back as a user would reopen it.
     const QString archive = m_temp.filePath(QStringLiteral("Probe.varudid"));
     QString error;
-    ASSERT_TRUE(document()->part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(*document()).saveThisPage(archive, false, &error)) << error.toStdString();
     SKTDocument reread;
     ASSERT_TRUE(PageFileRead(reread).readFromURL(archive, &error)) << error.toStdString();
 

@@ -1912,7 +1912,7 @@ protected:
             SKTDocument doc;
             sitetest::fillPage(doc, page, page, text);
             QString error;
-            EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(
+            EXPECT_TRUE(PageFileSave(doc).saveThisPage(
                 root + site + u'/' + page + u'.' + EditionSettings::shared().pageDocumentExtension, false, &error))
                 << error.toStdString();
             EditionSettings::shared().readOnlyDocuments = readOnly;

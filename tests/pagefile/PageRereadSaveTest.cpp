@@ -152,7 +152,7 @@ protected:
             extra(src);
         const QString archive = docs + u'/' + name + QStringLiteral(".varudid");
         QString error;
-        EXPECT_TRUE(src.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
+        EXPECT_TRUE(PageFileSave(src).saveThisPage(archive, false, &error)) << error.toStdString();
         return archive;
     }
 
@@ -200,7 +200,7 @@ TEST_F(PageRereadSaveTest, RereadsKeepPictureNamesFilesAndChangeState)
         EXPECT_EQ(doc.graphics().size(), 4);
     }
     // Nothing changed, so a save writes nothing.
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(doc.fileURL(), false, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(doc.fileURL(), false, &error)) << error.toStdString();
     EXPECT_EQ(testsupport::readFile(archive), bytes);
     EXPECT_EQ(modified(archive), time);
     EXPECT_TRUE(Alert::recorded().isEmpty());
@@ -272,13 +272,13 @@ TEST_F(PageRereadSaveTest, RotationAndMailWidthTypeSurviveSaveOpenAndExport)
     ASSERT_TRUE(testsupport::backdate(archive));
     const QByteArray bytes = testsupport::readFile(archive);
     const QDateTime time = modified(archive);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(archive, false, &error)) << error.toStdString();
     EXPECT_EQ(testsupport::readFile(archive), bytes);
     EXPECT_EQ(modified(archive), time);
 
     // The published copy carries both too.
     const QString exported = docs + QStringLiteral("/Mail-export.html");
-    ASSERT_TRUE(doc.part<PageFileSave>().exportPublishVersion(exported, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(doc).exportPublishVersion(exported, &error)) << error.toStdString();
     const QString published = QString::fromUtf8(testsupport::readFile(exported));
     EXPECT_TRUE(published.contains(PageMarkers::kRotateCanvas90));
     EXPECT_TRUE(published.contains(QStringLiteral("CANVAS_SIZE_TYPE==Standard==")));
@@ -364,7 +364,7 @@ TEST_F(PageRereadSaveTest, LabelStockSetsThePrintCanvas)
     EXPECT_EQ(e.defaultCanvasWidth, row->canvasWidth);
     EXPECT_EQ(doc.canvasSize(), QSizeF(row->canvasWidth, row->canvasHeight));
     // Snapshots are drawn at the stock's size.
-    EXPECT_EQ(doc.part<PageThumbnails>().imageWithSubviews().size(), QSize(row->canvasWidth, row->canvasHeight));
+    EXPECT_EQ(PageThumbnails(doc).imageWithSubviews().size(), QSize(row->canvasWidth, row->canvasHeight));
 }
 
 TEST_F(PageRereadSaveTest, TextBodiesStayWithTheirRulesAfterASkippedRule)
@@ -458,7 +458,7 @@ TEST_F(PageRereadSaveTest, UntitledPageIsWrittenAsItReadsBack)
 
     const QString archive = docs + QStringLiteral("/Untitled.varudid");
     QString error;
-    ASSERT_TRUE(src.part<PageFileSave>().saveThisPage(archive, false, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(src).saveThisPage(archive, false, &error)) << error.toStdString();
     SKTDocument doc;
     ASSERT_TRUE(PageFileRead(doc).readFromURL(archive, &error)) << error.toStdString();
     const QString onDisk = PageTextFile::readText(doc.pagePath());
@@ -467,7 +467,7 @@ TEST_F(PageRereadSaveTest, UntitledPageIsWrittenAsItReadsBack)
     ASSERT_TRUE(testsupport::backdate(archive));
     const QByteArray bytes = testsupport::readFile(archive);
     const QDateTime time = modified(archive);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(doc.fileURL(), false, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(doc.fileURL(), false, &error)) << error.toStdString();
     EXPECT_EQ(testsupport::readFile(archive), bytes);
     EXPECT_EQ(modified(archive), time);
 }

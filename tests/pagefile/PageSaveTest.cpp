@@ -167,7 +167,7 @@ TEST_F(PageSaveTest, SecondSaveWithoutChangeWritesNothing)
     SKTDocument doc;
     buildPage(doc);
     const QString package = root + QStringLiteral("/Home.varudid");
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
     EXPECT_EQ(doc.fileURL(), package);
     EXPECT_EQ(websiteUpdated, 1);
     EXPECT_EQ(doc.documentChangedCounter(), 0);
@@ -180,7 +180,7 @@ TEST_F(PageSaveTest, SecondSaveWithoutChangeWritesNothing)
     ASSERT_FALSE(firstBytes.isEmpty());
 
     doc.updateChangeCount(SKTDocument::ChangeType::Done);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
     EXPECT_EQ(testsupport::readFile(package), firstBytes);
     EXPECT_EQ(savedModified(package), firstTime);
     EXPECT_EQ(savedModified(work + QStringLiteral("/Home.html")), pageFileTime);
@@ -192,19 +192,19 @@ TEST_F(PageSaveTest, SecondSaveWithoutChangeWritesNothing)
     // A pending change writes even when the text is the same; a changed
     // text writes; neither posts for the same path.
     doc.setDocumentChangedCounter(1);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
     EXPECT_NE(savedModified(package), firstTime);
     ASSERT_TRUE(testsupport::backdate(package));
     const QDateTime secondTime = savedModified(package);
     std::dynamic_pointer_cast<SKTText>(doc.graphics().last())->setTextString(QStringLiteral("Closed on Sundays"));
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
     EXPECT_NE(savedModified(package), secondTime);
     EXPECT_TRUE(testsupport::readFile(work + QStringLiteral("/Home.html")).contains("Closed on Sundays"));
     EXPECT_EQ(websiteUpdated, 1);
 
     // A page document removed behind the page's back is written again.
     ASSERT_TRUE(QFile::remove(package));
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
     EXPECT_TRUE(QFileInfo(package).isFile());
 }
 
@@ -213,7 +213,7 @@ TEST_F(PageSaveTest, SavedPageOpensWithItsPictures)
     SKTDocument doc;
     buildPage(doc);
     const QString package = root + QStringLiteral("/Home.varudid");
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
 
     SKTDocument opened;
     QString error;
@@ -236,7 +236,7 @@ TEST_F(PageSaveTest, SavedPageOpensWithItsPictures)
     EXPECT_EQ(pictures.value(QStringLiteral("image2")), QSize(640, 480));
     // A page as the reader leaves it, saved and opened again, saves with no
     // change without writing anything.
-    ASSERT_TRUE(opened.part<PageFileSave>().saveThisPage(opened.fileURL(), false));
+    ASSERT_TRUE(PageFileSave(opened).saveThisPage(opened.fileURL(), false));
     // Opened in the same second, the page would land in the same received-
     // pages folder and be renamed (Home4), which a save rightly writes.
     const qint64 second = QDateTime::currentSecsSinceEpoch();
@@ -247,7 +247,7 @@ TEST_F(PageSaveTest, SavedPageOpensWithItsPictures)
     ASSERT_TRUE(testsupport::backdate(package));
     const QByteArray bytes = testsupport::readFile(package);
     const QDateTime time = savedModified(package);
-    ASSERT_TRUE(reopened.part<PageFileSave>().saveThisPage(reopened.fileURL(), false));
+    ASSERT_TRUE(PageFileSave(reopened).saveThisPage(reopened.fileURL(), false));
     EXPECT_EQ(savedModified(package), time);
     EXPECT_EQ(testsupport::readFile(package), bytes);
     EXPECT_EQ(reopened.graphics().size(), opened.graphics().size());
@@ -255,7 +255,7 @@ TEST_F(PageSaveTest, SavedPageOpensWithItsPictures)
 
     // After Save As the page lives in the new file.
     const QString copy = root + QStringLiteral("/Copy.varudid");
-    ASSERT_TRUE(reopened.part<PageFileSave>().saveThisPage(copy, false));
+    ASSERT_TRUE(PageFileSave(reopened).saveThisPage(copy, false));
     EXPECT_EQ(reopened.loadedFileURL(), QFileInfo(copy).absoluteFilePath());
 }
 
@@ -266,15 +266,14 @@ TEST_F(PageSaveTest, SaveAsWritesTheListedPackage)
     buildPage(doc);
     // A page without a file asks the save panel; cancelling saves nothing.
     QList<bool> outcomes;
-    doc.part<PageFileSave>().setSavePanel([] { return QString(); });
-    EXPECT_FALSE(doc.part<PageFileSave>().saveDocumentWithDelegate([&outcomes](bool saved) { outcomes.append(saved); }));
-    doc.part<PageFileSave>().setSavePanel([this] { return root + QStringLiteral("/Home.varudid"); });
-    EXPECT_TRUE(doc.part<PageFileSave>().saveDocumentWithDelegate([&outcomes](bool saved) { outcomes.append(saved); }));
+    EXPECT_FALSE(PageFileSave(doc, [] { return QString(); }).saveDocumentWithDelegate([&outcomes](bool saved) { outcomes.append(saved); }));
+    EXPECT_TRUE(PageFileSave(doc, [this] { return root + QStringLiteral("/Home.varudid"); })
+                    .saveDocumentWithDelegate([&outcomes](bool saved) { outcomes.append(saved); }));
     EXPECT_EQ(outcomes, QList<bool>({false, true}));
     EXPECT_EQ(doc.windowTitle(), QStringLiteral("Home (Home.varudid)"));
     const QString other = root + QStringLiteral("/copies/Shop.varudid");
     QDir().mkpath(root + QStringLiteral("/copies"));
-    ASSERT_TRUE(doc.part<PageFileSave>().saveToURL(other));
+    ASSERT_TRUE(PageFileSave(doc).saveToURL(other));
     EXPECT_EQ(doc.fileURL(), other);
     EXPECT_EQ(doc.windowTitle(), QStringLiteral("Home (Shop.varudid)"));
     EXPECT_EQ(websiteUpdated, 2);
@@ -325,7 +324,7 @@ TEST_F(PageSaveTest, APhotoKeepsItsOwnBytesAsItsOriginalUntilItChanges)
             if (generator)
                 PageGenerator::generateSourceCode(doc, name, true, true);
             else
-                ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(root + u'/' + name + QStringLiteral(".varudid"), false));
+                ASSERT_TRUE(PageFileSave(doc).saveThisPage(root + u'/' + name + QStringLiteral(".varudid"), false));
             const QByteArray original = testsupport::readFile(work + u'/' + name + QStringLiteral("/image1o.JPG"));
             ASSERT_FALSE(original.isEmpty());
             EXPECT_EQ(original == camera, !changed) << original.size() << " bytes for " << camera.size();
@@ -366,7 +365,7 @@ TEST_F(PageSaveTest, PictureFilesOfAJpegAndAPngPicture)
         ASSERT_TRUE(put(folder + u'/' + QLatin1String(name), "x"));
     ASSERT_TRUE(put(work + QStringLiteral("/Home.html"), "old"));
 
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(root + QStringLiteral("/Home.varudid"), false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(root + QStringLiteral("/Home.varudid"), false));
     EXPECT_EQ(filesIn(folder), QStringList({"holiday.jpg", "image1@2x.JPG", "image1o.JPG", "image2@2x.PNG",
                                             "image2_mask.png", "image2o.PNG", "image3@2x.PNG", "image3o.PNG",
                                             "image4.JPG", "image4@2x.JPG", "image4o.JPG", "image9.mp4", "notes.txt"}));
@@ -384,10 +383,10 @@ TEST_F(PageSaveTest, PictureFilesOfAJpegAndAPngPicture)
     // on, the retina file is the original's bytes.
     auto small = picture(QStringLiteral("image5"), QStringLiteral("PNG"), solid(40, 30, Qt::blue), QRectF(0, 400, 200, 150));
     doc.insertGraphic(small, 0);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(root + QStringLiteral("/Home.varudid"), false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(root + QStringLiteral("/Home.varudid"), false));
     EXPECT_EQ(identify(folder + QStringLiteral("/image5@2x.PNG")), QStringLiteral("PNG 400 300"));
     doc.setDocumentChangedCounter(1);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(root + QStringLiteral("/Home.varudid"), false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(root + QStringLiteral("/Home.varudid"), false));
     EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("/image5@2x.PNG")),
               testsupport::readFile(folder + QStringLiteral("/image5o.PNG")));
 
@@ -397,13 +396,13 @@ TEST_F(PageSaveTest, PictureFilesOfAJpegAndAPngPicture)
     png->set_contents(noisy(640, 480, 12));
     ASSERT_TRUE(put(folder + QStringLiteral("/image1@2x.JPG"), "spoilt"));
     doc.setDocumentChangedCounter(1);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(root + QStringLiteral("/Home.varudid"), false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(root + QStringLiteral("/Home.varudid"), false));
     EXPECT_NE(testsupport::readFile(folder + QStringLiteral("/image2@2x.PNG")), retinaBefore);
     EXPECT_EQ(identify(folder + QStringLiteral("/image1@2x.JPG")), QStringLiteral("JPEG 368 284"));
 
     // A removed picture takes its files with it at the next save.
     ASSERT_TRUE(doc.removeGraphicAtIndex(doc.indexOfGraphic(png.get())));
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(root + QStringLiteral("/Home.varudid"), false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(root + QStringLiteral("/Home.varudid"), false));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/image2o.PNG")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/image2_mask.png")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/image1o.JPG")));
@@ -438,7 +437,7 @@ TEST_F(PageSaveTest, EditionsThatKeepNoCopiesStillWriteAMissingOriginal)
         const QByteArray kept = DataCentre::PNGRepresentationOfImage(solid(64, 48, Qt::green));
         ASSERT_TRUE(put(work + QStringLiteral("/Home/image2o.PNG"), kept));
         QString error;
-        ASSERT_TRUE(doc.part<PagePictureFiles>().saveAllImageFiles(&error)) << error.toStdString();
+        ASSERT_TRUE(PagePictureFiles(doc).saveAllImageFiles(&error)) << error.toStdString();
         EXPECT_EQ(filesIn(work + QStringLiteral("/Home")), c.files);
         const QImage original(work + QStringLiteral("/Home/image1o.JPG"));
         EXPECT_EQ(original.size(), QSize(800, 600));
@@ -455,20 +454,20 @@ TEST_F(PageSaveTest, InUseAnswersAndBackgroundFiles)
                           {"image1", "PNG", false},   {"image1_mask", "png", true},  {"image2o", "PNG", true},
                           {"image7", "PNG", false},   {"background", "PNG", false}, {"image1x", "JPG", false}};
     for (const Case &c : cases)
-        EXPECT_EQ(doc.part<PagePictureFiles>().isImageInUse(QLatin1String(c.base), QLatin1String(c.ext), {}), c.inUse) << c.base << "." << c.ext;
+        EXPECT_EQ(PagePictureFiles(doc).isImageInUse(QLatin1String(c.base), QLatin1String(c.ext), {}), c.inUse) << c.base << "." << c.ext;
 
     doc.setBackgroundImageFlag(1);
     doc.setBackgroundImageType(QStringLiteral("JPG"));
     doc.setBackgroundImage(noisy(64, 64, 9));
-    EXPECT_TRUE(doc.part<PagePictureFiles>().isImageInUse(QStringLiteral("backgroundo"), QStringLiteral("JPG"), {}));
+    EXPECT_TRUE(PagePictureFiles(doc).isImageInUse(QStringLiteral("backgroundo"), QStringLiteral("JPG"), {}));
     doc.setUseBaseTemplateFlag(1);
-    EXPECT_FALSE(doc.part<PagePictureFiles>().isImageInUse(QStringLiteral("background"), QStringLiteral("JPG"), {}));
+    EXPECT_FALSE(PagePictureFiles(doc).isImageInUse(QStringLiteral("background"), QStringLiteral("JPG"), {}));
     doc.setPageName(QStringLiteral("basetemplate"));
-    EXPECT_TRUE(doc.part<PagePictureFiles>().isImageInUse(QStringLiteral("background"), QStringLiteral("JPG"), {}));
+    EXPECT_TRUE(PagePictureFiles(doc).isImageInUse(QStringLiteral("background"), QStringLiteral("JPG"), {}));
     doc.setPageName(QStringLiteral("Home"));
     doc.setUseBaseTemplateFlag(0);
 
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(root + QStringLiteral("/Home.varudid"), false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(root + QStringLiteral("/Home.varudid"), false));
     const QString folder = work + QStringLiteral("/Home");
     EXPECT_EQ(QImage(folder + QStringLiteral("/background.JPG")).size(), QSize(64, 64));
     const QByteArray original = testsupport::readFile(folder + QStringLiteral("/backgroundo.JPG"));
@@ -476,13 +475,13 @@ TEST_F(PageSaveTest, InUseAnswersAndBackgroundFiles)
     // The original is written once; the background follows the page.
     doc.setBackgroundImage(noisy(32, 32, 10));
     doc.setDocumentChangedCounter(1);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(root + QStringLiteral("/Home.varudid"), false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(root + QStringLiteral("/Home.varudid"), false));
     EXPECT_EQ(QImage(folder + QStringLiteral("/background.JPG")).size(), QSize(32, 32));
     EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("/backgroundo.JPG")), original);
     // Without its own background the page drops the files.
     doc.setBackgroundImageFlag(0);
     doc.setDocumentChangedCounter(1);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(root + QStringLiteral("/Home.varudid"), false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(root + QStringLiteral("/Home.varudid"), false));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/background.JPG")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/backgroundo.JPG")));
 }
@@ -505,7 +504,7 @@ TEST_F(PageSaveTest, ThumbnailsFollowTheLongerSide)
         // fixed canvas that the snapshot leaves out.
         doc.insertGraphic(picture(QStringLiteral("image1"), QStringLiteral("PNG"), solid(10, 10, Qt::red), QRectF(0, 0, c.w / 2, c.h)), 0);
         doc.insertGraphic(picture(QStringLiteral("image2"), QStringLiteral("PNG"), solid(10, 10, Qt::red), QRectF(c.w + 100, 0, 300, 300)), 0);
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(root + QStringLiteral("/Thumb.varudid"), false));
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(root + QStringLiteral("/Thumb.varudid"), false));
         const QImage small(work + QStringLiteral("/Thumb.png"));
         const QImage large(work + QStringLiteral("/Thumb@2x.png"));
         EXPECT_EQ(small.size(), c.small) << c.w << "x" << c.h;
@@ -522,7 +521,7 @@ TEST_F(PageSaveTest, ThumbnailsFollowTheLongerSide)
     int refreshed = 0;
     const auto token = NotificationCenter::defaultCenter().addObserver(
         QStringLiteral("refreshDocIcon"), nullptr, [&refreshed](const NotificationCenter::Notification &) { ++refreshed; });
-    ASSERT_TRUE(doc.part<PageThumbnails>().saveCustomScreenshot(solid(100, 400, Qt::green)));
+    ASSERT_TRUE(PageThumbnails(doc).saveCustomScreenshot(solid(100, 400, Qt::green)));
     NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(QImage(work + QStringLiteral("/Thumb.png")).size(), QSize(75, 300));
     EXPECT_EQ(QImage(work + QStringLiteral("/Thumb@2x.png")).size(), QSize(150, 600));
@@ -535,7 +534,7 @@ TEST_F(PageSaveTest, ResponsiveSaveAsRenamesThePage)
     EditionSettings::shared().responsiveMode = true;
     SKTDocument doc;
     buildPage(doc);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(root + QStringLiteral("/Home.varudid"), false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(root + QStringLiteral("/Home.varudid"), false));
     // The design form lives inside the page folder, the published page
     // beside it; the save writes no copies of the pictures in this edition,
     // only the originals they came without.
@@ -543,7 +542,7 @@ TEST_F(PageSaveTest, ResponsiveSaveAsRenamesThePage)
               QSet<QString>({"Home/Home.html", "Home.html", "Home.png", "Home@2x.png", "Home/image1o.JPG",
                              "Home/image2o.PNG"}));
     const QString other = root + QStringLiteral("/Shop Page.varudid");
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(other, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(other, false));
     EXPECT_EQ(doc.pageName(), QStringLiteral("ShopPage"));
     EXPECT_EQ(unzipNames(other),
               QSet<QString>({"ShopPage/ShopPage.html", "ShopPage.html", "ShopPage.png", "ShopPage@2x.png",
@@ -559,17 +558,17 @@ TEST_F(PageSaveTest, RefusedSavesChangeNothing)
     SKTDocument doc;
     buildPage(doc);
     const QString package = root + QStringLiteral("/Home.varudid");
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
     const QByteArray before = testsupport::readFile(package);
     doc.updateChangeCount(SKTDocument::ChangeType::Done);
 
     // No path, and a page name that cannot be a file name.
     QString error;
-    EXPECT_FALSE(doc.part<PageFileSave>().saveThisPage(QString(), false, &error));
+    EXPECT_FALSE(PageFileSave(doc).saveThisPage(QString(), false, &error));
     EXPECT_FALSE(error.isEmpty());
     doc.setPageName(QStringLiteral("../escape"));
     error.clear();
-    EXPECT_FALSE(doc.part<PageFileSave>().saveThisPage(root + QStringLiteral("/Other.varudid"), false, &error));
+    EXPECT_FALSE(PageFileSave(doc).saveThisPage(root + QStringLiteral("/Other.varudid"), false, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("../escape"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Other.varudid")));
     EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/../escape")));
@@ -583,7 +582,7 @@ TEST_F(PageSaveTest, RefusedSavesChangeNothing)
     // Read-only editions write nothing and clear the change count.
     doc.setPageName(QStringLiteral("Home"));
     EditionSettings::shared().readOnlyDocuments = true;
-    EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(root + QStringLiteral("/ReadOnly.varudid"), false));
+    EXPECT_TRUE(PageFileSave(doc).saveThisPage(root + QStringLiteral("/ReadOnly.varudid"), false));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/ReadOnly.varudid")));
     EXPECT_FALSE(doc.hasUnsavedChanges());
 }
@@ -646,7 +645,7 @@ TEST_F(PageSaveTest, ReadOnlyFolderKeepsThePreviousDocument)
     SKTDocument doc;
     buildPage(doc);
     const QString package = folder + QStringLiteral("/Home.varudid");
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
     const QByteArray before = testsupport::readFile(package);
     if (remount) {
         const auto r = testsupport::run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), folder});
@@ -658,9 +657,9 @@ TEST_F(PageSaveTest, ReadOnlyFolderKeepsThePreviousDocument)
     std::dynamic_pointer_cast<SKTText>(doc.graphics().last())->setTextString(QStringLiteral("New opening hours"));
     doc.updateChangeCount(SKTDocument::ChangeType::Done);
     QString error;
-    EXPECT_FALSE(doc.part<PageFileSave>().saveThisPage(package, false, &error));
+    EXPECT_FALSE(PageFileSave(doc).saveThisPage(package, false, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(doc.part<PageFileSave>().saveThisPage(folder + QStringLiteral("/Copy.varudid"), false));
+    EXPECT_FALSE(PageFileSave(doc).saveThisPage(folder + QStringLiteral("/Copy.varudid"), false));
     EXPECT_EQ(doc.fileURL(), package);
     EXPECT_TRUE(doc.hasUnsavedChanges());
     EXPECT_GT(doc.documentChangedCounter(), 0);
@@ -693,14 +692,14 @@ TEST_F(PageSaveTest, FullDiskKeepsThePreviousDocument)
     doc.setPageFileExtension(QStringLiteral("html"));
     doc.insertGraphic(textBox(QStringLiteral("Small page"), QRectF(20, 20, 200, 40)), 0);
     const QString package = folder + QStringLiteral("/Home.varudid");
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
     const QByteArray before = testsupport::readFile(package);
     ASSERT_LT(before.size(), 40000);
 
     // A picture that cannot fit into what is left.
     doc.insertGraphic(picture(QStringLiteral("image1"), QStringLiteral("PNG"), noisy(200, 150, 7), QRectF(0, 80, 100, 75)), 0);
     doc.updateChangeCount(SKTDocument::ChangeType::Done);
-    EXPECT_FALSE(doc.part<PageFileSave>().saveThisPage(package, false));
+    EXPECT_FALSE(PageFileSave(doc).saveThisPage(package, false));
     EXPECT_TRUE(doc.hasUnsavedChanges());
     EXPECT_GT(doc.documentChangedCounter(), 0);
     EXPECT_EQ(testsupport::readFile(package), before);
@@ -723,9 +722,9 @@ TEST_F(PageSaveTest, CyrillicPageInWindows1251AndUtf8)
     const QString win = root + QStringLiteral("/win.html");
     const QString utf = root + QStringLiteral("/utf.html");
     doc.setEncodingType(QStringLiteral("Win-1251"));
-    ASSERT_TRUE(doc.part<PageFileSave>().exportPublishVersion(win));
+    ASSERT_TRUE(PageFileSave(doc).exportPublishVersion(win));
     doc.setEncodingType(QStringLiteral("UTF-8"));
-    ASSERT_TRUE(doc.part<PageFileSave>().exportPublishVersion(utf));
+    ASSERT_TRUE(PageFileSave(doc).exportPublishVersion(utf));
 
     const QByteArray winBytes = testsupport::readFile(win);
     EXPECT_TRUE(winBytes.contains("charset=windows-1251"));
@@ -757,7 +756,7 @@ TEST_F(PageSaveTest, CyrillicPageInWindows1251AndUtf8)
     SKTDocument unnamed;
     unnamed.setEncodingType(QStringLiteral("UTF-8"));
     unnamed.setFileURL(root + QStringLiteral("/Contact.varudid"));
-    ASSERT_TRUE(unnamed.part<PageFileSave>().generatePublishVersion());
+    ASSERT_TRUE(PageFileSave(unnamed).generatePublishVersion());
     EXPECT_EQ(unnamed.pageName(), QStringLiteral("Contact"));
     EXPECT_TRUE(QFileInfo::exists(EditionSettings::shared().tempWorkFolderPath + QStringLiteral("/tempFiles/Contact.html")));
 }
@@ -770,13 +769,13 @@ TEST_F(PageSaveTest, SaveKeepsTheDocumentModeAndOpenClearsLeftoverTemporaries)
     buildPage(doc);
     const QString package = root + QStringLiteral("/Home.varudid");
     const mode_t oldMask = ::umask(022);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(package).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode_t(0644)) << "a new document gets what the umask gives";
     ASSERT_EQ(::chmod(QFile::encodeName(package).constData(), 0664), 0);
     doc.insertGraphic(textBox(QStringLiteral("Changed"), QRectF(20, 300, 200, 40)), 0);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
     ASSERT_EQ(::stat(QFile::encodeName(package).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode_t(0664));
     ::umask(oldMask);

@@ -764,7 +764,7 @@ TEST(PresentObjects, TransferNeverOverwritesAndRefusesUnsafeNames)
     disk.putFile(QStringLiteral("image0@2x.JPG"), "new retina");
     disk.putFile(QStringLiteral("image0o.JPG"), "new original");
     disk.putFile(QStringLiteral("image5o.JPG"), "kept");
-    EXPECT_FALSE(doc.part<PagePictureFiles>().transferImageFilesForNewName(QStringLiteral("image0"), QStringLiteral("image5"), QStringLiteral("JPG")));
+    EXPECT_FALSE(PagePictureFiles(doc).transferImageFilesForNewName(QStringLiteral("image0"), QStringLiteral("image5"), QStringLiteral("JPG")));
     EXPECT_EQ(testsupport::readFile(QDir(disk.folder).filePath(QStringLiteral("image5o.JPG"))), QByteArray("kept"));
     EXPECT_EQ(testsupport::readFile(QDir(disk.folder).filePath(QStringLiteral("image5@2x.JPG"))), QByteArray("new retina"));
 
@@ -772,7 +772,7 @@ TEST(PresentObjects, TransferNeverOverwritesAndRefusesUnsafeNames)
     for (const auto &[from, to, type] : {std::tuple{"../home", "image9", "JPG"}, std::tuple{"image0", "../image9", "JPG"},
                                          std::tuple{"image0", "image9", "JPG/../x"}, std::tuple{"image0", "a b", "JPG"},
                                          std::tuple{"image0", "", "JPG"}}) {
-        EXPECT_FALSE(doc.part<PagePictureFiles>().transferImageFilesForNewName(QString::fromLatin1(from), QString::fromLatin1(to),
+        EXPECT_FALSE(PagePictureFiles(doc).transferImageFilesForNewName(QString::fromLatin1(from), QString::fromLatin1(to),
                                                       QString::fromLatin1(type)));
     }
     EXPECT_EQ(pagefiletest::treeOf(disk.dir.path()), before);

@@ -162,7 +162,7 @@ TEST_F(SaveOpenCyclesTest, AlignmentsNamesAndMetaSurviveThreeCycles)
         SKTDocument doc;
         buildCyclePage(doc, work);
         QString error;
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false, &error)) << error.toStdString();
         names = pictureNamesOf(doc);
     }
     ASSERT_EQ(names.size(), 4);
@@ -180,7 +180,7 @@ TEST_F(SaveOpenCyclesTest, AlignmentsNamesAndMetaSurviveThreeCycles)
         // Something changes, so the save writes the package again.
         doc.updateChangeCount(SKTDocument::ChangeType::Done);
         doc.setDocumentChangedCounter(1);
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error)) << "cycle " << cycle << ": " << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false, &error)) << "cycle " << cycle << ": " << error.toStdString();
     }
     EXPECT_TRUE(Alert::recorded().isEmpty());
 }
@@ -198,7 +198,7 @@ TEST_F(SaveOpenCyclesTest, EmptyPictureFilesKeepThePageChanged)
 
     // The save stops, says so, and the page stays changed; the window asks.
     QString error;
-    EXPECT_EQ(doc.part<PageFileSave>().save(package, false, &error), PageFileSave::SaveOutcome::PicturesLookEmpty);
+    EXPECT_EQ(PageFileSave(doc).save(package, false, &error), PageFileSave::SaveOutcome::PicturesLookEmpty);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_GT(doc.documentChangedCounter(), 0);
     EXPECT_FALSE(QFileInfo::exists(package));
@@ -207,10 +207,10 @@ TEST_F(SaveOpenCyclesTest, EmptyPictureFilesKeepThePageChanged)
 
     // Told to ignore it, the save goes through, then and later.
     doc.setIgnoreImageSaveErrorFlag(true);
-    EXPECT_EQ(doc.part<PageFileSave>().save(package, false, &error), PageFileSave::SaveOutcome::Saved) << error.toStdString();
+    EXPECT_EQ(PageFileSave(doc).save(package, false, &error), PageFileSave::SaveOutcome::Saved) << error.toStdString();
     EXPECT_TRUE(QFileInfo(package).isFile());
     EXPECT_EQ(doc.documentChangedCounter(), 0);
     doc.setDocumentChangedCounter(1);
-    EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error));
+    EXPECT_TRUE(PageFileSave(doc).saveThisPage(package, false, &error));
     EXPECT_TRUE(Alert::recorded().isEmpty());
 }

@@ -79,7 +79,7 @@ TEST_P(SaveRoadsTest, WritesWhenThePageDiffersFromItsDocument)
         box->setBounds(QRectF(20, 20, 300, 40));
         first.insertGraphic(box, 0);
         QDir().mkpath(first.tempSavePathLocal());
-        ASSERT_TRUE(first.part<PageFileSave>().saveThisPage(package, false));
+        ASSERT_TRUE(PageFileSave(first).saveThisPage(package, false));
     }
     {
         // Written once more as read back, with the values a read fills in.
@@ -87,7 +87,7 @@ TEST_P(SaveRoadsTest, WritesWhenThePageDiffersFromItsDocument)
         QString why;
         ASSERT_TRUE(PageFileRead(second).readFromURL(package, &why)) << why.toStdString();
         second.setDocumentChangedCounter(1);
-        ASSERT_TRUE(second.part<PageFileSave>().saveThisPage(package, false, &why)) << why.toStdString();
+        ASSERT_TRUE(PageFileSave(second).saveThisPage(package, false, &why)) << why.toStdString();
     }
     SKTDocument doc;
     QString error;
@@ -112,7 +112,7 @@ TEST_P(SaveRoadsTest, WritesWhenThePageDiffersFromItsDocument)
             break;
         }
         case 's':
-            ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error)) << error.toStdString();
+            ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false, &error)) << error.toStdString();
             break;
         }
     }
@@ -120,12 +120,12 @@ TEST_P(SaveRoadsTest, WritesWhenThePageDiffersFromItsDocument)
     ASSERT_TRUE(testsupport::backdate(package));
     const QDateTime before = QFileInfo(package).lastModified();
     EXPECT_EQ(doc.hasUnsavedChanges(), road.changed);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false, &error)) << error.toStdString();
     EXPECT_EQ(QFileInfo(package).lastModified() != before, road.writes);
     EXPECT_FALSE(doc.hasUnsavedChanges());
     EXPECT_EQ(doc.documentChangedCounter(), 0);
     // The work folder holds the design form again, as the document does.
-    EXPECT_TRUE(doc.part<PageFileSave>().compareSource(false));
+    EXPECT_TRUE(PageFileSave(doc).compareSource(false));
     const double x = boxX(doc);
     SKTDocument reopened;
     ASSERT_TRUE(PageFileRead(reopened).readFromURL(package, &error)) << error.toStdString();

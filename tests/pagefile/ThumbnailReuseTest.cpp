@@ -85,7 +85,7 @@ TEST_F(ThumbnailReuseTest, SavesRewriteThumbnailsOnlyWhenTheirPictureChanges)
     ZIB_REQUIRE_PROGRAM("unzip");
     SKTDocument doc;
     buildPage(doc);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
     const PageWorkFolder folder(work, QStringLiteral("Home"), QStringLiteral("html"));
     const QString small = folder.thumbnail();
     const QString large = folder.thumbnail2x();
@@ -131,7 +131,7 @@ TEST_F(ThumbnailReuseTest, SavesRewriteThumbnailsOnlyWhenTheirPictureChanges)
         ASSERT_TRUE(holdLarge.open(QIODevice::ReadOnly));
         c.change();
         doc.setDocumentChangedCounter(1);
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
         EXPECT_EQ(inodeOf(large) != largeBefore, c.rewritten);
         EXPECT_EQ(inodeOf(small) != smallBefore, c.rewritten);
         EXPECT_EQ(pixels(large) == firstLarge, c.samePictures);
@@ -142,7 +142,7 @@ TEST_F(ThumbnailReuseTest, SavesRewriteThumbnailsOnlyWhenTheirPictureChanges)
     // Another thumbnail width draws both again at their new sizes.
     EditionSettings::shared().thumbnailWidth = 200;
     doc.setDocumentChangedCounter(1);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
     EXPECT_EQ(QImage(large).width(), 400);
     EXPECT_EQ(QImage(small).width(), 200);
 }
@@ -155,17 +155,17 @@ TEST_F(ThumbnailReuseTest, ThePackageHoldsTheThumbnailsEachSaveDrew)
     SKTDocument doc;
     buildPage(doc);
     // As a regeneration's document: every save draws.
-    doc.part<PageThumbnails>().setKeepsThumbnailDrawingKey(false);
+    PageThumbnails(doc).setKeepsThumbnailDrawingKey(false);
     const PageWorkFolder folder(work, QStringLiteral("Home"), QStringLiteral("html"));
     QImage previous;
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         const SKTGraphicPtr g = doc.graphics().first();
         g->setBounds(g->bounds().translated(37, 11));
-        const int draws = doc.part<PageThumbnails>().thumbnailDrawCount();
+        const int draws = PageThumbnails(doc).thumbnailDrawCount();
         doc.setDocumentChangedCounter(1);
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
-        EXPECT_EQ(doc.part<PageThumbnails>().thumbnailDrawCount(), draws + 1);
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
+        EXPECT_EQ(PageThumbnails(doc).thumbnailDrawCount(), draws + 1);
         for (const QString &name : {QStringLiteral("Home.png"), QStringLiteral("Home@2x.png")}) {
             const auto packed = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), package, name});
             ASSERT_EQ(packed.exitCode, 0) << name.toStdString();
@@ -204,8 +204,8 @@ TEST_F(ThumbnailReuseTest, SavesDrawTheCanvasOnlyWhenTheDrawingChanged)
     picture->setImageType(QStringLiteral("PNG"));
     picture->setSlideShowNumber(SKTNone);
     doc.insertGraphic(picture, 0);
-    ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
-    ASSERT_EQ(doc.part<PageThumbnails>().thumbnailDrawCount(), 1);
+    ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
+    ASSERT_EQ(PageThumbnails(doc).thumbnailDrawCount(), 1);
 
     const PageWorkFolder folder(work, QStringLiteral("Home"), QStringLiteral("html"));
     struct Case
@@ -231,13 +231,13 @@ TEST_F(ThumbnailReuseTest, SavesDrawTheCanvasOnlyWhenTheDrawingChanged)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const int drawsBefore = doc.part<PageThumbnails>().thumbnailDrawCount();
+        const int drawsBefore = PageThumbnails(doc).thumbnailDrawCount();
         const QImage largeBefore = pixels(folder.thumbnail2x());
         const QImage smallBefore = pixels(folder.thumbnail());
         c.change();
         doc.setDocumentChangedCounter(1);
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(package, false));
-        EXPECT_EQ(doc.part<PageThumbnails>().thumbnailDrawCount() - drawsBefore, c.drawn ? 1 : 0);
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(package, false));
+        EXPECT_EQ(PageThumbnails(doc).thumbnailDrawCount() - drawsBefore, c.drawn ? 1 : 0);
         const QImage large = pixels(folder.thumbnail2x());
         const QImage small = pixels(folder.thumbnail());
         EXPECT_EQ(large != largeBefore, c.drawn);
@@ -246,7 +246,7 @@ TEST_F(ThumbnailReuseTest, SavesDrawTheCanvasOnlyWhenTheDrawingChanged)
         // and leaves them as they are.
         const ino_t largeInode = inodeOf(folder.thumbnail2x());
         const ino_t smallInode = inodeOf(folder.thumbnail());
-        ASSERT_TRUE(doc.part<PageThumbnails>().saveScreenshot());
+        ASSERT_TRUE(PageThumbnails(doc).saveScreenshot());
         EXPECT_EQ(inodeOf(folder.thumbnail2x()), largeInode);
         EXPECT_EQ(inodeOf(folder.thumbnail()), smallInode);
         EXPECT_EQ(pixels(folder.thumbnail2x()), large);

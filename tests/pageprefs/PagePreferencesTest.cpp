@@ -131,7 +131,7 @@ TEST_F(PagePrefsTest, OutsideASiteTheFileNameIsReadOnly)
     {
         SKTDocument doc;
         sitetest::fillPage(doc, "solo", "Solo", "Hello");
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(folder + "/solo.varudid", false));
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(folder + "/solo.varudid", false));
     }
     window = std::make_unique<SKTWindowController>();
     window->resize(1200, 800);

@@ -40,7 +40,7 @@ protected:
         path = docs + QStringLiteral("/landing.") + EditionSettings::shared().pageDocumentExtension;
         maker->document()->setPageName(QStringLiteral("landing"));
         QString error;
-        EXPECT_TRUE(maker->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(PageFileSave(*maker->document()).saveThisPage(path, false, &error)) << error.toStdString();
         return reopen();
     }
     SKTWindowController *reopen()
@@ -113,7 +113,7 @@ TEST_F(BackgroundDrop, OnASectionThePictureTakesTheSectionWidthAndSurvivesSaving
     // Saved and opened again, the section keeps its picture.
     const QString name = background->imageName();
     QString error;
-    ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
     SKTWindowController *again = reopen();
     const std::shared_ptr<SKTTable> kept = sectionOf(again);
     ASSERT_TRUE(kept);
@@ -124,7 +124,7 @@ TEST_F(BackgroundDrop, OnASectionThePictureTakesTheSectionWidthAndSurvivesSaving
 
     // The page opened again and saved again still shows the picture, not a video.
     again->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-    ASSERT_TRUE(again->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(*again->document()).saveThisPage(path, false, &error)) << error.toStdString();
 
     // The generated page shows the picture file, which the package holds.
     const auto listing = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path});

@@ -56,7 +56,7 @@ TEST_F(ColumnDrop, EveryPointOfEveryColumnTakesPicturesAtEveryZoom)
     const QString page = docs + QStringLiteral("/columns.") + EditionSettings::shared().pageDocumentExtension;
     w->document()->setPageName(QStringLiteral("columns"));
     QString error;
-    ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(page, false, &error)) << error.toStdString();
+    ASSERT_TRUE(w->pageSave().saveThisPage(page, false, &error)) << error.toStdString();
     const std::shared_ptr<SKTTable> section =
         w->inserter()->addSection({QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("4")}, 3, QPointF(0, 60));
     ASSERT_TRUE(section);

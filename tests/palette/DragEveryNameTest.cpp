@@ -200,7 +200,7 @@ TEST_F(DragEveryName, APageOfEveryRowSavesAndOpensTheSame)
         QDir().mkpath(docs + QStringLiteral("/again"));
         w->document()->setPageName(page);
         QString error;
-        ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(docs + QLatin1Char('/') + file, false, &error)) << error.toStdString();
+        ASSERT_TRUE(w->pageSave().saveThisPage(docs + QLatin1Char('/') + file, false, &error)) << error.toStdString();
 
         // Opened and saved twice: the second save writes what the first read.
         QString saved = docs + QLatin1Char('/') + file;
@@ -213,7 +213,7 @@ TEST_F(DragEveryName, APageOfEveryRowSavesAndOpensTheSame)
             const QString folder = docs + QLatin1Char('/') + QLatin1String(round);
             QDir().mkpath(folder);
             saved = folder + QLatin1Char('/') + file;
-            ASSERT_TRUE(again->document()->part<PageFileSave>().saveThisPage(saved, false, &error)) << error.toStdString();
+            ASSERT_TRUE(PageFileSave(*again->document()).saveThisPage(saved, false, &error)) << error.toStdString();
             // The StoredPage inside the package, as unzip reads it.
             const auto stored = testsupport::run(QStringLiteral("unzip"), {"-p", saved, page + QStringLiteral(".html")});
             ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
@@ -254,7 +254,7 @@ TEST_F(DragEveryName, APublishedPageOfEveryRowFitsTheWindowAndNestsValidly)
     SKTDocument *doc = w->document();
     doc->setPageName(QStringLiteral("every"));
     QString error;
-    ASSERT_TRUE(doc->part<PageFileSave>().saveThisPage(docs + QStringLiteral("/every.") + e.pageDocumentExtension, false, &error))
+    ASSERT_TRUE(PageFileSave(*doc).saveThisPage(docs + QStringLiteral("/every.") + e.pageDocumentExtension, false, &error))
         << error.toStdString();
     // Published as the Publish menu does (its upload list and FTP transfer,
     // to pyftpdlib), served by php -S, every public host refused.

@@ -193,7 +193,7 @@ TEST_F(LayersTab, AnotherPageOpenedInTheWindowIsListed)
     const QString path = docs + QStringLiteral("/three.") + EditionSettings::shared().pageDocumentExtension;
     w->document()->setPageName(QStringLiteral("three"));
     QString error;
-    ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
 
     SKTWindowController *other = makeWindow();
     chooseTab(other, 2);

@@ -38,7 +38,7 @@ protected:
         const QString path = docs + QStringLiteral("/pics.") + e.pageDocumentExtension;
         w->document()->setPageName(QStringLiteral("pics"));
         QString error;
-        EXPECT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
         return w;
     }
     QString picture(const QString &name, QSize size, QColor colour = Qt::darkCyan)

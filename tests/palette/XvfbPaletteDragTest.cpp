@@ -240,7 +240,7 @@ protected:
     static QString storedDiffers(SKTDocument *doc, const QString &path)
     {
         QString error;
-        if (!doc->part<PageFileSave>().saveThisPage(path, false, &error))
+        if (!PageFileSave(*doc).saveThisPage(path, false, &error))
             return QStringLiteral("not saved: ") + error;
         // Opened as the user opens a page, in a window never shown.
         SKTWindowController reader;
@@ -282,7 +282,7 @@ protected:
             doc->setPageFileExtension(pageExtension);
         *path = docs + u'/' + name + u'.' + EditionSettings::shared().pageDocumentExtension;
         QString error;
-        if (!doc->part<PageFileSave>().saveThisPage(*path, false, &error)) {
+        if (!PageFileSave(*doc).saveThisPage(*path, false, &error)) {
             ADD_FAILURE() << error.toStdString();
             return nullptr;
         }
@@ -485,7 +485,7 @@ protected:
         }
         // Saved after the last Ctrl+Z, the page holds only what was there
         // before the first drop.
-        ASSERT_TRUE(doc->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(*doc).saveThisPage(path, false, &error)) << error.toStdString();
         {
             SKTWindowController reader;
             ASSERT_TRUE(reader.openPage(path, &error)) << error.toStdString();
@@ -550,7 +550,7 @@ TEST_F(XvfbPaletteDragChild, DISABLED_BraskColumnWidth)
                 placed = g;
         ASSERT_TRUE(placed) << "column " << c + 1 << ": nothing placed";
         const QRectF onCanvas = placed->bounds();
-        ASSERT_TRUE(doc->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(*doc).saveThisPage(path, false, &error)) << error.toStdString();
         SKTWindowController reader;
         ASSERT_TRUE(reader.openPage(path, &error)) << error.toStdString();
         QList<QRectF> stored;

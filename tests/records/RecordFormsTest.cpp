@@ -449,7 +449,7 @@ TEST_F(RecordFormsTest, RecordNamesMadeFromAnyTextSaveAgain)
         EXPECT_EQ(d->profileDictionary().value(QStringLiteral("Pet Chart Number")).toString(), QStringLiteral("42"));
         QString why;
         d->setDocumentChangedCounter(d->documentChangedCounter() + 1);
-        EXPECT_TRUE(d->part<PageFileSave>().saveThisPage(d->fileURL(), false, &why)) << why.toStdString();
+        EXPECT_TRUE(PageFileSave(*d).saveThisPage(d->fileURL(), false, &why)) << why.toStdString();
     }
 
     // A file name typed by hand that the rule refuses: said at creation, the

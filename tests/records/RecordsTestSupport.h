@@ -48,7 +48,7 @@ protected:
             SKTDocument doc;
             sitetest::fillPage(doc, name, name, QStringLiteral("Text of ") + name);
             QString error;
-            EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(folder + u'/' + name + u'.' + ext, false, &error)) << error.toStdString();
+            EXPECT_TRUE(PageFileSave(doc).saveThisPage(folder + u'/' + name + u'.' + ext, false, &error)) << error.toStdString();
         }
         EditionSettings::shared().readOnlyDocuments = readOnly;
         return folder;

@@ -338,7 +338,7 @@ TEST_F(TemplatesTest, EveryPackageRegeneratesItsStoredPageAndAnUnchangedSaveWrit
             static const QRegularExpression nullMeta(QStringLiteral("<meta [^>]*content=\"\\(null\\)\""));
             EXPECT_FALSE(PageTextFile::readText(u->storedPage).contains(nullMeta)) << name;
             const QByteArray before = testsupport::readFile(copy);
-            ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
+            ASSERT_TRUE(PageFileSave(doc).saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
             EXPECT_EQ(testsupport::readFile(copy), before) << name;
             EXPECT_EQ(QFileInfo(copy).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch()) << name << " was written again";
             ++checked;
@@ -373,7 +373,7 @@ TEST_F(TemplatesTest, EveryEditionOfAFolderSavesItsUnchangedPagesWithoutWriting)
             QString error;
             ASSERT_TRUE(PageFileRead(doc).readFromURL(copy, &error)) << name << ": " << error.toStdString();
             const std::string diff = firstDifference(generatedAgain(doc), PageTextFile::readText(u->storedPage));
-            ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
+            ASSERT_TRUE(PageFileSave(doc).saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
             EXPECT_TRUE(testsupport::readFile(copy) == before) << name << " was written again; " << diff;
             ++checked;
         }
@@ -421,7 +421,7 @@ TEST_F(TemplatesTest, EveryEditionSavesTheUnchangedPagesOfItsKindFromItsSiblings
             SKTDocument doc;
             QString error;
             ASSERT_TRUE(PageFileRead(doc).readFromURL(copy, &error)) << name << ": " << error.toStdString();
-            ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
+            ASSERT_TRUE(PageFileSave(doc).saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
             EXPECT_TRUE(testsupport::readFile(copy) == before) << name << " was written again";
             ++checked;
         }
@@ -462,13 +462,13 @@ TEST_F(TemplatesTest, AChangedPageSavedByARegenerationWritesWhatTheWindowsSaveWr
                 ASSERT_TRUE(QFile::copy(package, copy)) << name;
                 QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
                 SKTDocument doc;
-                doc.part<PageThumbnails>().setKeepsThumbnailDrawingKey(window);
+                PageThumbnails(doc).setKeepsThumbnailDrawingKey(window);
                 QString error;
                 ASSERT_TRUE(PageFileRead(doc).readFromURL(copy, &error)) << name << ": " << error.toStdString();
                 // An edit, and a value the first generation fills in again.
                 doc.setPageOfficialName(doc.pageOfficialName() + " (edited)");
                 doc.setPublishExt(QString());
-                ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
+                ASSERT_TRUE(PageFileSave(doc).saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
                 const auto u = unpack(copy);
                 ASSERT_TRUE(u) << name;
                 EXPECT_EQ(firstDifference(generatedAgain(doc), PageTextFile::readText(u->storedPage)), "") << name;

@@ -160,7 +160,7 @@ TEST_F(PageTitleSheet, AnUnchangedTitleLeavesThePackageUntouched)
         page.setPageName(QStringLiteral("story"));
         page.setPageOfficialName(QStringLiteral("Our Story"));
         QString error;
-        ASSERT_TRUE(page.part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(page).saveThisPage(path, false, &error)) << error.toStdString();
     }
     SKTWindowController *w = makeWindow();
     QString error;

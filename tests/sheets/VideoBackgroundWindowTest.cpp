@@ -147,7 +147,7 @@ TEST_F(VideoBackgroundWindow, BothFilesGiveTheSectionItsVideoAndStill)
 
     // Saved and read again, the section keeps its video.
     QString error;
-    ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
     SKTWindowController *reread = makeWindow();
     ASSERT_TRUE(reread->openPage(path, &error)) << error.toStdString();
     int again = -1;

@@ -1,6 +1,6 @@
-// Pages read and drawn on the pool while the window thread saves pages the
-// pool also asks for their parts: every part is made once, whichever thread
-// asks first, and every read, drawing and save succeeds.
+// Pages read and drawn on the pool while the window thread saves others:
+// the work on a page is made where it is used and what a page keeps is its
+// own, so every read, drawing and save succeeds with nothing shared.
 #include "SiteTestUtil.h"
 
 #include "model/SKTDocument.h"
@@ -10,6 +10,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -42,13 +43,9 @@ TEST_F(SiteTest, PagesReadAndDrawnOnThePoolWhileTheWindowThreadSavesOthers)
     // Plain threads, so a thread sanitizer sees each hand-over.
     std::atomic<int> read{0};
     std::atomic<int> drawn{0};
-    std::vector<PageThumbnails *> asked(kPages, nullptr);
     std::vector<std::thread> workers;
     for (int i = 0; i < kPages; ++i)
         workers.emplace_back([&, i] {
-            // A shown page's thumbnails, asked for here while the window
-            // thread saves that page.
-            asked[i] = &shown.at(i)->part<PageThumbnails>();
             SKTDocument page;
             page.setFileURL(site + QStringLiteral("/read%1.varudid").arg(i));
             if (!PageFileRead(page, session.pageReadOptions()).refreshDocument())
@@ -64,21 +61,28 @@ TEST_F(SiteTest, PagesReadAndDrawnOnThePoolWhileTheWindowThreadSavesOthers)
             for (int y = 10; y < 40 && !inked; ++y)
                 for (int x = 10; x < 310 && !inked; ++x)
                     inked = image.pixel(x, y) != qRgb(255, 255, 255);
-            if (inked)
+            // The page's thumbnail picture, drawn here as a save draws it.
+            const QImage snapshot = PageThumbnails(page).imageWithSubviews();
+            bool snapshotInked = false;
+            for (int y = 10; y < std::min(40, snapshot.height()) && !snapshotInked; ++y)
+                for (int x = 10; x < std::min(310, snapshot.width()) && !snapshotInked; ++x)
+                    snapshotInked = snapshot.pixel(x, y) != qRgb(255, 255, 255);
+            if (inked && snapshotInked)
                 ++drawn;
         });
     for (const auto &page : shown) {
         page->setDocumentChangedCounter(page->documentChangedCounter() + 1);
         page->updateChangeCount(SKTDocument::ChangeType::Done);
         QString error;
-        EXPECT_TRUE(page->part<PageFileSave>().saveThisPage(page->fileURL(), false, &error)) << error.toStdString();
+        EXPECT_TRUE(PageFileSave(*page).saveThisPage(page->fileURL(), false, &error)) << error.toStdString();
     }
     for (std::thread &worker : workers)
         worker.join();
     EXPECT_EQ(read.load(), kPages);
     EXPECT_EQ(drawn.load(), kPages);
-    for (int i = 0; i < kPages; ++i)
-        EXPECT_EQ(asked.at(i), &shown.at(i)->part<PageThumbnails>()) << i;
+    // Each saved page drew its own thumbnails once.
+    for (const auto &page : shown)
+        EXPECT_EQ(PageThumbnails(*page).thumbnailDrawCount(), 1) << page->fileURL().toStdString();
 }
 
 } // namespace

@@ -99,7 +99,7 @@ protected:
             doc.insertGraphic(text, 0);
         }
         QString error;
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(site + u'/' + name + QStringLiteral(".varudid"), false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(site + u'/' + name + QStringLiteral(".varudid"), false, &error)) << error.toStdString();
     }
 
     // Regenerates every page of the site with `threads` at once; answers

@@ -156,7 +156,7 @@ protected:
         fillPage(doc, name, title, QStringLiteral("Hello ") + name, useBaseTemplate);
         const QString path = site + u'/' + name + QStringLiteral(".varudid");
         QString error;
-        EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(PageFileSave(doc).saveThisPage(path, false, &error)) << error.toStdString();
         return path;
     }
 

@@ -35,7 +35,7 @@ TEST_F(LabelPreview, ToolbarPreviewShowsThePictureAndNoStockLines)
     const QString path = docs + QStringLiteral("/label.") + e.pageDocumentExtension;
     w->document()->setPageName(QStringLiteral("label"));
     QString error;
-    ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
     ASSERT_TRUE(w->openPage(path, &error)) << error.toStdString();
     ASSERT_FALSE(e.selectedPrintStock.isEmpty()) << "the label maker prints on a stock";
     ObjectInserter *inserter = w->inserter();
@@ -54,7 +54,7 @@ TEST_F(LabelPreview, ToolbarPreviewShowsThePictureAndNoStockLines)
     image.frame = QRectF(10, 60, 120, 80);
     ASSERT_TRUE(inserter->addImageIntoArray(image));
     w->document()->updateChangeCount(SKTDocument::ChangeType::Done);
-    ASSERT_TRUE(w->document()->part<PageFileSave>().askPageToSaveItself());
+    ASSERT_TRUE(w->pageSave().askPageToSaveItself());
 
     // The toolbar's Preview button, clicked.
     QAction *preview = w->previewToolbarItem();

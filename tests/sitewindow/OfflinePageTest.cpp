@@ -99,7 +99,7 @@ TEST_F(OfflinePage, PreviewAndFolderExportLoadWithoutTheInternet)
     const QString path = docs + QStringLiteral("/offline.") + EditionSettings::shared().pageDocumentExtension;
     w->document()->setPageName(QStringLiteral("offline"));
     QString error;
-    ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
 
     // The preview, as the menu item makes it.
     QAction *preview = w->actionForSelector(QStringLiteral("showWebPreview:"));

@@ -51,7 +51,7 @@ protected:
         QDir().mkpath(QFileInfo(blank).absolutePath());
         SKTDocument doc;
         QString error;
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(blank, false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(blank, false, &error)) << error.toStdString();
     }
     void TearDown() override
     {
@@ -291,7 +291,7 @@ TEST_F(PhotoCollectionTest, CameraPhotosKeepTheirBytesAndEnlargeOnAClick)
     const QString exportedOriginal = exported + u'/' + doc->pageName() + u'/' + originalName;
     EXPECT_TRUE(testsupport::readFile(exportedOriginal) == photoBytes.first()) << exportedOriginal.toStdString();
     doc->updateChangeCount(SKTDocument::ChangeType::Done);
-    ASSERT_TRUE(doc->part<PageFileSave>().askPageToSaveItself());
+    ASSERT_TRUE(PageFileSave(*doc).askPageToSaveItself());
     const QString original = QDir(doc->tempSavePathLocal()).filePath(doc->pageName() + u'/' + originalName);
     EXPECT_TRUE(testsupport::readFile(original) == photoBytes.first()) << original.toStdString();
 

@@ -46,7 +46,7 @@ TEST_F(SiteWindowTest, SitemapSurvivesSaveReopenSaveUnchanged)
                 map = t;
         ASSERT_TRUE(map) << "no sitemap of three pages";
         QString error;
-        ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
         const QString published = PageGenerator::generateSourceCode(*w->document(), w->document()->pageName(), true, false);
         ASSERT_TRUE(published.contains(QLatin1String("Gamma")));
 
@@ -59,7 +59,7 @@ TEST_F(SiteWindowTest, SitemapSurvivesSaveReopenSaveUnchanged)
         const QString republished = PageGenerator::generateSourceCode(*w->document(), w->document()->pageName(), true, false);
         EXPECT_TRUE(republished == published) << "published page changed:\n"
                                               << published.toStdString() << "\n----\n" << republished.toStdString();
-        ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
         EXPECT_EQ(QFileInfo(path).lastModified(), stamp);
         EXPECT_TRUE(testsupport::readFile(path) == bytes) << "the unchanged page was written again";
         window.reset();

@@ -26,7 +26,7 @@ protected:
         SKTDocument doc;
         sitetest::fillPage(doc, name, name, text, useBaseTemplate);
         QString error;
-        EXPECT_TRUE(doc.part<PageFileSave>().saveThisPage(folder + u'/' + name + QStringLiteral(".varudid"), false,
+        EXPECT_TRUE(PageFileSave(doc).saveThisPage(folder + u'/' + name + QStringLiteral(".varudid"), false,
                                                           &error))
             << error.toStdString();
     }

@@ -188,7 +188,7 @@ TEST_F(SiteWindowTest, FormPagesDisableTheToolbarPreviewAndWarnInPreview)
         SKTDocument doc;
         sitetest::fillPage(doc, "form1", "Form", "Your name", 0, "php");
         QString error;
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(site + "/form1.drovikforms", false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(site + "/form1.drovikforms", false, &error)) << error.toStdString();
     }
     SKTWindowController *w = openWindow();
     // The form page comes first in the folder.

@@ -82,7 +82,7 @@ protected:
         const QString path = docs + u'/' + name + u'.' + EditionSettings::shared().pageDocumentExtension;
         w->document()->setPageName(name);
         QString error;
-        EXPECT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
         return path;
     }
     static std::shared_ptr<SKTTable> tableOfKind(SKTDocument *doc, const QString &gridType)

@@ -87,7 +87,7 @@ protected:
                            + EditionSettings::shared().pageDocumentExtension;
         w->document()->setPageName(name);
         QString error;
-        EXPECT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        EXPECT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
         return path;
     }
     static int objectRules(const QString &package)
@@ -103,6 +103,19 @@ protected:
         ASSERT_TRUE(text->isEnabled());
         text->trigger();
         w->document()->undoManager()->closeEventGroup();
+    }
+    // Closes `w`, answering the one question it asks about its changes
+    // with `answer`; true when the window closed.
+    static bool closeAnswering(SKTWindowController *w, int answer)
+    {
+        Alert::clearRecorded();
+        Alert::queueResponse(answer);
+        const bool closed = w->close();
+        EXPECT_EQ(Alert::recorded().size(), 1);
+        if (!Alert::recorded().isEmpty()) {
+            EXPECT_EQ(Alert::recorded().first().title, "This file has changed");
+        }
+        return closed;
     }
     static void activate(SKTWindowController *w)
     {
@@ -530,13 +543,8 @@ TEST_F(DocumentWindow, SingleDocumentsAreNotSavedOnLeavingButAskOnClosing)
     EXPECT_EQ(objectRules(pathA), rulesBefore);
     EXPECT_TRUE(a->document()->isDocumentEdited());
     // Closing asks; "Cancel" keeps the window, "No" closes it.
-    Alert::clearRecorded();
-    Alert::queueResponse(Alert::ThirdButton);
-    EXPECT_FALSE(a->close());
-    ASSERT_EQ(Alert::recorded().size(), 1);
-    EXPECT_EQ(Alert::recorded().first().title, "This file has changed");
-    Alert::queueResponse(Alert::SecondButton);
-    EXPECT_TRUE(a->close());
+    EXPECT_FALSE(closeAnswering(a, Alert::ThirdButton));
+    EXPECT_TRUE(closeAnswering(a, Alert::SecondButton));
     EXPECT_EQ(objectRules(pathA), rulesBefore);
 }
 
@@ -544,7 +552,7 @@ TEST_F(DocumentWindow, UntitledPageOpensNoSavePanelAndAFailedSaveIsShown)
 {
     SKTWindowController *untitled = makeWindow();
     int panels = 0;
-    untitled->document()->part<PageFileSave>().setSavePanel([&panels] {
+    untitled->setSavePanel([&panels] {
         ++panels;
         return QString();
     });
@@ -575,6 +583,38 @@ TEST_F(DocumentWindow, UntitledPageOpensNoSavePanelAndAFailedSaveIsShown)
     EXPECT_EQ(Alert::recorded().size(), 1);
     EXPECT_TRUE(page->document()->isDocumentEdited());
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(DocumentWindow, ClosingAnEditedPageNeverSavedAsksTheSavePanelOfItsOwnWindow)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    SKTWindowController *other = makeWindow();
+    SKTWindowController *untitled = makeWindow();
+    QStringList asked;
+    QString answer;
+    const QString target = docs + QStringLiteral("/Closed.") + EditionSettings::shared().pageDocumentExtension;
+    untitled->setSavePanel([&] {
+        asked << QStringLiteral("untitled");
+        return answer;
+    });
+    other->setSavePanel([&] {
+        asked << QStringLiteral("other");
+        return target;
+    });
+    activate(untitled);
+    insertTextBox(untitled);
+    ASSERT_TRUE(untitled->document()->isDocumentEdited());
+    // "Yes", then the panel is cancelled: nothing is written and the window stays.
+    EXPECT_FALSE(closeAnswering(untitled, Alert::FirstButton));
+    EXPECT_EQ(asked, QStringList({QStringLiteral("untitled")}));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(untitled->document()->isDocumentEdited());
+    // "Yes" with a place chosen in this window's panel: saved there, then closed.
+    answer = target;
+    EXPECT_TRUE(closeAnswering(untitled, Alert::FirstButton));
+    EXPECT_EQ(asked, QStringList({QStringLiteral("untitled"), QStringLiteral("untitled")}));
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(objectRules(target), 1);
 }
 
 // ------------------------------------------------------------ forwarders and notifications

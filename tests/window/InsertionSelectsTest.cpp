@@ -45,7 +45,7 @@ TEST_P(InsertionSelects, AnOvalAddedBesideASelectedPhotoIsWhatTheFormatTabMoves)
     SKTDocument *doc = w->document();
     const QString path = docs + QStringLiteral("/page.") + EditionSettings::shared().pageDocumentExtension;
     QString error;
-    ASSERT_TRUE(doc->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(*doc).saveThisPage(path, false, &error)) << error.toStdString();
 
     QImage picture(240, 160, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
@@ -82,7 +82,7 @@ TEST_P(InsertionSelects, AnOvalAddedBesideASelectedPhotoIsWhatTheFormatTabMoves)
     EXPECT_EQ(added->bounds().topLeft(), QPointF(420, 330));
     EXPECT_EQ(photo->bounds(), photoBounds);
 
-    ASSERT_TRUE(doc->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(*doc).saveThisPage(path, false, &error)) << error.toStdString();
     windows.clear();
     SKTWindowController *again = makeWindow();
     ASSERT_TRUE(again->openPage(path, &error)) << error.toStdString();

@@ -111,8 +111,7 @@ TEST_F(PageFileAnswersTest, ASaveCancelledInItsPanelTellsNothing)
 {
     SKTDocument doc;
     buildPage(doc);
-    doc.part<PageFileSave>().setSavePanel([] { return QString(); });
-    EXPECT_FALSE(PageFileAnswers::savePage(doc));
+    EXPECT_FALSE(PageFileAnswers::savePage(doc, [] { return QString(); }));
     EXPECT_TRUE(Alert::recorded().isEmpty());
     EXPECT_TRUE(doc.hasUnsavedChanges());
 }
@@ -163,7 +162,7 @@ TEST_F(PageFileAnswersTest, APageWithAFontThatIsNotInstalledIsToldWhenOpened)
         SKTDocument doc;
         buildPage(doc);
         QString error;
-        ASSERT_TRUE(doc.part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(path, false, &error)) << error.toStdString();
     }
     // The text box's rule names a family no system has.
     const QString staging = temp.path() + QStringLiteral("/staging");

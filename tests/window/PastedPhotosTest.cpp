@@ -156,7 +156,7 @@ TEST_P(PastedIntoANewPage, KeepTheirOriginalsAtTheFirstSave)
     ASSERT_EQ(to->document()->images().size(), files.size());
     const QString package = docs + QStringLiteral("/first.") + EditionSettings::shared().pageDocumentExtension;
     QString error;
-    ASSERT_TRUE(to->document()->part<PageFileSave>().saveThisPage(package, false, &error)) << error.toStdString();
+    ASSERT_TRUE(PageFileSave(*to->document()).saveThisPage(package, false, &error)) << error.toStdString();
 
     const auto listed = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), package});
     int identical = 0;

@@ -147,7 +147,7 @@ TEST_F(ReopenFidelity, TextBoxesDrawAndShowTheSameAfterReopening)
 
     const QString path = docs + QStringLiteral("/fonts.") + EditionSettings::shared().pageDocumentExtension;
     QString error;
-    ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
     windows.clear();
 
     SKTWindowController *again = makeWindow();
@@ -242,7 +242,7 @@ TEST_F(ReopenFidelity, JustifiedScriptTextInTheMiddleDrawsAsBeforeTheSave)
     const QImage before = canvasPicture(w);
     const QString path = docs + QStringLiteral("/script.") + EditionSettings::shared().pageDocumentExtension;
     QString error;
-    ASSERT_TRUE(w->document()->part<PageFileSave>().saveThisPage(path, false, &error)) << error.toStdString();
+    ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
     windows.clear();
 
     const QString picture = temp.path() + QStringLiteral("/reopened.png");

@@ -70,7 +70,7 @@ TEST_F(SourceWindow, ShowsBothFormsAndCopies)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Source Code"));
     // An unset page name takes the document's file name.
-    EXPECT_EQ(window->document()->pageName(), window->document()->part<PageFileSave>().createFileName());
+    EXPECT_EQ(window->document()->pageName(), window->pageSave().createFileName());
     const QString published = w->textView()->toPlainText();
     EXPECT_TRUE(published.contains(QStringLiteral("Some words"))) << published.left(400).toStdString();
     EXPECT_EQ(published, generatedPageSource());

@@ -564,7 +564,7 @@ void buildTemplates(const Options &o)
                 + QLatin1Char('.') + p.ext;
             QDir().mkpath(QFileInfo(building).absolutePath());
             QString error;
-            if (!doc.part<PageFileSave>().saveThisPage(building, false, &error) || !QFileInfo(building).isFile())
+            if (!PageFileSave(doc).saveThisPage(building, false, &error) || !QFileInfo(building).isFile())
                 fail(QStringLiteral("cannot save %1: %2").arg(target, error));
             // Opened and saved once more, as a user would: the page a
             // template opens as then writes itself back unchanged.
@@ -576,7 +576,7 @@ void buildTemplates(const Options &o)
             const bool read = PageFileRead(reopened).readFromURL(building, &error);
             if (read)
                 reopened.setDocumentChangedCounter(1);
-            if (!read || !reopened.part<PageFileSave>().saveThisPage(building, false, &error))
+            if (!read || !PageFileSave(reopened).saveThisPage(building, false, &error))
                 fail(QStringLiteral("cannot reopen %1: %2").arg(target, error));
             if (reopened.graphics().size() != expected)
                 fail(QStringLiteral("%1: reopens with %2 objects, the design states %3").arg(where).arg(reopened.graphics().size()).arg(expected));

@@ -106,7 +106,7 @@ void SourceCodeWindowController::showSourceCode(SKTDocument &document, bool publ
 {
     DisplayGeneration display(document);
     if (document.pageName().isEmpty())
-        document.setPageName(document.part<PageFileSave>().createFileName());
+        document.setPageName(PageFileSave(document).createFileName());
     // A generation that writes nothing must not show an older page.
     setGeneratedPageSource(QString());
     PageGenerator::generateSourceCode(document, document.pageName(), publishFlag, false);

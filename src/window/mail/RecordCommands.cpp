@@ -282,7 +282,7 @@ void RecordCommands::saveNewRecord(RecordFormView *form, QWidget *container)
     const QImage thumbnail = recordThumbnail(form);
     container->close();
     if (m_hooks.openAddedPage(fileName) && !thumbnail.isNull())
-        m_window->document()->part<PageThumbnails>().saveCustomScreenshot(thumbnail);
+        PageThumbnails(*m_window->document()).saveCustomScreenshot(thumbnail);
     if (ZibNSButton *tile = m_window->findCurrentlySelectedZibButton(fileName); tile && !thumbnail.isNull())
         tile->setImage(thumbnail);
 }
@@ -324,9 +324,9 @@ void RecordCommands::saveUpdatedRecord(RecordFormView *form, QWidget *container)
     const bool renamed = newName != d.pageName() && PageFileAnswers::renamePageFile(d, newName);
     const QImage thumbnail = recordThumbnail(form);
     if (!thumbnail.isNull())
-        d.part<PageThumbnails>().saveCustomScreenshot(thumbnail);
+        PageThumbnails(d).saveCustomScreenshot(thumbnail);
     QString error;
-    if (!d.part<PageFileSave>().saveThisPage(d.fileURL(), false, &error) && !error.isEmpty())
+    if (!PageFileSave(d).saveThisPage(d.fileURL(), false, &error) && !error.isEmpty())
         Alert::run(localized("The record could not be saved"), error, {localized("OK")});
     NotificationCenter &nc = NotificationCenter::defaultCenter();
     if (renamed)

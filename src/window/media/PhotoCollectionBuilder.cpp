@@ -140,7 +140,7 @@ bool PhotoCollectionBuilder::openDayPage(const ZibFileHelper &file)
         return true;
     }
     if (!doc->fileURL().isEmpty())
-        PageFileAnswers::savePage(*doc);
+        PageFileAnswers::savePage(*doc, m_window->savePanel());
     const bool existed = QFileInfo::exists(path);
     if (!existed) {
         SiteError error;
@@ -240,7 +240,7 @@ void PhotoCollectionBuilder::restoreDrawGraphicFlag(bool completed)
 {
     SKTWindowController *window = m_window;
     if (SKTDocument *doc = window->document(); doc && !doc->fileURL().isEmpty())
-        PageFileAnswers::savePage(*doc);
+        PageFileAnswers::savePage(*doc, window->savePanel());
     DataCentre::dismissProgressIndicator();
     windowrun::restoreDrawGraphicFlag(*window);
     window->refreshWebsite();
@@ -286,5 +286,5 @@ void PhotoCollectionBuilder::generateIndexSheet()
         if (tile.pageTitle.trimmed().isEmpty() && tile.pagePublishFileName.startsWith(indexBase))
             tile.pageTitle = QStringLiteral("Summary");
     m_window->inserter()->addTableOfSitemap(false, tiles);
-    PageFileAnswers::savePage(*doc);
+    PageFileAnswers::savePage(*doc, m_window->savePanel());
 }

@@ -567,7 +567,7 @@ void PrintCommands::printSheet(Sheet sheet, bool fitToPaper, const QString &notP
 void PrintCommands::sameLabelSheet(bool print)
 {
     if (print)
-        PageFileAnswers::savePage(*m_window.document());
+        PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
     const SheetLayout::Design design = currentDesign(true);
     SheetLayout::Request request;
     const auto row = sheetStock();
@@ -598,7 +598,7 @@ void PrintCommands::differentLabelSheet(bool print)
     if (print) {
         if (!siteOpenOrRefused())
             return;
-        PageFileAnswers::savePage(*m_window.document());
+        PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
     }
     Sheet sheet;
     sheet.title = QStringLiteral("Label sheet");
@@ -675,7 +675,7 @@ void PrintCommands::exportPDFSheetCopy()
 
 void PrintCommands::showPrintSinglePopOver()
 {
-    PageFileAnswers::savePage(*m_window.document());
+    PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
     withSheetStock([this] { openSpotChooser(true); });
 }
 
@@ -747,7 +747,7 @@ void PrintCommands::printCard()
 
 void PrintCommands::chooseCardSide(bool print)
 {
-    PageFileAnswers::savePage(*m_window.document());
+    PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
     // An edition without a card stock has no card to lay out: its page
     // prints (and exports) as it is, rather than not at all.
     if (!PrintStockShape::selectedRow()) {
@@ -783,7 +783,7 @@ void PrintCommands::printQuarterFoldCard() { cardSheet(SheetLayout::CardSide::Qu
 
 void PrintCommands::cardSheet(SheetLayout::CardSide side, bool print)
 {
-    PageFileAnswers::savePage(*m_window.document());
+    PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
     const QString description = m_window.document()->labelTemplateHelper().templateDescription;
     QStringList listing;
     QHash<QString, ZibNSButton *> tiles;
@@ -1191,7 +1191,7 @@ void PrintCommands::populatePersonalizedDocuments()
                    {QStringLiteral("OK")});
         return;
     }
-    if (!PageFileAnswers::savePage(doc) || doc.fileURL().isEmpty()) {
+    if (!PageFileAnswers::savePage(doc, m_window.savePanel()) || doc.fileURL().isEmpty()) {
         Alert::run(QStringLiteral("The design could not be saved"),
                    QStringLiteral("Save the design in the site before making personalised copies."));
         return;
@@ -1326,7 +1326,7 @@ void PrintCommands::populatePersonalizedDocuments()
         if (titled)
             copy.setPageOfficialName(QFileInfo(target).completeBaseName());
         copy.updateChangeCount(SKTDocument::ChangeType::Done);
-        if (!PageFileAnswers::savePage(copy))
+        if (!PageFileAnswers::savePage(copy, m_window.savePanel()))
             failed << QFileInfo(target).fileName();
         made << PersonalizedCopyRecord::Copy{QFileInfo(target).fileName(), base,
                                              PersonalizedCopyRecord::fingerprintOf(target)};

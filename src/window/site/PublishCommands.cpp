@@ -155,7 +155,7 @@ bool PublishCommands::confirmUnsaved(bool allowTemplateViewer)
     if (!doc().fileURL().isEmpty() || (allowTemplateViewer && EditionSettings::shared().templateViewerMode))
         return true;
     if (Alert::run(kNotSaved, kNotSavedText, {QStringLiteral("Save"), localized("Cancel")}) == Alert::FirstButton)
-        PageFileAnswers::savePage(doc());
+        PageFileAnswers::savePage(doc(), m_window.savePanel());
     return false;
 }
 
@@ -325,7 +325,7 @@ void PublishCommands::prepforUpload()
     if (!formCheck() || !confirmUnsaved(false))
         return;
     if (d.pageName().isEmpty())
-        d.setPageName(d.part<PageFileSave>().createFileName());
+        d.setPageName(PageFileSave(d).createFileName());
 
     const bool form = d.isFormPage();
     const bool server = !setting(TransferKeys::server).isEmpty();
@@ -361,7 +361,7 @@ void PublishCommands::prepforUpload()
 
     d.setFTPUploadFlag(999);
     QString error;
-    if (!d.part<PageFileSave>().savePageFile(true, &error)) {
+    if (!PageFileSave(d).savePageFile(true, &error)) {
         d.setFTPUploadFlag(0);
         Alert::run(QStringLiteral("Page Not Published"), error);
         return;
@@ -414,7 +414,7 @@ void PublishCommands::publishAllPages()
     if (responsive)
         PreviewStaging::prepForPresentation(d, true);
     if (!d.loadedFileURL().isEmpty())
-        PageFileAnswers::savePage(d);
+        PageFileAnswers::savePage(d, m_window.savePanel());
     d.setUploadDocumentsFlag(false);
     d.setUploadAllPagesFlag(true);
     if (!confirmFormsWithoutRecipient(formPagesWithoutRecipient(true)))
@@ -482,7 +482,7 @@ void PublishCommands::selectDocumentsToUpload()
     d.setUploadItemArray({});
     m_items.clear();
     if (d.pageName().isEmpty())
-        d.setPageName(d.part<PageFileSave>().createFileName());
+        d.setPageName(PageFileSave(d).createFileName());
     FilePanel::Request request;
     request.mode = EditionSettings::shared().responsiveMode ? FilePanel::OpenFile : FilePanel::OpenFiles;
     request.title = QStringLiteral("Please select one or multiple Files");
@@ -522,7 +522,7 @@ void PublishCommands::startUpload()
         list.append(std::make_shared<UploadItem>(item));
     d.setUploadItemArray(list);
     if (d.pageName().isEmpty())
-        d.setPageName(d.part<PageFileSave>().createFileName());
+        d.setPageName(PageFileSave(d).createFileName());
     if (!DocumentWindowSlots::of(d).progressIndicatorWindowController()) {
         DocumentWindowSlots::of(d).setProgressIndicatorWindowController(std::make_shared<ProgressIndicatorWindowController>());
         connect(DocumentWindowSlots::of(d).progressIndicatorWindowController().get(),
@@ -651,7 +651,7 @@ namespace {
 PageExport::Page exportedPage(SKTDocument &d)
 {
     if (d.pageName().isEmpty())
-        d.setPageName(d.part<PageFileSave>().createFileName());
+        d.setPageName(PageFileSave(d).createFileName());
     PageExport::Page page;
     page.workFolder = d.tempSavePathLocal();
     page.pageName = d.pageName();
@@ -730,7 +730,7 @@ void PublishCommands::exportZip()
     if (!confirmUnsaved(true))
         return;
     SKTDocument &d = doc();
-    const QString name = (d.pageName().isEmpty() ? d.part<PageFileSave>().createFileName() : d.pageName()) + QStringLiteral("_MailChimpExport");
+    const QString name = (d.pageName().isEmpty() ? PageFileSave(d).createFileName() : d.pageName()) + QStringLiteral("_MailChimpExport");
     QString archive = FilePanel::saveFile(QStringLiteral("Export"), {}, name, {QStringLiteral("zip"), QStringLiteral("ZIP")});
     if (archive.isEmpty())
         return;
@@ -774,7 +774,7 @@ void PublishCommands::exportPageImage(int format)
                                            QStringLiteral("jpeg")}};
     SKTDocument &d = doc();
     if (d.pageName().isEmpty())
-        d.setPageName(d.part<PageFileSave>().createFileName());
+        d.setPageName(PageFileSave(d).createFileName());
     QString path = FilePanel::saveFile(QStringLiteral("Export"), {}, d.pageName(), types.at(format));
     if (path.isEmpty())
         return;
@@ -917,7 +917,7 @@ void PublishCommands::showShareWindowController()
                                 {localized("Proceed"), localized("Cancel")})
                      != Alert::FirstButton)
                      return;
-                 PageFileAnswers::savePage(doc());
+                 PageFileAnswers::savePage(doc(), m_window.savePanel());
                  PrintCommands::of(m_window)->generateTruePDFFileFast();
              }},
         });
