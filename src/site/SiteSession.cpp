@@ -235,7 +235,7 @@ bool SiteSession::fillTile(int index)
 
 void SiteSession::fillTileNow(int index)
 {
-    takeReadTile(index, makeTile(siteIconArray.at(index).pageName));
+    takeReadTile(index, makeTile(siteIconArray.at(index).pageName, NamingTurn{}));
 }
 
 void SiteSession::takeReadTile(int index, PageTileInfo read)
@@ -294,7 +294,7 @@ bool holdsMergeTag(const QString &text)
 
 } // namespace
 
-PageTileInfo SiteSession::makeTile(const QString &fileName)
+PageTileInfo SiteSession::makeTile(const QString &fileName, const NamingTurn &turn)
 {
     const EditionSettings &e = EditionSettings::shared();
     PageTileInfo tile;
@@ -321,7 +321,7 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
         else
             thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath);
     } else
-        thumbnail = migratePage(package, &workName);
+        thumbnail = migratePageInTurn(package, &workName, turn);
     m_workPageNames.note(openWebsiteFolderTempPath, fileName, workName);
     if (!thumbnail.isEmpty() && !QFileInfo(thumbnail).isFile())
         thumbnail.clear();
@@ -393,6 +393,11 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
 
 QString SiteSession::migratePage(const QString &packagePath, QString *workName)
 {
+    return migratePageInTurn(packagePath, workName, {});
+}
+
+QString SiteSession::migratePageInTurn(const QString &packagePath, QString *workName, const NamingTurn &turn)
+{
     const QString W = openWebsiteFolderTempPath;
     const QString base = QFileInfo(packagePath).completeBaseName();
     const QString type = SiteFiles::pageTypeForDocument(packagePath);
@@ -402,10 +407,10 @@ QString SiteSession::migratePage(const QString &packagePath, QString *workName)
     const QString unpacked = SiteFiles::unpackIntoFreshFolder(packagePath, W);
     if (unpacked.isEmpty())
         return QString();
-    waitForNamingTurn();
+    turn.wait();
     const QString name = SiteFiles::freePageStem(W, base, type);
     const QString stem = SiteFiles::placeUnpackedPage(unpacked, W, name, type);
-    passNamingTurn();
+    turn.pass();
     if (stem.isEmpty()) {
         qCWarning(lcSite) << "could not find any files unzipped" << packagePath;
         PagePackage::removePath(unpacked);
