@@ -20,7 +20,7 @@ GeneratorRun::GeneratorRun(SKTDocument &doc, const EditionSettings &ed, const QS
                            GeneratorInputs in)
     : document(doc), edition(ed), pageName(name), publishFlag(publish), changedFlag(changed), inputs(std::move(in))
 {
-    if (PageGenerator::presentationModeFlag())
+    if (doc.preparingPresentationFlag())
         inputs.preparingPresentationFlag = true;
 }
 

@@ -68,18 +68,6 @@ TransformViewList recordsOf(const SKTGraphicPtr &g)
 }
 } // namespace
 
-thread_local QString PageGenerator::s_generatedSource;
-
-QString generatedPageSource()
-{
-    return PageGenerator::s_generatedSource;
-}
-
-void setGeneratedPageSource(const QString &text)
-{
-    PageGenerator::s_generatedSource = text;
-}
-
 // ------------------------------------------------------------ small helpers
 
 int PageGenerator::lineCount(const QString &text)
@@ -90,18 +78,6 @@ int PageGenerator::lineCount(const QString &text)
     if (!text.endsWith(QLatin1Char('\n')))
         ++n;
     return n;
-}
-
-bool PageGenerator::s_presentationMode = false;
-
-bool PageGenerator::presentationModeFlag()
-{
-    return s_presentationMode;
-}
-
-void PageGenerator::setPresentationModeFlag(bool flag)
-{
-    s_presentationMode = flag;
 }
 
 QString PageGenerator::libraryLinks(bool localCopies)
@@ -836,7 +812,7 @@ QString PageGenerator::generate(GeneratorRun &run)
 {
     // The text kept from the last run goes first: a large page is not held
     // twice while it is made again.
-    setGeneratedPageSource(QString());
+    run.document.setGeneratedPageSource(QString());
     setUpAndCollect(run);
     runPasses(run);
     styleStep(run);
@@ -855,6 +831,6 @@ QString PageGenerator::generate(GeneratorRun &run)
     }
     if (run.inputs.cleanUpPageFolder && run.inputs.writeFiles)
         cleanUpPageFolder(run);
-    setGeneratedPageSource(page);
+    run.document.setGeneratedPageSource(page);
     return page;
 }

@@ -12,8 +12,8 @@ class PageGenerator
 {
 public:
     // Writes the page of `document` (design form, or published with
-    // `publishFlag`) for this edition, leaves it in generatedPageSource()
-    // and answers it.
+    // `publishFlag`) for this edition, leaves it in the document's
+    // generatedPageSource() and answers it.
     static QString generateSourceCode(SKTDocument &document, const QString &pageName, bool publishFlag,
                                       bool changedFlag, const GeneratorInputs &inputs = {});
     // Runs every step and answers the page text.
@@ -31,10 +31,6 @@ public:
 
     // Head pieces.
     static QString libraryLinks(bool localCopies);
-    // Set while a page is made for a local preview or a folder export: the
-    // runs meanwhile link the library copies beside the page.
-    static bool presentationModeFlag();
-    static void setPresentationModeFlag(bool flag);
     static QString webFontLink(const QList<CustomFont> &fonts);
     static QString popupScript();
     static QString galleryCaptionRule();
@@ -71,17 +67,4 @@ public:
     // The page's pictures in the order the pop-up test walks them.
     static bool needImagePopupScript(const SKTDocument &document);
     static bool needJqueryScripts(const SKTDocument &document);
-
-private:
-    // Pages generated now link the script copies beside them: set by setPresentationModeFlag.
-    static bool s_presentationMode;
-    // The page generated last on each thread (pages are generated on several
-    // at once): written by setGeneratedPageSource and the generation.
-    static thread_local QString s_generatedSource;
-    friend QString generatedPageSource();
-    friend void setGeneratedPageSource(const QString &text);
 };
-
-// The page that the generator built last (every call replaces it).
-QString generatedPageSource();
-void setGeneratedPageSource(const QString &text);

@@ -107,6 +107,11 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(QStringList, formItemArray, FormItemArray, QStringList()) \
     /* Saving, generation and reading */ \
     X(bool, storeImageNowFlag, StoreImageNowFlag, false) \
+    /* Set while this page is made for a preview, an export or a mail: its */ \
+    /* generation links the library copies beside it. */ \
+    X(bool, preparingPresentationFlag, PreparingPresentationFlag, false) \
+    /* The page text its generation made last (empty while one runs). */ \
+    X(QString, generatedPageSource, GeneratedPageSource, QString()) \
     X(bool, ignoreImageSaveErrorFlag, IgnoreImageSaveErrorFlag, false) \
     X(int, FTPUploadFlag, FTPUploadFlag, 0) \
     X(bool, loopThroughFlag, LoopThroughFlag, false) \

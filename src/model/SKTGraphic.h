@@ -20,6 +20,7 @@
 #include <vector>
 
 class QPainter;
+class QTimer;
 class SKTGraphic;
 
 using SKTGraphicPtr = std::shared_ptr<SKTGraphic>;
@@ -256,9 +257,15 @@ private:
 
     // Starts (or restarts) a graphic's delayed overlap check.
     static void scheduleOverlapCheck(const SKTGraphicPtr &graphic);
-    // The checks waiting, one per graphic: written by scheduleOverlapCheck and the checks' timers.
-    struct PendingOverlapChecks;
-    static PendingOverlapChecks s_pendingOverlapChecks;
+    // Deletes the timer through its own thread's event loop: a page may be
+    // freed on another thread than the one its graphics were moved on.
+    struct OverlapTimerDeleter
+    {
+        void operator()(QTimer *timer) const;
+    };
+    // The pending overlap check of this graphic, restarted on every move;
+    // null when none waits.
+    std::unique_ptr<QTimer, OverlapTimerDeleter> m_overlapCheck;
 };
 
 // Registry of the graphic classes by name.

@@ -8,7 +8,6 @@
 
 #include <QTimer>
 #include <cmath>
-#include <unordered_map>
 
 namespace {
 
@@ -37,47 +36,31 @@ void carryMembers(PageContext *ctx, const SKTGraphic &section, double dy)
 
 } // namespace
 
-// One pending overlap check per graphic, replaced on every move.
-struct SKTGraphic::PendingOverlapChecks
+void SKTGraphic::OverlapTimerDeleter::operator()(QTimer *timer) const
 {
-    struct Check
-    {
-        QTimer *timer = nullptr;
-        SKTGraphicWeak graphic;
-    };
-    std::unordered_map<const SKTGraphic *, Check> checks;
-};
-
-SKTGraphic::PendingOverlapChecks SKTGraphic::s_pendingOverlapChecks;
+    timer->deleteLater();
+}
 
 void SKTGraphic::scheduleOverlapCheck(const SKTGraphicPtr &graphic)
 {
-    auto &checks = s_pendingOverlapChecks.checks;
-    const SKTGraphic *key = graphic.get();
-    auto it = checks.find(key);
-    if (it == checks.end()) {
-        auto *timer = new QTimer;
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, [key] {
-            auto &all = s_pendingOverlapChecks.checks;
-            auto found = all.find(key);
-            if (found == all.end())
+    if (!graphic->m_overlapCheck) {
+        graphic->m_overlapCheck.reset(new QTimer);
+        graphic->m_overlapCheck->setSingleShot(true);
+        const SKTGraphicWeak weak = graphic;
+        QObject::connect(graphic->m_overlapCheck.get(), &QTimer::timeout, [weak] {
+            const SKTGraphicPtr g = weak.lock();
+            if (!g)
                 return;
-            SKTGraphicPtr g = found->second.graphic.lock();
-            found->second.timer->deleteLater();
-            all.erase(found);
-            if (g)
-                SKTGraphic::checkforOverlap(g);
+            g->m_overlapCheck.reset();
+            SKTGraphic::checkforOverlap(g);
         });
-        it = checks.emplace(key, PendingOverlapChecks::Check{timer, graphic}).first;
     }
-    it->second.graphic = graphic;
-    it->second.timer->start(kOverlapCheckDelayMs);
+    graphic->m_overlapCheck->start(kOverlapCheckDelayMs);
 }
 
 bool SKTGraphic::hasPendingOverlapCheck(const SKTGraphic &graphic)
 {
-    return s_pendingOverlapChecks.checks.count(&graphic) != 0;
+    return graphic.m_overlapCheck != nullptr;
 }
 
 void SKTGraphic::translateGraphics(const SKTGraphicList &graphics, double dx, double dy)

@@ -187,7 +187,7 @@ bool PageFileSave::clearTempFolder()
 
 bool PageFileSave::directlySavePageFile(QString *error)
 {
-    return writePageText(generatedPageSource(), error);
+    return writePageText(m_document.generatedPageSource(), error);
 }
 
 bool PageFileSave::writePageText(const QString &text, QString *error)

@@ -31,14 +31,15 @@ bool prepForPresentation(SKTDocument &document, bool publishFlag, QString *error
     return PagePictureFiles(document).saveAllImageFiles(error);
 }
 
-PresentationMode::PresentationMode() : m_was(PageGenerator::presentationModeFlag())
+PresentationMode::PresentationMode(SKTDocument &document)
+    : m_document(document), m_was(document.preparingPresentationFlag())
 {
-    PageGenerator::setPresentationModeFlag(true);
+    document.setPreparingPresentationFlag(true);
 }
 
 PresentationMode::~PresentationMode()
 {
-    PageGenerator::setPresentationModeFlag(m_was);
+    m_document.setPreparingPresentationFlag(m_was);
 }
 
 QString sourceFolder(const SKTDocument &document)

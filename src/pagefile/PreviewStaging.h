@@ -14,17 +14,19 @@ namespace PreviewStaging {
 // `publishFlag`) and its pictures, written into the page work folder.
 bool prepForPresentation(SKTDocument &document, bool publishFlag, QString *error = nullptr);
 
-// Holds the generator's presentation mode for its lifetime: pages generated
-// meanwhile link the script copies beside them (a preview, a folder export).
+// Holds a page's presentation mode for its lifetime: the page generated
+// meanwhile links the script copies beside it (a preview, a folder export);
+// other pages, in other windows or on other threads, are not affected.
 class PresentationMode
 {
 public:
-    PresentationMode();
+    explicit PresentationMode(SKTDocument &document);
     ~PresentationMode();
     PresentationMode(const PresentationMode &) = delete;
     PresentationMode &operator=(const PresentationMode &) = delete;
 
 private:
+    SKTDocument &m_document;
     bool m_was;
 };
 

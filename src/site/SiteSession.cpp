@@ -235,7 +235,7 @@ bool SiteSession::fillTile(int index)
 
 void SiteSession::fillTileNow(int index)
 {
-    takeReadTile(index, makeTile(siteIconArray.at(index).pageName));
+    takeReadTile(index, makeTile(siteIconArray.at(index).pageName, NamingTurn{}));
 }
 
 void SiteSession::takeReadTile(int index, PageTileInfo read)
@@ -294,7 +294,7 @@ bool holdsMergeTag(const QString &text)
 
 } // namespace
 
-PageTileInfo SiteSession::makeTile(const QString &fileName)
+PageTileInfo SiteSession::makeTile(const QString &fileName, const NamingTurn &turn)
 {
     const EditionSettings &e = EditionSettings::shared();
     PageTileInfo tile;
@@ -322,7 +322,7 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
             thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath);
     } else {
         QString unpackError;
-        thumbnail = migratePage(package, &workName, &unpackError);
+        thumbnail = migratePageInTurn(package, &workName, turn, &unpackError);
         // A damaged page is told in the listing's words when it is opened.
         m_workPageNames.noteUnpackError(openWebsiteFolderTempPath, fileName, thumbnail.isEmpty() ? unpackError : QString());
     }
@@ -397,6 +397,12 @@ PageTileInfo SiteSession::makeTile(const QString &fileName)
 
 QString SiteSession::migratePage(const QString &packagePath, QString *workName, QString *unpackError)
 {
+    return migratePageInTurn(packagePath, workName, {}, unpackError);
+}
+
+QString SiteSession::migratePageInTurn(const QString &packagePath, QString *workName, const NamingTurn &turn,
+                                       QString *unpackError)
+{
     const QString W = openWebsiteFolderTempPath;
     const QString base = QFileInfo(packagePath).completeBaseName();
     const QString type = SiteFiles::pageTypeForDocument(packagePath);
@@ -406,10 +412,10 @@ QString SiteSession::migratePage(const QString &packagePath, QString *workName, 
     const QString unpacked = SiteFiles::unpackIntoFreshFolder(packagePath, W, unpackError);
     if (unpacked.isEmpty())
         return QString();
-    waitForNamingTurn();
+    turn.wait();
     const QString name = SiteFiles::freePageStem(W, base, type);
     const QString stem = SiteFiles::placeUnpackedPage(unpacked, W, name, type);
-    passNamingTurn();
+    turn.pass();
     if (stem.isEmpty()) {
         qCWarning(lcSite) << "could not find any files unzipped" << packagePath;
         PagePackage::removePath(unpacked);

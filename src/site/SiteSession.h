@@ -242,17 +242,26 @@ public:
     static bool emptyReceivedPagesFolder();
 
 private:
-    PageTileInfo makeTile(const QString &fileName);
+    // While tiles are made on several threads, pages take their names in
+    // the working copy one after the other in listing order, so that pages
+    // whose names meet are named as one thread would name them. Each tile
+    // carries its turn down to where its page takes its name.
+    struct NamingTurns;
+    struct NamingTurn
+    {
+        NamingTurns *turns = nullptr; // none: the tiles are made on one thread
+        qsizetype tile = -1;
+        void wait() const;
+        void pass() const;
+    };
+    PageTileInfo makeTile(const QString &fileName, const NamingTurn &turn);
+    QString migratePageInTurn(const QString &packagePath, QString *workName, const NamingTurn &turn,
+                              QString *unpackError = nullptr);
     void fillTileNow(int index);
     void takeReadTile(int index, PageTileInfo read);
     // fillTileNow of each of these tiles, in this order; on several threads
     // when listsOnManyThreads allows.
     void fillTilesInOrder(const QList<int> &indexes);
-    // While tiles are made on several threads, pages take their names in
-    // the working copy one after the other in listing order, so that pages
-    // whose names meet are named as one thread would name them.
-    static void waitForNamingTurn();
-    static void passNamingTurn();
     bool addPageWithMarkers(const QString &templatePackage, const QString &fileName, const QString &title,
                             int baseTemplate, int customHeader, int metadata, SiteError *error);
     QString pagePackagePath(const QString &name) const { return openWebsiteFolderPath + u'/' + name; }
@@ -271,9 +280,4 @@ private:
     QHash<QString, QString> m_baseNameHolders;
     // The names the listing gave pages in the working copy, for the page read.
     SiteWorkPageNames m_workPageNames;
-    // The turns of the listing this thread makes tiles for, and its tile:
-    // set by fillTilesInOrder on each of its threads.
-    struct NamingTurns;
-    static thread_local NamingTurns *s_namingTurns;
-    static thread_local qsizetype s_namingTile;
 };

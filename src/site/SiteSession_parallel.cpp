@@ -41,28 +41,25 @@ struct SiteSession::NamingTurns
     qsizetype next = 0; // the tile whose turn it is
 };
 
-thread_local SiteSession::NamingTurns *SiteSession::s_namingTurns = nullptr;
-thread_local qsizetype SiteSession::s_namingTile = -1;
-
-void SiteSession::waitForNamingTurn()
+void SiteSession::NamingTurn::wait() const
 {
-    if (!s_namingTurns)
+    if (!turns)
         return;
-    std::unique_lock lock(s_namingTurns->mutex);
-    s_namingTurns->passed.wait(lock, [] { return s_namingTurns->next >= s_namingTile; });
+    std::unique_lock lock(turns->mutex);
+    turns->passed.wait(lock, [this] { return turns->next >= tile; });
 }
 
-void SiteSession::passNamingTurn()
+void SiteSession::NamingTurn::pass() const
 {
-    if (!s_namingTurns)
+    if (!turns)
         return;
     {
-        std::lock_guard lock(s_namingTurns->mutex);
-        if (s_namingTurns->next != s_namingTile)
+        std::lock_guard lock(turns->mutex);
+        if (turns->next != tile)
             return; // passed already
-        ++s_namingTurns->next;
+        ++turns->next;
     }
-    s_namingTurns->passed.notify_all();
+    turns->passed.notify_all();
 }
 
 void SiteSession::fillTilesInOrder(const QList<int> &indexes)
@@ -80,14 +77,11 @@ void SiteSession::fillTilesInOrder(const QList<int> &indexes)
     std::vector<PageTileInfo> read(size_t(indexes.size()));
     NamingTurns turns;
     parallelwork::forEachIndex(indexes.size(), threads, [&](qsizetype k) {
-        s_namingTurns = &turns;
-        s_namingTile = k;
-        read[size_t(k)] = makeTile(siteIconArray.at(indexes.at(k)).pageName);
+        const NamingTurn turn{&turns, k};
+        read[size_t(k)] = makeTile(siteIconArray.at(indexes.at(k)).pageName, turn);
         // A page that was not unpacked takes no name, and passes its turn here.
-        waitForNamingTurn();
-        passNamingTurn();
-        s_namingTurns = nullptr;
-        s_namingTile = -1;
+        turn.wait();
+        turn.pass();
     });
     for (qsizetype k = 0; k < indexes.size(); ++k)
         takeReadTile(indexes.at(k), std::move(read[size_t(k)]));

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <clocale>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,7 +153,7 @@ TEST(PageGenerator, EmptyPageCarriesEveryMarkerInOrder)
     const QString page = PageGenerator::generateSourceCode(doc, QStringLiteral("index"), false, false, offlineInputs());
     EXPECT_EQ(doc.webPageWidth(), 200);
     EXPECT_EQ(doc.publishExt(), QStringLiteral("html"));
-    EXPECT_EQ(page, generatedPageSource());
+    EXPECT_EQ(page, doc.generatedPageSource());
     EXPECT_TRUE(page.startsWith(QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"")));
     EXPECT_TRUE(page.contains(QStringLiteral("<meta name='Generator' content='HTML Zib Pro for Mac 9.1'>")));
     // The published page names the program without a platform it does not run on.
@@ -411,4 +412,67 @@ TEST(PageGenerator, AtomicWriteKeepsOldFileWhenFolderIsUnwritable)
         EXPECT_EQ(testsupport::readFile(path), QByteArray("new"));
     }
     QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A page made for a preview links the library copies beside it; a page of
+// another window generated meanwhile (here or on a pool thread) links the
+// public hosts as before.
+TEST(PageGenerator, PresentationModeBelongsToTheOnePageBeingPresented)
+{
+    EditionGuard guard;
+    GeneratorInputs offline;
+    offline.internetConnection = false;
+    offline.backgroundQualityPercentage = 0.0;
+    const QString local = QStringLiteral("<script src=\"jquery-2.2.2.min.js\"");
+    const QString hosted = QStringLiteral("<script src=\"https://code.jquery.com/jquery-2.2.2.min.js\"");
+
+    SKTDocument presented;
+    SKTDocument other;
+    for (SKTDocument *d : {&presented, &other}) {
+        d->setPageFileExtension(QStringLiteral("html"));
+        d->setEncodingType(QStringLiteral("UTF-8"));
+    }
+    presented.setPreparingPresentationFlag(true);
+
+    const QString otherPage = PageGenerator::generateSourceCode(other, QStringLiteral("other"), true, false, offline);
+    QString otherOnPool;
+    std::thread pool([&] {
+        otherOnPool = PageGenerator::generateSourceCode(other, QStringLiteral("other"), true, false, offline);
+    });
+    pool.join();
+    const QString presentedPage =
+        PageGenerator::generateSourceCode(presented, QStringLiteral("shown"), true, false, offline);
+
+    EXPECT_TRUE(presentedPage.contains(local));
+    EXPECT_FALSE(presentedPage.contains(hosted));
+    for (const QString &page : {otherPage, otherOnPool}) {
+        EXPECT_TRUE(page.contains(hosted));
+        EXPECT_FALSE(page.contains(local));
+    }
+    // Presenting ends with the page's own mode.
+    presented.setPreparingPresentationFlag(false);
+    EXPECT_TRUE(PageGenerator::generateSourceCode(presented, QStringLiteral("shown"), true, false, offline).contains(hosted));
+}
+
+// Each page keeps the text made of it last: generating another page
+// meanwhile (another window, or a pool thread) leaves it alone.
+TEST(PageGenerator, EachPageKeepsTheTextGeneratedOfIt)
+{
+    EditionGuard guard;
+    SKTDocument first;
+    SKTDocument second;
+    first.setPageOfficialName(QStringLiteral("First page"));
+    second.setPageOfficialName(QStringLiteral("Second page"));
+    const QString firstPage = PageGenerator::generateSourceCode(first, QStringLiteral("first"), true, false, offlineInputs());
+    QString secondPage;
+    std::thread pool([&] {
+        secondPage = PageGenerator::generateSourceCode(second, QStringLiteral("second"), true, false, offlineInputs());
+    });
+    pool.join();
+    const QString againHere = PageGenerator::generateSourceCode(second, QStringLiteral("second"), false, false, offlineInputs());
+
+    ASSERT_TRUE(firstPage.contains(QStringLiteral("First page")));
+    EXPECT_EQ(first.generatedPageSource(), firstPage);
+    EXPECT_EQ(second.generatedPageSource(), againHere);
+    EXPECT_NE(secondPage, againHere);
 }

@@ -107,7 +107,7 @@ TEST_P(SaveRoadsTest, WritesWhenThePageDiffersFromItsDocument)
             doc.undoManager()->undo();
             break;
         case 'p': {
-            const PreviewStaging::PresentationMode presenting;
+            const PreviewStaging::PresentationMode presenting(doc);
             ASSERT_TRUE(PreviewStaging::prepForPresentation(doc, true, &error)) << error.toStdString();
             break;
         }

@@ -664,7 +664,7 @@ TEST_F(MediaRows, APageOfSlidesGridsAndAVideoSectionIsSavedReopenedAndPublished)
 
         // Published: every slide, grid picture and the video are sent.
         {
-            PreviewStaging::PresentationMode offline;
+            PreviewStaging::PresentationMode offline(*doc);
             ASSERT_TRUE(PreviewStaging::prepForPresentation(*doc, true, &error)) << error.toStdString();
         }
         PublishList::transferJquery(QFileInfo(doc->pagePath()).path());

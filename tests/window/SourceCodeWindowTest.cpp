@@ -73,7 +73,7 @@ TEST_F(SourceWindow, ShowsBothFormsAndCopies)
     EXPECT_EQ(window->document()->pageName(), window->pageSave().createFileName());
     const QString published = w->textView()->toPlainText();
     EXPECT_TRUE(published.contains(QStringLiteral("Some words"))) << published.left(400).toStdString();
-    EXPECT_EQ(published, generatedPageSource());
+    EXPECT_EQ(published, window->document()->generatedPageSource());
     EXPECT_EQ(window->document()->FTPUploadFlag(), 0);
     EXPECT_TRUE(w->textView()->isReadOnly());
 

@@ -108,7 +108,7 @@ void SourceCodeWindowController::showSourceCode(SKTDocument &document, bool publ
     if (document.pageName().isEmpty())
         document.setPageName(PageFileSave(document).createFileName());
     // A generation that writes nothing must not show an older page.
-    setGeneratedPageSource(QString());
+    document.setGeneratedPageSource(QString());
     PageGenerator::generateSourceCode(document, document.pageName(), publishFlag, false);
 
     std::shared_ptr<SourceCodeWindowController> window = DocumentWindowSlots::of(document).sourceCodeController();
@@ -119,7 +119,7 @@ void SourceCodeWindowController::showSourceCode(SKTDocument &document, bool publ
         DocumentWindowSlots::of(document).setSourceCodeController(window);
     }
     window->setWindowTitle(StringTables::localized(QStringLiteral("Source Code")));
-    window->setCode(generatedPageSource());
+    window->setCode(document.generatedPageSource());
     window->show();
     window->raise();
 }

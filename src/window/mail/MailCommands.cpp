@@ -334,7 +334,7 @@ void MailCommands::prepareAndReview(const QString *editedHtml)
         m_htmlPath = ImageMapEmail::writeFile(tempWorkFolder(), html, &error);
         m_embedFolders << tempWorkFolder();
     } else {
-        PreviewStaging::PresentationMode presentation;
+        PreviewStaging::PresentationMode presentation(d);
         if (!PreviewStaging::prepForPresentation(d, true, &error)) {
             stopWithMessage(localized("E-mail Not Sent"), error);
             return;

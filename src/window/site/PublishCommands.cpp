@@ -689,7 +689,7 @@ void PublishCommands::exportFileTo()
     {
         // The folder gets the script copies, so the page links them; a
         // form page goes out with its mail handler, as published.
-        const PreviewStaging::PresentationMode presenting;
+        const PreviewStaging::PresentationMode presenting(d);
         prepared = bringUpToDate(d, &error, d.isFormPage());
     }
     if (!prepared) {

@@ -158,7 +158,7 @@ WebPreviewWindowController *WebPreviewWindowController::previewDocument(const st
     QString error;
     bool prepared = false;
     {
-        const PreviewStaging::PresentationMode presenting;
+        const PreviewStaging::PresentationMode presenting(doc);
         prepared = PreviewStaging::prepForPresentation(doc, true, &error);
     }
     if (!prepared) {
