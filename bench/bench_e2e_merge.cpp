@@ -71,7 +71,7 @@ using MergeStep = benchroad::Step;
 bool paletteDrop(SKTWindowController *w, const QString &dragName, QPoint at)
 {
     DragIconView *entry = nullptr;
-    for (DragIconView *e : w->dragIconViews())
+    for (DragIconView *e : w->sideBarEntries().dragIconViews())
         if (!entry && e->dragAndDropCodeName == dragName)
             entry = e;
     if (!entry)

@@ -61,7 +61,7 @@ void BM_SelectionChangeRebuildsFormatTab(benchmark::State &state)
         QCoreApplication::processEvents();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
-    state.counters["sections"] = double(window->formatIconViews().size());
+    state.counters["sections"] = double(window->sideBarEntries().formatIconViews().size());
 }
 BENCHMARK(BM_SelectionChangeRebuildsFormatTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 

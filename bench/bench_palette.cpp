@@ -34,9 +34,9 @@ void layersTab(benchmark::State &state, int count)
     }
     for (auto _ : state) {
         window.showLayers();
-        benchmark::DoNotOptimize(window.layerIconViews().size());
+        benchmark::DoNotOptimize(window.sideBarEntries().layerIconViews().size());
     }
-    state.counters["rows"] = double(window.layerIconViews().size());
+    state.counters["rows"] = double(window.sideBarEntries().layerIconViews().size());
 }
 
 void BM_LayersTabOf1000Graphics(benchmark::State &state)
@@ -69,9 +69,9 @@ void BM_LayersTab(benchmark::State &state)
         window.showLayers();
         QCoreApplication::processEvents();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        benchmark::DoNotOptimize(window.layerIconViews().size());
+        benchmark::DoNotOptimize(window.sideBarEntries().layerIconViews().size());
     }
-    state.counters["rows"] = double(window.layerIconViews().size());
+    state.counters["rows"] = double(window.sideBarEntries().layerIconViews().size());
     // The rows are made as they scroll into view; the header counts them all.
     bool counted = false;
     for (const QLabel *label : window.findChildren<QLabel *>())
@@ -89,9 +89,9 @@ void BM_ObjectsTabOfManualEdition(benchmark::State &state)
     window.show();
     for (auto _ : state) {
         window.showObjectsList();
-        benchmark::DoNotOptimize(window.dragIconViews().size());
+        benchmark::DoNotOptimize(window.sideBarEntries().dragIconViews().size());
     }
-    state.counters["rows"] = double(window.dragIconViews().size());
+    state.counters["rows"] = double(window.sideBarEntries().dragIconViews().size());
 }
 BENCHMARK(BM_ObjectsTabOfManualEdition)->Unit(benchmark::kMillisecond)->Iterations(20);
 
