@@ -55,12 +55,13 @@ Rows and their peers:
               (`gdbus call ... org.zib.Document.Insert images`), then Save, in
               HTML Zib Pro and in Hierra Pro: the time from the first insert
               to the end of the save and the peak resident memory (VmHWM) of
-              the program, one fresh process a round (at most 600 MB); and
+              the program, one fresh process a round (at most 2 s and 600 MB); and
               200 of them (the 20, each ten times) chosen at once in Add New >
               Photo... of an HTML Zib Pro and of a Hierra Pro page, then
               File > Save (bench_e2e
-              --insert-photos): time, the longest the window went without
-              its events, and the peak (at most 1 GB);
+              --insert-photos): time (at most 8 s), the longest the window
+              went without its events from the menu choice to the end of
+              the save (at most 1 s), and the peak (at most 1 GB);
   zoom        a camera photo of 4000x3000 placed through Add New > Photo...
               of an HTML Zib Pro page and shown at the zoom pop-up's 400 %
               (bench_e2e --zoom-photo): the mean channel difference (0 to
