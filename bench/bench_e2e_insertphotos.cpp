@@ -1,7 +1,8 @@
 // Photos chosen at once in Add New > Photo... of a page opened as `zib
 // PAGE` opens it, one process a run (see BenchOnce.h): timed from the
 // menu choice to the end of the following Save, with the process's peak
-// resident size and the longest the window went without its events.
+// resident size and the longest the window went without its events in
+// all that time.
 #include "../bench/BenchOnce.h"
 #include "../bench/BenchRoad.h"
 #include "../tests/e2e/PeakMemory.h"
@@ -68,12 +69,14 @@ int insertPhotos(const QStringList &args)
     watch.start();
     if (!benchroad::choose(w, "Add New", "Photo..."))
         return stopped("no Add New > Photo...");
-    watch.stop();
     const double insertMs = timer.nsecsElapsed() / 1e6;
     if (w->document()->images().size() - before != photos.size())
         return stopped("not every photo was inserted");
     if (!benchroad::choose(w, "File", "Save"))
         return stopped("no File > Save");
+    // The save counts too: the stretch since the last turn is one.
+    watch.stop();
+    longest = std::max(longest, sinceTick.elapsed());
     Road::settle();
     const double ms = timer.nsecsElapsed() / 1e6;
     std::printf("Inserted %lld photos in %.1f ms, saved in %.1f ms, longest still %lld ms, peak resident %.1f MiB\n",

@@ -55,11 +55,13 @@ Rows and their peers:
               (`gdbus call ... org.zib.Document.Insert images`), then Save, in
               HTML Zib Pro and in Hierra Pro: the time from the first insert
               to the end of the save and the peak resident memory (VmHWM) of
-              the program, one fresh process a round (at most 600 MB); and
+              the program, one fresh process a round (at most 2 s and 600 MB); and
               200 of them (the 20, each ten times) chosen at once in Add New >
-              Photo... of a Hierra Pro page, then File > Save (bench_e2e
-              --insert-photos): time, the longest the window went without
-              its events, and the peak (at most 1 GB);
+              Photo... of an HTML Zib Pro and of a Hierra Pro page, then
+              File > Save (bench_e2e
+              --insert-photos): time (at most 8 s), the longest the window
+              went without its events from the menu choice to the end of
+              the save (at most 1 s), and the peak (at most 1 GB);
   zoom        a camera photo of 4000x3000 placed through Add New > Photo...
               of an HTML Zib Pro page and shown at the zoom pop-up's 400 %
               (bench_e2e --zoom-photo): the mean channel difference (0 to
@@ -889,16 +891,25 @@ def photos_rows(table, b, env_home, rounds):
                         raise RuntimeError("the page holds %s images" % count)
                     secs.append(s)
                     peaks.append(p)
-                table.add(row, ms(statistics.median(secs) * 1000), "—", "", "reported")
+                t = statistics.median(secs) * 1000
+                table.add(row, ms(t), "target ≤ 2000 ms", "", yes(t <= 2000))
                 m = statistics.median(peaks)
                 table.add("peak resident memory (VmHWM) of that program, %s (highest %s)" % (edition, mib(max(peaks))),
                           mib(m), "target ≤ 600 MB (%.0f MiB)" % (600e6 / 2**20), "", yes(m * 2**20 <= 600e6))
             except Exception as e:
                 table.failed(row, str(e))
-    row = ("200 camera photos of 4000×3000 chosen at once in Add New › Photo… of a Hierra Pro page, then File › Save: "
-           "from the menu choice to the end of the save (median of %d processes)" % rounds)
+    for edition, page in (
+            ("HTML Zib Pro", os.path.join(b, "resources", "templates", "blank", "Blank.varudid")),
+            ("Hierra Pro", os.path.join(b, "resources", "orgchart_templates", "blank", "Blank.pressvane"))):
+        added_photos_row(table, b, distinct, edition, page, rounds)
+
+
+def added_photos_row(table, b, distinct, edition, page, rounds):
+    """200 camera photos chosen at once in Add New > Photo... of a page of
+    `edition`, then Save: time, the longest stall and the process's peak."""
+    row = ("200 camera photos of 4000×3000 chosen at once in Add New › Photo… of a %s page, then File › Save: "
+           "from the menu choice to the end of the save (median of %d processes)" % (edition, rounds))
     try:
-        page = os.path.join(b, "resources", "orgchart_templates", "blank", "Blank.pressvane")
         secs, peaks, stills = [], [], []
         for _ in range(rounds):
             with tempfile.TemporaryDirectory(prefix="zibaddnew-") as root:
@@ -906,10 +917,10 @@ def photos_rows(table, b, env_home, rounds):
                 os.makedirs(folder)
                 for i in range(200):
                     shutil.copy(distinct[i % len(distinct)], os.path.join(folder, "IMG_%d.jpg" % (8000 + i)))
-                copy = os.path.join(root, "Photos.pressvane")
+                copy = os.path.join(root, "Photos" + os.path.splitext(page)[1])
                 shutil.copy(page, copy)
                 with tempfile.TemporaryDirectory(prefix="zibhome-") as home:
-                    _, out = timed([os.path.join(b, "bench", "bench_e2e"), "--insert-photos", "Hierra Pro", copy, folder],
+                    _, out = timed([os.path.join(b, "bench", "bench_e2e"), "--insert-photos", edition, copy, folder],
                                    env=home_env(home))
                 m = re.search(r"Inserted 200 photos in ([0-9.]+) ms, saved in ([0-9.]+) ms, longest still ([0-9]+) ms, "
                               r"peak resident ([0-9.]+) MiB", out)
@@ -922,11 +933,11 @@ def photos_rows(table, b, env_home, rounds):
                 secs.append(float(m.group(2)))
                 stills.append(int(m.group(3)))
                 peaks.append(float(m.group(4)))
-        table.add(row, ms(statistics.median(secs)), "—", "", "reported")
-        table.add("the longest the window went without its events meanwhile (highest of the rounds)", ms(max(stills)),
-                  "target ≤ 1000 ms", "", yes(max(stills) <= 1000))
+        table.add(row, ms(statistics.median(secs)), "target ≤ 8000 ms", "", yes(statistics.median(secs) <= 8000))
+        table.add("the longest the window went without its events meanwhile, %s (highest of the rounds)" % edition,
+                  ms(max(stills)), "target ≤ 1000 ms", "", yes(max(stills) <= 1000))
         m = statistics.median(peaks)
-        table.add("peak resident memory (VmHWM) of that process (highest %s)" % mib(max(peaks)), mib(m),
+        table.add("peak resident memory (VmHWM) of that process, %s (highest %s)" % (edition, mib(max(peaks))), mib(m),
                   "target ≤ 1 GB (%.0f MiB)" % (1e9 / 2**20), "", yes(m * 2**20 <= 1e9))
     except Exception as e:
         table.failed(row, str(e))

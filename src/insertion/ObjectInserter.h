@@ -7,6 +7,7 @@
 // undo step, with the pushes and realignment it causes. The canvas owns one,
 // forwards its menu actions, its delete and its palette drops to it.
 #include "model/PageGraphicsContext.h"
+#include "model/RetinaCopy.h"
 #include "model/SKTGraphic.h"
 #include "model/TransformView.h"
 #include "model/myTextView.h"
@@ -99,6 +100,11 @@ struct ImageRequest
     // and the written original's path (or this file's when none could be
     // written), reading the full picture from there when it is needed.
     QString sourceFile;
+    // That file's bytes, read with its picture on the pool.
+    QByteArray sourceBytes;
+    // A retina copy made from the same read as `image`; the graphic keeps it
+    // when its original is those very bytes.
+    std::shared_ptr<const retinacopy::MadeAhead> retinaAhead;
 };
 
 // The choices of the branch popover.
@@ -289,9 +295,13 @@ public:
     // when the page has no folder. With `reduced`, `image` is a copy
     // reduced from the picture `fileBytes` hold, decoded again when the
     // bytes cannot be the original as they are.
+    // `asFileBytes` tells whether the original is `fileBytes` as they are.
     QString saveOriginalImage(const QImage &image, const QString &name, const QString &type, bool copyFlag,
                               const QSize &pixelSize, QString *error = nullptr, const QByteArray &fileBytes = {},
-                              bool reduced = false);
+                              bool reduced = false, bool *asFileBytes = nullptr);
+    // The widest original written as its file's bytes; a wider one is drawn
+    // at this width.
+    static int widestOriginal();
     void proceedsToAddGalleryImages(const QStringList &paths);
     void proceedsToAddGalleryImagesToTable(const QStringList &paths);
     void proceedsToAddSlideshowImage(const QStringList &paths);

@@ -250,11 +250,18 @@ QString ObjectInserter::getNextImageName() const
     return m_document->getNextImageName({});
 }
 
+int ObjectInserter::widestOriginal()
+{
+    return maxImageSize();
+}
+
 QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &name, const QString &type, bool copyFlag,
                                           const QSize &pixelSize, QString *error, const QByteArray &fileBytes,
-                                          bool reduced)
+                                          bool reduced, bool *asFileBytes)
 {
     Q_UNUSED(copyFlag);
+    if (asFileBytes)
+        *asFileBytes = false;
     const QString folder = pageFolder(*m_document);
     if (folder.isEmpty()) {
         if (error)
@@ -274,6 +281,7 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
     QByteArray data;
     if (!widerThanMaxSize(pixelSize))
         data = OriginalPictureBytes::of(fileBytes, imageIn).fitting(imageIn, type);
+    const bool asGiven = !data.isEmpty();
     if (data.isEmpty()) {
         // A reduced copy is encoded from its full picture, decoded for this
         // write only and no larger than the original is written.
@@ -301,6 +309,8 @@ QString ObjectInserter::saveOriginalImage(const QImage &imageIn, const QString &
             *error = why.isEmpty() ? QStringLiteral("The picture could not be encoded.") : why;
         writtenimages::forget(path);
     } else {
+        if (asFileBytes)
+            *asFileBytes = asGiven;
         // The page's next save finds the original written from this picture,
         // at most the largest width, and keeps it.
         writtenimages::noteWritten(path, writtenimages::contentOf(imageIn, 0, type == QLatin1String("JPG") ? "jpg" : "png"));
@@ -316,7 +326,9 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
     // original is written.
     const bool fromFile = s.imageReduced && s.originalData.isEmpty() && !s.sourceFile.isEmpty();
     QByteArray fileBytes = s.originalData;
-    if (fromFile) {
+    if (fromFile && !s.sourceBytes.isEmpty()) {
+        fileBytes = s.sourceBytes;
+    } else if (fromFile) {
         QFile file(s.sourceFile);
         if (!file.open(QIODevice::ReadOnly) || (fileBytes = file.readAll()).isEmpty()) {
             alertOriginalNotWritten(file.errorString());
@@ -324,8 +336,10 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
         }
     }
     const bool reduced = s.imageReduced && !fileBytes.isEmpty();
+    bool originalAsRead = false;
     const QString original = saveOriginalImage(s.image, name, s.imageType, s.copyFlag, s.pixelSize.toSize(), &error,
-                                               fileBytes, reduced);
+                                               fileBytes, reduced, &originalAsRead);
+    const qint64 fileBytesSize = fileBytes.size();
     fileBytes = QByteArray();
     // A picture whose named original is missing would publish without it.
     if (!original.isEmpty() && !error.isEmpty()) {
@@ -389,8 +403,12 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
                           "topMarginType", "bottomMarginType", "leftMarginType", "rightMarginType"})
         d.insert(QLatin1String(k), QStringLiteral("%"));
     SKTGraphicPtr g = makeGraphic(m_document, QStringLiteral("SKTImage"), d);
-    if (auto *image = dynamic_cast<SKTImage *>(g.get()))
+    if (auto *image = dynamic_cast<SKTImage *>(g.get())) {
         image->setRetinaFlag(retinaFlag());
+        // The copy was made beside these very original bytes.
+        if (s.retinaAhead && originalAsRead && s.retinaAhead->originalSize == fileBytesSize)
+            image->setRetinaCopyMadeAhead(s.retinaAhead);
+    }
     placeInSection(s.point, g);
     insertFront(g);
     return g;

@@ -7,12 +7,14 @@
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
 #include "model/PictureFileRead.h"
+#include "model/RetinaCopy.h"
 #include "model/SKTImage.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
 #include "platform/Pasteboard.h"
 #include "platform/PdfEngine.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -80,14 +82,60 @@ const QStringList kImageExtensions = {"jpg", "JPG", "png", "PNG", "jpeg", "JPEG"
 
 namespace {
 
-// One chosen file read on a pool thread: its picture reduced to the box it
-// is placed in.
+// One chosen file read on a pool thread: its bytes, and its picture
+// reduced to the box it is placed in.
 struct PictureJob
 {
     QString path;
     picturefile::Read read;
+    // The file as read: its original is written from these.
+    QByteArray bytes;
+    // Set before the read: a JPEG no wider than this gets its retina copy
+    // from the same decode as its drawn copy (0: none).
+    int retinaUpToWidth = 0;
+    std::shared_ptr<retinacopy::MadeAhead> retina;
     QSemaphore done;
 };
+
+// Both copies of a camera photo from one decode: read covering the retina
+// copy of the box it is placed in (twice its size), which is made and
+// encoded now, and the drawn copy scaled from that. False when the photo
+// is not reduced so, and the plain read serves.
+bool readWithRetinaCopy(PictureJob &job, const QSize &full, const QSize &fit)
+{
+    const QSizeF frame = limitedSize(full);
+    const QSize content(int(frame.width()), int(frame.height()));
+    if (content.isEmpty() || full.width() > job.retinaUpToWidth || fit.isEmpty())
+        return false;
+    const QSizeF retinaSize(2.0 * content.width(), 2.0 * content.height());
+    const QSize covering = full.scaled(retinaSize.toSize(), Qt::KeepAspectRatioByExpanding);
+    const QSize held = full.scaled(fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (covering.width() >= full.width() || covering.height() >= full.height() || held.width() > covering.width()
+        || held.height() > covering.height() || !job.bytes.startsWith(QByteArrayLiteral("\xFF\xD8\xFF")))
+        return false;
+    // Read as the save reads the full picture for this copy.
+    SKTImage::FullPictureSource source;
+    source.bytes = job.bytes;
+    const QImage from = source.readCovering(retinaSize.toSize());
+    if (from.isNull() || from.size() != covering)
+        return false;
+    auto retina = std::make_shared<retinacopy::MadeAhead>();
+    retina->bytes = retinacopy::encoded(retinacopy::made(from, retinaSize, -1), true);
+    if (retina->bytes.isEmpty())
+        return false;
+    QByteArray original = job.bytes;
+    QBuffer originalBytes(&original);
+    originalBytes.open(QIODevice::ReadOnly);
+    retina->note = retinacopy::noteOf(from, retinaSize, -1, true, &originalBytes);
+    retina->size = retinaSize.toSize();
+    retina->originalSize = job.bytes.size();
+    job.read.picture = from.scaled(held, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    job.read.fullSize = full;
+    job.read.reduced = held != full;
+    retina->pictureKey = job.read.picture.cacheKey();
+    job.retina = std::move(retina);
+    return true;
+}
 
 // Reads `path` at most as large as it is placed.
 void readPlaced(PictureJob &job)
@@ -98,7 +146,28 @@ void readPlaced(PictureJob &job)
         job.read.error = error;
         return;
     }
-    job.read = picturefile::read(job.path, picturefile::heldFor(limitedSize(full)));
+    const QSize fit = picturefile::heldFor(limitedSize(full));
+    // Into the room an earlier photo's bytes left (`bytes` may hold it):
+    // fresh room for every camera photo is memory the system clears first.
+    QFile file(job.path);
+    const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : -1;
+    bool whole = size > 0 && size < (qint64(1) << 31);
+    if (whole) {
+        job.bytes.resize(size);
+        whole = file.read(job.bytes.data(), size) == size && file.atEnd();
+    }
+    if (!whole) {
+        job.bytes.clear();
+        job.read = picturefile::read(job.path, fit);
+        return;
+    }
+    file.close();
+    if (job.retinaUpToWidth > 0 && readWithRetinaCopy(job, full, fit))
+        return;
+    QByteArray copy = job.bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    job.read = picturefile::read(&buffer, fit);
 }
 
 // Pictures read ahead of the one being placed: each may be decoded whole
@@ -125,12 +194,22 @@ bool ObjectInserter::placeImageFiles(const QStringList &pathsIn, const std::func
     if (many)
         DataCentre::showProgressIndicator();
     std::vector<std::unique_ptr<PictureJob>> jobs;
-    auto startRead = [&jobs, &paths](qsizetype i) {
+    // The fixed layout's saves write a retina copy at twice the box a photo
+    // is placed in: it is made from the read that gives the drawn copy.
+    const int retinaUpToWidth = !responsive() && retinacopy::writesCopyFor(0) ? widestOriginal() : 0;
+    // The bytes of photos placed, their room read into again.
+    std::vector<QByteArray> spareRoom;
+    auto startRead = [&jobs, &paths, &spareRoom, retinaUpToWidth](qsizetype i) {
         if (i >= paths.size())
             return;
         jobs.push_back(std::make_unique<PictureJob>());
         PictureJob *job = jobs.back().get();
         job->path = paths.at(i);
+        job->retinaUpToWidth = retinaUpToWidth;
+        if (!spareRoom.empty()) {
+            job->bytes = std::move(spareRoom.back());
+            spareRoom.pop_back();
+        }
         QThreadPool::globalInstance()->start([job] {
             readPlaced(*job);
             job->done.release();
@@ -162,6 +241,10 @@ bool ObjectInserter::placeImageFiles(const QStringList &pathsIn, const std::func
             DataCentre::updateProgressBar(int(i), int(paths.size()), QFileInfo(path).fileName());
         const picturefile::Read read = std::move(job.read);
         job.read = {};
+        QByteArray bytes = std::move(job.bytes);
+        job.bytes = {};
+        std::shared_ptr<const retinacopy::MadeAhead> retina = std::move(job.retina);
+        job.retina.reset();
         if (read.picture.isNull()) {
             notRead(path, read.error);
             continue;
@@ -173,15 +256,22 @@ bool ObjectInserter::placeImageFiles(const QStringList &pathsIn, const std::func
         r.image = read.picture;
         r.imageReduced = read.reduced;
         r.sourceFile = path;
+        r.sourceBytes = std::move(bytes);
         r.imageType = suffix == QLatin1String("png") || suffix == QLatin1String("gif") ? QStringLiteral("PNG")
                                                                                      : QStringLiteral("JPG");
+        if (r.imageType == QLatin1String("JPG"))
+            r.retinaAhead = std::move(retina);
         r.copyFlag = false;
         r.link = QStringLiteral("");
         r.point = QPointF(whole(point.x()), whole(point.y()));
         r.pixelSize = full;
         r.displaySize = limitDisplaySize ? limitedSize(full) : QSizeF(full);
         r.frame = QRectF(r.point, limitedSize(full));
-        if (!addImageIntoArray(r))
+        const bool added = bool(addImageIntoArray(r));
+        // Kept by nothing else now, so a read into them writes in place.
+        if (r.sourceBytes.isDetached() && r.sourceBytes.capacity() > 0)
+            spareRoom.push_back(std::move(r.sourceBytes));
+        if (!added)
             break; // the alert said why; the rest would fail alike
         placed = true;
         offset += 20;
@@ -325,6 +415,7 @@ bool ObjectInserter::makeNewImageFromContentsOfFile(const QString &path, const Q
     r.image = image;
     r.imageReduced = job.read.reduced;
     r.sourceFile = path;
+    r.sourceBytes = std::move(job.bytes);
     r.imageType = imageTypeForPicture(path, image);
     r.copyFlag = true;
     r.link = QStringLiteral("");

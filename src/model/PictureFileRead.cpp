@@ -60,6 +60,7 @@ Read readWith(QImageReader &reader, const QSize &fit)
         reader.setScaledSize(turned ? held.transposed() : held);
         out.reduced = true;
     }
+    Decodes::note();
     QImage picture = picturememory::readPicture(reader);
     if (picture.isNull()) {
         out.error = readerError(reader);
@@ -102,6 +103,8 @@ Read read(QIODevice *device, const QSize &fit)
     QImageReader reader(device);
     return readWith(reader, fit);
 }
+
+std::atomic<qint64> Decodes::s_count{0};
 
 QSize heldFor(const QSizeF &drawn)
 {

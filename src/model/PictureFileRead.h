@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+
 class QIODevice;
 
 namespace picturefile {
@@ -36,6 +38,16 @@ QSize sizeOf(const QString &path, QString *error = nullptr);
 // large; whole when `fit` is empty.
 Read read(const QString &path, const QSize &fit);
 Read read(QIODevice *device, const QSize &fit);
+// How many pictures read() has decoded in this process, on any thread.
+class Decodes
+{
+public:
+    static qint64 soFar() { return s_count.load(std::memory_order_relaxed); }
+    static void note() { s_count.fetch_add(1, std::memory_order_relaxed); }
+
+private:
+    static std::atomic<qint64> s_count;
+};
 // What a page holds of a picture drawn `drawn` points large: that many
 // pixels of the screens it is shown on, at most kHeldSideAtMost on a side;
 // empty when `drawn` is.

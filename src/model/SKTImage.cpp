@@ -88,6 +88,7 @@ void SKTImage::initWithProperties(const PropertyDictionary &dict)
         return QImage();
     };
     forgetPictureOnDemand();
+    m_retinaCopyAhead.reset();
     const QVariant contents = get("contents");
     if (contents.typeId() == QMetaType::QImage || SKTForms::isData(contents))
         m_inputImage = picture(contents);
@@ -217,6 +218,7 @@ void SKTImage::holdOnDemand(const PictureOnDemandPtr &picture)
     m_heldReduced = false;
     m_fullPicturePath.clear();
     m_unreadablePictureReason.clear();
+    m_retinaCopyAhead.reset();
     m_pictureOnDemand = picture;
     m_drawnOnceRead.store(bool(picture), std::memory_order_release);
     m_pictureWaits.store(bool(picture), std::memory_order_release);
@@ -234,9 +236,19 @@ void SKTImage::forgetPictureOnDemand()
     m_pictureWaits.store(false, std::memory_order_release);
 }
 
+void SKTImage::dropRetinaCopyBytes()
+{
+    if (!m_retinaCopyAhead || m_retinaCopyAhead->bytes.isEmpty())
+        return;
+    auto kept = std::make_shared<retinacopy::MadeAhead>(*m_retinaCopyAhead);
+    kept->bytes.clear();
+    m_retinaCopyAhead = std::move(kept);
+}
+
 void SKTImage::holdReduced(const QImage &reduced, const QByteArray &bytes, const QString &path)
 {
     forgetPictureOnDemand();
+    m_retinaCopyAhead.reset();
     m_inputImage = reduced;
     m_originalData = OriginalPictureBytes::of(bytes, reduced);
     m_heldReduced = !reduced.isNull() && (!bytes.isEmpty() || !path.isEmpty());

@@ -1,6 +1,7 @@
 #pragma once
 #include "model/OriginalPictureBytes.h"
 #include "model/PictureOnDemand.h"
+#include "model/RetinaCopy.h"
 #include "model/SKTGraphic.h"
 
 #include <QImage>
@@ -56,6 +57,7 @@ public:
         m_heldReduced = false;
         m_fullPicturePath.clear();
         m_unreadablePictureReason.clear();
+        m_retinaCopyAhead.reset();
     }
     QImage maskImage() const { return m_maskImage; }
     void setMaskImage(const QImage &image) { m_maskImage = image; }
@@ -85,6 +87,13 @@ public:
         readPictureNow();
         return m_fullPicturePath;
     }
+    // The retina copy made from the same read as the held picture, for the
+    // next save; any other picture makes it stale (its key no longer fits).
+    std::shared_ptr<const retinacopy::MadeAhead> retinaCopyMadeAhead() const { return m_retinaCopyAhead; }
+    void setRetinaCopyMadeAhead(std::shared_ptr<const retinacopy::MadeAhead> copy) { m_retinaCopyAhead = std::move(copy); }
+    // Once a save has written the copy its bytes go; what it was made from
+    // stays, so a save of the unchanged picture reads nothing again.
+    void dropRetinaCopyBytes();
     // A picture placed now and read on the pool (`picture` gives it with the
     // bytes it came as): until it is read the canvas draws the rest of the
     // image and goes on; pictureWasRead() then draws it.
@@ -197,6 +206,7 @@ private:
     mutable QString m_fullPicturePath;
     mutable QString m_unreadablePictureReason;
     mutable PictureOnDemandPtr m_pictureOnDemand;
+    std::shared_ptr<const retinacopy::MadeAhead> m_retinaCopyAhead;
     mutable std::mutex m_pictureMutex;
     mutable std::atomic<bool> m_pictureWaits{false};
     // The canvas does not wait for this picture: it is drawn once read.

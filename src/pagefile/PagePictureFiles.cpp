@@ -9,8 +9,8 @@
 #include "model/BaseTemplate.h"
 
 #include "edition/DataCentre.h"
-#include "edition/EditionFamily.h"
 #include "model/OriginalPictureBytes.h"
+#include "model/RetinaCopy.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
 #include "model/SKTSlideshow.h"
@@ -21,12 +21,10 @@
 #include "pagefile/PageWorkFolder.h"
 #include "pagefile/SaveWhileEventsTurn.h"
 #include "platform/Logging.h"
-#include "platform/PixelFingerprint.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "platform/ZipArchive.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,12 +42,6 @@
 namespace {
 
 constexpr int kNoNumber = -99;
-
-// Editions that write image files even in the responsive layout.
-bool writesImagesWhenResponsive(const QString &editionName)
-{
-    return EditionFamily::is(EditionFamily::Family::ImagesWrittenWhenResponsive, editionName);
-}
 
 // One picture of the page: an image graphic or a picture record.
 struct Picture
@@ -207,6 +199,7 @@ struct ImageFileWriter
     int enlargedSide = 1000;
     qreal cropHeight = -1;
     QImage image;
+    std::shared_ptr<const retinacopy::MadeAhead> ahead;
 
     QString path(const QString &suffix) const { return QDir(folder).filePath(name + suffix + u'.' + type); }
 
@@ -221,25 +214,35 @@ struct ImageFileWriter
         const QSizeF retinaSize(2.0 * target.width(), 2.0 * target.height());
         const QString retinaPath = path(QStringLiteral("@2x"));
         const QString source = sourceStamp(image, retinaSize.toSize(), jpeg, cropHeight);
+        const QString originalPath = path(QStringLiteral("o"));
+        // A copy made while the photo was read, of this very picture at this
+        // size beside this original, needs no read of the photo again.
+        const bool madeAhead = ahead && ahead->pictureKey == image.cacheKey() && ahead->size == retinaSize.toSize()
+                               && jpeg && cropHeight < 0 && !enlargeToFull && fileSize(originalPath) == ahead->originalSize;
         // A picture held reduced to at least the copy's size gives it
         // without reading the full picture again; else it is read no larger
         // than the copy needs.
-        const bool heldEnough = retinaSize.width() > 0 && image.width() >= retinaSize.width()
-                                && image.height() >= retinaSize.height();
-        const QImage from = heldEnough ? image : retinaSize.isEmpty() ? full() : p.fullPictureCovering(retinaSize.toSize());
-        const QString originalPath = path(QStringLiteral("o"));
+        QImage from;
+        auto sourcePicture = [&]() -> const QImage & {
+            if (from.isNull()) {
+                const bool heldEnough = retinaSize.width() > 0 && image.width() >= retinaSize.width()
+                                        && image.height() >= retinaSize.height();
+                from = heldEnough ? image : retinaSize.isEmpty() ? full() : p.fullPictureCovering(retinaSize.toSize());
+            }
+            return from;
+        };
         const QString fileName = name + QStringLiteral("@2x.") + type;
-        const QByteArray note = retinaCopyNote(from, retinaSize, cropHeight, originalPath);
+        const QByteArray note = madeAhead ? ahead->note : retinaCopyNote(sourcePicture(), retinaSize, cropHeight, originalPath);
         // Encoding the copy is most of a save's time; the copy packed from
         // the same picture at the same size is kept as it is.
         if (!WrittenPictureFiles::isWritten(retinaPath, source) && !pictureFiles.holdsPackagedCopy(fileName, retinaPath, note)) {
-            QImage retina = DataCentre::imageWithImage(from, retinaSize, 1.0);
-            if (cropHeight >= 0) {
-                const QRectF cut(0, retina.height() - cropHeight, retina.width(), cropHeight);
-                retina = DataCentre::cropImage(retina, cut, QRectF(0, 0, retina.width(), cropHeight));
-            }
-            if (!writePicture(retinaPath, retina, jpeg, error))
+            if (madeAhead && !ahead->bytes.isEmpty()) {
+                WrittenPictureFiles::forget(retinaPath);
+                if (!PageSaveSupport::writeFile(retinaPath, ahead->bytes, error))
+                    return false;
+            } else if (!writePicture(retinaPath, retinacopy::made(sourcePicture(), retinaSize, cropHeight), jpeg, error)) {
                 return false;
+            }
         }
         // A retina copy larger than the original gains nothing over it.
         const qint64 originalSize = fileSize(originalPath);
@@ -258,27 +261,11 @@ struct ImageFileWriter
         return true;
     }
 
-    // What a retina copy is made from, in a few bytes: the pixels, the size
-    // and crop, the encoding, the original it gives way to when that is
-    // smaller, and the toolkit that encodes it.
     QByteArray retinaCopyNote(const QImage &from, const QSizeF &size, qreal crop, const QString &originalPath)
     {
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        // A new tag whenever the way the copy is made or encoded changes.
-        hash.addData(QByteArrayLiteral("retina copy 2\n"));
-        hash.addData(QByteArray(qVersion()) + '\n');
-        hash.addData(pixelfingerprint::of(from).toLatin1());
-        hash.addData(QStringLiteral("/%1x%2/%3/%4/%5\n")
-                         .arg(size.width())
-                         .arg(size.height())
-                         .arg(crop)
-                         .arg(jpeg ? 1 : 0)
-                         .arg(from.devicePixelRatio())
-                         .toLatin1());
         QFile original(originalPath);
-        if (fileSize(originalPath) > 0 && original.open(QIODevice::ReadOnly))
-            hash.addData(&original);
-        return QByteArrayLiteral("r1:") + hash.result().toHex();
+        const bool hasOriginal = fileSize(originalPath) > 0 && original.open(QIODevice::ReadOnly);
+        return retinacopy::noteOf(from, size, crop, jpeg, hasOriginal ? &original : nullptr);
     }
 
     bool createNonRetinaVersion(QString *error)
@@ -311,14 +298,11 @@ struct ImageFileWriter
     bool prepare(QString *error)
     {
         const EditionSettings &edition = EditionSettings::shared();
-        // A responsive e-mail page is sent with its picture files: without
-        // them the mail would name pictures that are not there.
-        // The other editions that skip the copies show every picture from
-        // its original, written when it came in; one that came in without it
-        // (a script's) still needs it, or the page names a file its package
+        // The editions that skip the copies show every picture from its
+        // original, written when it came in; one that came in without it (a
+        // script's) still needs it, or the page names a file its package
         // lacks and the picture is gone once the work folder is emptied.
-        const bool originalOnly = !writesImagesWhenResponsive(edition.editionName) && !edition.responsiveEmailCode
-                                  && (edition.responsiveMode || edition.skipBackgroundImageSave);
+        const bool originalOnly = retinacopy::writesOnlyOriginals();
         name = p.name();
         type = p.type();
         if (!isFileToken(name) || !isFileToken(type)) {
@@ -348,13 +332,7 @@ struct ImageFileWriter
         }
         files = Files::Copies;
         const qint64 compression = UserDefaults::standard().integerForKey(QStringLiteral("imageCompression"));
-        if (p.enlargeFlag() == 1) {
-            // The fixed layout shows an enlargeable picture from its retina
-            // copy and keeps the original for the enlarged view.
-            retina = !edition.responsiveMode || compression > 0;
-        } else {
-            retina = !edition.responsiveMode || compression > 0 || edition.responsiveEmailCode;
-        }
+        retina = retinacopy::writesCopyFor(p.enlargeFlag());
         content = p.contentSize();
         enlargeToFull = edition.responsiveMode && p.enlargeFlag() == 1;
         enlargedSide = compression == 2 ? 500 : 1000;
@@ -367,6 +345,8 @@ struct ImageFileWriter
         }
         // The plain copy is kept only when forced (replaced then, not removed first).
         plainCopy = p.slideShowNumber() == kNoNumber && p.forceNonRetina();
+        if (p.graphic)
+            ahead = p.graphic->retinaCopyMadeAhead();
         return true;
     }
 
@@ -684,6 +664,9 @@ bool PagePictureFiles::saveAllImageFiles(QString *error)
     }
     if (!writePictureFiles(writers, error))
         return false;
+    for (const Picture &p : pictures)
+        if (p.graphic)
+            p.graphic->dropRetinaCopyBytes();
     if (ownsBackground(m_document) && !saveBackgroundImage(error))
         return false;
     removeUnusedImageFiles();

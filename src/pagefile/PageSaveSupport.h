@@ -4,13 +4,12 @@
 // write reports its failure with a sentence the save shows to the user.
 #include "edition/DataCentre.h"
 #include "edition/ReceivedPages.h"
+#include "model/RetinaCopy.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QString>
 
 namespace PageSaveSupport {
@@ -68,37 +67,7 @@ inline bool isJpegType(const QString &type)
 // best quality).
 inline QByteArray encodeImage(const QImage &image, bool jpeg, double quality = 1.0)
 {
-    QByteArray bytes;
-    if (image.isNull())
-        return bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, jpeg ? "jpeg" : "png");
-    if (jpeg) {
-        writer.setQuality(DataCentre::jpegQualityForFactor(float(quality)));
-        // JPEG carries no alpha: transparent parts become white, not black.
-        if (image.hasAlphaChannel()) {
-            QImage flat(image.size(), QImage::Format_RGB32);
-            flat.setDevicePixelRatio(image.devicePixelRatio());
-            flat.fill(Qt::white);
-            QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            for (int y = 0; y < flat.height(); ++y) {
-                auto *dst = reinterpret_cast<QRgb *>(flat.scanLine(y));
-                const auto *src = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-                for (int x = 0; x < flat.width(); ++x) {
-                    const QRgb s = src[x];
-                    const int a = qAlpha(s);
-                    dst[x] = qRgb(qRed(s) + (255 - a), qGreen(s) + (255 - a), qBlue(s) + (255 - a));
-                }
-            }
-            if (!writer.write(flat))
-                bytes.clear();
-            return bytes;
-        }
-    }
-    if (!writer.write(image))
-        bytes.clear();
-    return bytes;
+    return retinacopy::encoded(image, jpeg, quality);
 }
 
 } // namespace PageSaveSupport

@@ -42,4 +42,31 @@ QString of(const QImage &image)
     return QStringLiteral("%1%2").arg(first, 16, 16, QLatin1Char('0')).arg(second, 16, 16, QLatin1Char('0'));
 }
 
+QString ofBytes(QIODevice *device)
+{
+    // Whole blocks, however the device hands them out, so a file and the
+    // same bytes in memory give one value.
+    constexpr qint64 kBlock = qint64(1) << 20;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    quint64 first = 1;
+    quint64 second = 2;
+    for (;;) {
+        qint64 filled = 0;
+        while (filled < kBlock) {
+            const qint64 got = device->read(block.data() + filled, kBlock - filled);
+            if (got <= 0)
+                break;
+            filled += got;
+        }
+        if (filled == 0)
+            break;
+        const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
+        first = foldedPixelBytes(bytes, size_t(filled), first);
+        second = foldedPixelBytes(bytes, size_t(filled), ~second);
+        if (filled < kBlock)
+            break;
+    }
+    return QStringLiteral("%1%2").arg(first, 16, 16, QLatin1Char('0')).arg(second, 16, 16, QLatin1Char('0'));
+}
+
 } // namespace pixelfingerprint

@@ -5,6 +5,7 @@
 #include "RoadTest.h"
 #include "MadePhoto.h"
 
+#include "model/PictureFileRead.h"
 #include "model/SKTImage.h"
 #include "platform/PictureMemory.h"
 #include "platform/ZipArchive.h"
@@ -97,6 +98,7 @@ TEST_P(PhotoSaveRoad, AHundredCameraPhotosThenSaveKeepTheWindowAnsweringAndEvery
     ASSERT_FALSE(saved.isEmpty()) << "Save wrote nothing";
 
     LoopWatch watch;
+    const qint64 decodesBefore = picturefile::Decodes::soFar();
     FilePanel::queueAnswer(paths);
     QElapsedTimer took;
     took.start();
@@ -110,6 +112,8 @@ TEST_P(PhotoSaveRoad, AHundredCameraPhotosThenSaveKeepTheWindowAnsweringAndEvery
     choose(w, QStringLiteral("File"), QStringLiteral("Save"));
     const qint64 saveGap = watch.stop();
     const qint64 saveMs = took.elapsed();
+    // One decode of each photo gives its drawn copy and any copy the save writes.
+    EXPECT_EQ(picturefile::Decodes::soFar() - decodesBefore, kSavePhotos) << "photos were decoded again";
     std::printf("%s: %d photos in %lld ms (longest gap %lld ms), saved in %lld ms (longest gap %lld ms, %d turns)\n",
                 GetParam().edition, kSavePhotos, insertMs, insertGap, saveMs, saveGap, watch.ticks());
     EXPECT_EQ(w->document()->documentChangedCounter(), 0) << "Save did not save the page";

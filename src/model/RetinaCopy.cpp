@@ -1,0 +1,108 @@
+#include "model/RetinaCopy.h"
+
+#include "edition/DataCentre.h"
+#include "edition/EditionFamily.h"
+#include "edition/EditionSettings.h"
+#include "platform/PixelFingerprint.h"
+#include "platform/UserDefaults.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImageWriter>
+
+namespace retinacopy {
+
+bool writesOnlyOriginals()
+{
+    // A responsive e-mail page is sent with its picture files: without
+    // them the mail would name pictures that are not there.
+    const EditionSettings &edition = EditionSettings::shared();
+    return !EditionFamily::is(EditionFamily::Family::ImagesWrittenWhenResponsive, edition.editionName)
+           && !edition.responsiveEmailCode && (edition.responsiveMode || edition.skipBackgroundImageSave);
+}
+
+bool writesCopyFor(int enlargeFlag)
+{
+    if (writesOnlyOriginals())
+        return false;
+    const EditionSettings &edition = EditionSettings::shared();
+    const qint64 compression = UserDefaults::standard().integerForKey(QStringLiteral("imageCompression"));
+    // The fixed layout shows an enlargeable picture from its retina copy and
+    // keeps the original for the enlarged view.
+    if (enlargeFlag == 1)
+        return !edition.responsiveMode || compression > 0;
+    return !edition.responsiveMode || compression > 0 || edition.responsiveEmailCode;
+}
+
+QByteArray encoded(const QImage &image, bool jpeg, double quality)
+{
+    QByteArray bytes;
+    if (image.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, jpeg ? "jpeg" : "png");
+    if (jpeg) {
+        writer.setQuality(DataCentre::jpegQualityForFactor(float(quality)));
+        // JPEG carries no alpha: transparent parts become white, not black.
+        if (image.hasAlphaChannel()) {
+            QImage flat(image.size(), QImage::Format_RGB32);
+            flat.setDevicePixelRatio(image.devicePixelRatio());
+            flat.fill(Qt::white);
+            QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < flat.height(); ++y) {
+                auto *dst = reinterpret_cast<QRgb *>(flat.scanLine(y));
+                const auto *src = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+                for (int x = 0; x < flat.width(); ++x) {
+                    const QRgb s = src[x];
+                    const int a = qAlpha(s);
+                    dst[x] = qRgb(qRed(s) + (255 - a), qGreen(s) + (255 - a), qBlue(s) + (255 - a));
+                }
+            }
+            if (!writer.write(flat))
+                bytes.clear();
+            return bytes;
+        }
+    }
+    if (!writer.write(image))
+        bytes.clear();
+    return bytes;
+}
+
+QImage made(const QImage &from, const QSizeF &size, qreal cropHeight)
+{
+    // An opaque picture read at the copy's size is that copy: drawn again it
+    // would give the same pixels, through a transparent canvas.
+    if (cropHeight < 0 && !from.isNull() && !from.hasAlphaChannel() && from.devicePixelRatio() == 1.0
+        && QSizeF(from.size()) == size)
+        return from;
+    QImage retina = DataCentre::imageWithImage(from, size, 1.0);
+    if (cropHeight >= 0) {
+        const QRectF cut(0, retina.height() - cropHeight, retina.width(), cropHeight);
+        retina = DataCentre::cropImage(retina, cut, QRectF(0, 0, retina.width(), cropHeight));
+    }
+    return retina;
+}
+
+QByteArray noteOf(const QImage &from, const QSizeF &size, qreal cropHeight, bool jpeg, QIODevice *original)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    // A new tag whenever the way the copy is made or encoded changes.
+    hash.addData(QByteArrayLiteral("retina copy 3\n"));
+    hash.addData(QByteArray(qVersion()) + '\n');
+    hash.addData(pixelfingerprint::of(from).toLatin1());
+    hash.addData(QStringLiteral("/%1x%2/%3/%4/%5\n")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(cropHeight)
+                     .arg(jpeg ? 1 : 0)
+                     .arg(from.devicePixelRatio())
+                     .toLatin1());
+    // The original's bytes by their fingerprint: a cryptographic hash of a
+    // camera photo costs as much as encoding its copy.
+    if (original)
+        hash.addData(pixelfingerprint::ofBytes(original).toLatin1());
+    return QByteArrayLiteral("r1:") + hash.result().toHex();
+}
+
+} // namespace retinacopy
