@@ -206,11 +206,15 @@ bool ObjectInserter::keepOnPage(const SKTGraphicList &added)
     const QRectF page(QPointF(0, 0), pageSize);
     if (moving.isEmpty() || pageSize.isEmpty() || page.contains(group))
         return false;
-    const double scale = std::min({1.0, page.width() / std::max(group.width(), 1.0),
-                                   page.height() / std::max(group.height(), 1.0)});
+    // One object too large for the page shrinks to fit; a batch (many photos
+    // laid out at once) keeps its sizes and only moves its corner onto the
+    // page, or its pictures would come out tiny.
+    const double scale = moving.size() > 1 ? 1.0
+                                           : std::min({1.0, page.width() / std::max(group.width(), 1.0),
+                                                       page.height() / std::max(group.height(), 1.0)});
     const QSizeF size(std::floor(group.width() * scale), std::floor(group.height() * scale));
-    const QPointF at(std::clamp(std::floor(group.x()), 0.0, page.width() - size.width()),
-                     std::clamp(std::floor(group.y()), 0.0, page.height() - size.height()));
+    const QPointF at(std::clamp(std::floor(group.x()), 0.0, std::max(0.0, page.width() - size.width())),
+                     std::clamp(std::floor(group.y()), 0.0, std::max(0.0, page.height() - size.height())));
     UndoStepGuard step(m_document);
     for (const SKTGraphicPtr &g : std::as_const(moving)) {
         const QRectF r = g->bounds();
