@@ -6,7 +6,7 @@
 # different start values go side by side.
 #
 #   scripts/fuzz.sh [seconds]     (default 600)
-#   ZIB_FUZZ_SEED                 start value of the first run (default 1; the second takes the next)
+#   ZIB_FUZZ_START                start value of the first run (default 1; the second takes the next)
 #   ZIB_ASAN_BUILD_DIR            the sanitizer build folder
 # Each run keeps its last input in build-asan/reader-fuzz-last-<start value>.html, so
 # a crash's input is at hand.
@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${ZIB_ASAN_BUILD_DIR:-$root/build-asan}"
 seconds="${1:-600}"
-first="${ZIB_FUZZ_SEED:-1}"
+first="${ZIB_FUZZ_START:-1}"
 
 # The resource folder needs the npm packages.
 bash "$root/scripts/npm-deps.sh"
@@ -31,7 +31,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ZIB_FUZZ_READ_MS="${ZIB_FUZZ_READ_MS:-30000}"
 pids=()
 for s in "$first" "$((first + 1))"; do
-  ZIB_FUZZ_SECONDS="$seconds" ZIB_FUZZ_SEED="$s" ZIB_FUZZ_KEEP="$build/reader-fuzz-last-$s.html" \
+  ZIB_FUZZ_SECONDS="$seconds" ZIB_FUZZ_START="$s" ZIB_FUZZ_KEEP="$build/reader-fuzz-last-$s.html" \
     ./test_pagefile --gtest_filter='ReaderFuzz.*' >"$build/reader-fuzz-$s.log" 2>&1 &
   pids+=($!)
 done

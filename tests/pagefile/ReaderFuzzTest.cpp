@@ -5,7 +5,7 @@
 // page folder.
 //
 //   ZIB_FUZZ_SECONDS  run time (default 20 under CI, else 5)
-//   ZIB_FUZZ_SEED     start value of the mutation sequence (default 9)
+//   ZIB_FUZZ_START    start value of the mutation sequence (default 9)
 //   ZIB_FUZZ_KEEP     a path: every input is written there before it is read,
 //                     so the last one is at hand after a crash
 //   ZIB_FUZZ_SLOWEST  a path: the slowest input so far is written there
@@ -233,7 +233,7 @@ TEST(ReaderFuzz, MutatedPagesNeverEscapeOrCrash)
     const double seconds = qEnvironmentVariableIsSet("ZIB_FUZZ_SECONDS")
                                ? qEnvironmentVariable("ZIB_FUZZ_SECONDS").toDouble()
                                : (qEnvironmentVariableIsSet("CI") ? 20.0 : 5.0);
-    const unsigned startValue = qEnvironmentVariableIsSet("ZIB_FUZZ_SEED") ? qEnvironmentVariable("ZIB_FUZZ_SEED").toUInt() : 9u;
+    const unsigned startValue = qEnvironmentVariableIsSet("ZIB_FUZZ_START") ? qEnvironmentVariable("ZIB_FUZZ_START").toUInt() : 9u;
     const QString keep = qEnvironmentVariable("ZIB_FUZZ_KEEP");
     const QString keepSlowest = qEnvironmentVariable("ZIB_FUZZ_SLOWEST");
     const qint64 readLimitMs =

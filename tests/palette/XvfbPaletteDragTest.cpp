@@ -302,7 +302,8 @@ protected:
     // last), reached with the zoom keys, each kind is dragged to a place
     // (kinds and places turn between steps):
     // each lands under the pointer, and the saved page holds it there.
-    void dragsLandEverywhere(const QString &edition, const QStringList &wanted, double lowest, int everyNthStep = 1)
+    void dragsLandEverywhere(const QString &edition, const QStringList &wanted, double lowest, int everyNthStep = 1,
+                             int firstStep = 0)
     {
         QString path;
         // Form fields are offered on form pages.
@@ -348,7 +349,7 @@ protected:
                 ASSERT_TRUE(stepZoomWithKey(w, "equal")) << "the zoom stays at " << w->graphicView()->zoomFactor();
             }
             const double zoom = w->graphicView()->zoomFactor();
-            if (z % everyNthStep != 0 && zoom < 1.249)
+            if (z % everyNthStep != firstStep && zoom < 1.249)
                 continue;
             ++steps;
             for (int k = 0; k < wanted.size(); ++k) {
@@ -507,12 +508,19 @@ protected:
 
 // Disabled on purpose: XvfbPaletteDrag below runs them in a process of
 // their own, on their own X server (ctest lists them as not run).
-TEST_F(XvfbPaletteDragChild, DISABLED_Brask)
+// Every zoom step of Brask, the even ones and the odd ones in two processes
+// side by side (each ends at 125 %).
+const QStringList kBraskDragKinds{QStringLiteral("Text Box"), QStringLiteral("Button"), QStringLiteral("Dropdown Menu"),
+                                  QStringLiteral("Menu"), QStringLiteral("name:zib_photo")};
+
+TEST_F(XvfbPaletteDragChild, DISABLED_BraskEvenZoomSteps)
 {
-    dragsLandEverywhere(QStringLiteral("Brask"),
-                        {QStringLiteral("Text Box"), QStringLiteral("Button"), QStringLiteral("Dropdown Menu"),
-                         QStringLiteral("Menu"), QStringLiteral("name:zib_photo")},
-                        0.5);
+    dragsLandEverywhere(QStringLiteral("Brask"), kBraskDragKinds, 0.5, 2, 0);
+}
+
+TEST_F(XvfbPaletteDragChild, DISABLED_BraskOddZoomSteps)
+{
+    dragsLandEverywhere(QStringLiteral("Brask"), kBraskDragKinds, 0.5, 2, 1);
 }
 
 TEST_F(XvfbPaletteDragChild, DISABLED_BraskForms)
@@ -599,4 +607,4 @@ TEST_P(XvfbPaletteDrag, ObjectsLandUnderThePointerAtEveryZoom)
     expectChildPasses(QString::fromLatin1(GetParam()), 240000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, XvfbPaletteDrag, ::testing::Values("Brask", "BraskForms"));
+INSTANTIATE_TEST_SUITE_P(Editions, XvfbPaletteDrag, ::testing::Values("BraskEvenZoomSteps", "BraskOddZoomSteps", "BraskForms"));

@@ -172,9 +172,15 @@ void runSequence(unsigned randomStart)
 
 } // namespace
 
-TEST(TableProperty, RandomEditSequencesKeepTheGridAndUndoExactly)
+// Random starts 1..500, in two halves that CTest can run side by side.
+class TablePropertyHalves : public ::testing::TestWithParam<unsigned>
 {
-    for (unsigned randomStart = 1; randomStart <= 500; ++randomStart) {
+};
+
+TEST_P(TablePropertyHalves, RandomEditSequencesKeepTheGridAndUndoExactly)
+{
+    const unsigned first = GetParam();
+    for (unsigned randomStart = first; randomStart < first + 250; ++randomStart) {
         runSequence(randomStart);
         if (HasFatalFailure() || HasFailure()) {
             ADD_FAILURE() << "first failing random start: " << randomStart;
@@ -182,3 +188,5 @@ TEST(TableProperty, RandomEditSequencesKeepTheGridAndUndoExactly)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RandomStarts, TablePropertyHalves, ::testing::Values(1u, 251u));
