@@ -196,6 +196,23 @@ struct StockRefitLook
         return look;
     }
 
+    // A look as a page can hold it: a frame of finite place and no
+    // negative size, no negative type or corner; what a damaged page file
+    // holds otherwise is not given back to an object.
+    bool plausible() const
+    {
+        constexpr double far = 1e6;
+        auto within = [far](double v, double low) { return std::isfinite(v) && v >= low && v <= far; };
+        if (!within(bounds.x(), -far) || !within(bounds.y(), -far) || !within(bounds.width(), 0)
+            || !within(bounds.height(), 0) || fontSize < -1 || fontSize > 10000 || !within(cornerRadius, 0))
+            return false;
+        const auto typeHeld = [](int size) { return size >= 0 && size <= 10000; };
+        return std::all_of(cellFontSizes.begin(), cellFontSizes.end(), typeHeld)
+               && std::all_of(cellSizes.begin(), cellSizes.end(), [far](const QSize &size) {
+                      return size.width() >= 0 && size.height() >= 0 && size.width() <= far && size.height() <= far;
+                  });
+    }
+
     // The same look, allowing for a save and read back, which keeps frames
     // in whole pixels.
     bool matches(const StockRefitLook &o) const
@@ -341,7 +358,11 @@ void restoreKeptDesigns(const QString &page, const QByteArray &data)
         d.canvas = QSizeF(canvas.at(0).toDouble(), canvas.at(1).toDouble());
         d.pixelsPerInch = o.value(QStringLiteral("pixelsPerInch")).toDouble();
         d.refitted = stockRefitLookOf(o.value(QStringLiteral("refitted")).toObject());
-        if (!d.canvas.isEmpty())
+        const bool canvasHeld = std::isfinite(d.canvas.width()) && std::isfinite(d.canvas.height())
+                                && d.canvas.width() >= 1 && d.canvas.height() >= 1 && d.canvas.width() <= 1e6
+                                && d.canvas.height() <= 1e6;
+        const bool resolutionHeld = std::isfinite(d.pixelsPerInch) && d.pixelsPerInch >= 0 && d.pixelsPerInch <= 1e5;
+        if (canvasHeld && resolutionHeld && d.design.plausible() && d.refitted.plausible())
             kept << d;
     }
     if (!kept.isEmpty())

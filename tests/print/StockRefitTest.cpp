@@ -12,9 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
+
+#include <typeinfo>
 
 namespace {
 
@@ -281,3 +286,82 @@ TEST(StockRefit, ChangedBackThePageIsTheDesignAndWhatTheUserMovedStaysMoved)
     EXPECT_NEAR(moved->bounds().x(), movedTo.x() * letter.width() / a4.width(), 1.0);
     EXPECT_NEAR(moved->bounds().y(), movedTo.y() * letter.height() / a4.height(), 1.0);
 }
+
+namespace {
+
+struct DamagedDesignCase
+{
+    const char *name;
+    const char *field;  // of the kept design, changed in the page file
+    QJsonValue value;   // what the file holds there
+    bool givenBack;     // the design is still the one the change back gives
+};
+
+void PrintTo(const DamagedDesignCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StockRefitDamagedDesigns : public ::testing::TestWithParam<DamagedDesignCase>
+{
+};
+
+} // namespace
+
+// The designs read back from a page file refit the page only where they
+// could be a page's: a damaged file's values leave the object to be refitted
+// from what it is, whole and on the canvas, never given a frame of no height.
+TEST_P(StockRefitDamagedDesigns, AreGivenBackOnlyWhereAPageCouldHoldThem)
+{
+    const DamagedDesignCase c = GetParam();
+    const QSizeF letter(1575, 600), a4(750, 450);
+    const QRectF design(60, 60, 700, 300);
+    auto words = [&design] {
+        auto t = std::make_shared<SKTText>();
+        t->setTextString(QStringLiteral("Ada"));
+        t->setFontSize(25);
+        t->setBounds(design);
+        return t;
+    };
+    const auto box = words(), twin = words();
+    const QString page = QStringLiteral("/nowhere/StockRefitDamaged-%1.varudid").arg(QLatin1String(c.name));
+    const QString twinPage = page + QStringLiteral("-twin");
+    StockRefit::refitPage(page, {box}, letter, 600, a4, 300);
+    StockRefit::refitPage(twinPage, {twin}, letter, 600, a4, 300);
+    StockRefit::restoreKeptDesigns(twinPage, QByteArray());
+
+    QJsonObject root = QJsonDocument::fromJson(StockRefit::keptDesignsData(page)).object();
+    QJsonArray designs = root.value(QStringLiteral("designs")).toArray();
+    ASSERT_EQ(designs.size(), 1);
+    QJsonObject kept = designs.at(0).toObject();
+    const QString field = QString::fromLatin1(c.field);
+    if (field == QLatin1String("canvas") || field == QLatin1String("pixelsPerInch")) {
+        kept.insert(field, c.value);
+    } else {
+        QJsonObject look = kept.value(QStringLiteral("design")).toObject();
+        look.insert(field, c.value);
+        kept.insert(QStringLiteral("design"), look);
+    }
+    designs.replace(0, kept);
+    root.insert(QStringLiteral("designs"), designs);
+    StockRefit::restoreKeptDesigns(page, QJsonDocument(root).toJson());
+
+    StockRefit::refitPage(page, {box}, a4, 300, letter, 600);
+    StockRefit::refitPage(twinPage, {twin}, a4, 300, letter, 600);
+    const QRectF expected = c.givenBack ? design : twin->bounds();
+    EXPECT_EQ(box->bounds(), expected);
+    EXPECT_EQ(box->fontSize(), c.givenBack ? 25 : twin->fontSize());
+    EXPECT_TRUE(QRectF(QPointF(0, 0), letter).contains(box->bounds()));
+    EXPECT_GT(box->bounds().height(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StockRefitDamagedDesigns,
+    ::testing::Values(DamagedDesignCase{"Intact", "kind", QString::fromLatin1(typeid(SKTText).name()), true},
+                      DamagedDesignCase{"NegativeHeight", "bounds", QJsonArray{0, 0, 1e9, -3}, false},
+                      DamagedDesignCase{"FarAway", "bounds", QJsonArray{-5e8, 0, 100, 100}, false},
+                      DamagedDesignCase{"NegativeType", "fontSize", -4, false},
+                      DamagedDesignCase{"NegativeCorner", "cornerRadius", -1, false},
+                      DamagedDesignCase{"TinyCanvas", "canvas", QJsonArray{1e-300, 1e-300}, false},
+                      DamagedDesignCase{"NegativeResolution", "pixelsPerInch", -1, false}),
+    [](const ::testing::TestParamInfo<DamagedDesignCase> &info) { return std::string(info.param.name); });
