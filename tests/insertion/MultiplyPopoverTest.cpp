@@ -6,6 +6,8 @@
 #include "platform/Alert.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
@@ -60,3 +62,55 @@ TEST(MultiplyPopover, ChoicesDefaultsAndAdd)
     EXPECT_EQ(Alert::recorded().first().text, QStringLiteral("Please select a text box or shape to generate branch"));
     Alert::clearRecorded();
 }
+
+// Where the popover opens for a graphic near each edge of the screen: on
+// the graphic's left edge while there is room, else on its right, and whole
+// on the screen.
+struct PopoverPlace
+{
+    const char *name;
+    int anchorX; // from the screen's left edge; negative: from its right edge
+    int anchorY; // from the screen's top edge; negative: from its bottom edge
+    bool onTheLeft;
+};
+
+class MultiplyPopoverPlace : public ::testing::TestWithParam<PopoverPlace>
+{
+};
+
+TEST_P(MultiplyPopoverPlace, StaysOnTheScreenBesideItsGraphic)
+{
+    const PopoverPlace &c = GetParam();
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size(100, 40);
+    const int x = c.anchorX >= 0 ? room.left() + c.anchorX : room.right() + 1 + c.anchorX - size.width();
+    const int y = c.anchorY >= 0 ? room.top() + c.anchorY : room.bottom() + 1 + c.anchorY - size.height();
+    const QRect anchor(QPoint(x, y), size);
+
+    // How far this platform shifts a popup from where it is moved to.
+    QWidget probe(nullptr, Qt::Popup);
+    probe.resize(10, 10);
+    const QPoint probeAt = room.topLeft() + QPoint(50, 50);
+    probe.move(probeAt);
+    probe.show();
+    const QPoint shift = probe.pos() - probeAt;
+    probe.close();
+
+    MultiplyViewController popover;
+    popover.showBeside(anchor);
+    const QRect placed = QRect(popover.pos(), popover.size()).translated(-shift);
+    EXPECT_TRUE(room.contains(placed)) << c.name << ": " << placed.x() << "," << placed.y() << " " << placed.width()
+                                       << "x" << placed.height();
+    if (c.onTheLeft)
+        EXPECT_EQ(placed.right() + 1, anchor.left()) << c.name;
+    else
+        EXPECT_EQ(placed.left(), anchor.right() + 1) << c.name;
+    popover.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, MultiplyPopoverPlace,
+                         ::testing::Values(PopoverPlace{"Middle", 500, 300, true},
+                                           PopoverPlace{"LeftEdge", 10, 300, false},
+                                           PopoverPlace{"TopLeftCorner", 0, 0, false},
+                                           PopoverPlace{"BottomRightCorner", -10, -5, true}),
+                         [](const ::testing::TestParamInfo<PopoverPlace> &info) { return info.param.name; });

@@ -3,8 +3,10 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 MultiplyViewController::MultiplyViewController(QWidget *parent) : QWidget(parent, Qt::Popup)
@@ -79,8 +81,19 @@ BranchSettings MultiplyViewController::settings() const
 
 void MultiplyViewController::showBeside(const QRect &anchor)
 {
-    // On the anchor's left edge, vertically centred on it.
-    const QPoint topLeft(anchor.left() - width(), anchor.center().y() - height() / 2);
+    // On the anchor's left edge, vertically centred on it; where the screen
+    // has no room on the left, on its right edge, and never off the screen.
+    QPoint topLeft(anchor.left() - width(), anchor.center().y() - height() / 2);
+    const QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        if (topLeft.x() < room.left())
+            topLeft.setX(anchor.right() + 1);
+        topLeft.setX(qBound(room.left(), topLeft.x(), qMax(room.left(), room.right() + 1 - width())));
+        topLeft.setY(qBound(room.top(), topLeft.y(), qMax(room.top(), room.bottom() + 1 - height())));
+    }
     move(topLeft);
     show();
 }
