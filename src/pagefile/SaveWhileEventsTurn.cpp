@@ -38,6 +38,11 @@ SaveProgress::SaveProgress()
     ++s_saves;
 }
 
+bool saveRunning()
+{
+    return s_saves > 0;
+}
+
 SaveProgress::~SaveProgress()
 {
     if (--s_saves > 0 || !s_shown)

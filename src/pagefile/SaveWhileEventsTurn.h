@@ -22,6 +22,10 @@ public:
     SaveProgress &operator=(const SaveProgress &) = delete;
 };
 
+// A save runs on the main thread now: its loop turns the window's events,
+// so a focus change there must not start a second save of the page.
+bool saveRunning();
+
 // `count` pieces of work, `work(i)` each, on at most `workers` pool threads;
 // false once one fails (the others not started yet are left). The progress
 // counts the pieces done.

@@ -21,6 +21,7 @@
 #include "edition/PrintGeometry.h"
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/SaveWhileEventsTurn.h"
 #include "platform/FilePanel.h"
 #include "window/choosers/MultiplyViewController.h"
 #include "insertion/ObjectInserter.h"
@@ -855,7 +856,9 @@ void SKTWindowController::windowDidResignMain()
     // A page never saved has no file to save to; a focus change opens no
     // save panel (closing asks).
     // The alert of a failed save takes the focus too: no second save then.
-    if (m_document->fileURL().isEmpty() || m_savingOnResign)
+    // A save already running shows its progress window, which takes the
+    // focus while the save turns the events: no save inside that save.
+    if (m_document->fileURL().isEmpty() || m_savingOnResign || savewhileeventsturn::saveRunning())
         return;
     // A page left as it was opened keeps its file, bytes and time.
     if (!(m_document->isDocumentEdited() || m_document->documentChangedCounter() > 0))

@@ -4,6 +4,7 @@
 #include "SiteWindowTestSupport.h"
 
 #include "canvas/SKTGraphicView.h"
+#include "pagefile/SaveWhileEventsTurn.h"
 #include "platform/UndoManager.h"
 
 #include <sys/stat.h>
@@ -29,6 +30,18 @@ struct PageFileState
 };
 
 PageFileState pageFileState(const QString &path) { return {testsupport::readFile(path), modifiedNs(path)}; }
+
+// Selects everything and duplicates it with the keys, in the active window.
+bool editWithTheKeys(SKTWindowController *w)
+{
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w))
+        return false;
+    QTest::keyClick(w->graphicView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w->graphicView(), Qt::Key_D, Qt::ControlModifier);
+    w->document()->undoManager()->closeEventGroup();
+    return w->document()->isDocumentEdited();
+}
 
 } // namespace
 
@@ -66,14 +79,35 @@ TEST_F(SiteWindowTest, PagesOpenedSwitchedAndClosedWithoutEditsKeepTheirBytesAnd
     // An edit is saved when the user moves to another page.
     w = openWindow();
     ASSERT_EQ(openPage(), QStringLiteral("alpha.varudid"));
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    // Select everything and duplicate it, with the keys.
-    QTest::keyClick(w->graphicView(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w->graphicView(), Qt::Key_D, Qt::ControlModifier);
-    w->document()->undoManager()->closeEventGroup();
-    ASSERT_TRUE(w->document()->isDocumentEdited());
+    ASSERT_TRUE(editWithTheKeys(w));
     click(tile("beta.varudid"));
     EXPECT_NE(testsupport::readFile(pages.first()), before.value(pages.first()).bytes);
     EXPECT_TRUE(pageFileState(pages.last()) == before.value(pages.last()));
+}
+
+TEST_F(SiteWindowTest, AFocusChangeDuringASaveStartsNoSecondSaveOfThePage)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    const QString page = savedPackage("alpha", "Alpha");
+    const QByteArray before = testsupport::readFile(page);
+    SKTWindowController *w = openWindow();
+    ASSERT_EQ(openPage(), QStringLiteral("alpha.varudid"));
+    ASSERT_TRUE(editWithTheKeys(w));
+    // The progress window of a long save takes the focus while that save
+    // turns the events.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    {
+        const savewhileeventsturn::SaveProgress running;
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_TRUE(testsupport::readFile(page) == before) << "a second save ran inside the first";
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    // With no save running, leaving the window saves the edit as before.
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(testsupport::readFile(page) == before) << "the edit was not saved when the window lost the focus";
 }
