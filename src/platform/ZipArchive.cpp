@@ -100,6 +100,9 @@ void removeLeftoversBeforeWrite(const QString &target);
 struct LiveArchiveWrites
 {
     std::mutex mutex;
+    // Held by a sweep from its check to its last removal, and by a write
+    // while it starts: a write never begins in the middle of a sweep.
+    std::mutex sweeping;
     QHash<QString, int> targets;   // archives being written, by path
     QSet<QString> temporaries;     // written, waiting for their commit
 };
@@ -124,6 +127,7 @@ public:
     explicit ArchiveWriteInFlight(const QString &target) : m_target(target)
     {
         LiveArchiveWrites &live = liveArchiveWrites();
+        std::lock_guard sweep(live.sweeping);
         std::lock_guard lock(live.mutex);
         ++live.targets[m_target];
     }
@@ -682,6 +686,7 @@ int ZipArchive::removeStaleTemporaries(const QString &archivePath)
 {
     const QFileInfo info(archivePath);
     const QString name = info.fileName();
+    std::lock_guard sweep(liveArchiveWrites().sweeping);
     if (name.isEmpty() || isArchiveBeingWritten(info.absoluteFilePath()))
         return 0;
     const QRegularExpression pattern(QStringLiteral("^\\.") + QRegularExpression::escape(name)
@@ -776,6 +781,7 @@ void removeLeftoversBeforeWrite(const QString &target)
         }
         found = known->take(info.fileName());
     }
+    std::lock_guard sweep(liveArchiveWrites().sweeping);
     if (isArchiveBeingWritten(info.absoluteFilePath()))
         return;
     for (const QString &path : std::as_const(found)) {
