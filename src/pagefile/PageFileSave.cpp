@@ -18,6 +18,7 @@
 #include "pagefile/ThumbnailWrites.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
+#include "platform/StringTables.h"
 #include "platform/ZipArchive.h"
 #include "model/FormPage.h"
 
@@ -471,6 +472,20 @@ bool PageFileSave::takeFileAndWorkFolder(SaveRun &run)
     return true;
 }
 
+namespace {
+
+// Packing a page of hundreds of photos takes seconds: it runs on the save's
+// pool while the window paints (the user's input waits for the save, so no
+// second save, close or quit meets a half-written document), and the save
+// is done only once the document is on disk.
+bool packWhileEventsTurn(const std::function<bool()> &pack)
+{
+    return savewhileeventsturn::runEach(1, 1, [&](int) { return pack(); },
+                                        StringTables::localized(QStringLiteral("Saving the page")));
+}
+
+} // namespace
+
 PageFileSave::SaveOutcome PageFileSave::writeAndPack(SaveRun &run)
 {
     const EditionSettings &edition = EditionSettings::shared();
@@ -506,7 +521,10 @@ PageFileSave::SaveOutcome PageFileSave::writeAndPack(SaveRun &run)
     } else if (edition.responsiveMode) {
         packed = packResponsiveDocument(run, work);
     } else {
-        packed = PagePackage::zipDocument(work.pageFolder(), run.newPath, m_pictures.pictureCopyNotes());
+        packed = packWhileEventsTurn([folder = work.pageFolder(), newPath = run.newPath,
+                                      notes = m_pictures.pictureCopyNotes()] {
+            return PagePackage::zipDocument(folder, newPath, notes);
+        });
     }
     if (!packed) {
         run.why = QStringLiteral("The page document %1 could not be written. The previous version is unchanged.").arg(run.newPath);
@@ -559,7 +577,9 @@ bool PageFileSave::packResponsiveDocument(SaveRun &run, const PageWorkFolder &wo
             m_document.setPagePath(renamed);
         }
     }
-    return PagePackage::zipDocument_mailchimp(folder, run.newPath, m_pictures.pictureCopyNotes());
+    return packWhileEventsTurn([folder, newPath = run.newPath, notes = m_pictures.pictureCopyNotes()] {
+        return PagePackage::zipDocument_mailchimp(folder, newPath, notes);
+    });
 }
 
 void PageFileSave::finishSave(const SaveRun &run)

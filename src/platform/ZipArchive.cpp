@@ -95,25 +95,84 @@ constexpr qsizetype kMaxPacksInFlight = 8;
 
 void removeLeftoversBeforeWrite(const QString &target);
 
+// What this process is writing now, on any thread: the sweep of leftovers
+// runs on whichever thread reads or packs, and must not take a live file.
+struct LiveArchiveWrites
+{
+    std::mutex mutex;
+    // Held by a sweep from its check to its last removal, and by a write
+    // while it starts: a write never begins in the middle of a sweep.
+    std::mutex sweeping;
+    QHash<QString, int> targets;   // archives being written, by path
+    QSet<QString> temporaries;     // written, waiting for their commit
+};
+
+LiveArchiveWrites &liveArchiveWrites()
+{
+    static LiveArchiveWrites live;
+    return live;
+}
+
+bool isArchiveBeingWritten(const QString &target)
+{
+    LiveArchiveWrites &live = liveArchiveWrites();
+    std::lock_guard lock(live.mutex);
+    return live.targets.value(target) > 0;
+}
+
+// Marks `target` as being written for the object's life.
+class ArchiveWriteInFlight
+{
+public:
+    explicit ArchiveWriteInFlight(const QString &target) : m_target(target)
+    {
+        LiveArchiveWrites &live = liveArchiveWrites();
+        std::lock_guard sweep(live.sweeping);
+        std::lock_guard lock(live.mutex);
+        ++live.targets[m_target];
+    }
+    ~ArchiveWriteInFlight()
+    {
+        LiveArchiveWrites &live = liveArchiveWrites();
+        std::lock_guard lock(live.mutex);
+        if (--live.targets[m_target] <= 0)
+            live.targets.remove(m_target);
+    }
+    ArchiveWriteInFlight(const ArchiveWriteInFlight &) = delete;
+    ArchiveWriteInFlight &operator=(const ArchiveWriteInFlight &) = delete;
+
+private:
+    QString m_target;
+};
+
+void setTemporaryLive(const QString &temp, bool isLive)
+{
+    LiveArchiveWrites &live = liveArchiveWrites();
+    std::lock_guard lock(live.mutex);
+    if (isLive)
+        live.temporaries.insert(temp);
+    else
+        live.temporaries.remove(temp);
+}
+
 bool isPendingTemporary(const QString &path)
 {
-    if (!deferredState())
-        return false;
-    std::lock_guard lock(deferredState()->mutex);
-    for (const PendingArchive &p : std::as_const(deferredState()->pending))
-        if (p.temp == path)
-            return true;
-    return false;
+    LiveArchiveWrites &live = liveArchiveWrites();
+    std::lock_guard lock(live.mutex);
+    return live.temporaries.contains(path);
 }
 
 void addPending(const QString &temp, const QString &target)
 {
+    setTemporaryLive(temp, true);
     std::lock_guard lock(deferredState()->mutex);
     for (PendingArchive &p : deferredState()->pending)
         if (p.target == target) {
             // Written again before the commit: only the newest counts.
-            if (p.temp != temp)
+            if (p.temp != temp) {
                 QFile::remove(p.temp);
+                setTemporaryLive(p.temp, false);
+            }
             p.temp = temp;
             return;
         }
@@ -365,6 +424,7 @@ bool ZipArchive::writeAndClose()
 
     // What a killed earlier write left goes first.
     removeLeftoversBeforeWrite(target);
+    const ArchiveWriteInFlight inFlight(QFileInfo(target).absoluteFilePath());
     // Reserve a temporary name beside the target.
     const QFileInfo targetInfo(target);
     QTemporaryFile reserve(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName()
@@ -602,10 +662,12 @@ QStringList ZipArchive::DeferredCommits::commit()
         } else if (::rename(QFile::encodeName(p.temp).constData(), QFile::encodeName(p.target).constData()) != 0) {
             qCWarning(lcPlatform) << "Cannot replace" << p.target << errnoText();
         } else {
+            setTemporaryLive(p.temp, false);
             folders.insert(QFileInfo(p.target).absolutePath());
             continue;
         }
         QFile::remove(p.temp);
+        setTemporaryLive(p.temp, false);
         if (!failed.contains(p.target))
             failed.append(p.target);
     }
@@ -624,7 +686,8 @@ int ZipArchive::removeStaleTemporaries(const QString &archivePath)
 {
     const QFileInfo info(archivePath);
     const QString name = info.fileName();
-    if (name.isEmpty())
+    std::lock_guard sweep(liveArchiveWrites().sweeping);
+    if (name.isEmpty() || isArchiveBeingWritten(info.absoluteFilePath()))
         return 0;
     const QRegularExpression pattern(QStringLiteral("^\\.") + QRegularExpression::escape(name)
                                      + QStringLiteral("\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
@@ -718,6 +781,9 @@ void removeLeftoversBeforeWrite(const QString &target)
         }
         found = known->take(info.fileName());
     }
+    std::lock_guard sweep(liveArchiveWrites().sweeping);
+    if (isArchiveBeingWritten(info.absoluteFilePath()))
+        return;
     for (const QString &path : std::as_const(found)) {
         struct stat sb;
         if (::lstat(QFile::encodeName(path).constData(), &sb) == 0 && S_ISREG(sb.st_mode) && !isPendingTemporary(path))

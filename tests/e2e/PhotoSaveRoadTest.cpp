@@ -38,8 +38,9 @@ public:
     {
         m_timer.setInterval(20);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (m_ticks++ > 0)
-                m_longest = std::max(m_longest, m_since.elapsed());
+            // The first turn counts from start(), the moment the key goes.
+            ++m_ticks;
+            m_longest = std::max(m_longest, m_since.elapsed());
             m_since.restart();
         });
     }

@@ -12,11 +12,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <cstdio>
+#include <optional>
+#include <thread>
 
 using namespace pagefiletest;
 
@@ -625,5 +628,65 @@ TEST(ZipArchive, WithoutTheLibraryEveryStepSaysWhyAndWritesNothing)
         bool ok = true;
         EXPECT_TRUE(ZipArchive::listEntries(readable, &ok).isEmpty());
         EXPECT_FALSE(ok);
+    }
+}
+
+// A pack running on another thread keeps its temporaries while this thread
+// reads the same document (each read sweeps leftovers), both while it writes
+// and while it waits for its commit.
+TEST(ZipArchive, APackOnAnotherThreadKeepsItsTemporariesWhileTheDocumentIsSwept)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("Home"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QRandomGenerator gen(124);
+    for (int i = 0; i < 12; ++i) {
+        QByteArray bytes(1 << 20, Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(gen.bounded(256));
+        ASSERT_TRUE(testsupport::writeFile(folder + QStringLiteral("/part%1.bin").arg(i), bytes));
+    }
+    const QString target = tmp.filePath(QStringLiteral("Home.varudid"));
+    for (const bool deferred : {false, true}) {
+        std::atomic<bool> finished{false};
+        std::atomic<bool> ok{true};
+        std::atomic<bool> written{false};
+        std::atomic<bool> release{false};
+        QString error;
+        std::thread packer([&] {
+            std::optional<ZipArchive::DeferredCommits> commits;
+            if (deferred)
+                commits.emplace();
+            for (int round = 0; round < 3 && ok; ++round) {
+                ZipArchive zip;
+                if (!zip.createNew(target) || !zip.appendFolder(folder) || !zip.writeAndClose()) {
+                    error = zip.lastError();
+                    ok = false;
+                }
+            }
+            written = true;
+            while (deferred && !release)
+                std::this_thread::yield();
+            if (commits && !commits->commit().isEmpty())
+                ok = false;
+            finished = true;
+        });
+        QElapsedTimer watch;
+        watch.start();
+        while (!finished && watch.elapsed() < 20000) {
+            const bool wasWritten = written;
+            ZipArchive::removeStaleTemporaries(target);
+            // Swept at least once more while the commit waits.
+            if (wasWritten)
+                release = true;
+        }
+        release = true;
+        packer.join();
+        EXPECT_TRUE(ok) << "deferred " << deferred << ": " << error.toStdString();
+        const QString unpacked = tmp.filePath(QStringLiteral("unpacked%1").arg(int(deferred)));
+        EXPECT_EQ(ZipArchive::unzip(target, unpacked), 12) << "deferred " << deferred;
+        EXPECT_EQ(testsupport::readFile(unpacked + QStringLiteral("/part3.bin")),
+                  testsupport::readFile(folder + QStringLiteral("/part3.bin")));
+        QFile::remove(target);
     }
 }
