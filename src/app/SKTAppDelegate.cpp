@@ -738,8 +738,10 @@ SKTWindowController *SKTAppDelegate::openUntitled(const QString &path)
         window->close();
         return nullptr;
     }
-    // Untitled: the first save asks for a name and a place.
+    // Untitled: the first save asks for a name and a place, and the title
+    // names no file until then.
     window->document()->setFileURL(QString());
+    window->document()->updateWindowTitle();
     window->show();
     return window;
 }

@@ -221,6 +221,8 @@ TEST_F(TemplateChooserTest, BlankPageButtonOpensTheCategorysBlankPageUntitled)
     SKTWindowController *w = windows.first();
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->document()->fileURL().isEmpty());
+    // The title names no file: the copy the page was read from is not its.
+    EXPECT_FALSE(w->windowTitle().contains(QStringLiteral("Blank.varudid"))) << w->windowTitle().toStdString();
     EXPECT_EQ(w->document()->mainTemplateName(), delegate->mainTemplateName());
     EXPECT_FALSE(chooser->isVisible());
     // The copy in the received pages is the category's own blank page.
