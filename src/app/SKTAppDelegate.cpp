@@ -740,6 +740,8 @@ SKTWindowController *SKTAppDelegate::openUntitled(const QString &path)
     }
     // Untitled: the first save asks for a name and a place.
     window->document()->setFileURL(QString());
+    // The title named the copy it was read from.
+    window->document()->updateWindowTitle();
     window->show();
     return window;
 }
