@@ -668,9 +668,15 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
         m_document->setLoopThroughFlag(site.loopThroughFlag);
         if (EditionSettings::shared().responsiveMode)
             pageSave().generatePublishVersion();
-        PageFileAnswers::savePage(*m_document, m_savePanel);
+        const bool saved = PageFileAnswers::savePage(*m_document, m_savePanel);
         // The flag is for this save only: the user's own saves write every image.
         m_document->setLoopThroughFlag(false);
+        // Left unsaved, the edit would live only in the working copy, and
+        // nothing would ask about it again: the page stays shown and changed.
+        if (!saved) {
+            updateCurrentButtonColor();
+            return false;
+        }
     }
     // 8.
     const QString remembered = m_document->fileURL();

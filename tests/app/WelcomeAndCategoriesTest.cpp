@@ -372,6 +372,8 @@ TEST_F(WelcomeWindowTest, GettingStartedGuideOpensItsPageOrTheChosenTemplateUnti
     ASSERT_EQ(delegate->documentWindows().size(), 1);
     SKTWindowController *first = delegate->documentWindows().first();
     EXPECT_TRUE(first->document()->fileURL().isEmpty());
+    // Untitled: the title names the page, not the copy it was read from.
+    EXPECT_FALSE(first->windowTitle().contains(QStringLiteral(".varudid"))) << first->windowTitle().toStdString();
     EXPECT_EQ(sitetest::sha(copy), sitetest::sha(guide));
     // The starter folder is made anew.
     EXPECT_FALSE(QFileInfo::exists(EditionSettings::shared().tempWorkFolderPath + QStringLiteral("/starter/old.txt")));

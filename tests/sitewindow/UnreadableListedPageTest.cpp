@@ -2,8 +2,12 @@
 // is told, and the window does not keep it open as an empty page.
 #include "SiteWindowTestSupport.h"
 
+#include "model/SKTDocument.h"
 #include "model/SKTText.h"
 #include "platform/Alert.h"
+
+#include <QDir>
+#include <QFile>
 
 using sitewindowtest::SiteWindowTest;
 
@@ -91,6 +95,33 @@ TEST_F(UnreadableListedPageTest, AShownPageThatCannotBeReadAgainIsToldAndAnother
     EXPECT_EQ(alertTitles(), QStringList({"The page could not be opened"}));
     EXPECT_EQ(openPage(), QStringLiteral("alpha.varudid"));
     EXPECT_EQ(texts(), QStringList({"Hello alpha"}));
+}
+
+// A page whose document cannot be written when the user chooses another
+// tile: told, and the page stays shown and changed, so the edit is neither
+// left in the working copy alone nor passed over by the close question.
+TEST_F(UnreadableListedPageTest, APageThatCannotBeSavedStaysShownWhenAnotherTileIsChosen)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    ZIB_REQUIRE_PROGRAM("unzip");
+    savedPackage("alpha", "Alpha");
+    savedPackage("beta", "Beta");
+    openWindow();
+    ASSERT_TRUE(window->launchSelected(tile("alpha.varudid")));
+    ASSERT_EQ(openPage(), QStringLiteral("alpha.varudid"));
+    window->addGraphicViewTextBox(QStringLiteral("An added line"), QString(), -99, QRectF(20, 300, 200, 30));
+    window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+    // A folder where the document goes stops root as well as a user.
+    const QString alpha = site + QStringLiteral("/alpha.varudid");
+    ASSERT_TRUE(QFile::remove(alpha));
+    ASSERT_TRUE(QDir().mkpath(alpha));
+    Alert::clearRecorded();
+    EXPECT_FALSE(window->launchSelected(tile("beta.varudid")));
+    EXPECT_EQ(alertTitles(), QStringList({"The page could not be saved"}));
+    EXPECT_EQ(openPage(), QStringLiteral("alpha.varudid"));
+    EXPECT_EQ(borderedTiles(), QStringList({"alpha.varudid"}));
+    EXPECT_TRUE(window->document()->isDocumentEdited());
+    EXPECT_TRUE(texts().contains(QStringLiteral("An added line")));
 }
 
 // A page damaged on disk while the window shows it: the refreshed listing
