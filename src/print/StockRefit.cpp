@@ -14,7 +14,6 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <typeinfo>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -182,7 +181,9 @@ struct StockRefitLook
     static StockRefitLook of(const SKTGraphic &g)
     {
         StockRefitLook look;
-        look.kind = QString::fromLatin1(typeid(g).name());
+        // The class's own name, which page files use too: it stays when the
+        // program is built anew.
+        look.kind = g.className();
         look.bounds = g.bounds();
         // A shape without words keeps no font in its page.
         const auto *text = dynamic_cast<const SKTText *>(&g);
@@ -307,10 +308,23 @@ QJsonObject stockRefitLookJson(const StockRefitLook &look)
             {QStringLiteral("cellSizes"), sizes}};
 }
 
+// Files written before the kinds were named held the compiler's mangled
+// name of the class ("7SKTText"): its length, then the name.
+QString stockRefitKindOf(const QString &stored)
+{
+    qsizetype digits = 0;
+    while (digits < stored.size() && stored.at(digits).isDigit())
+        ++digits;
+    if (digits == 0 || digits > 3)
+        return stored;
+    const QStringView name = QStringView(stored).mid(digits);
+    return name.size() == QStringView(stored).left(digits).toInt() ? name.toString() : stored;
+}
+
 StockRefitLook stockRefitLookOf(const QJsonObject &o)
 {
     StockRefitLook look;
-    look.kind = o.value(QStringLiteral("kind")).toString();
+    look.kind = stockRefitKindOf(o.value(QStringLiteral("kind")).toString());
     look.bounds = stockRefitRectOf(o.value(QStringLiteral("bounds")));
     look.fontSize = o.value(QStringLiteral("fontSize")).toInt();
     look.cornerRadius = o.value(QStringLiteral("cornerRadius")).toDouble();

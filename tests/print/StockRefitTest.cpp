@@ -287,6 +287,34 @@ TEST(StockRefit, ChangedBackThePageIsTheDesignAndWhatTheUserMovedStaysMoved)
     EXPECT_NEAR(moved->bounds().y(), movedTo.y() * letter.height() / a4.height(), 1.0);
 }
 
+// The kept designs name each object's kind as page files do, so that a
+// new build of the program still finds them.
+TEST(StockRefit, KeptDesignsNameEachKindByItsClass)
+{
+    const QSizeF letter(1575, 600), a4(750, 450);
+    auto words = std::make_shared<SKTText>();
+    words->setTextString(QStringLiteral("Ada"));
+    words->setBounds(QRectF(60, 60, 700, 300));
+    auto box = std::make_shared<SKTRectangle>();
+    box->setBounds(QRectF(100, 400, 200, 100));
+    auto picture = std::make_shared<SKTImage>();
+    picture->setBounds(QRectF(900, 100, 300, 200));
+    const SKTGraphicList page{words, box, picture};
+    const QString file = QStringLiteral("/nowhere/StockRefitKinds.varudid");
+    StockRefit::refitPage(file, page, letter, 600, a4, 300);
+
+    const QJsonArray designs = QJsonDocument::fromJson(StockRefit::keptDesignsData(file))
+                                   .object()
+                                   .value(QStringLiteral("designs"))
+                                   .toArray();
+    ASSERT_EQ(designs.size(), page.size());
+    for (qsizetype i = 0; i < page.size(); ++i)
+        for (const char *look : {"design", "refitted"})
+            EXPECT_EQ(designs.at(i).toObject().value(QLatin1String(look)).toObject().value(QStringLiteral("kind")).toString().toStdString(),
+                      page.at(i)->className().toStdString())
+                << look;
+}
+
 namespace {
 
 struct DamagedDesignCase
@@ -338,9 +366,14 @@ TEST_P(StockRefitDamagedDesigns, AreGivenBackOnlyWhereAPageCouldHoldThem)
     if (field == QLatin1String("canvas") || field == QLatin1String("pixelsPerInch")) {
         kept.insert(field, c.value);
     } else {
-        QJsonObject look = kept.value(QStringLiteral("design")).toObject();
-        look.insert(field, c.value);
-        kept.insert(QStringLiteral("design"), look);
+        // An object's kind is the same in its design and its last refit.
+        const QStringList looks = field == QLatin1String("kind") ? QStringList{QStringLiteral("design"), QStringLiteral("refitted")}
+                                                                : QStringList{QStringLiteral("design")};
+        for (const QString &name : looks) {
+            QJsonObject look = kept.value(name).toObject();
+            look.insert(field, c.value);
+            kept.insert(name, look);
+        }
     }
     designs.replace(0, kept);
     root.insert(QStringLiteral("designs"), designs);
@@ -358,6 +391,12 @@ TEST_P(StockRefitDamagedDesigns, AreGivenBackOnlyWhereAPageCouldHoldThem)
 INSTANTIATE_TEST_SUITE_P(
     Files, StockRefitDamagedDesigns,
     ::testing::Values(DamagedDesignCase{"Intact", "kind", QString::fromLatin1(typeid(SKTText).name()), true},
+                      DamagedDesignCase{"NamedKind", "kind", QStringLiteral("SKTText"), true},
+                      // As files kept by earlier builds hold it.
+                      DamagedDesignCase{"MangledKind", "kind", QStringLiteral("7SKTText"), true},
+                      DamagedDesignCase{"OtherKind", "kind", QStringLiteral("SKTImage"), false},
+                      DamagedDesignCase{"MangledOtherKind", "kind", QStringLiteral("8SKTImage"), false},
+                      DamagedDesignCase{"LengthNotTheName", "kind", QStringLiteral("6SKTText"), false},
                       DamagedDesignCase{"NegativeHeight", "bounds", QJsonArray{0, 0, 1e9, -3}, false},
                       DamagedDesignCase{"FarAway", "bounds", QJsonArray{-5e8, 0, 100, 100}, false},
                       DamagedDesignCase{"NegativeType", "fontSize", -4, false},
