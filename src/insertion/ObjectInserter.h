@@ -389,6 +389,9 @@ public:
     // written again; false, with an alert, when the original could not be
     // written (nothing changes then).
     bool replaceImage(const QImage &picture);
+    // The same with the picture of a file, whose bytes become the original
+    // when they hold a picture of the image's new type. Both are one undo
+    // step: picture, original and frame go back together.
     bool replaceImageWithFile(const QString &path);
     // The last image file made an image this way.
     QString tempImagePath() const { return m_tempImagePath; }
@@ -428,6 +431,7 @@ public:
     QList<PropertyDictionary> builtDictionaries() const;
 
 private:
+    bool replacePicture(const QImage &picture, const QString &type, const QByteArray &fileBytes);
     // Places the picture files in order, the n-th at pointAt(20 n); a file
     // that is no readable picture gets the "Image Not Read" alert.
     bool placeImageFiles(const QStringList &paths, const std::function<QPointF(int)> &pointAt, bool limitDisplaySize);

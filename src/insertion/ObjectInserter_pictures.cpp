@@ -13,12 +13,16 @@
 #include "platform/FilePanel.h"
 #include "platform/Pasteboard.h"
 #include "platform/PdfEngine.h"
+#include "model/OriginalPictureBytes.h"
+#include "platform/Logging.h"
+#include "platform/UndoManager.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
@@ -26,6 +30,7 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace insertion;
@@ -459,38 +464,105 @@ bool ObjectInserter::launchReplaceImage()
 
 bool ObjectInserter::replaceImageWithFile(const QString &path)
 {
-    const auto image = selectedImage();
-    if (!image)
+    if (!selectedImage())
         return false;
-    QImageReader reader(path);
+    // The file's own bytes become the original, as when a picture is added.
+    QFile file(path);
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly) || (bytes = file.readAll()).isEmpty()) {
+        notRead(path, file.errorString());
+        return false;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
     if (picture.isNull()) {
         notRead(path, reader.errorString());
         return false;
     }
-    const QString oldType = image->imageType();
-    image->setImageType(imageTypeForPicture(path, picture));
-    if (!replaceImage(picture)) {
-        image->setImageType(oldType);
-        return false;
-    }
-    return true;
+    buffer.close();
+    return replacePicture(picture, imageTypeForPicture(path, picture), bytes);
 }
 
 bool ObjectInserter::replaceImage(const QImage &picture)
 {
     const auto image = selectedImage();
+    return image && replacePicture(picture, image->imageType(), {});
+}
+
+namespace {
+
+// What Replace Image changes of an image besides its frame, and the file
+// its original went into as it was then (absent: there was none).
+struct ReplacedPicture
+{
+    SKTImage::PictureState picture;
+    QString imageType;
+    QString originalImagePath;
+    QDateTime imageLastModDate;
+    QString file;
+    std::optional<QByteArray> fileBytes;
+
+    static ReplacedPicture of(const SKTImage &image, const QString &file)
+    {
+        ReplacedPicture r{image.pictureState(), image.imageType(), image.originalImagePath(),
+                          image.imageLastModDate(), file, std::nullopt};
+        QFile f(file);
+        if (!file.isEmpty() && f.open(QIODevice::ReadOnly))
+            r.fileBytes = f.readAll();
+        return r;
+    }
+
+    void putBack(SKTImage &image) const
+    {
+        if (!file.isEmpty()) {
+            QSaveFile f(file);
+            if (!fileBytes)
+                QFile::remove(file);
+            else if (!f.open(QIODevice::WriteOnly) || f.write(*fileBytes) != fileBytes->size() || !f.commit())
+                qCWarning(lcModel) << "original not put back" << file << f.errorString();
+        }
+        image.setImageType(imageType);
+        image.setOriginalImagePath(originalImagePath);
+        image.setImageLastModDate(imageLastModDate);
+        image.setPictureState(picture);
+    }
+};
+
+// Gives the image the picture `to` and registers the way back to the one
+// it has now.
+void exchangeReplacedPicture(UndoManager *undo, const std::weak_ptr<SKTImage> &weak, const ReplacedPicture &to)
+{
+    const std::shared_ptr<SKTImage> image = weak.lock();
+    if (!image)
+        return;
+    const ReplacedPicture now = ReplacedPicture::of(*image, to.file);
+    to.putBack(*image);
+    undo->registerUndo([undo, weak, now] { exchangeReplacedPicture(undo, weak, now); }, image.get());
+}
+
+} // namespace
+
+bool ObjectInserter::replacePicture(const QImage &picture, const QString &type, const QByteArray &fileBytes)
+{
+    const auto image = selectedImage();
     if (!image || picture.isNull())
         return false;
+    const OriginalPictureBytes given = OriginalPictureBytes::of(fileBytes, picture);
+    const QString imageType = type == QLatin1String("JPG") ? QStringLiteral("JPG") : QStringLiteral("PNG");
     // The original first: when it cannot be written the page stays as it was.
     const QString folder = pageFolder(*m_document);
+    const QString path = folder.isEmpty() ? QString() : folder + u'/' + image->imageName() + u'o' + u'.' + imageType;
+    const ReplacedPicture was = ReplacedPicture::of(*image, path);
     if (!folder.isEmpty()) {
-        const QString type = image->imageType() == QLatin1String("JPG") ? QStringLiteral("JPG") : QStringLiteral("PNG");
-        const QString path = folder + u'/' + image->imageName() + u'o' + u'.' + type;
-        const QByteArray data = type == QLatin1String("JPG")
-                                    ? DataCentre::JPEGRepresentationOfImage(picture.convertToFormat(QImage::Format_RGB32), 1.0f)
-                                    : DataCentre::PNGRepresentationOfImage(picture);
+        // A file of the page's type keeps its bytes; anything else is encoded.
+        QByteArray data = given.fitting(picture, imageType);
+        if (data.isEmpty())
+            data = imageType == QLatin1String("JPG")
+                       ? DataCentre::JPEGRepresentationOfImage(picture.convertToFormat(QImage::Format_RGB32), 1.0f)
+                       : DataCentre::PNGRepresentationOfImage(picture);
         QSaveFile file(path);
         if (data.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)
             || file.write(data) != data.size() || !file.commit()) {
@@ -500,11 +572,14 @@ bool ObjectInserter::replaceImage(const QImage &picture)
                        {QStringLiteral("OK")});
             return false;
         }
-        image->setOriginalImagePath(path);
     }
     UndoStepGuard step(m_document);
     m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);
+    image->setImageType(imageType);
+    if (!path.isEmpty())
+        image->setOriginalImagePath(path);
     image->setInputImage(picture);
+    image->setOriginalImageData(given);
     const double reflection = image->reflection();
     image->set_contents(reflection > 0 ? SKTImage::addReflection(picture, reflection) : picture);
     image->setImageLastModDate(QDateTime::currentDateTime());
@@ -516,5 +591,13 @@ bool ObjectInserter::replaceImage(const QImage &picture)
         const float r = float(picture.width()) / float(b.width());
         image->setBounds(QRectF(b.topLeft(), QSizeF(picture.width() / r, picture.height() / r)));
     }
+    // The picture and its original go back with the frame, in one step.
+    UndoManager *undo = m_document->undoManager();
+    {
+        InsertScope recorded(m_document);
+        const std::weak_ptr<SKTImage> weak = image;
+        undo->registerUndo([undo, weak, was] { exchangeReplacedPicture(undo, weak, was); }, image.get());
+    }
+    undo->setActionName(UndoManager::localizedString(QStringLiteral("Replace Image")));
     return true;
 }

@@ -245,6 +245,25 @@ void SKTImage::dropRetinaCopyBytes()
     m_retinaCopyAhead = std::move(kept);
 }
 
+SKTImage::PictureState SKTImage::pictureState() const
+{
+    readPictureNow();
+    return {m_contents, m_inputImage, m_originalData, m_heldReduced, m_fullPicturePath, m_retinaCopyAhead};
+}
+
+void SKTImage::setPictureState(const PictureState &state)
+{
+    forgetPictureOnDemand();
+    m_contents = state.contents;
+    m_inputImage = state.input;
+    m_originalData = state.original;
+    m_heldReduced = state.heldReduced;
+    m_fullPicturePath = state.fullPicturePath;
+    m_unreadablePictureReason.clear();
+    m_retinaCopyAhead = state.retinaCopyAhead;
+    notifyChange(QStringLiteral("contents"), QVariant());
+}
+
 void SKTImage::holdReduced(const QImage &reduced, const QByteArray &bytes, const QString &path)
 {
     forgetPictureOnDemand();

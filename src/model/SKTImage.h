@@ -73,6 +73,22 @@ public:
         m_originalData = data;
     }
 
+    // Everything the picture is made of: the shown and input pictures, the
+    // bytes they came as and the source of a copy held reduced. A step that
+    // exchanges the picture takes it and puts it back.
+    struct PictureState
+    {
+        QImage contents;
+        QImage input;
+        OriginalPictureBytes original;
+        bool heldReduced = false;
+        QString fullPicturePath;
+        std::shared_ptr<const retinacopy::MadeAhead> retinaCopyAhead;
+    };
+    PictureState pictureState() const;
+    // Tells the observers (the canvas redraws).
+    void setPictureState(const PictureState &state);
+
     // A camera photo is held as a copy of about the size the page shows,
     // its full picture decoded again from the file's bytes (or read from
     // `path`) only while a copy is written from it.

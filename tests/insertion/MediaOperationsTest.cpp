@@ -232,6 +232,95 @@ TEST_F(MediaOperations, ReplacedPictureKeepsWidthInFixedLayoutAndBoundsInRespons
     EXPECT_TRUE(alertTitles().isEmpty()) << alertTitles().join(u';').toStdString();
 }
 
+namespace {
+
+QByteArray fileBytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Within what a JPEG of a gradient keeps of a colour.
+bool nearColour(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16 && std::abs(a.blue() - b.blue()) <= 16;
+}
+
+struct ReplacementCase
+{
+    const char *file;
+    const char *type;    // the image's type after the replacement
+    bool keepsBytes;     // the original is the chosen file byte for byte
+};
+
+} // namespace
+
+// Replace Image... keeps the chosen file as the picture's original when it
+// is a file of the image's new type (a GIF is written as JPEG), and one
+// Undo named for it gives back the picture, its type, its frame and its
+// original file; Redo the new ones.
+TEST_F(MediaOperations, ReplacedPictureKeepsTheFilesBytesAndUndoesInOneStep)
+{
+    const ReplacementCase cases[] = {{"harbour.jpg", "JPG", true}, {"square.png", "PNG", true}, {"flag.gif", "JPG", false}};
+    for (const ReplacementCase &c : cases) {
+        SCOPED_TRACE(c.file);
+        instest::Page page;
+        const QColor before(200, 40, 40), after(30, 160, 90);
+        ASSERT_TRUE(page.inserter.makeNewImageFromContentsOfFile(picture(page, "first.png", {400, 300}, before),
+                                                                 QPointF(50, 60)));
+        auto image = std::dynamic_pointer_cast<SKTImage>(page.graphics().value(0));
+        ASSERT_TRUE(image);
+        const QString firstOriginal = image->originalImagePath();
+        const QByteArray firstBytes = fileBytesOf(firstOriginal);
+        ASSERT_FALSE(firstBytes.isEmpty());
+        const QRectF firstBounds = image->bounds();
+        page.doc.undoManager()->removeAllActions();
+
+        const QString name = QString::fromLatin1(c.file);
+        QString chosen;
+        if (name.endsWith(QLatin1String(".gif")))
+            chosen = gif(page, name, {500, 500}, after);
+        else if (name.endsWith(QLatin1String(".jpg")))
+            ASSERT_TRUE(fixture::writeGradientPhoto(chosen = page.temp.path() + u'/' + name, {600, 800}, after, Qt::white));
+        else
+            chosen = picture(page, name, {1000, 1000}, after);
+        const QByteArray chosenBytes = fileBytesOf(chosen);
+        page.inserter.setSelectedImage(image);
+        ASSERT_TRUE(page.inserter.replaceImageWithFile(chosen));
+        const QString type = QString::fromLatin1(c.type);
+        const QString replaced = page.pageFolder() + u'/' + image->imageName() + QStringLiteral("o.") + type;
+        EXPECT_EQ(image->imageType().toStdString(), c.type);
+        EXPECT_EQ(image->originalImagePath().toStdString(), replaced.toStdString());
+        const QByteArray written = fileBytesOf(replaced);
+        if (c.keepsBytes)
+            EXPECT_TRUE(written == chosenBytes) << written.size() << " bytes written of " << chosenBytes.size();
+        else
+            EXPECT_EQ(identify(replaced).section(u' ', 0, 0), QStringLiteral("JPEG"));
+        EXPECT_TRUE(nearColour(image->inputImage().pixelColor(10, 10), after));
+        const QRectF replacedBounds = image->bounds();
+        EXPECT_NE(replacedBounds, firstBounds);
+        EXPECT_EQ(page.doc.undoManager()->undoMenuItemTitle().toStdString(), "Undo Replace Image");
+
+        page.doc.undoManager()->undo();
+        EXPECT_FALSE(page.doc.undoManager()->canUndo()) << "more than one step";
+        EXPECT_EQ(image->bounds(), firstBounds);
+        EXPECT_EQ(image->imageType().toStdString(), "PNG");
+        EXPECT_EQ(image->originalImagePath().toStdString(), firstOriginal.toStdString());
+        EXPECT_TRUE(nearColour(image->inputImage().pixelColor(10, 10), before));
+        EXPECT_TRUE(fileBytesOf(firstOriginal) == firstBytes) << "the first original is not back";
+        if (replaced != firstOriginal) {
+            EXPECT_FALSE(QFile::exists(replaced));
+        }
+
+        page.doc.undoManager()->redo();
+        EXPECT_EQ(image->bounds(), replacedBounds);
+        EXPECT_EQ(image->imageType(), type);
+        EXPECT_TRUE(nearColour(image->inputImage().pixelColor(10, 10), after));
+        EXPECT_TRUE(fileBytesOf(replaced) == written);
+    }
+    EXPECT_TRUE(alertTitles().isEmpty()) << alertTitles().join(u';').toStdString();
+}
+
 TEST_F(MediaOperations, PanelsAndPlacementsOfPicturesAndPdfs)
 {
     {
