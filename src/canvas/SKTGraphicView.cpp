@@ -342,10 +342,14 @@ void SKTGraphicView::hideHandlesMomentarily()
 
 bool SKTGraphicView::startEditingGraphic(const SKTGraphicPtr &graphic)
 {
-    if (!m_editing.startEditingGraphic(graphic))
+    if (!m_editing.startEditingGraphic(graphic, QRectF(QPointF(0, 0), m_canvasSize)))
         return false;
-    if (auto text = std::dynamic_pointer_cast<SKTText>(graphic); text && editingView())
+    m_boundsBeforeTyping.clear();
+    if (auto text = std::dynamic_pointer_cast<SKTText>(graphic); text && editingView()) {
         m_textBeforeEditing = text->textString();
+        // After the editor has put the words into the box.
+        connect(editingView(), &QTextEdit::textChanged, this, qOverload<>(&SKTGraphicView::growBoxToShowTyping));
+    }
     if (m_factor != 1.0) {
         if (SKTTextEditingView *text = editingView())
             text->move(widgetRectFromCanvas(graphic->bounds()).topLeft());
@@ -392,16 +396,59 @@ void SKTGraphicView::stopEditing()
                                cell.get());
         });
         table->refreshLayout();
-    } else if (undo && box && box->textString() != before && m_editor->indexOfGraphic(box.get()) >= 0) {
+    } else if (undo && box && m_editor->indexOfGraphic(box.get()) >= 0
+               && (box->textString() != before || !m_boundsBeforeTyping.empty())) {
         const QString after = box->textString();
         const std::weak_ptr<SKTText> weak = box;
         typingStep([&] {
-            undo->registerUndo([undo, weak, before, after] { setBoxText(undo, weak, before, after); }, box.get());
-            growBoxToShowTyping(*box);
+            if (after != before)
+                undo->registerUndo([undo, weak, before, after] { setBoxText(undo, weak, before, after); }, box.get());
+            // The growth while typing went unrecorded: it joins the words'
+            // step now, from where each object stood to where it stands.
+            std::vector<std::pair<SKTGraphicPtr, QRectF>> now;
+            for (const auto &[weakGraphic, was] : m_boundsBeforeTyping)
+                if (SKTGraphicPtr g = weakGraphic.lock())
+                    now.emplace_back(g, g->bounds());
+            undo->disableUndoRegistration();
+            putBackWhatTypingMoved();
+            undo->enableUndoRegistration();
+            for (const auto &[g, bounds] : now)
+                g->setBounds(bounds);
         });
     }
+    m_boundsBeforeTyping.clear();
     if (graphic)
         needsDisplayInRect(graphic->drawingBounds());
+}
+
+void SKTGraphicView::growBoxToShowTyping()
+{
+    SKTTextEditingView *view = editingView();
+    const std::shared_ptr<SKTText> box = view ? view->graphic() : nullptr;
+    if (!box)
+        return;
+    SKTDocument *doc = m_editor->document();
+    UndoManager *undo = doc ? doc->undoManager() : nullptr;
+    // Recorded as one step with the words when the typing ends.
+    if (undo)
+        undo->disableUndoRegistration();
+    const bool moved = putBackWhatTypingMoved();
+    if (box->textString() != m_textBeforeEditing)
+        growBoxToShowTyping(*box);
+    if (undo)
+        undo->enableUndoRegistration();
+    if (moved || !m_boundsBeforeTyping.empty())
+        update();
+}
+
+bool SKTGraphicView::putBackWhatTypingMoved()
+{
+    const bool any = !m_boundsBeforeTyping.empty();
+    for (const auto &[weak, was] : m_boundsBeforeTyping)
+        if (SKTGraphicPtr g = weak.lock(); g && g->bounds() != was)
+            g->setBounds(was);
+    m_boundsBeforeTyping.clear();
+    return any;
 }
 
 void SKTGraphicView::growBoxToShowTyping(SKTText &box)
@@ -429,8 +476,11 @@ void SKTGraphicView::growBoxToShowTyping(SKTText &box)
         insertion::pushedByGrowth(m_editor->graphics(), box, trial->bounds().height() - was.height(), m_canvasSize.height());
     if (push.growth <= 0)
         return;
-    for (const SKTGraphicPtr &g : push.pushed)
+    for (const SKTGraphicPtr &g : push.pushed) {
+        m_boundsBeforeTyping.emplace_back(g, g->bounds());
         g->setBounds(g->bounds().translated(0, push.growth));
+    }
+    m_boundsBeforeTyping.emplace_back(box.shared_from_this(), was);
     box.setBounds(QRectF(was.topLeft(), QSizeF(was.width(), was.height() + push.growth)));
 }
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QMenu;
 class QScrollArea;
@@ -125,15 +126,22 @@ private:
     void closeDragUndoGroup(const QString &name);
     void applyZoomToHandles() const;
     QColor effectivePageColor() const;
-    // After typing into a plain box of a fixed page: the box grows downward
+    // While typing into a plain box of a fixed page: the box grows downward
     // (to the canvas's foot at most) until every letter typed shows, and
-    // pushes what it would cover down by as much.
+    // pushes what it would cover down by as much. Each change of the words
+    // grows it anew from where the page stood when the typing began.
+    void growBoxToShowTyping();
     void growBoxToShowTyping(SKTText &box);
+    // Puts what the typing grew or pushed back where it stood; false when
+    // nothing was.
+    bool putBackWhatTypingMoved();
 
     SKTCanvasEditor *m_editor;
     SKTInPlaceEditing m_editing{this};
     // The edited text box's text when its editor opened.
     QString m_textBeforeEditing;
+    // What the typing grew or pushed, with its bounds when the typing began.
+    std::vector<std::pair<std::weak_ptr<SKTGraphic>, QRectF>> m_boundsBeforeTyping;
     QMenu *m_contextMenu = nullptr;
 
     QColor m_pageColor = Qt::white;

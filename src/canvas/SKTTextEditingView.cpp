@@ -140,16 +140,18 @@ void SKTTextEditingView::fitHeight()
         resize(width(), h);
 }
 
-bool SKTInPlaceEditing::startEditingGraphic(const std::shared_ptr<SKTGraphic> &graphic)
+bool SKTInPlaceEditing::startEditingGraphic(const std::shared_ptr<SKTGraphic> &graphic, const QRectF &canvasBounds)
 {
     stopEditing();
     if (!m_canvas)
         return false;
+    // The editors take their room in canvas points and scale it by the zoom.
+    const QRectF bounds = canvasBounds.isEmpty() ? QRectF(m_canvas->rect()) : canvasBounds;
     QTextEdit *view = nullptr;
     if (auto text = std::dynamic_pointer_cast<SKTText>(graphic))
-        view = SKTTextEditingView::newEditingViewWithSuperviewBounds(text, QRectF(m_canvas->rect()), m_canvas);
+        view = SKTTextEditingView::newEditingViewWithSuperviewBounds(text, bounds, m_canvas);
     else if (auto table = std::dynamic_pointer_cast<SKTTable>(graphic))
-        view = SKTTableCellEditingView::newEditingViewWithSuperviewBounds(table, QRectF(m_canvas->rect()), m_canvas);
+        view = SKTTableCellEditingView::newEditingViewWithSuperviewBounds(table, bounds, m_canvas);
     if (!view)
         return false;
     m_view = view;

@@ -53,7 +53,9 @@ public:
 
     // Stops any editing, then asks the graphic for an editor (a text box's
     // or a table cell's); true when one opened (it has the keyboard focus).
-    bool startEditingGraphic(const std::shared_ptr<SKTGraphic> &graphic);
+    // `canvasBounds` are the canvas's in canvas points (a zoomed canvas's
+    // widget is larger or smaller); the widget's own rectangle when empty.
+    bool startEditingGraphic(const std::shared_ptr<SKTGraphic> &graphic, const QRectF &canvasBounds = QRectF());
     // Removes the editor and hands it back to its graphic.
     void stopEditing();
 

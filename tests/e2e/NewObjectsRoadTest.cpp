@@ -15,6 +15,7 @@
 #include "model/SKTTextLayout.h"
 #include "pagefile/PageFileRead.h"
 #include "platform/Printer.h"
+#include "platform/UndoManager.h"
 
 #include <QFontMetricsF>
 #include <QPrinter>
@@ -123,6 +124,16 @@ protected:
     }
 
     static QString withoutSpace(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+    // The editor lays out all it holds and lies within the box it edits,
+    // so that what it shows is what the box prints.
+    static void expectEditorInsideItsBox(SKTWindowController *w, SKTTextEditingView &editing, const SKTText &box)
+    {
+        EXPECT_GE(editing.height() + 1, editing.document()->size().height()) << "the editor hides lines";
+        const QRect boxOnScreen = w->graphicView()->widgetRectFromCanvas(box.bounds());
+        EXPECT_LE(editing.geometry().bottom(), boxOnScreen.bottom() + 1)
+            << "the editor reaches past the box's foot: " << editing.geometry().bottom() << " > " << boxOnScreen.bottom();
+    }
 };
 
 class NewTextBoxRoad : public NewObjectsRoad, public ::testing::WithParamInterface<NewBoxCase>
@@ -177,6 +188,11 @@ TEST_P(NewTextBoxRoad, ShowsAndPrintsTheWordTypedIntoIt)
     }
     ASSERT_GT(QFontMetricsF(SKTTextLayout::fontForText(*box)).horizontalAdvance(word), box->textLayoutRect().width());
     QTest::keyClicks(editing, word);
+    Road::settle();
+    // Every letter shows as it is typed: the box has grown under the editor.
+    EXPECT_FALSE(box->textOverflows()) << "while typing, the word is not shown whole in " << box->bounds().width()
+                                       << " x " << box->bounds().height();
+    expectEditorInsideItsBox(w, *editing, *box);
     Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
     Road::settle();
     ASSERT_EQ(box->textString(), word);
@@ -187,6 +203,7 @@ TEST_P(NewTextBoxRoad, ShowsAndPrintsTheWordTypedIntoIt)
     EXPECT_EQ(typed.width(), placed.width()) << "the box grows downward only";
 
     // One Undo takes back the word and the growth; Redo gives both again.
+    EXPECT_EQ(w->document()->undoManager()->undoMenuItemTitle().toStdString(), "Undo Typing");
     choose(w, QStringLiteral("Edit"), QStringLiteral("Undo"));
     EXPECT_EQ(box->textString(), preset);
     EXPECT_EQ(box->bounds(), placed);
@@ -406,7 +423,19 @@ TEST_P(GrowingHeadingRoad, PushesTheBoxBelowInsteadOfCoveringIt)
     ASSERT_TRUE(editing && editing->isVisible()) << "the box did not open for typing";
     editing->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(editing, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(editing, typed);
+    // Letter by letter, as a user types: the box grows and pushes as it goes.
+    for (const QChar letter : typed) {
+        QTest::keyClicks(editing, QString(letter));
+        if (heading->bounds().bottom() > below->bounds().top()) {
+            ADD_FAILURE() << "while typing, the box covers the one below at " << heading->textString().size()
+                          << " letters";
+            break;
+        }
+    }
+    Road::settle();
+    EXPECT_FALSE(heading->textOverflows()) << "while typing, the words are not shown whole";
+    EXPECT_GT(below->bounds().top(), belowWas.top()) << "while typing, the box below was not pushed";
+    expectEditorInsideItsBox(w, *editing, *heading);
     Road::click(canvas(w), QPoint(canvas(w)->width() - 5, canvas(w)->height() - 5));
     Road::settle();
     ASSERT_EQ(heading->textString(), whole);
