@@ -369,9 +369,15 @@ TEST_F(MediaRows, PictureRowsReplaceCropAndEnlarge)
     choose("launchReplaceImage:");
     EXPECT_EQ(image->bounds(), QRectF(40, 40, 300, 300));
     EXPECT_EQ(image->inputImage().size(), QSize(200, 200));
+    // One step named for the command takes the picture back with its frame.
+    w->validateActions();
+    EXPECT_EQ(w->action(QStringLiteral("Undo"))->text().toStdString(), "Undo Replace Image");
     w->action(QStringLiteral("Undo"))->trigger();
     EXPECT_EQ(image->bounds(), QRectF(40, 40, 300, 200));
+    EXPECT_EQ(image->inputImage().size(), QSize(300, 200));
+    EXPECT_EQ(image->inputImage().pixelColor(10, 10), QColor(Qt::gray));
     w->action(QStringLiteral("Redo"))->trigger();
+    EXPECT_EQ(image->inputImage().pixelColor(10, 10), QColor(Qt::red));
 
     // Crop: a drag over the lower right quadrant keeps only yellow.
     rightClick(inside);
