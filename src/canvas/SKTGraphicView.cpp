@@ -415,6 +415,12 @@ void SKTGraphicView::stopEditing()
             for (const auto &[g, bounds] : now)
                 g->setBounds(bounds);
         });
+    } else if (!m_boundsBeforeTyping.empty() && undo) {
+        // The box left the page while it was typed into: what it pushed
+        // goes back, as nothing records the push.
+        undo->disableUndoRegistration();
+        putBackWhatTypingMoved();
+        undo->enableUndoRegistration();
     }
     m_boundsBeforeTyping.clear();
     if (graphic)
