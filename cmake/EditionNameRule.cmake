@@ -1,5 +1,6 @@
 # Checks that no folder of src/ but edition/ names an edition by its display
-# name: the edition layer answers such questions (EditionSettings flags,
+# name or looks the running edition up by its name again: the edition layer
+# answers such questions from the edition's number (EditionSettings flags,
 # EditionFamily, the edition table's columns), and other tables name
 # editions by their numbers in the edition table ("E01, E04").
 # Run as: cmake -DSRC=<src folder> -P EditionNameRule.cmake
@@ -29,12 +30,22 @@ foreach(f ${_files})
   if(f MATCHES "^edition/" OR f STREQUAL "platform/Bundle.h")
     continue()
   endif()
+  # The running edition's number is looked up once, at start-up; a name read
+  # from a resource file is turned into a number where the file is read.
+  set(_lookup_allowed OFF)
+  if(f STREQUAL "app/SKTAppDelegate_startup.cpp" OR f STREQUAL "app/MainMenuTable.cpp")
+    set(_lookup_allowed ON)
+  endif()
   file(STRINGS "${SRC}/${f}" _lines)
   set(_no 0)
   foreach(line IN LISTS _lines)
     math(EXPR _no "${_no} + 1")
     if(line MATCHES "\"(${_alternatives})\"")
       message(SEND_ERROR "${f}:${_no}: names the edition \"${CMAKE_MATCH_1}\"; ask the edition layer")
+      math(EXPR _faults "${_faults} + 1")
+    endif()
+    if(NOT _lookup_allowed AND line MATCHES "editionForName\\(")
+      message(SEND_ERROR "${f}:${_no}: looks the edition up by name; use EditionSettings::edition()")
       math(EXPR _faults "${_faults} + 1")
     endif()
   endforeach()

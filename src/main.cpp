@@ -395,7 +395,7 @@ int main(int argc, char **argv)
     // What needs no font is done while Qt reads the font list.
     delegate.applicationWillFinishLaunching([&] {
         const EditionSettings &settings = EditionSettings::shared();
-        out << "Edition: " << settings.editionName << " (" << settings.pageDocumentExtension << ")" << Qt::endl;
+        out << "Edition: " << settings.editionName() << " (" << settings.pageDocumentExtension << ")" << Qt::endl;
         delegate.installApplicationCommands();
         // SIGTERM and the session manager's save request ask as File > Quit does.
         QuitRequests::install();

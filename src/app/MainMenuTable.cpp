@@ -167,9 +167,9 @@ QHash<QString, const MainMenuTable::Node *> MainMenuTable::index() const
     return out;
 }
 
-int MainMenuTable::editionNumber(const QString &editionName) const
+int MainMenuTable::editionNumber(int edition) const
 {
-    return m_numberOfEdition.value(EditionTables::editionForName(editionName), 0);
+    return m_numberOfEdition.value(edition, 0);
 }
 
 void MainMenuTable::moveToShownMenu(const QString &outlet)
@@ -228,9 +228,9 @@ void MainMenuTable::moveToShownMenu(const QString &outlet)
         }
 }
 
-QStringList MainMenuTable::namedFor(const QString &editionName) const
+QStringList MainMenuTable::namedFor(int tableEdition) const
 {
-    const int edition = editionNumber(editionName);
+    const int edition = editionNumber(tableEdition);
     QSet<QString> named;
     if (edition > 0) {
         for (auto it = m_visibleOnlyIn.cbegin(); it != m_visibleOnlyIn.cend(); ++it)
@@ -285,12 +285,12 @@ void MainMenuTable::limitPersonalization(const QStringList &tags)
             n.hidden = true;
 }
 
-void MainMenuTable::applyEdition(const QString &editionName, bool videoTutorialsLinkEmpty)
+void MainMenuTable::applyEdition(int tableEdition, bool videoTutorialsLinkEmpty)
 {
     // Found as find() finds them, from one walk of the menus.
     const QHash<QString, const Node *> nodes = index();
     auto find = [&nodes](const QString &outlet) { return const_cast<Node *>(nodes.value(outlet)); };
-    const int edition = editionNumber(editionName);
+    const int edition = editionNumber(tableEdition);
     if (edition > 0) {
         // An outlet the menu does not have is skipped; the rest still apply.
         for (auto it = m_visibleOnlyIn.cbegin(); it != m_visibleOnlyIn.cend(); ++it)
@@ -307,7 +307,7 @@ void MainMenuTable::applyEdition(const QString &editionName, bool videoTutorials
                 n->action = c.value;
                 n->firstResponder = c.firstResponder;
             }
-        for (const QString &outlet : namedFor(editionName))
+        for (const QString &outlet : namedFor(tableEdition))
             moveToShownMenu(outlet);
     }
     if (videoTutorialsLinkEmpty)

@@ -55,8 +55,8 @@ public:
     QHash<QString, const Node *> index() const;
     // The editions the set-up recognises, in the order they are compared.
     const QStringList &editions() const { return m_editions; }
-    // 1-based number of the first edition named exactly `editionName`; 0 for none.
-    int editionNumber(const QString &editionName) const;
+    // 1-based number in this set-up of the edition-table edition `edition`; 0 for none.
+    int editionNumber(int edition) const;
 
     // Hides, retitles and re-targets the items for the edition, then hides
     // the video tutorials item when the edition has no tutorials address.
@@ -65,9 +65,9 @@ public:
     // hidden: it moves up into the nearest menu above that shows, or, when
     // its whole menu of the bar is hidden, to the end of the nearest menu of
     // the bar that shows.
-    void applyEdition(const QString &editionName, bool videoTutorialsLinkEmpty);
+    void applyEdition(int edition, bool videoTutorialsLinkEmpty);
     // The outlets the tables name for the edition that are not hidden.
-    QStringList namedFor(const QString &editionName) const;
+    QStringList namedFor(int edition) const;
 
     // The personalisation tags are offered only where a merge fills them:
     // the edition has tags. A single tag's item shows only when the edition

@@ -199,7 +199,7 @@ void MediaRunner::generateGallery(QWidget *settingsWindow)
     // Everything the worker needs is read here, on the main thread.
     GalleryGenerator::Settings settings;
     settings.prefix = e.pageNamePrefix.isEmpty() ? QStringLiteral("photo") : e.pageNamePrefix;
-    settings.editionName = e.editionName;
+    settings.editionName = e.editionName();
     settings.scannedFolder = m_scannedFolderURL.toLocalFile();
     GalleryGenerator::Kind kind = GalleryGenerator::Kind::Photo;
     if (catalog) {

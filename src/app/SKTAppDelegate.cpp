@@ -309,11 +309,11 @@ WelcomeWindowController *SKTAppDelegate::showWelcomeWindow()
     m_welcomePrepared = false;
     {
         WelcomeWindowController::Setup s;
-        s.editionName = e.editionName;
+        s.editionName = e.editionName();
         s.version = e.bundleVersion;
         // At the size shown, from the picture cache after the first start.
         s.logo = ImageResources::scaledNamed(e.editionLogoImage, WelcomeWindowController::logoSize());
-        const WelcomeEdition::MainButtons buttons = WelcomeEdition::mainButtonsFor(e.editionName);
+        const WelcomeEdition::MainButtons buttons = WelcomeEdition::mainButtonsFor(e.edition());
         s.newCaption = buttons.newButton.caption;
         s.newAction = buttons.newButton.action;
         s.openCaption = buttons.openButton.caption;
@@ -325,7 +325,7 @@ WelcomeWindowController *SKTAppDelegate::showWelcomeWindow()
         for (const WelcomeEdition::GettingStartedRow &r : WelcomeEdition::gettingStartedRows(
                  e, UserDefaults::standard().stringForKey(QStringLiteral("lastSavedWebsite"))))
             s.gettingStarted.append({r.objectTitle, r.objectDescription, r.imageName, r.dragAndDropCodeName});
-        s.titleFontSize = WelcomeEdition::calcFontSizeToFitRect(e.editionName, QStringLiteral("Heiti TC"),
+        s.titleFontSize = WelcomeEdition::calcFontSizeToFitRect(e.editionName(), QStringLiteral("Heiti TC"),
                                                                WelcomeWindowController::titleFieldSize());
         m_welcome->windowDidLoad(s);
         connect(m_welcome, &WelcomeWindowController::actionRequested, this,
@@ -441,7 +441,7 @@ void SKTAppDelegate::launchTemplatePreparation()
         });
     }
     const bool haveWorkingCopy = !m_icons.isEmpty();
-    const QString edition = EditionSettings::shared().editionName;
+    const QString edition = EditionSettings::shared().editionName();
     // Unpacking and thumbnails on a worker; widgets are made on this thread.
     m_worker = QThread::create([this, edition, haveWorkingCopy] {
         const TemplatePreparation prepared = TemplateLibrary::prepare(edition, haveWorkingCopy);
@@ -1134,7 +1134,7 @@ SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder
             runOrHoldAlert({localized("No gallery found"),
                             QStringLiteral("The folder \"%1\" holds no gallery made with %2.\n\nChoose the folder "
                                            "a gallery was saved in, or make a new one with New.")
-                                .arg(QDir::toNativeSeparators(folder), EditionSettings::shared().editionName),
+                                .arg(QDir::toNativeSeparators(folder), EditionSettings::shared().editionName()),
                             {localized("Open Another Folder"), localized("Cancel")},
                             [this](int answer) {
                                 if (answer == Alert::FirstButton)

@@ -52,10 +52,10 @@ void SKTAppDelegate::launchUserGuide()
 QString SKTAppDelegate::helpMailAddressText()
 {
     const EditionSettings &e = EditionSettings::shared();
-    const QString subject = QStringLiteral("Help with %1 %2").arg(e.editionName, e.bundleVersion);
+    const QString subject = QStringLiteral("Help with %1 %2").arg(e.editionName(), e.bundleVersion);
     const QString body = QStringLiteral("Hello!  I'm using %1, version %2.  Please help me with the following "
                                         "questions / feedback:")
-                             .arg(e.editionName, e.bundleVersion);
+                             .arg(e.editionName(), e.bundleVersion);
     QString text = QStringLiteral("mailto:%1?Subject=%2&body=%3").arg(e.supportEmailAddress, subject, body);
     // Blanks only; every other character goes as it is.
     return text.replace(QLatin1Char(' '), QStringLiteral("%20"));
@@ -80,8 +80,8 @@ void SKTAppDelegate::showHelpAlert()
 void SKTAppDelegate::orderFrontStandardAboutPanel()
 {
     const EditionSettings &e = EditionSettings::shared();
-    Alert::run(QStringLiteral("About %1").arg(e.editionName),
-               QStringLiteral("%1\n%2 %3").arg(e.editionName, StringTables::localized(QStringLiteral("Version")),
+    Alert::run(QStringLiteral("About %1").arg(e.editionName()),
+               QStringLiteral("%1\n%2 %3").arg(e.editionName(), StringTables::localized(QStringLiteral("Version")),
                                                e.bundleVersion),
                {StringTables::localized(QStringLiteral("OK"))});
 }

@@ -107,7 +107,7 @@ void SKTAppDelegate::runAppSpecificMenuSetups()
 {
     EditionSettings &e = EditionSettings::shared();
     m_menuTable = MainMenuTable::load();
-    m_menuTable.applyEdition(e.editionName, e.videoTutorialsLink.isEmpty());
+    m_menuTable.applyEdition(e.edition(), e.videoTutorialsLink.isEmpty());
     m_menuTable.limitPersonalization(e.personalizationTags);
     prepareToLocalizeMenuItems();
 }
@@ -116,7 +116,7 @@ void SKTAppDelegate::prepareToLocalizeMenuItems()
 {
     // The English titles stay known: windows' own items are found by them.
     const MainMenuTable english = m_menuTable;
-    MainMenuTable::localizeTitles(m_menuTable.bar(), EditionSettings::shared().editionName, translate);
+    MainMenuTable::localizeTitles(m_menuTable.bar(), EditionSettings::shared().editionName(), translate);
     qDeleteAll(m_menuItems);
     m_menuItems.clear();
     const QHash<QString, const MainMenuTable::Node *> nodes = m_menuTable.index();

@@ -11,6 +11,7 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
+#include "edition/EditionTables.h"
 #include "model/SKTDocument.h"
 #include "platform/Alert.h"
 #include "platform/Bundle.h"
@@ -59,7 +60,8 @@ void SKTAppDelegate::applicationWillFinishLaunching(const std::function<void()> 
     // The menus need no font: they are made while Qt reads the font list.
     // The shop edition shows its settings first, which draw in the bundle's
     // fonts too.
-    const bool fontsLater = welcomeFirst && !EditionFamily::is(EditionFamily::Family::Shop, Bundle::displayName());
+    const int edition = EditionTables::editionForName(Bundle::displayName());
+    const bool fontsLater = welcomeFirst && !EditionFamily::is(EditionFamily::Family::Shop, edition);
     DataCentre::initializeEditionData(fontsLater);
     // Pages open at the zoom the user left them at, not the edition's first.
     SKTZoomingScrollView::restoreKeptFactor();

@@ -71,11 +71,10 @@ QString orLayout(const char *value, const char *layout)
 
 } // namespace
 
-MainButtons mainButtonsFor(const QString &editionName)
+MainButtons mainButtonsFor(int edition)
 {
     MainButtons b;
     const Row *found = nullptr;
-    const int edition = EditionTables::editionForName(editionName);
     for (const Row &row : rows())
         if (EditionTables::editionInSet(edition, row.editions)) {
             found = &row;

@@ -30,7 +30,7 @@ struct MainButtons
     MainButton openButton;
 };
 
-MainButtons mainButtonsFor(const QString &editionName);
+MainButtons mainButtonsFor(int edition);
 
 struct GettingStartedRow
 {

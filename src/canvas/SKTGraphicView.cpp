@@ -225,7 +225,8 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
     const QRegion dirtyRegion = event->region();
     painter.scale(m_factor, m_factor);
     const QRectF r(dirty.x() / m_factor, dirty.y() / m_factor, dirty.width() / m_factor, dirty.height() / m_factor);
-    const bool windowAnchoredPattern = EditionFamily::is(EditionFamily::Family::WindowAnchoredPattern, settings.editionName);
+    const bool windowAnchoredPattern =
+        EditionFamily::is(EditionFamily::Family::WindowAnchoredPattern, settings.edition());
     // Round and oval stock: the whole canvas, graphics too, is cut to its
     // outline, as the page's pictures and prints are.
     if (m_cornerRadius > 0) {

@@ -304,11 +304,11 @@ void DataCentre::runAppSpecificSetups()
     loadPrintLabels();
 
     s.bundleVersion = Bundle::version();
-    s.editionName = Bundle::displayName();
+    s.selectEdition(Bundle::displayName());
     s.bundleIdentifier = Bundle::identifier();
 
-    const int e = editionForName(s.editionName);
-    qCDebug(lcEdition) << "edition" << (e == kDefaultEdition ? QStringLiteral("default") : s.editionName);
+    const int e = s.edition();
+    qCDebug(lcEdition) << "edition" << (e == kDefaultEdition ? QStringLiteral("default") : s.editionName());
 
     applyRow(s, row(e));
     for (const FlagRow &flag : flagRows()) {

@@ -2,35 +2,19 @@
 // layout, and sizing the design canvas and the sheet geometry from a stock.
 #include "edition/DataCentre.h"
 
+#include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "edition/PrintStockCatalogue.h"
 #include "edition/RulerUnits.h"
 
-#include <array>
 
 namespace {
-
-// Editions whose page thumbnails keep their own width whatever the stock.
-const std::array<const char *, 3> kFixedThumbnailEditions = {
-    "Pelorin Rivuz Iruda Zur",
-    "RI Ruvuzozu Dide Rarovadu",
-    "Tolvane dOrov Uvuvozozi",
-};
 
 // Inches per centimetre as the rulers count it (28.35 points per centimetre
 // against 72 points per inch).
 constexpr double kRulerCentimetresPerInch = 2.5396825396825395;
-
-bool keepsEditionThumbnailWidth(const QString &editionName)
-{
-    for (const char *name : kFixedThumbnailEditions) {
-        if (editionName == QLatin1String(name))
-            return true;
-    }
-    return false;
-}
 
 // Zoom that fits a canvas of this width into the document window.
 float zoomFactorForCanvasWidth(int width)
@@ -124,7 +108,7 @@ void DataCentre::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
     settings.defaultCanvasHeight = height;
     settings.printCanvasWidth = width;
     settings.printCanvasHeight = height;
-    if (!keepsEditionThumbnailWidth(settings.editionName))
+    if (!EditionFamily::is(EditionFamily::Family::FixedThumbnailWidth, settings.edition()))
         settings.thumbnailWidth = row->canvasWidth;
     settings.currentZoomFactor = zoomFactorForCanvasWidth(width);
 }

@@ -8,9 +8,6 @@
 
 namespace EditionFamily {
 
-namespace {
-
-// Editions by their numbers in the edition table.
 const char *editionsOf(Family family)
 {
     switch (family) {
@@ -35,12 +32,14 @@ const char *editionsOf(Family family)
     case Family::PageFileNamesAlwaysEditable: return "E31";
     case Family::WindowAnchoredPattern: return "E00";
     case Family::PdfAuthor: return "E25";
+    case Family::FixedThumbnailWidth: return "E20, E40-E41";
     case Family::PhotoCatalogWindow: return "E12-E14";
     }
     return "";
 }
 
-constexpr int kFamilyCount = int(Family::PhotoCatalogWindow) + 1;
+namespace {
+
 using Members = std::bitset<kFamilyCount>;
 
 // Each edition's families, read from the lists above once: a constant of the
@@ -63,12 +62,14 @@ const Members &familiesOf(int edition)
 
 bool is(Family family)
 {
-    return is(family, EditionSettings::shared().editionName);
+    return is(family, EditionSettings::shared().edition());
 }
 
-bool is(Family family, const QString &editionName)
+bool is(Family family, int edition)
 {
-    return familiesOf(EditionTables::editionForName(editionName)).test(int(family));
+    if (edition < 0 || edition > EditionTables::kDefaultEdition)
+        return false;
+    return familiesOf(edition).test(int(family));
 }
 
 } // namespace EditionFamily

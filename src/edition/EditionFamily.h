@@ -29,12 +29,18 @@ enum class Family {
     PageFileNamesAlwaysEditable, // a page's file name can be edited outside an open site too
     WindowAnchoredPattern,       // the page background pattern is anchored to the window
     PdfAuthor,                   // the share panel speaks of pages and books
-    PhotoCatalogWindow,          // the document window is the photo catalogue settings (stays last: it counts them)
+    PhotoCatalogWindow,          // the document window is the photo catalogue settings
+    FixedThumbnailWidth,         // page thumbnails keep the edition's width whatever the stock (stays last: it counts them)
 };
 
-// The running edition (EditionSettings::shared().editionName).
+constexpr int kFamilyCount = int(Family::FixedThumbnailWidth) + 1;
+
+// The family's editions by their numbers in the edition table ("E06-E07, E27").
+const char *editionsOf(Family family);
+
+// The running edition (EditionSettings::shared().edition()).
 bool is(Family family);
-// The edition of that display name.
-bool is(Family family, const QString &editionName);
+// The edition of that number in the edition table.
+bool is(Family family, int edition);
 
 } // namespace EditionFamily

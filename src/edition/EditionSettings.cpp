@@ -1,5 +1,7 @@
 #include "edition/EditionSettings.h"
 
+#include "edition/EditionTables.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 
@@ -63,6 +65,12 @@ EditionSettings &EditionSettings::shared()
     return settings;
 }
 
+void EditionSettings::selectEdition(const QString &name)
+{
+    m_editionName = name;
+    m_edition = EditionTables::editionForName(name);
+}
+
 void EditionSettings::reset()
 {
     *this = EditionSettings();
@@ -71,6 +79,7 @@ void EditionSettings::reset()
 QJsonObject EditionSettings::toJson() const
 {
     QJsonObject o;
+    o.insert(QStringLiteral("editionName"), jsonOf(m_editionName));
 #define ZIB_EDITION_JSON_FIELD(Kind, name) o.insert(QStringLiteral(#name), jsonOf(name));
     ZIB_EDITION_SETTINGS_FIELDS(ZIB_EDITION_JSON_FIELD)
 #undef ZIB_EDITION_JSON_FIELD
@@ -83,5 +92,7 @@ QStringList EditionSettings::fieldNames()
 #define ZIB_EDITION_FIELD_NAME(Kind, name) names.append(QStringLiteral(#name));
     ZIB_EDITION_SETTINGS_FIELDS(ZIB_EDITION_FIELD_NAME)
 #undef ZIB_EDITION_FIELD_NAME
+    // Named second, as the dump has always listed it.
+    names.insert(1, QStringLiteral("editionName"));
     return names;
 }

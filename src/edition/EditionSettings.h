@@ -8,7 +8,8 @@
 // (EditionList::isAbsent()), records std::nullopt.
 //
 // The field list below is the single source of truth: the members, reset()
-// and toJson() are all generated from it.
+// and toJson() are all generated from it. The edition's name and number are
+// kept apart from it, so that one is never set without the other.
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -98,7 +99,6 @@ using EditionFonts = EditionList<CustomFont>;
 #define ZIB_EDITION_SETTINGS_FIELDS(X) \
     /* 1. Identity and links */ \
     X(String, bundleVersion) \
-    X(String, editionName) \
     X(String, bundleIdentifier) \
     X(String, editionTypeCode) \
     X(Image, editionLogoImage) \
@@ -262,6 +262,14 @@ struct EditionSettings
     // The process-wide instance.
     static EditionSettings &shared();
 
+    // The running edition: its number in the edition table (the default
+    // branch's number when no edition has that name), looked up once here.
+    int edition() const { return m_edition; }
+    // The name it was chosen by, as shown to the user.
+    const QString &editionName() const { return m_editionName; }
+    // Chooses the edition by its display name; the other fields stay.
+    void selectEdition(const QString &name);
+
     // Every field back to its empty value, as before start-up.
     void reset();
 
@@ -279,4 +287,11 @@ struct EditionSettings
 
     // Names of all fields, in order.
     static QStringList fieldNames();
+
+    // The default branch's number (EditionTables::kDefaultEdition).
+    static constexpr int kNoEdition = 43;
+
+private:
+    QString m_editionName;
+    int m_edition = kNoEdition;
 };

@@ -16,6 +16,7 @@ namespace EditionTables {
 // compared; kDefaultEdition is the branch taken when no name matches.
 constexpr int kEditionCount = 43;
 constexpr int kDefaultEdition = 43;
+static_assert(EditionSettings::kNoEdition == kDefaultEdition);
 
 // Marks a number the edition leaves unset.
 constexpr int kUnset = INT_MIN;

@@ -456,8 +456,8 @@ bool PageGenerator::madeByThisEdition(const QString &text, const EditionSettings
 {
     const QString named = generatorNamed(text);
     return !named.isEmpty()
-           && (named == edition.editionName + QStringLiteral(" for Mac ") + edition.bundleVersion
-               || named == edition.editionName + u' ' + edition.bundleVersion);
+           && (named == edition.editionName() + QStringLiteral(" for Mac ") + edition.bundleVersion
+               || named == edition.editionName() + u' ' + edition.bundleVersion);
 }
 
 bool PageGenerator::sameButForGeneratorLine(const QString &a, const QString &b)
@@ -528,7 +528,7 @@ FixedHeadPieces fixedHeadPieces(GeneratorRun &run)
     h.generatorLine =
         HtmlFormat::format(run.publishFlag ? u"<meta name='Generator' content='%@ %@'>"
                                            : u"<meta name='Generator' content='%@ for Mac %@'>",
-                           {ed.editionName, ed.bundleVersion}, nt);
+                           {ed.editionName(), ed.bundleVersion}, nt);
     // The design form keeps the page's own encoding name (read back from
     // here); a published page declares the charset it is really written in.
     // A page never given an encoding is written, and read back, as UTF-8.
@@ -622,7 +622,7 @@ void writeFixedBackgroundPicture(GeneratorRun &run)
 {
     SKTDocument &d = run.document;
     const EditionSettings &ed = run.edition;
-    if (EditionFamily::is(EditionFamily::Family::LabelMaker, ed.editionName)) {
+    if (EditionFamily::is(EditionFamily::Family::LabelMaker, ed.edition())) {
         d.setUseBaseTemplateFlag(0);
         saveBackgroundImage(run);
     } else if (d.useBaseTemplateFlag() == 0 || run.pageName == kBaseTemplateName || ed.responsiveMode) {
@@ -638,10 +638,10 @@ void titleRecordPage(SKTDocument &d, const EditionSettings &ed)
         const QVariant v = p.value(QString::fromLatin1(k));
         return v.isValid() ? v.toString() : QStringLiteral("(null)");
     };
-    if (EditionFamily::is(EditionFamily::Family::VetRecords, ed.editionName)) {
+    if (EditionFamily::is(EditionFamily::Family::VetRecords, ed.edition())) {
         d.setPageOfficialName(HtmlFormat::format(u"%@ %@ %@ %@", {pv("Owner First Name"), pv("Owner Last Name"),
                                                                  pv("Pet Name"), pv("Pet Breed")}));
-    } else if (EditionFamily::is(EditionFamily::Family::OwnerRecords, ed.editionName)) {
+    } else if (EditionFamily::is(EditionFamily::Family::OwnerRecords, ed.edition())) {
         d.setPageOfficialName(HtmlFormat::format(u"%@ %@ %@", {pv("Owner First Name"), pv("Owner Last Name"),
                                                               pv("Pet Chart Number")}));
     }

@@ -204,7 +204,7 @@ QString ResponsivePage::assemble(GeneratorRun &run)
     const QString head = HtmlFormat::format(
         u"%@%@\n<head>\n<meta charset=\"%@\">\n<meta name=\"Generator\" content=\"%@ %@\">\n%@\n<title>%@</title>\n%@\n%@\n"
         u"<style type=text/css>\n%@\n%@\n%@\n</style>\n%@\n%@\n%@\n%@\n\n</head>",
-        {docType, htmlTag, charset, HtmlEscape::escapeAttribute(ed.editionName), HtmlEscape::escapeAttribute(ed.bundleVersion),
+        {docType, htmlTag, charset, HtmlEscape::escapeAttribute(ed.editionName()), HtmlEscape::escapeAttribute(ed.bundleVersion),
          meta, HtmlEscape::escapeText(d.pageOfficialName()), links, merged.font, merged.header,
          email ? QString() : columnClearingBlock(), bodyRule, merged.javaScript, baseCode, merged.customHeaderCode,
          QStringLiteral("")},

@@ -323,7 +323,7 @@ Layout layout(const QStringList &selected, const Edition &edition)
                     || title == QLatin1String("Border Type")))
                 out.used[qsizetype(i)] = false;
             if (k == QLatin1String("Section") && title == QLatin1String("Margin")
-                && EditionFamily::is(EditionFamily::Family::NoSectionMargin, edition.editionName))
+                && EditionFamily::is(EditionFamily::Family::NoSectionMargin, edition.edition))
                 out.used[qsizetype(i)] = false;
         }
     }
@@ -359,7 +359,7 @@ Layout layoutForSelection(const SKTGraphicList &graphics, const Edition &edition
 Edition currentEdition()
 {
     const EditionSettings &e = EditionSettings::shared();
-    return {e.editionTypeCode, e.responsiveMode, e.editionName};
+    return {e.editionTypeCode, e.responsiveMode, e.edition()};
 }
 
 } // namespace FormatCatalogue

@@ -3,6 +3,7 @@
 // made and stacked, the kind words that classify selected graphics, and the
 // rule that picks, orders and stacks the sections for a selection in an
 // edition. Headless: the side bar builds its views from the answer.
+#include "edition/EditionSettings.h"
 #include "model/SKTGraphic.h"
 
 #include <QList>
@@ -47,7 +48,7 @@ struct Edition
 {
     QString typeCode; // editionTypeCode; empty when the edition has none
     bool responsiveMode = false;
-    QString editionName;
+    int edition = EditionSettings::kNoEdition; // its number in the edition table
 };
 
 struct ShownSection

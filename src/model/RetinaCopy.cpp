@@ -17,7 +17,7 @@ bool writesOnlyOriginals()
     // A responsive e-mail page is sent with its picture files: without
     // them the mail would name pictures that are not there.
     const EditionSettings &edition = EditionSettings::shared();
-    return !EditionFamily::is(EditionFamily::Family::ImagesWrittenWhenResponsive, edition.editionName)
+    return !EditionFamily::is(EditionFamily::Family::ImagesWrittenWhenResponsive, edition.edition())
            && !edition.responsiveEmailCode && (edition.responsiveMode || edition.skipBackgroundImageSave);
 }
 

@@ -257,7 +257,7 @@ void readCanvasMarkers(const QString &trailer, const EditionSettings &ed, Settin
                                                  QStringLiteral("==DOCSPECIFIC_HEIGHT_END-->")));
     s.canvasSizeType =
         markerValue(trailer, QStringLiteral("CANVAS_SIZE_TYPE=="), QStringLiteral("==CANVAS_SIZE_TYPE_END"));
-    if (EditionFamily::is(EditionFamily::Family::ImageMapMail, ed.editionName))
+    if (EditionFamily::is(EditionFamily::Family::ImageMapMail, ed.edition()))
         s.defaultCanvasWidth = s.canvasSizeType == QLatin1String("Standard") ? 700 : 900;
 }
 

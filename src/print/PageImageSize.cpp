@@ -19,7 +19,7 @@ QSize PageImageSize::usedPartSize(const SKTDocument &d)
     const EditionSettings &e = EditionSettings::shared();
     if (d.docSpecificFixedCanvasFlag() == 1)
         return QSize(d.docSpecificPageWidth(), d.docSpecificPageHeight());
-    if (EditionFamily::is(EditionFamily::Family::ImageMapMail, e.editionName)) {
+    if (EditionFamily::is(EditionFamily::Family::ImageMapMail, e.edition())) {
         // The page's mail width; "Flex" follows the objects.
         const int width = d.mailCanvasSizeType() == QLatin1String("Flex") ? d.findMaxScreenWidth() : d.pageDefaultCanvasWidth();
         return QSize(width, d.findMaxScreenHeight());

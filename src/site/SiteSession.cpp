@@ -591,7 +591,7 @@ bool SiteSession::pageFileNameEditable(const QString &pageName, bool pageInOpenS
     if (pageName == kSharedHeaderName || pageName == kSharedFooterName)
         return false;
     const EditionSettings &e = EditionSettings::shared();
-    if (EditionFamily::is(EditionFamily::Family::PageFileNamesAlwaysEditable, e.editionName))
+    if (EditionFamily::is(EditionFamily::Family::PageFileNamesAlwaysEditable, e.edition()))
         return true;
     return pageInOpenSite && !e.lockPageFileNameField;
 }

@@ -38,9 +38,9 @@ const QString kPhotoCatalogLayout = QStringLiteral("PhotoCatalogSettingsWindowCo
 
 } // namespace
 
-std::optional<Choice> choiceForEdition(const QString &editionName)
+std::optional<Choice> choiceForEdition(int edition)
 {
-    const EditionTables::EditionRow &row = EditionTables::row(EditionTables::editionForName(editionName));
+    const EditionTables::EditionRow &row = EditionTables::row(edition);
     if (!row.toolbar)
         return std::nullopt;
     return Choice{QString::fromLatin1(row.toolbar), hiddenControls(row.chromeHidden)};
@@ -55,9 +55,9 @@ QStringList tableEditionNames()
     return names;
 }
 
-QString layoutForEdition(const QString &editionName)
+QString layoutForEdition(int edition)
 {
-    if (EditionFamily::is(EditionFamily::Family::PhotoCatalogWindow, editionName))
+    if (EditionFamily::is(EditionFamily::Family::PhotoCatalogWindow, edition))
         return kPhotoCatalogLayout;
     return kDrawWindow;
 }

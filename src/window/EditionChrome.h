@@ -18,17 +18,17 @@ struct Choice
     QStringList hidden;   // object names of the controls to hide
 };
 
-// The chrome the edition table gives the edition of that display name;
-// nothing when it names no toolbar: the layout's own toolbar stays and
-// nothing is hidden.
-std::optional<Choice> choiceForEdition(const QString &editionName);
+// The chrome the edition table gives the edition of that number; nothing
+// when it names no toolbar: the layout's own toolbar stays and nothing is
+// hidden.
+std::optional<Choice> choiceForEdition(int edition);
 
 // The display names of the editions that name a toolbar, in table order.
 QStringList tableEditionNames();
 
 // The layout the window is built from: "PhotoCatalogSettingsWindowController"
 // for the gallery editions, else "DrawWindow".
-QString layoutForEdition(const QString &editionName);
+QString layoutForEdition(int edition);
 // The toolbar a layout carries of its own (shown when no row matches).
 QString layoutToolbar(const QString &layout);
 

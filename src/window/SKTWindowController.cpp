@@ -470,7 +470,7 @@ MenuValidation::WindowState SKTWindowController::menuState() const
     state.gridUsable = m_grid->isUsable();
     state.gridConstraining = m_grid->isConstraining();
     state.gridAlwaysShown = m_grid->isAlwaysShown();
-    if (const auto choice = EditionChrome::choiceForEdition(EditionSettings::shared().editionName))
+    if (const auto choice = EditionChrome::choiceForEdition(EditionSettings::shared().edition()))
         state.pageLinkHiddenByEdition = choice->hidden.contains(QLatin1String(EditionChrome::kGrabPageLinkMenuItem));
     state.selectedTableHasBackgroundPattern = !m_detached && m_inserter->doesSelectedTableContainBackgroundPattern();
     state.showAddFormObjects = showAddFormObjects();

@@ -84,7 +84,7 @@ QComboBox *SKTWindowController::templatePopup(const QString &name) const
 
 void SKTWindowController::selectWhichToolBarToUse()
 {
-    const QString edition = EditionSettings::shared().editionName;
+    const int edition = EditionSettings::shared().edition();
     const std::optional<EditionChrome::Choice> choice = EditionChrome::choiceForEdition(edition);
     const QString name = choice ? choice->toolbar
                                 : EditionChrome::layoutToolbar(EditionChrome::layoutForEdition(edition));

@@ -114,7 +114,7 @@ void SKTWindowController::initializeInspectorElements()
         return;
     m_selectedColors = std::make_unique<SelectedColors>();
     m_inspectorControls = new InspectorControls(this);
-    if (const auto choice = EditionChrome::choiceForEdition(EditionSettings::shared().editionName))
+    if (const auto choice = EditionChrome::choiceForEdition(EditionSettings::shared().edition()))
         m_inspectorControls->setHiddenControls(choice->hidden);
     m_inspectorControls->initializeInspectorElements();
     m_selectionProxy = new SKTSelectionProxy(this);

@@ -16,7 +16,6 @@
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
-#include "edition/EditionTables.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
 #include "platform/Alert.h"
@@ -716,7 +715,7 @@ void SKTWindowController::setupPrintLayoutView()
         standIn->setGeometry(10, 0, 420, 50);
         // Only the edition's own pop-up has templates to offer.
         standIn->setVisible(TemplateSelection::memberForPopup(name)->edition
-                           == EditionTables::editionForName(EditionSettings::shared().editionName));
+                           == EditionSettings::shared().edition());
         connect(standIn, &QComboBox::activated, this, [this, real, standIn](int index) {
             real->setCurrentIndex(index);
             templatePopupUpdated(real);

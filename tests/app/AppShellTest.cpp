@@ -34,7 +34,7 @@ protected:
     }
     void chooseEdition(const QString &name)
     {
-        EditionSettings::shared().editionName = name;
+        EditionSettings::shared().selectEdition(name);
         delegate->runAppSpecificMenuSetups();
     }
     // The menu of a window's bar whose title is `title`.

@@ -16,6 +16,7 @@
 
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/DataCentre.h"
+#include "edition/EditionTables.h"
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 #include "model/SKTImage.h"
@@ -621,7 +622,8 @@ std::vector<std::string> chooserEditions()
     std::vector<std::string> names;
     for (const QString &name : DataCentre::editionDisplayNames())
         if (name != QLatin1String("Thrisk")
-            && WelcomeEdition::mainButtonsFor(name).newButton.action == QLatin1String("showTemplateWebsite:"))
+            && WelcomeEdition::mainButtonsFor(EditionTables::editionForName(name)).newButton.action
+                   == QLatin1String("showTemplateWebsite:"))
             names.push_back(name.toStdString());
     return names;
 }

@@ -48,7 +48,7 @@ protected:
     void useLabelEdition(const QString &name, bool labelPages = true)
     {
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = name;
+        e.selectEdition(name);
         e.labelTemplatePages = labelPages;
         e.defaultLabelTemplate = LabelTemplateHelper{"Avery", "5160", kDefaultStock, "na-letter"};
         DataCentre::loadPrintLabels();

@@ -1,6 +1,7 @@
 // The main menu of every edition: what each hides, retitles and re-targets,
 // checked against the edition tables written out here by hand, item by item.
 #include "app/MainMenuTable.h"
+#include "edition/EditionTables.h"
 
 #include <gtest/gtest.h>
 
@@ -319,7 +320,7 @@ TEST(MainMenuTable, EachEditionHidesRetitlesAndRetargetsAsItsTablesSay)
     for (const bool videoLinkEmpty : {false, true}) {
         for (const QString &name : namesToCheck()) {
             MainMenuTable menu = defaults;
-            menu.applyEdition(name, videoLinkEmpty);
+            menu.applyEdition(EditionTables::editionForName(name), videoLinkEmpty);
             const int edition = int(kEditions.indexOf(name)) + 1;
             for (const QString &outlet : defaults.outlets()) {
                 const Expected x = expectedFor(defaults, outlet, edition, videoLinkEmpty);
@@ -339,7 +340,7 @@ TEST(MainMenuTable, NamedCases)
     const MainMenuTable defaults = MainMenuTable::load();
     auto forEdition = [&](const QString &name, bool videoLinkEmpty = false) {
         MainMenuTable m = defaults;
-        m.applyEdition(name, videoLinkEmpty);
+        m.applyEdition(EditionTables::editionForName(name), videoLinkEmpty);
         return m;
     };
     for (const QString &name : kEditions) {
@@ -387,9 +388,9 @@ TEST(MainMenuTable, WhatTheTablesNameIsReachableAndWhatTheyHideStaysHidden)
     const MainMenuTable defaults = MainMenuTable::load();
     for (const QString &name : kEditions) {
         MainMenuTable m = defaults;
-        m.applyEdition(name, false);
+        m.applyEdition(EditionTables::editionForName(name), false);
         const std::string where = name.toStdString();
-        const QStringList named = m.namedFor(name);
+        const QStringList named = m.namedFor(EditionTables::editionForName(name));
         for (const QString &outlet : named)
             EXPECT_TRUE(reachable(m, outlet)) << where << " " << outlet.toStdString();
         for (const QString &outlet : defaults.outlets())
@@ -402,10 +403,10 @@ TEST(MainMenuTable, WhatTheTablesNameIsReachableAndWhatTheyHideStaysHidden)
         after.sort();
         EXPECT_EQ(before, after) << where;
     }
-    const int postrel = defaults.editionNumber(QStringLiteral("Postrel Pro"));
+    const int postrel = defaults.editionNumber(EditionTables::editionForName(QStringLiteral("Postrel Pro")));
     ASSERT_GT(postrel, 0);
     MainMenuTable m = defaults;
-    m.applyEdition(QStringLiteral("Postrel Pro"), false);
+    m.applyEdition(EditionTables::editionForName(QStringLiteral("Postrel Pro")), false);
     // Publish is hidden: its address book goes to the end of the nearest
     // menu that shows, after a separator.
     const MainMenuTable::Node *insert = m.find(QStringLiteral("insertMenu"));
@@ -425,14 +426,14 @@ TEST(MainMenuTable, WhatTheTablesNameIsReachableAndWhatTheyHideStaysHidden)
     EXPECT_EQ(index(insert, QStringLiteral("addNewTableParentMenuItem")), sitemap + 2);
     // The express mail edition's source code leaves its hidden View menu.
     MainMenuTable mail = defaults;
-    mail.applyEdition(QStringLiteral("Krandel Mails Express"), false);
+    mail.applyEdition(EditionTables::editionForName(QStringLiteral("Krandel Mails Express")), false);
     EXPECT_TRUE(mail.find(QStringLiteral("viewMenu"))->hidden);
     EXPECT_TRUE(reachable(mail, QStringLiteral("sourcecodeMenuItem")));
     EXPECT_EQ(mail.find(QStringLiteral("sourcecodeMenuItem"))->action, QStringLiteral("showMailSourceCode:"));
     // An edition outside the table moves nothing.
     MainMenuTable quova = defaults;
-    quova.applyEdition(QStringLiteral("Quova"), false);
-    EXPECT_TRUE(quova.namedFor(QStringLiteral("Quova")).isEmpty());
+    quova.applyEdition(EditionTables::editionForName(QStringLiteral("Quova")), false);
+    EXPECT_TRUE(quova.namedFor(EditionTables::editionForName(QStringLiteral("Quova"))).isEmpty());
     EXPECT_EQ(quova.find(QStringLiteral("addressBookMenuItem"))->outlet, QStringLiteral("addressBookMenuItem"));
     EXPECT_TRUE(reachable(quova, QStringLiteral("addressBookMenuItem")));
 }
@@ -460,7 +461,7 @@ TEST(MainMenuTable, PersonalizationTagsOnlyWhereAMergeFillsThem)
     };
     for (const Case &c : cases) {
         MainMenuTable m = defaults;
-        m.applyEdition(QString::fromLatin1(c.edition), false);
+        m.applyEdition(EditionTables::editionForName(QString::fromLatin1(c.edition)), false);
         m.limitPersonalization(c.tags);
         EXPECT_EQ(reachable(m, QStringLiteral("personalizationFirstNameMenuItem")), c.offered) << c.edition;
         EXPECT_EQ(reachable(m, QStringLiteral("personalizationCompanyNameMenuItem")), c.company) << c.edition;
@@ -478,7 +479,7 @@ TEST(MainMenuTable, IndexFindsWhatFindFinds)
     ASSERT_FALSE(defaults.isEmpty());
     for (const QString &name : namesToCheck()) {
         MainMenuTable menu = defaults;
-        menu.applyEdition(name, false);
+        menu.applyEdition(EditionTables::editionForName(name), false);
         QStringList names = menu.outlets();
         std::function<void(const QList<MainMenuTable::Node> &)> menus = [&](const QList<MainMenuTable::Node> &nodes) {
             for (const MainMenuTable::Node &n : nodes) {

@@ -9,6 +9,7 @@
 #include "canvas/ContextMenuValidation.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "edition/DataCentre.h"
+#include "edition/EditionTables.h"
 #include "mail/MergeRecords.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
@@ -509,7 +510,7 @@ TEST(MenuWalkEditions, ThereAreFortyThreeAndEveryExportIsShownSomewhere)
     for (const QString &edition : editions) {
         MainMenuTable table = MainMenuTable::load(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/menus/mainMenu.json"));
         ASSERT_FALSE(table.isEmpty());
-        table.applyEdition(edition, true);
+        table.applyEdition(EditionTables::editionForName(edition), true);
         for (const char *outlet : {"exportToPDFMenuItem", "exportToPNGMenuItem", "exportToJPGMenuItem",
                                    "exportDesignFileMenuItem", "shareMenuItem"}) {
             const MainMenuTable::Node *node = table.find(QString::fromLatin1(outlet));
@@ -831,7 +832,7 @@ TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
     };
     QStringList faults;
     const MainMenuTable &table = delegate->mainMenu();
-    const QStringList named = table.namedFor(edition());
+    const QStringList named = table.namedFor(EditionTables::editionForName(edition()));
     for (const QString &outlet : named) {
         ASSERT_FALSE(w.isNull()) << "the site's window closed before " << outlet.toStdString();
         const MainMenuTable::Node *node = table.find(outlet);

@@ -43,7 +43,7 @@ TEST_F(NewAndOpenSiteTest, WebDesignerWithoutTemplateStartsFromItsStarterPage)
 TEST_F(NewAndOpenSiteTest, GreetingCardFromATemplateHoldsItAsPageOneBesideTheStarterPages)
 {
     EditionSettings &e = EditionSettings::shared();
-    e.editionName = QStringLiteral("Pelorin Greeting Card Designer");
+    e.selectEdition(QStringLiteral("Pelorin Greeting Card Designer"));
     e.pageDocumentExtension = QStringLiteral("pressvane");
     e.pageNamePrefix = QStringLiteral("1");
     e.newSiteFolderName = QStringLiteral("New Design Project");
@@ -72,7 +72,7 @@ TEST_F(NewAndOpenSiteTest, ARecordsDatabaseFromATemplateHasTheBaseTemplateWhenTh
     for (const bool ticked : {true, false}) {
         SCOPED_TRACE(ticked ? "ticked" : "cleared");
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = QStringLiteral("Ruvanta");
+        e.selectEdition(QStringLiteral("Ruvanta"));
         e.pageDocumentExtension = QStringLiteral("rvaprofile");
         e.pageNamePrefix = QStringLiteral("Patient");
         e.baseTemplateFileName = QStringLiteral("basetemplate.rvaprofile");
@@ -99,7 +99,7 @@ TEST_F(NewAndOpenSiteTest, ResponsiveTemplateBecomesAPageWhoseInnerFilesCarryIts
 {
     ZIB_REQUIRE_PROGRAM("unzip");
     EditionSettings &e = EditionSettings::shared();
-    e.editionName = QStringLiteral("Brask");
+    e.selectEdition(QStringLiteral("Brask"));
     e.responsiveMode = true;
     e.pageDocumentExtension = QStringLiteral("qmt");
     e.legacyPageDocumentExtension = QStringLiteral("vizoviro");

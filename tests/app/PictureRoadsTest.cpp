@@ -109,7 +109,7 @@ bool offers(const QString &name, Road road)
     switch (road) {
     case Road::AddNew: {
         MainMenuTable menus = MainMenuTable::load(QStringLiteral(ZIB_SOURCE_RESOURCES "/menus/mainMenu.json"));
-        menus.applyEdition(name, false);
+        menus.applyEdition(EditionTables::editionForName(name), false);
         const MainMenuTable::Node *item = menus.find(QStringLiteral("addNewPhotoMenuItem"));
         return item && !item->hidden;
     }

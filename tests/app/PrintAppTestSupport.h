@@ -40,7 +40,7 @@ protected:
         const EditionSettings real = EditionSettings::shared();
         EditionSettings::shared() = kept;
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = name;
+        e.selectEdition(name);
         e.labelTemplatePages = real.labelTemplatePages;
         e.offeredLabelTemplates = real.offeredLabelTemplates;
         e.defaultLabelTemplate = real.defaultLabelTemplate;

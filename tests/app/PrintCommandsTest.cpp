@@ -46,7 +46,7 @@ protected:
     void useEdition(const QString &name)
     {
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = name;
+        e.selectEdition(name);
         e.labelTemplatePages = true;
         e.defaultLabelTemplate = LabelTemplateHelper{"Avery", "5160", kStock, "na-letter"};
         e.selectedPrintStock = kStock;
@@ -292,7 +292,7 @@ TEST_F(PrintCommandsTest, PdfBookFromTheSharePanelHoldsThePagesInOrderAndSkipsTh
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftotext"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("qpdf"));
-    EditionSettings::shared().editionName = QStringLiteral("Pelorin PDF Author");
+    EditionSettings::shared().selectEdition(QStringLiteral("Pelorin PDF Author"));
     savedPackage(QStringLiteral("basetemplate"), QStringLiteral("Base"));
     savedPackage(QStringLiteral("alpha"), QStringLiteral("Alpha"));
     savedPackage(QStringLiteral("beta"), QStringLiteral("Beta"));

@@ -10,6 +10,7 @@
 #include "app/MainMenuTable.h"
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
+#include "edition/EditionTables.h"
 #include "model/SKTText.h"
 #include "pagefile/PageFileSave.h"
 #include "platform/Printer.h"
@@ -79,10 +80,10 @@ std::vector<PrintRoute> printRoutes()
     for (const QString &edition : DataCentre::editionDisplayNames()) {
         MainMenuTable table =
             MainMenuTable::load(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/menus/mainMenu.json"));
-        table.applyEdition(edition, true);
+        table.applyEdition(EditionTables::editionForName(edition), true);
         if (const MainMenuTable::Node *node = table.find(QStringLiteral("printPageMenuItem")); node && !node->hidden)
             out.push_back({edition.toStdString(), false, node->action.toStdString()});
-        const auto chrome = EditionChrome::choiceForEdition(edition);
+        const auto chrome = EditionChrome::choiceForEdition(EditionTables::editionForName(edition));
         if (chrome && EditionChrome::toolbarItems(chrome->toolbar).contains(QStringLiteral("launchPrintSettings:")))
             out.push_back({edition.toStdString(), true, "launchPrintSettings:"});
     }
@@ -336,7 +337,7 @@ TEST_F(PrintQueueTest, SheetPrintRunsOnAWorkerAndCancelSendsNothing)
     testpeer::CupsPeer *cups = testpeer::suitePeer();
     const QString stock = QStringLiteral("Label - 30 Per Letter Sheet");
     EditionSettings &e = EditionSettings::shared();
-    e.editionName = QStringLiteral("Postrel Pro");
+    e.selectEdition(QStringLiteral("Postrel Pro"));
     e.labelTemplatePages = true;
     e.selectedPrintStock = stock;
     DataCentre::loadPrintLabels();

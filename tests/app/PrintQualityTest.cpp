@@ -329,7 +329,7 @@ TEST_F(PrintQualityTest, HalfFoldCardPrintsItsPagesAsText)
     ZIB_REQUIRE_CUPS();
     for (const char *tool : {"pdffonts", "pdfimages", "pdftotext"})
         ZIB_REQUIRE_PROGRAM(QString::fromLatin1(tool));
-    EditionSettings::shared().editionName = QStringLiteral("Pelorin Greeting Card Designer");
+    EditionSettings::shared().selectEdition(QStringLiteral("Pelorin Greeting Card Designer"));
     for (const char *page : {"1", "2", "3", "4"})
         savedPackage(QString::fromLatin1(page), QString::fromLatin1(page));
     useStock(QStringLiteral("Pelorin Greeting Card Designer"), kHalfFold, QStringLiteral("na-letter"));
@@ -355,7 +355,7 @@ TEST_F(PrintQualityTest, CardExportMatchesItsPrintPageForPage)
     ZIB_REQUIRE_CUPS();
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
-    EditionSettings::shared().editionName = QStringLiteral("Pelorin Greeting Card Designer");
+    EditionSettings::shared().selectEdition(QStringLiteral("Pelorin Greeting Card Designer"));
     for (const char *page : {"1", "2", "3", "4"})
         savedPackage(QString::fromLatin1(page), QString::fromLatin1(page));
     useStock(QStringLiteral("Pelorin Greeting Card Designer"), kHalfFold, QStringLiteral("na-letter"));

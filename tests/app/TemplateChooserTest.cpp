@@ -289,7 +289,7 @@ TEST_F(TemplateChooserTest, LongCategoryNamesAreShownWhole)
 {
     for (const char *edition : {"Pelorin Greeting Card Designer", "Tolvane Envelope Designer"}) {
         SCOPED_TRACE(edition);
-        EditionSettings::shared().editionName = QString::fromUtf8(edition);
+        EditionSettings::shared().selectEdition(QString::fromUtf8(edition));
         openChooser();
         TemplateWindowController *chooser = delegate->templateWindow();
         QScrollArea *scroll = chooser->categoryScrollView();

@@ -100,7 +100,8 @@ TEST(WelcomeEditionTest, MainButtonsPerEdition)
         {"Unknown Edition", "New", "showTemplateWebsite:", "Open...", "openWebsite:", false},
     };
     for (const Case &c : cases) {
-        const WelcomeEdition::MainButtons b = WelcomeEdition::mainButtonsFor(QString::fromUtf8(c.edition));
+        const WelcomeEdition::MainButtons b =
+            WelcomeEdition::mainButtonsFor(EditionTables::editionForName(QString::fromUtf8(c.edition)));
         EXPECT_EQ(b.newButton.caption, c.newCaption) << c.edition;
         EXPECT_EQ(b.newButton.action, c.newAction) << c.edition;
         EXPECT_EQ(b.openButton.caption, c.openCaption) << c.edition;
@@ -312,7 +313,7 @@ class WelcomeWindowTest : public apptest::AppTest
 
 TEST_F(WelcomeWindowTest, BraskNewButtonOpensTheChooserAndTheLastSiteRowShowsItsPath)
 {
-    EditionSettings::shared().editionName = QStringLiteral("Brask");
+    EditionSettings::shared().selectEdition(QStringLiteral("Brask"));
     EditionSettings::shared().userGuideFileName = QString();
     UserDefaults::standard().setString(site, QStringLiteral("lastSavedWebsite"));
     tenTemplates();
@@ -400,7 +401,7 @@ TEST_F(WelcomeWindowTest, NoGettingStartedPageHidesItsButton)
 
 TEST_F(WelcomeWindowTest, CancelWhileTheTemplatesArePreparedLeavesTheChooserClosedUntilAskedAgain)
 {
-    EditionSettings::shared().editionName = QStringLiteral("Brask");
+    EditionSettings::shared().selectEdition(QStringLiteral("Brask"));
     tenTemplates();
     WelcomeWindowController *w = delegate->showWelcomeWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));

@@ -89,7 +89,7 @@ TEST_F(XvfbEditionWindowsChild, DISABLED_EveryWindowOfTheEditionLiesOnTheScreen)
     EXPECT_TRUE(wholeOnScreen(welcome, QStringLiteral("the welcome window")));
     welcome->hide();
 
-    if (WelcomeEdition::mainButtonsFor(edition).newButton.action == QLatin1String("showTemplateWebsite:")) {
+    if (WelcomeEdition::mainButtonsFor(e.edition()).newButton.action == QLatin1String("showTemplateWebsite:")) {
         QSignalSpy shown(delegate.get(), &SKTAppDelegate::templatesDisplayed);
         delegate->showTemplateWebsite();
         ASSERT_TRUE(shown.wait(testsupport::scaledMs(30000)));

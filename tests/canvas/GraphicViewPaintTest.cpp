@@ -34,7 +34,7 @@ public:
 TEST_F(GraphicViewPaint, ClearPageShowsThePatternClearOrWhite)
 {
     EditionSettings::shared().allowTransparentPageColor = true;
-    EditionSettings::shared().editionName = QStringLiteral("Brask");
+    EditionSettings::shared().selectEdition(QStringLiteral("Brask"));
     view->setPageColorHexString(QStringLiteral("CLEAR0"));
     QImage img = shot(view);
     const QRgb light = img.pixel(5, 5);
@@ -61,7 +61,7 @@ TEST_F(GraphicViewPaint, ClearPageShowsThePatternClearOrWhite)
 
 TEST_F(GraphicViewPaint, OvalStockPaintsOnlyTheOval)
 {
-    EditionSettings::shared().editionName = QStringLiteral("Brask");
+    EditionSettings::shared().selectEdition(QStringLiteral("Brask"));
     view->setCanvasSize(QSizeF(400, 200));
     view->setPageColor(Qt::red);
     view->setPageColorHexString(QStringLiteral("FF0000"));

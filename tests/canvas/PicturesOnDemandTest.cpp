@@ -81,7 +81,7 @@ protected:
     {
         CanvasFixture::SetUp();
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = QStringLiteral("HTML Zib Pro");
+        e.selectEdition(QStringLiteral("HTML Zib Pro"));
         e.pageDocumentExtension = QStringLiteral("varudid");
         e.legacyPageDocumentExtension = QStringLiteral("zib");
         e.tempWorkFolderPath = m_temp.path() + QStringLiteral("/work");

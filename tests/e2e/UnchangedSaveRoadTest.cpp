@@ -244,7 +244,7 @@ TEST_P(UnchangedRecordsSiteRoad, NoRoadToASaveWritesARecordNobodyEdited)
     QString sibling;
     for (const QString &record : tileNames(w)) {
         const QByteArray bytes = before.value(record).first;
-        if (sibling.isEmpty() && !bytes.contains(EditionSettings::shared().editionName.toUtf8() + " for Mac"))
+        if (sibling.isEmpty() && !bytes.contains(EditionSettings::shared().editionName().toUtf8() + " for Mac"))
             sibling = record;
     }
     ASSERT_FALSE(sibling.isEmpty());
@@ -258,8 +258,8 @@ TEST_P(UnchangedRecordsSiteRoad, NoRoadToASaveWritesARecordNobodyEdited)
     const QString unpacked = root + QStringLiteral("/unpacked");
     ASSERT_EQ(testsupport::run("unzip", {"-q", site + u'/' + sibling, "-d", unpacked}).exitCode, 0);
     const QString page = unpacked + u'/' + QFileInfo(sibling).completeBaseName() + QStringLiteral(".html");
-    EXPECT_TRUE(testsupport::readFile(page).contains(EditionSettings::shared().editionName.toUtf8() + " for Mac"))
-        << "not written as " << EditionSettings::shared().editionName.toStdString();
+    EXPECT_TRUE(testsupport::readFile(page).contains(EditionSettings::shared().editionName().toUtf8() + " for Mac"))
+        << "not written as " << EditionSettings::shared().editionName().toStdString();
 }
 
 // A human records edition with the vet records and a vet one with the human ones.

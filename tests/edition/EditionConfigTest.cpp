@@ -56,7 +56,7 @@ TEST_F(EditionConfig, EveryNameSelectsItsOwnEditionExactly)
     for (int e = 0; e < names.size(); ++e) {
         EXPECT_EQ(EditionTables::editionForName(names.at(e)), e) << names.at(e).toStdString();
         const EditionSettings &s = configure(names.at(e));
-        EXPECT_EQ(s.editionName, names.at(e));
+        EXPECT_EQ(s.editionName(), names.at(e));
         EXPECT_EQ(s.pageDocumentExtension, QString::fromUtf8(EditionTables::row(e).pageDocumentExtension));
         EXPECT_EQ(s.baseTemplateFileName, "basetemplate." + s.pageDocumentExtension);
         EXPECT_EQ(s.supportEmailAddress, "support@example.com");
@@ -81,7 +81,7 @@ TEST_F(EditionConfig, NamesThatAreNoEditionTakeTheDefaultBranch)
     }
 
     const EditionSettings &s = configure(QStringLiteral("Brask 2 "));
-    EXPECT_EQ(s.editionName, "Brask 2 ");
+    EXPECT_EQ(s.editionName(), "Brask 2 ");
     EXPECT_EQ(s.pageDocumentExtension, "varudid");
     EXPECT_EQ(s.legacyPageDocumentExtension, "");
     EXPECT_FALSE(s.legacyPageDocumentExtension.isNull());
@@ -318,7 +318,7 @@ TEST(EditionSettingsRecord, ResetEmptiesEveryFieldAndTheDumpNamesThemAll)
     EXPECT_EQ(empty.value("hideLinkCommand"), QJsonValue(false));
     EXPECT_EQ(empty.value("defaultCanvasWidth"), QJsonValue(0));
 
-    s.editionName = QStringLiteral("");
+    s.selectEdition(QStringLiteral(""));
     s.colorPalette = QStringList();
     s.currentZoomFactor = 0.65f;
     s.defaultLabelTemplate = LabelTemplateHelper{"A", "1", "D", "A4"};

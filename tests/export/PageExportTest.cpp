@@ -258,7 +258,7 @@ TEST_F(PageExportTest, PageImagesAreReadableByTheirTools)
 
     // Where the edition allows it, a transparent rendering of a white page
     // leaves the page white afterwards.
-    EditionSettings::shared().editionName = QStringLiteral("Krandel Mails Pro 2");
+    EditionSettings::shared().selectEdition(QStringLiteral("Krandel Mails Pro 2"));
     EditionSettings::shared().allowTransparentExport = true;
     doc.setPageColorHexString(QStringLiteral("FFFFFF"));
     doc.setPageColor(Qt::white);

@@ -1,6 +1,7 @@
 // The share panel: its buttons by edition, laid out in rows of four, and
 // what its buttons pass on.
 #include "ExportTestSupport.h"
+#include "edition/EditionTables.h"
 
 #include "window/site/ShareWindowController.h"
 
@@ -55,7 +56,7 @@ TEST_F(ShareWindowTest, WebDesignerPanelLaysOutItsButtonsInRowsOfFour)
 {
     savedPackage(QStringLiteral("home"), QStringLiteral("Home"));
     openWindow();
-    EditionSettings::shared().editionName = QStringLiteral("HTML Zib Pro");
+    EditionSettings::shared().selectEdition(QStringLiteral("HTML Zib Pro"));
     trigger("showShareWindowController:");
     ShareWindowController *panel = commands()->shareWindow();
     ASSERT_TRUE(panel);
@@ -111,7 +112,7 @@ TEST_F(ShareWindowTest, WebDesignerPanelLaysOutItsButtonsInRowsOfFour)
 
 TEST_F(ShareWindowTest, EditionsChooseTitlesAndOrder)
 {
-    ShareWindowController author(QStringLiteral("Pelorin PDF Author"));
+    ShareWindowController author(EditionTables::editionForName(QStringLiteral("Pelorin PDF Author")));
     const QList<QToolButton *> buttons = author.shareButtonArray();
     EXPECT_EQ(names(buttons), QStringList({"saveAsJPEGButton", "saveAsPDFButton", "saveAllPDFPagesFastButton",
                                            "saveAllPDFPagesButton", "sendImageToClipBoardButton", "shareOnFacebookButton",
@@ -125,7 +126,7 @@ TEST_F(ShareWindowTest, EditionsChooseTitlesAndOrder)
     EXPECT_EQ(buttons.at(8)->pos(), QPoint(0, 260));
 
     // Editions without a list of their own still share the page itself.
-    ShareWindowController unknown(QStringLiteral("Some Other Program"));
+    ShareWindowController unknown(EditionTables::editionForName(QStringLiteral("Some Other Program")));
     EXPECT_EQ(names(unknown.shareButtonArray()),
               QStringList({"saveAsPNGButton", "saveAsJPEGButton", "saveAsPDFButton", "sendImageToClipBoardButton"}));
     EXPECT_TRUE(unknown.closeButton());

@@ -70,7 +70,7 @@ TEST(FontStacks, ChromiumDrawsAMissingFamilyWithTheCanvasFace)
 {
     ZIB_REQUIRE_PROGRAM("chromium");
     EditionSettings saved = EditionSettings::shared();
-    EditionSettings::shared().editionName = QStringLiteral("HTML Zib Pro");
+    EditionSettings::shared().selectEdition(QStringLiteral("HTML Zib Pro"));
     EditionSettings::shared().responsiveMode = false;
     EditionSettings::shared().separateCSSFile = false;
     const QString family = QStringLiteral("Helvetica Neue");

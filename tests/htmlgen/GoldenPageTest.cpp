@@ -26,7 +26,7 @@ struct FixedEdition
     FixedEdition()
     {
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = QStringLiteral("HTML Zib Pro");
+        e.selectEdition(QStringLiteral("HTML Zib Pro"));
         e.bundleVersion = QStringLiteral("1.0.0");
         e.responsiveMode = false;
         e.responsiveEmailCode = false;

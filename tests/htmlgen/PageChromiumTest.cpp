@@ -20,7 +20,7 @@ TEST(PageChromium, ObjectsSitAtTheirModelRectangles)
 {
     ZIB_REQUIRE_PROGRAM("chromium");
     EditionSettings saved = EditionSettings::shared();
-    EditionSettings::shared().editionName = QStringLiteral("HTML Zib Pro");
+    EditionSettings::shared().selectEdition(QStringLiteral("HTML Zib Pro"));
     EditionSettings::shared().responsiveMode = false;
     EditionSettings::shared().separateCSSFile = false;
 

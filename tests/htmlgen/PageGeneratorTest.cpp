@@ -27,7 +27,7 @@ struct EditionGuard
     EditionGuard()
     {
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = QStringLiteral("HTML Zib Pro");
+        e.selectEdition(QStringLiteral("HTML Zib Pro"));
         e.bundleVersion = QStringLiteral("9.1");
         e.responsiveMode = false;
         e.responsiveEmailCode = false;

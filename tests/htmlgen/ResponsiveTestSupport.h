@@ -28,7 +28,7 @@ struct ResponsiveEdition
         e.responsiveEmailCode = email;
         e.tablesHoldImages = true;
         e.separateCSSFile = false;
-        e.editionName = QStringLiteral("Zib Responsive");
+        e.selectEdition(QStringLiteral("Zib Responsive"));
         e.bundleVersion = QStringLiteral("1.0");
     }
     ~ResponsiveEdition() { EditionSettings::shared() = saved; }

@@ -1,4 +1,5 @@
 // The Format tab's catalogue and its pick/order/stack rule, without widgets.
+#include "edition/EditionTables.h"
 #include "inspector/FormatCatalogue.h"
 #include "model/SKTCircle.h"
 #include "model/SKTGalleryGrid.h"
@@ -88,9 +89,10 @@ TEST(FormatCatalogue, KindsOfGraphics)
 
 TEST(FormatCatalogue, SectionsShownForSelectionsAndEditions)
 {
-    const Edition zib{QStringLiteral("Zib"), false, QStringLiteral("HTML Zib Pro")};
-    const Edition pelorin{QStringLiteral("Pelorin"), true, QStringLiteral("Brask")};
-    const Edition mail{QStringLiteral("Mail"), true, QStringLiteral("Ossel RED Email Designer")};
+    const Edition zib{QStringLiteral("Zib"), false, EditionTables::editionForName(QStringLiteral("HTML Zib Pro"))};
+    const Edition pelorin{QStringLiteral("Pelorin"), true, EditionTables::editionForName(QStringLiteral("Brask"))};
+    const Edition mail{QStringLiteral("Mail"), true,
+                       EditionTables::editionForName(QStringLiteral("Ossel RED Email Designer"))};
     const struct
     {
         const char *name;
@@ -134,7 +136,7 @@ TEST(FormatCatalogue, SectionsShownForSelectionsAndEditions)
         {"scripted rectangle", {""}, zib, {}, 60},
         {"family tree text box",
          {"Text"},
-         {QStringLiteral("familyTree"), false, QString()},
+         {QStringLiteral("familyTree"), false, EditionTables::kDefaultEdition},
          {"Font Style and Font Size", "Text Alignment", "Color - Text", "Color - Shape"},
          0},
         {"no type code", {"Text"}, {}, {"Font Style and Font Size", "Text Alignment", "Color - Text", "Color - Shape"}, 0},
@@ -157,7 +159,7 @@ TEST(FormatCatalogue, SectionsShownForSelectionsAndEditions)
 
 TEST(FormatCatalogue, HeaderTexts)
 {
-    const Edition zib{QStringLiteral("Zib"), false, QString()};
+    const Edition zib{QStringLiteral("Zib"), false, EditionTables::kDefaultEdition};
     Layout l = layout({}, zib);
     EXPECT_EQ(l.header, QStringLiteral("Nothing selected.\nSelect an object to format."));
     EXPECT_EQ(l.headerHeight, 40);

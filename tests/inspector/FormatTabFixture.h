@@ -30,7 +30,7 @@ protected:
     {
         e.dragAndDropEditor = true;
         e.editionTypeCode = QStringLiteral("Zib");
-        e.editionName = QStringLiteral("Format Tab Test");
+        e.selectEdition(QStringLiteral("Format Tab Test"));
         e.colorPalette = palette(140);
         e.colorPalette[5] = QStringLiteral("FF0000");
         e.colorPalette[6] = QStringLiteral("112233");

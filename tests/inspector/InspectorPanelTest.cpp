@@ -51,7 +51,7 @@ class ClassicPanel : public InspectorWindow
 
 class KorvashPanel : public InspectorWindow
 {
-    void configureEdition(EditionSettings &e) override { e.editionName = QStringLiteral("Korvash Recipe Manager"); }
+    void configureEdition(EditionSettings &e) override { e.selectEdition(QStringLiteral("Korvash Recipe Manager")); }
 };
 
 class PreviewFontsPanel : public InspectorWindow

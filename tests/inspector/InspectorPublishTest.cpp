@@ -29,7 +29,7 @@ class PublishedEdits : public InspectorWindow
 protected:
     void configureEdition(EditionSettings &e) override
     {
-        e.editionName = QStringLiteral("HTML Zib Pro");
+        e.selectEdition(QStringLiteral("HTML Zib Pro"));
         e.bundleVersion = QStringLiteral("1.0.0");
         e.pageDocumentExtension = QStringLiteral("varudid");
         e.legacyPageDocumentExtension = QStringLiteral("zib");

@@ -17,7 +17,7 @@ namespace pagefiletest {
 inline EditionSettings &usePageDocumentEdition(const QString &workFolder)
 {
     EditionSettings &e = EditionSettings::shared();
-    e.editionName = QStringLiteral("HTML Zib Pro");
+    e.selectEdition(QStringLiteral("HTML Zib Pro"));
     e.bundleVersion = QStringLiteral("1.0.0");
     e.pageDocumentExtension = QStringLiteral("varudid");
     e.legacyPageDocumentExtension = QStringLiteral("zib");

@@ -292,7 +292,7 @@ TEST_F(PageRereadSaveTest, RotationAndMailWidthTypeSurviveSaveOpenAndExport)
 
 TEST_F(PageRereadSaveTest, MailEditionsTakeTheCanvasWidthOfTheSizeType)
 {
-    EditionSettings::shared().editionName = QStringLiteral("Krandel Mails Pro 2");
+    EditionSettings::shared().selectEdition(QStringLiteral("Krandel Mails Pro 2"));
     EditionSettings::shared().defaultCanvasWidth = 1200;
     const QString standard = savedPage(QStringLiteral("Narrow"), [](SKTDocument &d) {
         d.setMailCanvasSizeType(QStringLiteral("Standard"));

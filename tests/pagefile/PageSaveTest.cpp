@@ -106,7 +106,7 @@ protected:
     {
         m_saved = EditionSettings::shared();
         EditionSettings &s = EditionSettings::shared();
-        s.editionName = QStringLiteral("HTML Zib Pro");
+        s.selectEdition(QStringLiteral("HTML Zib Pro"));
         s.pageDocumentExtension = QStringLiteral("varudid");
         s.legacyPageDocumentExtension = QStringLiteral("zib");
         s.tempWorkFolderPath = m_temp.path() + QStringLiteral("/work");
@@ -427,7 +427,7 @@ TEST_F(PageSaveTest, EditionsThatKeepNoCopiesStillWriteAMissingOriginal)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.edition);
         EditionSettings &s = EditionSettings::shared();
-        s.editionName = QString::fromLatin1(c.edition);
+        s.selectEdition(QString::fromLatin1(c.edition));
         s.responsiveMode = c.responsive;
         s.skipBackgroundImageSave = c.skipCopies;
         QDir(work + QStringLiteral("/Home")).removeRecursively();

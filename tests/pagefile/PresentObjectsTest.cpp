@@ -32,7 +32,7 @@ struct PresentEditionGuard
     PresentEditionGuard()
     {
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = QStringLiteral("HTML Zib Pro");
+        e.selectEdition(QStringLiteral("HTML Zib Pro"));
         e.responsiveMode = false;
         e.labelTemplatePages = false;
         e.tablesHoldImages = false;

@@ -19,7 +19,7 @@ struct SettingsEditionGuard
     SettingsEditionGuard()
     {
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = QStringLiteral("HTML Zib Pro");
+        e.selectEdition(QStringLiteral("HTML Zib Pro"));
         e.bundleVersion = QStringLiteral("9.1");
         e.responsiveMode = false;
         e.separateCSSFile = false;
@@ -292,7 +292,7 @@ TEST(ReadSettings, BaseTemplateCodeMailCanvasAndBackgroundPicture)
     // keep the edition's width.
     const int editionWidth = EditionSettings::shared().defaultCanvasWidth;
     for (const auto &[type, width] : {std::pair{QStringLiteral("Standard"), 700}, std::pair{QStringLiteral("Wide"), 900}}) {
-        EditionSettings::shared().editionName = QStringLiteral("Krandel Mails Express");
+        EditionSettings::shared().selectEdition(QStringLiteral("Krandel Mails Express"));
         SKTDocument mail;
         in.pageText = QString(page).replace(QStringLiteral("==Standard=="), QStringLiteral("==") + type + QStringLiteral("=="));
         ASSERT_TRUE(PageSettingsReader(mail).readPageSettings(in, &r));

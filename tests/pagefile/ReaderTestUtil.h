@@ -42,7 +42,7 @@ struct EditionGuard
     explicit EditionGuard(const QString &name = QStringLiteral("HTML Zib Pro"))
     {
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = name;
+        e.selectEdition(name);
         e.bundleVersion = QStringLiteral("1.0.0");
         e.responsiveMode = false;
         e.responsiveEmailCode = false;

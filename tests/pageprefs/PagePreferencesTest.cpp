@@ -192,7 +192,7 @@ TEST_F(PagePrefsTest, BaseTemplateSwitchReloadsThePageWithOrWithoutItsParts)
 
 TEST_F(PagePrefsTest, ResponsiveWindowRefusesUnsafeNamesAndClosesWithItsPage)
 {
-    EditionSettings::shared().editionName = QStringLiteral("Brask");
+    EditionSettings::shared().selectEdition(QStringLiteral("Brask"));
     savedPackage("page1", "One");
     savedPackage("page2", "Two");
     savedPackage("website_shared_header", "Header");
@@ -264,7 +264,7 @@ TEST_F(PagePrefsTest, ResponsiveWindowRefusesUnsafeNamesAndClosesWithItsPage)
 // it in front of that window.
 TEST_F(PagePrefsTest, ResponsiveWindowClosesWithEscapeOrCancelWithoutChangingThePage)
 {
-    EditionSettings::shared().editionName = QStringLiteral("Brask");
+    EditionSettings::shared().selectEdition(QStringLiteral("Brask"));
     savedPackage("page1", "One");
     openWindow();
     ASSERT_EQ(openPage(), "page1.varudid");

@@ -143,7 +143,8 @@ TEST_F(LabelTemplateChoiceTest, EveryPopupIsOnItsEditionsToolbar)
     for (const TemplateSelection::Member &m : members) {
         popups.insert(m.popup);
         const QString edition = QString::fromUtf8(EditionTables::row(m.edition).displayName);
-        const std::optional<EditionChrome::Choice> choice = EditionChrome::choiceForEdition(edition);
+        const std::optional<EditionChrome::Choice> choice =
+            EditionChrome::choiceForEdition(EditionTables::editionForName(edition));
         ASSERT_TRUE(choice) << edition.toStdString();
         EXPECT_TRUE(EditionChrome::toolbarItems(choice->toolbar).contains(m.popup)) << edition.toStdString();
     }

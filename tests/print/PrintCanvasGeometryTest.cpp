@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         EditionSettings::shared().reset();
-        EditionSettings::shared().editionName = QStringLiteral("Postrel Pro");
+        EditionSettings::shared().selectEdition(QStringLiteral("Postrel Pro"));
         PrintGeometry::shared() = PrintGeometry{};
         RulerUnits::clear();
         DataCentre::loadPrintLabels();
@@ -215,7 +215,7 @@ TEST_F(PrintCanvasGeometryTest, ThreeEditionsKeepTheirThumbnailWidth)
                              "Tolvane dOrov Uvuvozozi"};
     for (const char *edition : keeping) {
         SCOPED_TRACE(edition);
-        settings().editionName = QString::fromLatin1(edition);
+        settings().selectEdition(QString::fromLatin1(edition));
         settings().thumbnailWidth = 400;
         DataCentre::resetPrintCanvas(at(1));
         EXPECT_EQ(settings().thumbnailWidth, 400);
@@ -225,7 +225,7 @@ TEST_F(PrintCanvasGeometryTest, ThreeEditionsKeepTheirThumbnailWidth)
                                "tolvane dorov uvuvozozi", ""};
     for (const char *edition : following) {
         SCOPED_TRACE(edition);
-        settings().editionName = QString::fromLatin1(edition);
+        settings().selectEdition(QString::fromLatin1(edition));
         settings().thumbnailWidth = 400;
         DataCentre::resetPrintCanvas(at(1));
         EXPECT_EQ(settings().thumbnailWidth, 1800);

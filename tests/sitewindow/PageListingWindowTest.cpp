@@ -80,7 +80,7 @@ TEST_F(SiteWindowTest, SummarySearchAndColumns)
 TEST_F(SiteWindowTest, GreetingCardTilesNameTheirSides)
 {
     EditionSettings &e = EditionSettings::shared();
-    e.editionName = QStringLiteral("Pelorin Greeting Card Designer");
+    e.selectEdition(QStringLiteral("Pelorin Greeting Card Designer"));
     e.hidePageListingTopBar = true;
     e.fixedPageList = true;
     e.customPageIconNames = true;

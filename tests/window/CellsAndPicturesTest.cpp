@@ -12,6 +12,7 @@
 #include "canvas/SKTZoomingScrollView.h"
 #include "canvas/SKTTableCellEditingView.h"
 #include "edition/EditionSettings.h"
+#include "edition/EditionTables.h"
 #include "inspector/ColorChoice.h"
 #include "htmlgen/PageGenerator.h"
 #include "insertion/ObjectInserter.h"
@@ -469,7 +470,7 @@ std::vector<std::string> editionsShowingPhoto()
     const MainMenuTable table = programMenu();
     for (const QString &name : table.editions()) {
         MainMenuTable edition = table;
-        edition.applyEdition(name, false);
+        edition.applyEdition(EditionTables::editionForName(name), false);
         const MainMenuTable::Node *item = edition.find(QStringLiteral("addNewPhotoMenuItem"));
         if (!item || !item->hidden)
             out.push_back(name.toStdString());
@@ -496,7 +497,7 @@ TEST_P(PhotoItem, IsEnabledInEveryEditionThatShowsIt)
 {
     const QString name = QString::fromStdString(GetParam());
     MainMenuTable edition = MainMenuTable::load();
-    edition.applyEdition(name, false);
+    edition.applyEdition(EditionTables::editionForName(name), false);
     const MainMenuTable::Node *item = edition.find(QStringLiteral("addNewPhotoMenuItem"));
     ASSERT_NE(item, nullptr);
     ASSERT_FALSE(item->hidden);

@@ -9,6 +9,7 @@
 #include "canvas/SKTSelection.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/DataCentre.h"
+#include "edition/EditionTables.h"
 #include "edition/EditionSettings.h"
 #include "insertion/ObjectInserter.h"
 #include "model/PageContext.h"
@@ -147,9 +148,10 @@ TEST_P(EditionToolbar, ShowsItsToolbarAndHidesItsPageLink)
     useEdition(name);
     auto window = std::make_unique<SKTWindowController>();
     window->show();
-    const auto choice = EditionChrome::choiceForEdition(name);
+    const int edition = EditionTables::editionForName(name);
+    const auto choice = EditionChrome::choiceForEdition(edition);
     const QString expected = choice ? choice->toolbar
-                                    : EditionChrome::layoutToolbar(EditionChrome::layoutForEdition(name));
+                                    : EditionChrome::layoutToolbar(EditionChrome::layoutForEdition(edition));
     ASSERT_NE(window->currentToolbar(), nullptr) << name.toStdString();
     EXPECT_EQ(window->currentToolbar()->objectName(), expected) << name.toStdString();
     EXPECT_TRUE(window->currentToolbar()->isVisible()) << name.toStdString();

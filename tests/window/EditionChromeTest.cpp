@@ -1,5 +1,6 @@
 // The edition chrome table and the menu rules, without widgets.
 #include "edition/EditionSettings.h"
+#include "edition/EditionTables.h"
 #include "window/EditionChrome.h"
 #include "window/MenuValidation.h"
 
@@ -74,7 +75,8 @@ const std::vector<Row> kExpected{
 TEST(EditionChrome, ToolbarAndHiddenControlsByEdition)
 {
     for (const Row &row : kExpected) {
-        const auto choice = EditionChrome::choiceForEdition(QString::fromUtf8(row.edition));
+        const int edition = EditionTables::editionForName(QString::fromUtf8(row.edition));
+        const auto choice = EditionChrome::choiceForEdition(edition);
         if (!row.toolbar) {
             EXPECT_FALSE(choice.has_value()) << row.edition;
             continue;
@@ -89,8 +91,10 @@ TEST(EditionChrome, ToolbarAndHiddenControlsByEdition)
 TEST(EditionChrome, LayoutsAndTheirToolbars)
 {
     for (const char *gallery : {"Tessel Photo", "Tessel Video", "Dirvana"})
-        EXPECT_EQ(EditionChrome::layoutForEdition(gallery), "PhotoCatalogSettingsWindowController") << gallery;
-    EXPECT_EQ(EditionChrome::layoutForEdition("Quova"), "DrawWindow");
+        EXPECT_EQ(EditionChrome::layoutForEdition(EditionTables::editionForName(gallery)),
+                  "PhotoCatalogSettingsWindowController")
+            << gallery;
+    EXPECT_EQ(EditionChrome::layoutForEdition(EditionTables::editionForName("Quova")), "DrawWindow");
     EXPECT_EQ(EditionChrome::layoutToolbar("DrawWindow"), "drawWindowToolbar");
     // Every toolbar has the inspector button; presets and template pop-ups where they belong.
     for (const QString &toolbar : EditionChrome::allToolbars())
@@ -106,10 +110,35 @@ TEST(EditionChrome, LayoutsAndTheirToolbars)
     for (const char *edition : {"Krandel Mails Pro 2", "Krandel Mails Express", "Ossel RED Email Designer",
                                 "Nimbel Email Templates", "HTML Zib Pro", "Pelorin Label Maker"}) {
         const bool mail = QByteArray(edition).contains("Mail") || QByteArray(edition).contains("Email");
-        const QStringList items = EditionChrome::toolbarItems(EditionChrome::choiceForEdition(edition)->toolbar);
+        const int number = EditionTables::editionForName(edition);
+        const QStringList items = EditionChrome::toolbarItems(EditionChrome::choiceForEdition(number)->toolbar);
         for (const QString &item : mailItems)
             EXPECT_EQ(items.count(item), mail ? 1 : 0) << edition << " " << item.toStdString();
     }
+}
+
+// The running edition, chosen by name once, takes the chrome of the row of
+// that name, found here by walking the table, whichever edition ran before.
+TEST(EditionChrome, TheRunningEditionTakesTheChromeOfTheRowOfItsName)
+{
+    QStringList names = EditionTables::displayNames();
+    names << QStringLiteral("No Such Edition") << QStringLiteral("Brask 2 ");
+    for (const QString &name : names + names) {
+        int named = EditionTables::kDefaultEdition;
+        for (int e = 0; e < EditionTables::kEditionCount; ++e)
+            if (name == QString::fromUtf8(EditionTables::row(e).displayName))
+                named = e;
+        const EditionTables::EditionRow &row = EditionTables::row(named);
+        EditionSettings::shared().selectEdition(name);
+        const auto choice = EditionChrome::choiceForEdition(EditionSettings::shared().edition());
+        EXPECT_EQ(choice ? choice->toolbar : QString(), row.toolbar ? QString::fromLatin1(row.toolbar) : QString())
+            << name.toStdString();
+        const bool gallery = name == "Tessel Photo" || name == "Tessel Video" || name == "Dirvana";
+        EXPECT_EQ(EditionChrome::layoutForEdition(EditionSettings::shared().edition()),
+                  gallery ? "PhotoCatalogSettingsWindowController" : "DrawWindow")
+            << name.toStdString();
+    }
+    EditionSettings::shared().reset();
 }
 
 TEST(MenuValidation, SiteCommandsFollowThePageListingEveryTime)

@@ -88,7 +88,7 @@ QString FeedbackWindowController::experienceTitle() const
 QString FeedbackWindowController::feedbackSubject()
 {
     const EditionSettings &e = EditionSettings::shared();
-    return QStringLiteral("Feedback - %1 v%2").arg(e.editionName, e.bundleVersion);
+    return QStringLiteral("Feedback - %1 v%2").arg(e.editionName(), e.bundleVersion);
 }
 
 QString FeedbackWindowController::feedbackBody() const

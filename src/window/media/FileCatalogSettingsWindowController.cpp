@@ -70,7 +70,7 @@ FileCatalogSettingsWindowController::FileCatalogSettingsWindowController(const Q
 void FileCatalogSettingsWindowController::showEvent(QShowEvent *event)
 {
     openWebsiteFolderPathLabel->setText(openWebsiteFolderPath);
-    setWindowTitle(EditionSettings::shared().editionName);
+    setWindowTitle(EditionSettings::shared().editionName());
     QDialog::showEvent(event);
 }
 

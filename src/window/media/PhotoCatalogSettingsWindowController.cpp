@@ -149,6 +149,6 @@ void PhotoCatalogSettingsWindowController::windowDidLoad()
 void PhotoCatalogSettingsWindowController::showEvent(QShowEvent *event)
 {
     openWebsiteFolderPathLabel->setText(openWebsiteFolderPath);
-    setWindowTitle(EditionSettings::shared().editionName);
+    setWindowTitle(EditionSettings::shared().editionName());
     QDialog::showEvent(event);
 }

@@ -1083,7 +1083,7 @@ void PrintCommands::buildBook(bool fast, bool print, bool plain)
         finishRun(QString(), error);
         return;
     }
-    const QString siteName = plain ? EditionSettings::shared().editionName
+    const QString siteName = plain ? EditionSettings::shared().editionName()
                                    : QFileInfo(m_window.siteSession().openWebsiteFolderPath).fileName();
     const QString target = askForPdfPath(siteName.isEmpty() ? QStringLiteral("Book") : siteName);
     if (target.isEmpty()) {

@@ -879,7 +879,7 @@ void PublishCommands::showShareWindowController()
     SKTDocument &d = doc();
     if (!DocumentWindowSlots::of(d).shareWindowController()) {
         // The window may take the panel down with it first.
-        auto *raw = new ShareWindowController(EditionSettings::shared().editionName, &m_window);
+        auto *raw = new ShareWindowController(EditionSettings::shared().edition(), &m_window);
         QPointer<ShareWindowController> guard(raw);
         auto panel = std::shared_ptr<ShareWindowController>(raw, [guard](ShareWindowController *) {
             if (guard)
@@ -974,7 +974,7 @@ void PublishCommands::shareByEmail()
 {
     if (doc().shareLink().isNull())
         doc().setShareLink(QStringLiteral(""));
-    SharingService::shareByEmail(QStringLiteral("Shared work from %1").arg(EditionSettings::shared().editionName),
+    SharingService::shareByEmail(QStringLiteral("Shared work from %1").arg(EditionSettings::shared().editionName()),
                                  doc().shareLink());
 }
 

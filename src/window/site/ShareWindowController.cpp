@@ -60,7 +60,7 @@ QList<ShareWindowController::ButtonInfo> ShareWindowController::allButtons()
     };
 }
 
-QStringList ShareWindowController::buttonNamesForEdition(const QString &e)
+QStringList ShareWindowController::buttonNamesForEdition(int edition)
 {
     struct Row
     {
@@ -89,7 +89,6 @@ QStringList ShareWindowController::buttonNamesForEdition(const QString &e)
     // Share shows in the other editions' menus too: an empty panel would be
     // a dead command, so they get the page's own outputs.
     QStringList names{kPng, kJpeg, kPdf, kCopyImage};
-    const int edition = EditionTables::editionForName(e);
     for (const Row &row : rows)
         if (EditionTables::editionInSet(edition, row.editions)) {
             names = row.names;
@@ -101,7 +100,7 @@ QStringList ShareWindowController::buttonNamesForEdition(const QString &e)
     return names;
 }
 
-ShareWindowController::ShareWindowController(const QString &editionName, QWidget *parent) : QDialog(parent)
+ShareWindowController::ShareWindowController(int edition, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ShareWindowController"));
     setWindowTitle(QStringLiteral("Share"));
@@ -119,7 +118,7 @@ ShareWindowController::ShareWindowController(const QString &editionName, QWidget
     layout->addWidget(m_close, 0, Qt::AlignRight);
     connect(m_close, &QPushButton::clicked, this, &ShareWindowController::hidePanel);
 
-    const bool pdfAuthor = EditionFamily::is(EditionFamily::Family::PdfAuthor, editionName);
+    const bool pdfAuthor = EditionFamily::is(EditionFamily::Family::PdfAuthor, edition);
     const QHash<QString, QString> retitled{
         {kJpeg, QStringLiteral("Save Page As JPG")},  {kPdf, QStringLiteral("Save Page As PDF")},
         {kTwitter, QStringLiteral("Tweet This Page")}, {kFacebook, QStringLiteral("Post Page on FB")},
@@ -146,7 +145,7 @@ ShareWindowController::ShareWindowController(const QString &editionName, QWidget
         connect(b, &QToolButton::clicked, this, [this, action] { run(action); });
         m_buttons.insert(info.name, b);
     }
-    m_shown = buttonNamesForEdition(editionName);
+    m_shown = buttonNamesForEdition(edition);
     layoutButtons();
 }
 

@@ -30,9 +30,9 @@ public:
     // Every button, in the order they are made.
     static QList<ButtonInfo> allButtons();
     // The buttons an edition shows, in order (names of allButtons()).
-    static QStringList buttonNamesForEdition(const QString &editionName);
+    static QStringList buttonNamesForEdition(int edition);
 
-    explicit ShareWindowController(const QString &editionName, QWidget *parent = nullptr);
+    explicit ShareWindowController(int edition, QWidget *parent = nullptr);
 
     // Actions by name ("launchInSafari", "shareByEmail:", ...).
     void setActions(const QHash<QString, std::function<void()>> &actions) { m_actions = actions; }
