@@ -59,7 +59,7 @@ std::unique_ptr<SKTDocument> makePage(int objects)
 
 void BM_GenerateBothForms(benchmark::State &state)
 {
-    EditionSettings::shared().editionName = QStringLiteral("HTML Zib Pro");
+    EditionSettings::shared().selectEdition(QStringLiteral("HTML Zib Pro"));
     auto doc = makePage(int(state.range(0)));
     GeneratorInputs in;
     in.writeFiles = false;

@@ -65,7 +65,7 @@ std::unique_ptr<SKTDocument> makeResponsivePage(int objects)
 void BM_PublishResponsivePage(benchmark::State &state)
 {
     EditionSettings saved = EditionSettings::shared();
-    EditionSettings::shared().editionName = QStringLiteral("Zib Responsive");
+    EditionSettings::shared().selectEdition(QStringLiteral("Zib Responsive"));
     EditionSettings::shared().responsiveMode = true;
     auto doc = makeResponsivePage(int(state.range(0)));
     GeneratorInputs in;

@@ -48,7 +48,7 @@ struct OpenFixture
     OpenFixture()
     {
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = QStringLiteral("HTML Zib Pro");
+        e.selectEdition(QStringLiteral("HTML Zib Pro"));
         e.bundleVersion = QStringLiteral("1.0.0");
         e.pageDocumentExtension = QStringLiteral("varudid");
         e.tempWorkFolderPath = temp.path() + QStringLiteral("/work");

@@ -47,7 +47,7 @@ void prepare(SKTGraphic &g)
 std::unique_ptr<StoredPage> makeStoredPage(int objects)
 {
     EditionSettings &e = EditionSettings::shared();
-    e.editionName = QStringLiteral("HTML Zib Pro");
+    e.selectEdition(QStringLiteral("HTML Zib Pro"));
     e.bundleVersion = QStringLiteral("1.0.0");
     e.responsiveMode = false;
     e.tablesHoldImages = true;

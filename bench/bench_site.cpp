@@ -35,7 +35,7 @@ struct Edition
     Edition(bool responsive)
     {
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = QStringLiteral("HTML Zib Pro");
+        e.selectEdition(QStringLiteral("HTML Zib Pro"));
         e.pageDocumentExtension = responsive ? QStringLiteral("qmt") : QStringLiteral("varudid");
         e.legacyPageDocumentExtension = QString();
         e.baseTemplateFileName = QStringLiteral("basetemplate.") + e.pageDocumentExtension;
