@@ -7,6 +7,7 @@
 #include "canvas/SKTZoomingScrollView.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
+#include "model/PictureFileRead.h"
 #include "model/SKTImage.h"
 #include "platform/FilePanel.h"
 #include "window/SKTWindowController.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -70,4 +72,36 @@ TEST_F(ZoomedPhotos, EveryZoomOfTheMenuShowsAPhotoAsSharpAsItsFile)
             EXPECT_LT(error, soft / 2) << title.toStdString() << " is soft";
         }
     }
+}
+
+// The paint that finds a photo zoomed past its held copy draws that copy and
+// only then has the sharper one read: a read beside it would take processor
+// time from the paint.
+TEST_F(ZoomedPhotos, APaintStartsTheSharperReadsItAsksForOnlyOnceItIsOver)
+{
+    useEdition(QStringLiteral("HTML Zib Pro"));
+    SKTWindowController *w = makeWindow();
+    QDir().mkpath(docs + QStringLiteral("/Photos"));
+    w->document()->setPagePath(docs + QStringLiteral("/Photos.") + EditionSettings::shared().pageDocumentExtension);
+    const QString path = temp.path() + QStringLiteral("/IMG_2.png");
+    ASSERT_TRUE(finelyDetailedPhoto(QSize(1600, 1200)).save(path));
+    FilePanel::queueAnswer({path});
+    ASSERT_TRUE(w->inserter()->addNewImage());
+    ASSERT_EQ(w->document()->images().size(), 1);
+    const auto image = std::dynamic_pointer_cast<SKTImage>(w->document()->images().first());
+    ASSERT_TRUE(image && image->holdsReduced());
+    SKTGraphicView *view = w->graphicView();
+    w->scrollView()->setFactor(4.0);
+    QThreadPool::globalInstance()->waitForDone();
+    const QRectF b = image->bounds();
+    const QRect area = QRectF(b.topLeft() * 4.0, b.size() * 4.0).toAlignedRect().adjusted(2, 2, -2, -2);
+    const qint64 decodes = picturefile::Decodes::soFar();
+    const QImage first = view->grab(area).toImage();
+    EXPECT_GT(view->sharperCopiesBeingRead(), 0);
+    // Whatever the paint had the pool do is done; no event has run since.
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(picturefile::Decodes::soFar(), decodes) << "a sharper copy was read during the paint";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->sharperCopiesBeingRead() == 0; }, testsupport::scaledMs(10000)));
+    EXPECT_GT(picturefile::Decodes::soFar(), decodes);
+    EXPECT_NE(view->grab(area).toImage(), first) << "the sharper copy never showed";
 }
