@@ -23,23 +23,33 @@ namespace {
 
 class ZoomedPhotos : public windowtest::EditionWindowTest
 {
+protected:
+    // A window of HTML Zib Pro with `full` placed through Add New > Photo...
+    // from a file named `name`; the photo as the page holds it.
+    std::shared_ptr<SKTImage> placePhoto(SKTWindowController *&w, const QString &name, const QImage &full)
+    {
+        useEdition(QStringLiteral("HTML Zib Pro"));
+        w = makeWindow();
+        QDir().mkpath(docs + QStringLiteral("/Photos"));
+        w->document()->setPagePath(docs + QStringLiteral("/Photos.") + EditionSettings::shared().pageDocumentExtension);
+        const QString path = temp.path() + QLatin1Char('/') + name;
+        EXPECT_TRUE(full.save(path));
+        FilePanel::queueAnswer({path});
+        EXPECT_TRUE(w->inserter()->addNewImage());
+        EXPECT_EQ(w->document()->images().size(), 1);
+        if (w->document()->images().size() != 1)
+            return nullptr;
+        return std::dynamic_pointer_cast<SKTImage>(w->document()->images().first());
+    }
 };
 
 } // namespace
 
 TEST_F(ZoomedPhotos, EveryZoomOfTheMenuShowsAPhotoAsSharpAsItsFile)
 {
-    useEdition(QStringLiteral("HTML Zib Pro"));
-    SKTWindowController *w = makeWindow();
-    QDir().mkpath(docs + QStringLiteral("/Photos"));
-    w->document()->setPagePath(docs + QStringLiteral("/Photos.") + EditionSettings::shared().pageDocumentExtension);
-    const QString path = temp.path() + QStringLiteral("/IMG_1.png");
+    SKTWindowController *w = nullptr;
     const QImage full = finelyDetailedPhoto(QSize(1600, 1200));
-    ASSERT_TRUE(full.save(path));
-    FilePanel::queueAnswer({path});
-    ASSERT_TRUE(w->inserter()->addNewImage());
-    ASSERT_EQ(w->document()->images().size(), 1);
-    const auto image = std::dynamic_pointer_cast<SKTImage>(w->document()->images().first());
+    const auto image = placePhoto(w, QStringLiteral("IMG_1.png"), full);
     ASSERT_TRUE(image);
     ASSERT_TRUE(image->holdsReduced()) << "the photo is held whole; nothing to show";
     const QSize held = image->inputImage().size();
@@ -79,16 +89,8 @@ TEST_F(ZoomedPhotos, EveryZoomOfTheMenuShowsAPhotoAsSharpAsItsFile)
 // time from the paint.
 TEST_F(ZoomedPhotos, APaintStartsTheSharperReadsItAsksForOnlyOnceItIsOver)
 {
-    useEdition(QStringLiteral("HTML Zib Pro"));
-    SKTWindowController *w = makeWindow();
-    QDir().mkpath(docs + QStringLiteral("/Photos"));
-    w->document()->setPagePath(docs + QStringLiteral("/Photos.") + EditionSettings::shared().pageDocumentExtension);
-    const QString path = temp.path() + QStringLiteral("/IMG_2.png");
-    ASSERT_TRUE(finelyDetailedPhoto(QSize(1600, 1200)).save(path));
-    FilePanel::queueAnswer({path});
-    ASSERT_TRUE(w->inserter()->addNewImage());
-    ASSERT_EQ(w->document()->images().size(), 1);
-    const auto image = std::dynamic_pointer_cast<SKTImage>(w->document()->images().first());
+    SKTWindowController *w = nullptr;
+    const auto image = placePhoto(w, QStringLiteral("IMG_2.png"), finelyDetailedPhoto(QSize(1600, 1200)));
     ASSERT_TRUE(image && image->holdsReduced());
     SKTGraphicView *view = w->graphicView();
     w->scrollView()->setFactor(4.0);
