@@ -32,6 +32,7 @@ namespace {
 constexpr unsigned kPageSeed = 1234;
 // One frame at 60 Hz, the floor a step must stay under.
 constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr QSizeF kCanvasSize(1200, 1600);
 
 // A page of mixed kinds spread over a 1,200 by 1,600 canvas.
 void fillPage(SKTDocument &doc, int count)
@@ -113,6 +114,9 @@ struct Canvas
     explicit Canvas(int count, const QString &file = {})
     {
         EditionSettings::shared().currentZoomFactor = 1.0f;
+        // The pictures of what the render shows (the whole canvas) are read
+        // ahead while the page is read, as a window's open reads those it shows.
+        document.setFirstShownArea(QRectF(QPointF(0, 0), kCanvasSize));
         if (!file.isEmpty())
             opened = PageFileRead(document).readFromURL(file);
         editor.setSelection(&selection);
@@ -121,7 +125,7 @@ struct Canvas
         if (file.isEmpty())
             fillPage(document, count);
         view = new SKTGraphicView(&editor);
-        view->setCanvasSize(QSizeF(1200, 1600));
+        view->setCanvasSize(kCanvasSize);
         view->setPageColor(Qt::white);
     }
     ~Canvas()

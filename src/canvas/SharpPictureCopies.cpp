@@ -100,7 +100,7 @@ QImage SharpPictureCopies::copyCovering(const SKTImage &image, const QSize &pixe
     s.reads.insert(&image, {key, pixels});
     std::shared_ptr<State> state = m_state;
     const SKTImage *which = &image;
-    QThreadPool::globalInstance()->start([state, which, key, source, pixels] {
+    auto read = [state, which, key, source, pixels] {
         QImage copy = source.readCovering(pixels);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -120,6 +120,15 @@ QImage SharpPictureCopies::copyCovering(const SKTImage &image, const QSize &pixe
                     state->arrived();
             },
             Qt::QueuedConnection);
-    });
+    };
+    // Started once the paint that asks is over: it draws the held picture
+    // meanwhile, and reads beside it would only take processor time from it.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [state, read = std::move(read)]() mutable {
+            if (state->alive)
+                QThreadPool::globalInstance()->start(std::move(read));
+        },
+        Qt::QueuedConnection);
     return have;
 }

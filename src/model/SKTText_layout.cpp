@@ -176,7 +176,11 @@ void fillDocument(QTextDocument &doc, const SKTText &text)
     fillDocument(doc, text, text.opacity());
 }
 
-void fillDocument(QTextDocument &doc, const SKTText &text, double alpha)
+namespace {
+
+// fillDocument with the box's font already made: making it looks the
+// family up and asks how the face shapes, once per box is enough.
+void fillDocumentInFont(QTextDocument &doc, const SKTText &text, double alpha, const QFont &font)
 {
     doc.clear();
     doc.setDocumentMargin(0);
@@ -184,7 +188,7 @@ void fillDocument(QTextDocument &doc, const SKTText &text, double alpha)
     // same words whatever the screen's hinting.
     doc.setUseDesignMetrics(true);
     doc.setUndoRedoEnabled(false);
-    doc.setDefaultFont(fontForText(text));
+    doc.setDefaultFont(font);
     QTextOption option = doc.defaultTextOption();
     // Lines break between words; a word wider than the box breaks where it
     // reaches the side, so no letter typed is hidden past it.
@@ -198,7 +202,7 @@ void fillDocument(QTextDocument &doc, const SKTText &text, double alpha)
     if (lineHeight > 0)
         block.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
     QTextCharFormat chars;
-    chars.setFont(fontForText(text));
+    chars.setFont(font);
     const QColor color = text.fontColor().isValid() ? text.fontColor() : QColor(Qt::black);
     chars.setForeground(SKTDrawing::withAlpha(color, alpha));
     cursor.setBlockFormat(block);
@@ -212,6 +216,13 @@ void fillDocument(QTextDocument &doc, const SKTText &text, double alpha)
     cursor.insertText(plain, chars);
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(block);
+}
+
+} // namespace
+
+void fillDocument(QTextDocument &doc, const SKTText &text, double alpha)
+{
+    fillDocumentInFont(doc, text, alpha, fontForText(text));
 }
 
 double lineFoot(const QTextDocument &doc, const QTextBlock &block, int line)
@@ -294,12 +305,12 @@ void appendNumber(QString &key, double v)
 
 // Every input of fillDocument and layOut: a change of any makes a new key,
 // so a kept layout never outlives an edit.
-QString laidKey(const SKTText &text, double alpha, const QSizeF &container)
+QString laidKey(const SKTText &text, const QFont &font, double alpha, const QSizeF &container)
 {
     const QColor color = text.fontColor().isValid() ? text.fontColor() : QColor(Qt::black);
     QString key;
     key.reserve(96 + text.textString().size());
-    key += fontForText(text).key();
+    key += font.key();
     key += QLatin1Char('|');
     appendNumber(key, double(alignmentForText(text)));
     appendNumber(key, lineHeightForText(text));
@@ -318,11 +329,12 @@ QString laidKey(const SKTText &text, double alpha, const QSizeF &container)
 Laid laidOutText(const SKTText &text, double alpha, const QSizeF &container)
 {
     QCache<QString, LaidEntry> &cache = LaidOutTexts::cache();
-    const QString key = laidKey(text, alpha, container);
+    const QFont font = fontForText(text);
+    const QString key = laidKey(text, font, alpha, container);
     LaidEntry *entry = cache.object(key);
     if (!entry) {
         entry = new LaidEntry;
-        fillDocument(entry->document, text, alpha);
+        fillDocumentInFont(entry->document, text, alpha, font);
         entry->fit = layOut(entry->document, container);
         cache.insert(key, entry);
     }

@@ -609,7 +609,10 @@ bool SKTWindowController::openPage(const QString &path, QString *error)
     // The pictures of what the window shows (at least) are read beside the
     // rest of the page.
     const QWidget *viewport = m_scrollView->viewport();
-    const QRect shown(m_graphicView->mapFrom(viewport, QPoint(0, 0)), viewport->size());
+    // A window not shown yet has its size but not its panes' layout: the
+    // canvas then shows at most the window's size.
+    const QSize seen = isVisible() ? viewport->size() : viewport->size().expandedTo(size());
+    const QRect shown(m_graphicView->mapFrom(viewport, QPoint(0, 0)), seen);
     const double zoom = m_graphicView->zoomFactor() > 0 ? m_graphicView->zoomFactor() : 1.0;
     m_document->setFirstShownArea(QRectF(shown.topLeft() / zoom, QSizeF(shown.size()) / zoom));
     PageReadOptions options;

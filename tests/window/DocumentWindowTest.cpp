@@ -289,6 +289,32 @@ TEST_F(DocumentWindow, NewWindowShowsTheSamePage)
     QTest::qWait(0);
 }
 
+// A start with a page opens it before its window shows: the pictures read
+// ahead while the page is read are those of all the canvas the window then
+// shows, not of the panes' size before they were laid out.
+TEST_F(DocumentWindow, APageOpenedBeforeItsWindowShowsReadsAheadWhatTheWindowShows)
+{
+    SKTWindowController *a = makeWindow();
+    insertTextBox(a);
+    const QString path = savePage(a, QStringLiteral("Ahead"));
+    auto w = std::make_unique<SKTWindowController>();
+    QString error;
+    ASSERT_TRUE(w->openPage(path, &error)) << error.toStdString();
+    const QRectF ahead = w->document()->firstShownArea();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const QWidget *viewport = w->scrollView()->viewport();
+    SKTGraphicView *view = w->graphicView();
+    const double zoom = view->zoomFactor() > 0 ? view->zoomFactor() : 1.0;
+    const QRectF canvas(QPointF(0, 0), view->canvasSize());
+    const QRectF shown =
+        QRectF(QPointF(view->mapFrom(viewport, QPoint(0, 0))) / zoom, QSizeF(viewport->size()) / zoom).intersected(canvas);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(ahead.contains(shown)) << "read ahead " << ahead.width() << "x" << ahead.height() << " of "
+                                       << shown.width() << "x" << shown.height() << " shown";
+    windows.push_back(std::move(w));
+}
+
 // ------------------------------------------------------------ rulers
 
 TEST_F(DocumentWindow, ChosenRulerUnitShowsAndPersistsIntoASecondProcess)
