@@ -1,6 +1,7 @@
 // The shape and text-style chooser sheets, the window's shared popover, the
 // record profile popover, and the commands that reach them and the masks.
 #include "window/SKTWindowController.h"
+#include "window/WindowPrintStock.h"
 #include "model/BaseTemplate.h"
 
 #include "canvas/SKTGraphicView.h"
@@ -313,4 +314,20 @@ void SKTWindowController::displayProfilePopover()
                                            record.value(fields.at(2)).toString());
     if (m_document->pageName() == kBaseTemplateName)
         hideProfilePopover();
+}
+
+// ------------------------------------------------------------ print layout sheet
+
+void SKTWindowController::setupPrintLayoutView()
+{
+    QWidget *container = m_printStock->makePrintLayoutView();
+    cancelFloatWindowControllerSheet();
+    auto *sheet = new FloatWindowController(this);
+    sheet->setObjectName(QStringLiteral("printLayoutSheet"));
+    sheet->setWindowTitle(localized(QStringLiteral("Print Layout")));
+    sheet->setContentView(container, 600);
+    connect(sheet->cancelButton(), &QPushButton::clicked, this, &SKTWindowController::cancelFloatWindowControllerSheet);
+    chooserState().floatWindowController = sheet;
+    sheet->open();
+    m_printStock->setCurrentTemplateSelectionValue();
 }

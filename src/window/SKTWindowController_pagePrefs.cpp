@@ -3,6 +3,7 @@
 // with the menu items that reach them.
 #include "pagefile/PageFileSave.h"
 #include "window/SKTWindowController.h"
+#include "window/WindowColors.h"
 #include "model/BaseTemplate.h"
 #include "window/page/FormSettingsWindowController.h"
 #include "window/page/PageSettingsWindowController.h"
@@ -554,7 +555,7 @@ void SKTWindowController::newBackground()
         picture.setDotsPerMeterX(2835);
         picture.setDotsPerMeterY(2835);
         d.setBackgroundImage(picture);
-        updateDocumentColor(d.pageColor(), QString());
+        m_colors->updateDocumentColor(d.pageColor(), QString());
         d.setBackgroundImageFlag(2);
         QString error;
         inserter()->saveOriginalImage(picture, QStringLiteral("background"), d.backgroundImageType(), false,
@@ -575,7 +576,7 @@ void SKTWindowController::removeBackground()
     d.setPageColorHexString(QStringLiteral("FFFFFF"));
     d.setBackgroundImageFlag(0);
     d.setBackgroundImage(QImage());
-    updateDocumentColor(d.pageColor(), QStringLiteral("FFFFFF"));
+    m_colors->updateDocumentColor(d.pageColor(), QStringLiteral("FFFFFF"));
     refreshBackgroundPattern();
     if (!d.pagePath().isEmpty()) {
         const QFileInfo page(d.pagePath());
@@ -634,6 +635,113 @@ void SKTWindowController::cancelWebsiteSettingsWindowControllerSheet()
         m_websiteSettings->hide();
 }
 
+namespace {
+
+// The settings a row of the website sheet changes against its page's tile;
+// `changed` tells whether it changes any.
+SiteSession::PageSettingsEdit websiteRowEdit(const EditionSettings &e, const WebsiteSettingsWindowController::Row &row,
+                                             const PageTileInfo &tile, bool *changed)
+{
+    SiteSession::PageSettingsEdit edit;
+    if (!row.isBaseTemplatePage()) {
+        if (row.useBaseTemplate != (tile.useBaseTemplateFlag == 1))
+            edit.useBaseTemplate = row.useBaseTemplate ? 1 : 0;
+        if (row.inheritMetadata != (tile.inheritMetadataFlag == 1))
+            edit.inheritMetadata = row.inheritMetadata ? 1 : 0;
+        if (row.inheritCustomHeaderCode != (tile.inheritCustomHeaderCodeFlag == 1))
+            edit.inheritCustomHeaderCode = row.inheritCustomHeaderCode ? 1 : 0;
+    }
+    if (e.usesPageTitles && row.title != tile.pageTitle)
+        edit.title = row.title;
+    if (e.showWebsiteDescription && row.publishExt != QFileInfo(tile.pagePublishFileName).suffix())
+        edit.publishExt = row.publishExt;
+    if (!e.orderedPages && row.fileName != tile.baseName())
+        edit.newBaseName = row.fileName;
+    *changed = edit.useBaseTemplate || edit.inheritMetadata || edit.inheritCustomHeaderCode || edit.title
+               || edit.publishExt || edit.newBaseName;
+    return edit;
+}
+
+// Duplicated rows of the website sheet become pages of their own, with the
+// row's settings; each takes its row's place in `order`.
+void makeDuplicatedWebsiteRows(SKTWindowController &window, const QList<WebsiteSettingsWindowController::RowPtr> &rows,
+                               QStringList &order, QStringList &changedPages, QList<SiteError> &problems)
+{
+    using Row = WebsiteSettingsWindowController::Row;
+    SiteSession &s = window.siteSession();
+    SiteError error;
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row &row = *rows.at(i);
+        if (!row.duplicate)
+            continue;
+        error = {};
+        const QString copy = s.duplicatePage(row.tile.pageName, &error);
+        window.refreshWebsite();
+        const int index = copy.isEmpty() ? -1 : s.indexOfTile(copy);
+        if (index < 0) {
+            problems << error;
+            continue;
+        }
+        bool changed = false;
+        const SiteSession::PageSettingsEdit edit =
+            websiteRowEdit(EditionSettings::shared(), row, s.siteIconArray.at(index), &changed);
+        QString target = copy;
+        if (changed) {
+            error = {};
+            target = s.savePageSettings(copy, edit, &error);
+            if (target.isEmpty()) {
+                problems << error;
+                target = copy;
+            }
+            window.refreshWebsite();
+        }
+        order[i] = target;
+        changedPages << target;
+    }
+}
+
+// Each changed page is opened and saved, so that what it generates
+// follows its new settings; then the page shown before comes back.
+void saveChangedWebsitePages(SKTWindowController &window, const QStringList &changedPages,
+                             const QString &renamedBaseTemplate, const QString &currentTarget)
+{
+    for (const QString &name : std::as_const(changedPages)) {
+        ZibNSButton *tile = window.grabZibButtonWithPageName(name);
+        if (!tile || !window.launchSelected(tile))
+            continue;
+        if (name == renamedBaseTemplate)
+            window.document()->resetTemplateName(QFileInfo(name).completeBaseName());
+        window.document()->setDocumentChangedCounter(window.document()->documentChangedCounter() + 1);
+        PageFileAnswers::savePage(*window.document(), window.savePanel());
+        window.updateCurrentlySelectedZibButton();
+    }
+    if (!changedPages.isEmpty())
+        if (ZibNSButton *tile = window.grabZibButtonWithPageName(currentTarget))
+            window.launchSelected(tile);
+}
+
+// The site's pages in the order of the sheet's rows, written to its index.
+void writeWebsitePageOrder(SiteSession &s, const QStringList &order, QList<SiteError> &problems)
+{
+    SiteError error;
+    QList<PageTileInfo> ordered;
+    for (const QString &name : std::as_const(order)) {
+        const int index = name.isEmpty() ? -1 : s.indexOfTile(name);
+        if (index >= 0)
+            ordered << s.siteIconArray.at(index);
+    }
+    // Pages the sheet did not list (a starter page added) keep their place at the end.
+    for (const PageTileInfo &tile : std::as_const(s.siteIconArray))
+        if (!order.contains(tile.pageName))
+            ordered << tile;
+    s.siteIconArray = ordered;
+    error = {};
+    if (!s.writePageOrderIndexFile(&error))
+        problems << error;
+}
+
+} // namespace
+
 void SKTWindowController::saveWebsitePreferences()
 {
     WebsiteSettingsWindowController *c = m_websiteSettings;
@@ -653,7 +761,6 @@ void SKTWindowController::saveWebsitePreferences()
     if (!c->favIcon().isNull() && !SiteSession::writeFavicon(site, c->favIcon(), &error))
         problems << error;
 
-    using Row = WebsiteSettingsWindowController::Row;
     const QList<WebsiteSettingsWindowController::RowPtr> rows = c->siteIconArray();
     QStringList kept;
     for (const auto &row : rows)
@@ -671,28 +778,6 @@ void SKTWindowController::saveWebsitePreferences()
         refreshWebsite();
     }
 
-    // The settings a row changes against its page's tile.
-    auto editFor = [&e](const Row &row, const PageTileInfo &tile, bool *changed) {
-        SiteSession::PageSettingsEdit edit;
-        if (!row.isBaseTemplatePage()) {
-            if (row.useBaseTemplate != (tile.useBaseTemplateFlag == 1))
-                edit.useBaseTemplate = row.useBaseTemplate ? 1 : 0;
-            if (row.inheritMetadata != (tile.inheritMetadataFlag == 1))
-                edit.inheritMetadata = row.inheritMetadata ? 1 : 0;
-            if (row.inheritCustomHeaderCode != (tile.inheritCustomHeaderCodeFlag == 1))
-                edit.inheritCustomHeaderCode = row.inheritCustomHeaderCode ? 1 : 0;
-        }
-        if (e.usesPageTitles && row.title != tile.pageTitle)
-            edit.title = row.title;
-        if (e.showWebsiteDescription && row.publishExt != QFileInfo(tile.pagePublishFileName).suffix())
-            edit.publishExt = row.publishExt;
-        if (!e.orderedPages && row.fileName != tile.baseName())
-            edit.newBaseName = row.fileName;
-        *changed = edit.useBaseTemplate || edit.inheritMetadata || edit.inheritCustomHeaderCode || edit.title
-                   || edit.publishExt || edit.newBaseName;
-        return edit;
-    };
-
     QStringList order;
     QStringList changedPages;
     QString renamedBaseTemplate;
@@ -707,7 +792,7 @@ void SKTWindowController::saveWebsitePreferences()
         if (index < 0)
             continue;
         bool changed = false;
-        const SiteSession::PageSettingsEdit edit = editFor(*row, s.siteIconArray.at(index), &changed);
+        const SiteSession::PageSettingsEdit edit = websiteRowEdit(e, *row, s.siteIconArray.at(index), &changed);
         if (!changed) {
             order << row->tile.pageName;
             continue;
@@ -732,66 +817,12 @@ void SKTWindowController::saveWebsitePreferences()
     refreshWebsite();
 
     // Duplicated rows become pages of their own, with the row's settings.
-    for (int i = 0; i < rows.size(); ++i) {
-        const Row &row = *rows.at(i);
-        if (!row.duplicate)
-            continue;
-        error = {};
-        const QString copy = s.duplicatePage(row.tile.pageName, &error);
-        refreshWebsite();
-        const int index = copy.isEmpty() ? -1 : s.indexOfTile(copy);
-        if (index < 0) {
-            problems << error;
-            continue;
-        }
-        bool changed = false;
-        const SiteSession::PageSettingsEdit edit = editFor(row, s.siteIconArray.at(index), &changed);
-        QString target = copy;
-        if (changed) {
-            error = {};
-            target = s.savePageSettings(copy, edit, &error);
-            if (target.isEmpty()) {
-                problems << error;
-                target = copy;
-            }
-            refreshWebsite();
-        }
-        order[i] = target;
-        changedPages << target;
-    }
+    makeDuplicatedWebsiteRows(*this, rows, order, changedPages, problems);
 
-    // Each changed page is opened and saved, so that what it generates
-    // follows its new settings; then the page shown before comes back.
-    for (const QString &name : std::as_const(changedPages)) {
-        ZibNSButton *tile = grabZibButtonWithPageName(name);
-        if (!tile || !launchSelected(tile))
-            continue;
-        if (name == renamedBaseTemplate)
-            m_document->resetTemplateName(QFileInfo(name).completeBaseName());
-        m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);
-        PageFileAnswers::savePage(*m_document, m_savePanel);
-        updateCurrentlySelectedZibButton();
-    }
-    if (!changedPages.isEmpty())
-        if (ZibNSButton *tile = grabZibButtonWithPageName(currentTarget))
-            launchSelected(tile);
+    saveChangedWebsitePages(*this, changedPages, renamedBaseTemplate, currentTarget);
 
-    if (e.orderedPages) {
-        QList<PageTileInfo> ordered;
-        for (const QString &name : std::as_const(order)) {
-            const int index = name.isEmpty() ? -1 : s.indexOfTile(name);
-            if (index >= 0)
-                ordered << s.siteIconArray.at(index);
-        }
-        // Pages the sheet did not list (a starter page added) keep their place at the end.
-        for (const PageTileInfo &tile : std::as_const(s.siteIconArray))
-            if (!order.contains(tile.pageName))
-                ordered << tile;
-        s.siteIconArray = ordered;
-        error = {};
-        if (!s.writePageOrderIndexFile(&error))
-            problems << error;
-    }
+    if (e.orderedPages)
+        writeWebsitePageOrder(s, order, problems);
     refreshWebsite();
     if (!problems.isEmpty())
         Alert::run(problems.first().title, problems.first().text, {localized("OK")});
