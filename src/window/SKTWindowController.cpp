@@ -1,5 +1,7 @@
 #include "window/SKTWindowController.h"
 #include "window/WindowColors.h"
+#include "window/WindowMasks.h"
+#include "window/WindowPageSettings.h"
 #include "window/WindowSheets.h"
 #include "window/WindowPrintStock.h"
 #include "pagefile/PageFileSave.h"
@@ -96,6 +98,8 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
     m_editor->setDocument(m_document.get());
     m_editor->setGrid(m_grid);
     m_colors = std::make_unique<WindowColors>(*this);
+    m_masks = std::make_unique<WindowMasks>(*this);
+    m_pageSettings = std::make_unique<WindowPageSettings>(*this);
     m_sheets = std::make_unique<WindowSheets>(*this);
     m_printStock = std::make_unique<WindowPrintStock>(*this);
     // File > Save of a page never saved asks where, as Save As does.
@@ -127,7 +131,7 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
                               return tiles;
                           },
                           [this](SKTGraphic &section) { refocusResponsiveAlignment(section); },
-                          [this] { newBackground(); },
+                          [this] { m_pageSettings->newBackground(); },
                           [this] { m_sheets->launchVideoBackgroundWindowController(m_inserter->selectedTable()); }});
     m_editor->setInserter(m_inserter.get());
     // Responsive pages delete a section with its members and handle bar,
@@ -920,7 +924,7 @@ void SKTWindowController::closeEvent(QCloseEvent *event)
         }
     }
     if (lastWindow)
-        hideAllDocPanels();
+        m_pageSettings->hideAllDocPanels();
     stopObservingNotifications();
     if (PageContext::current() == m_editor->pageContext())
         PageContext::setCurrent(nullptr);

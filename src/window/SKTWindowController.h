@@ -26,9 +26,6 @@
 #include <vector>
 
 class QAction;
-class QComboBox;
-class QCheckBox;
-class LabelHelper;
 class QLineEdit;
 class QMenu;
 class QScrollArea;
@@ -36,7 +33,6 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 struct LabelTemplateHelper;
-class DragIconView;
 class FormatIconView;
 class InspectorBinder;
 class InspectorControls;
@@ -53,7 +49,6 @@ class SKTDocument;
 class SKTGraphicView;
 class SKTGrid;
 class SKTSelection;
-class SKTTable;
 class SKTZoomingScrollView;
 class TableEditor;
 class ListingIconView;
@@ -70,11 +65,9 @@ class WindowSheets;
 class WindowPrintStock;
 class CropImageSheet;
 class SlideShow;
-class MaskChooser;
+class WindowMasks;
+class WindowPageSettings;
 class ProfileViewController;
-class PageSettingsWindowController;
-class ResponsivePageSettingsWindowController;
-class WebsiteSettingsWindowController;
 
 class SKTWindowController : public QMainWindow,
                             public SKTCanvasHost,
@@ -102,6 +95,8 @@ public:
     PageReadOptions pageReadOptions() const;
     // After a page was read: title, page colour, section fit, inspector.
     void pageWasRead();
+    // The canvas shows the page's size, colour and background; the title follows it.
+    void bindDocument();
     // Ends the window's ties to its page: the canvas shows nothing and the
     // window answers no page questions.
     void detachDocument();
@@ -260,7 +255,7 @@ public:
     InspectorEditHandlers *editHandlers() const { return m_editHandlers; }
     void updateLineSpacing() override;
 
-    // --- Format tab, colour choice and cell alignment (window/SKTWindowController_format.cpp) ---
+    // --- Format tab and cell alignment (window/SKTWindowController_format.cpp) ---
     QLabel *formatPanelLabelTextField() const;
     QScrollArea *dragObjectsScrollView() const;
     void refreshTable();
@@ -400,19 +395,10 @@ public:
     // The selected slideshow's slides in a window of their own.
     void showSlidesWindow();
     SlideShow *slidesWindow() const;
-    // --- Image masks, choosers and popovers (window/SKTWindowController_masks.cpp,
-    //     window/SKTWindowController_choosers.cpp) ---
+    // --- Image masks, choosers and popovers (window/SKTWindowController_choosers.cpp) ---
+    WindowMasks &masks() const { return *m_masks; }
     // The mask chooser in the window's shared popover, beside the "Mask Shape" button.
     void selectMaskImage();
-    MaskChooser *setup_image_masks();
-    // Puts the mask file's shape on every selected image, as one undo step;
-    // false (after an alert) when the file cannot be read.
-    bool applyMaskFilter(const QString &maskPath);
-    void selectCustomImageAsMask();
-    // The "Apply Mask" check box: the default mask on, or the mask off.
-    void adjustMaskFilter();
-    // The folder of the bundled mask shapes.
-    static QString imageMasksFolder();
     void showShapePopOver() { selectDefaultShapes(); }
     void showTextViewPopOver() { selectDefaultTextViews(); }
     void selectDefaultShapes();
@@ -431,30 +417,8 @@ public:
     void resetProfilePopoverPosition();
     QWidget *profilePopover() const;
     ProfileViewController *profileViewController() const;
-    // --- Page preferences, page background and website settings
-    //     (window/SKTWindowController_pagePrefs.cpp) ---
-    void showPagePreferences();
-    void savePagePreferences();
-    void cancelPagePreferencesWindowControllerSheet();
-    // Keeps the width field's digits and cleans the file name field.
-    void runValueVerifications();
-    void showPagePreferences_Responsive();
-    void savePagePreferences_Responsive();
-    // Closes the page's settings windows (page, responsive, form settings).
-    void hideAllDocPanels();
-    void showFileNameHelp();
-    void showImageMaxSizeHelp();
-    PageSettingsWindowController *pageSettingsWindowController() const;
-    ResponsivePageSettingsWindowController *responsivePageSettingsWindowController() const;
-    // The page's background picture: chosen through the open panel, removed
-    // with its files, shown by the canvas and the sheet's image well.
-    void newBackground();
-    void removeBackground();
-    void refreshBackgroundPattern();
-    void showWebsitePreferences();
-    void saveWebsitePreferences();
-    void cancelWebsiteSettingsWindowControllerSheet();
-    WebsiteSettingsWindowController *websiteSettingsWindowController() const;
+    // --- Page preferences, page background and website settings ---
+    WindowPageSettings &pageSettings() const { return *m_pageSettings; }
 
     // --- SKTCanvasHost ---
     void graphicTouched() override;
@@ -502,7 +466,6 @@ private:
     void buildLayout();
     void observeNotifications();
     void stopObservingNotifications();
-    void bindDocument();
     // A page of the site listed anew could not be read: the user is told
     // why, and the window shows the site's first page, or none, instead.
     void listedPageNotRead(const SiteSession &session, const QString &path, const QString &error);
@@ -572,12 +535,9 @@ private:
     // before it (print editions), gets the address placeholder when asked,
     // and is saved with them.
     void finishAddedPage(const LabelTemplateHelper &stock, bool placeholder);
-    // The page and website settings commands (SKTWindowController_pagePrefs.cpp).
+    // The page and website settings commands (SKTWindowController_chrome.cpp).
     void installPagePreferenceCommands();
-    bool pageIsInOpenSite() const;
-    // False (after its alert) when the responsive window's new file name may not be used.
-    bool checkResponsiveFileName(const QString &name);
-    QPointer<WebsiteSettingsWindowController> m_websiteSettings;
+    std::unique_ptr<WindowPageSettings> m_pageSettings;
 
     std::shared_ptr<SKTDocument> m_document;
     SKTSelection *m_selection = nullptr;
@@ -638,13 +598,14 @@ private:
     InspectorBinder *m_inspectorBinder = nullptr;
     InspectorEditHandlers *m_editHandlers = nullptr;
     QPointer<QScrollArea> m_inspectorTabScrollView;
-    // Format tab and colour choice (SKTWindowController_format.cpp).
+    // Format tab (SKTWindowController_format.cpp).
     void installFormatActions();
     void placeSectionControls(FormatIconView *view, const struct FormatSection &section);
     void placeCellAligned(SKTGraphic &graphic, int alignment);
     QPointer<QLabel> m_formatPanelLabel;
     QPointer<QScrollArea> m_formatScrollView;
     std::unique_ptr<WindowColors> m_colors;
+    std::unique_ptr<WindowMasks> m_masks;
 
     // The Page and Help menus (SKTWindowController_chrome.cpp).
     void installSheetCommands();

@@ -3,6 +3,12 @@
 #include "window/SKTWindowController.h"
 #include "window/WindowSheets.h"
 #include "window/WindowPrintStock.h"
+#include "window/WindowPageSettings.h"
+#include "site/SiteSession.h"
+#include "edition/EditionFamily.h"
+#include "model/BaseTemplate.h"
+#include "pagefile/PageRename.h"
+#include "window/PageFileAnswers.h"
 #include "platform/NotificationCenter.h"
 #include "print/PrintStockShape.h"
 #include "window/dialogs/FeedbackWindowController.h"
@@ -32,6 +38,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -482,4 +489,60 @@ void SKTWindowController::installTemplateCommands()
                    [this](const NotificationCenter::Notification &) { m_printStock->labelTemplateSelectionUpdated(); });
     nc.addObserver(QStringLiteral("callRefreshTabs"), this,
                    [this](const NotificationCenter::Notification &) { m_printStock->callRefreshTabs(); });
+}
+
+// ------------------------------------------------------------ page and website settings commands
+
+void SKTWindowController::installPagePreferenceCommands()
+{
+    auto always = [] { return true; };
+    // The File menu belongs to the window, not to its menu bar.
+    QMenu *file = findChild<QMenu *>(QStringLiteral("fileMenu"));
+    if (!file)
+        file = buildMenu(localized("File"), {});
+    const bool responsive = EditionFamily::is(EditionFamily::Family::ResponsivePagePreferences);
+    file->addSeparator();
+    addMenuItems(file, {
+        {localized("Page Preferences..."), {}, [this, responsive] {
+             responsive ? m_pageSettings->showPagePreferences_Responsive() : m_pageSettings->showPagePreferences();
+         },
+         always, responsive ? QStringLiteral("showPagePreferences_Responsive:") : QStringLiteral("showPagePreferences:")},
+    });
+    if (QAction *a = actionForSelector(responsive ? QStringLiteral("showPagePreferences_Responsive:")
+                                                  : QStringLiteral("showPagePreferences:")))
+        a->setObjectName(QStringLiteral("pagePreferencesMenuItem"));
+
+    QMenu *website = menuBar()->findChild<QMenu *>(QStringLiteral("websiteMenu"));
+    if (website) {
+        website->addSeparator();
+        addMenuItems(website, {
+            {localized("Website Preferences..."), {}, [this] { m_pageSettings->showWebsitePreferences(); },
+             [this] { return !siteSession().openWebsiteFolderPath.isEmpty(); }, QStringLiteral("showWebsitePreferences:")},
+        });
+        if (QAction *a = actionForSelector(QStringLiteral("showWebsitePreferences:")))
+            a->setObjectName(QStringLiteral("websitePreferencesMenuItem"));
+        // The page's use of the base template, turned over in one step.
+        addMenuItems(website, {
+            {localized("Use Base Template"), {}, [this] {
+                 PageRename::switchBaseTemplate(*m_document, pageReadOptions(),
+                                                [](SKTDocument &d, const QString &path) { return PageFileAnswers::savePageTo(d, path); });
+                 pageWasRead();
+             },
+             [this] {
+                 return siteSession().baseTemplateExistFlag && !m_document->loadedFileURL().isEmpty()
+                        && m_document->pageName() != kBaseTemplateName;
+             },
+             QStringLiteral("switchBaseTemplate:")},
+        });
+        if (QAction *a = actionForSelector(QStringLiteral("switchBaseTemplate:"))) {
+            a->setObjectName(QStringLiteral("switchBaseTemplateMenuItem"));
+            a->setCheckable(true);
+            connect(website, &QMenu::aboutToShow, a, [this, a] { a->setChecked(m_document->useBaseTemplateFlag() == 1); });
+        }
+    }
+    // Settings windows of a page never outlive it: they close when the page
+    // is read again or another page is opened.
+    NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("pageWillLoad"), this,
+        [this](const NotificationCenter::Notification &) { m_pageSettings->hideAllDocPanels(); }, m_document.get());
 }
