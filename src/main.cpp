@@ -293,16 +293,9 @@ void tellNotHandedOver(const QList<QByteArray> &pages)
                {StringTables::localized(QStringLiteral("OK"))});
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// What the process sets before the application object is made.
+void prepareProcessBeforeApplication()
 {
-    // Help, the version and a wrong option end here: no window, no socket.
-    CommandLine::Start options;
-    if (const std::optional<int> status = CommandLine::parse(argc, argv, &options))
-        return *status;
-    if (options.cloudSignIn)
-        return handOverCloudSignIn(argc, argv, options.cloudSignInAddress);
     // libzip turns every archive entry's time into a time_t with mktime. With
     // TZ unset, glibc looks at /etc/localtime's status again at each call,
     // under one lock that a page's unpacking threads then queue on; naming
@@ -315,6 +308,40 @@ int main(int argc, char **argv)
     picturememory::allowLargePictures();
     // fontconfig reads the system's fonts while the application object is made.
     FontActivation::readSystemFontsInBackground();
+}
+
+// The site commands, printing the settings and the publishing settings
+// window: a start that shows no page.
+int runWithoutWindows(QApplication &app, const CommandLine::Start &options, QTextStream &out)
+{
+    DataCentre::initializeData();
+    // Pages unpacked by an earlier run of this instance go.
+    SiteSession::emptyReceivedPagesFolder();
+    if (options.siteCommand)
+        return SiteCommandLine::run(options.siteArguments, out);
+    if (options.printSettings) {
+        out << QJsonDocument(EditionSettings::shared().toJson()).toJson(QJsonDocument::Indented);
+        return 0;
+    }
+    AlertWindow::install();
+    FilePanelWindow::install();
+    PreferenceWindowController preferences;
+    QObject::connect(&preferences, &QDialog::finished, &app, &QApplication::quit);
+    preferences.showPreferencesPanel();
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Help, the version and a wrong option end here: no window, no socket.
+    CommandLine::Start options;
+    if (const std::optional<int> status = CommandLine::parse(argc, argv, &options))
+        return *status;
+    if (options.cloudSignIn)
+        return handOverCloudSignIn(argc, argv, options.cloudSignInAddress);
+    prepareProcessBeforeApplication();
     const bool printSettings = options.printSettings;
     const bool siteCommand = options.siteCommand;
     const bool publishingSettings = options.publishingSettings;
@@ -334,23 +361,8 @@ int main(int argc, char **argv)
     Logging::installSystemLog(QStringLiteral("zib"));
     QTextStream out(stdout);
 
-    if (siteCommand || printSettings || publishingSettings) {
-        DataCentre::initializeData();
-        // Pages unpacked by an earlier run of this instance go.
-        SiteSession::emptyReceivedPagesFolder();
-        if (siteCommand)
-            return SiteCommandLine::run(options.siteArguments, out);
-        if (printSettings) {
-            out << QJsonDocument(EditionSettings::shared().toJson()).toJson(QJsonDocument::Indented);
-            return 0;
-        }
-        AlertWindow::install();
-        FilePanelWindow::install();
-        PreferenceWindowController preferences;
-        QObject::connect(&preferences, &QDialog::finished, &app, &QApplication::quit);
-        preferences.showPreferencesPanel();
-        return app.exec();
-    }
+    if (siteCommand || printSettings || publishingSettings)
+        return runWithoutWindows(app, options, out);
 
     const bool emptyPageWindow = options.window;
     const bool exitWhenShown = options.exitWhenShown;

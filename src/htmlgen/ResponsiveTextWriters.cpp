@@ -106,6 +106,66 @@ QString staticLinkAndHoverRules(const R &o, const QString &sel)
     return rules;
 }
 
+// The column grid, shadow, rotation, section, margin and padding
+// declarations of a text's static rule.
+template <class R>
+QList<SaveSourceElement> staticGridAndSpacingElements(R &o)
+{
+    const auto num = staticRuleNumber;
+    const QString units[8] = {o.topPaddingType(), o.bottomPaddingType(), o.leftPaddingType(), o.rightPaddingType(),
+                              o.topMarginType(), o.bottomMarginType(), o.leftMarginType(), o.rightMarginType()};
+    const QString levels[8] = {o.topPaddingLevelString(), o.bottomPaddingLevelString(), o.leftPaddingLevelString(),
+                               o.rightPaddingLevelString(), o.topMarginLevelString(), o.bottomMarginLevelString(),
+                               o.leftMarginLevelString(), o.rightMarginLevelString()};
+    QList<SaveSourceElement> e = {
+        {QStringLiteral("xsColumnGrid"), num(o.xsGridColumns()), false},
+        {QStringLiteral("smallColumnGrid"), num(o.smallGridColumns()), false},
+        {QStringLiteral("mediumColumnGrid"), num(o.mediumGridColumns()), false},
+        {QStringLiteral("largeColumnGrid"), num(o.largeGridColumns()), false},
+        {QStringLiteral("xsColumnGrid_shift"), num(o.xsGridColumns_shift()), false},
+        {QStringLiteral("smallColumnGrid_shift"), num(o.smallGridColumns_shift()), false},
+        {QStringLiteral("mediumColumnGrid_shift"), num(o.mediumGridColumns_shift()), false},
+        {QStringLiteral("largeColumnGrid_shift"), num(o.largeGridColumns_shift()), false},
+        {QStringLiteral("xsColumnGrid_shiftType"), WriterText::ruleValue(o.xsGridColumns_shiftType()), false},
+        {QStringLiteral("smallColumnGrid_shiftType"), WriterText::ruleValue(o.smallGridColumns_shiftType()), false},
+        {QStringLiteral("mediumColumnGrid_shiftType"), WriterText::ruleValue(o.mediumGridColumns_shiftType()), false},
+        {QStringLiteral("largeColumnGrid_shiftType"), WriterText::ruleValue(o.largeGridColumns_shiftType()), false},
+        {QStringLiteral("shadowBlurRadius"), num(o.shadowRadius()), false},
+        {QStringLiteral("shadowDistanceX"), num(o.shadowHorizontalOffset()), false},
+        {QStringLiteral("shadowDistanceY"), num(o.shadowVerticalOffset()), false},
+        {QStringLiteral("rotationAngle"), num(o.rotationAngle()), false},
+        {QStringLiteral("responsiveResizeFlag"), num(o.responsiveResizeFlag()), false},
+        {QStringLiteral("responsiveAlignmentFlag"), num(o.responsiveAlignment()), false},
+        {QStringLiteral("sectionNumber"), num(o.sectionNumber()), false},
+        {QStringLiteral("sectionRowSpot"), num(o.sectionRowSpot()), false},
+        {QStringLiteral("sectionColumnSpot"), num(o.sectionColumnSpot()), false},
+        {QStringLiteral("markAsReplyFlag"), num(o.markAsReplyToEmailFlag()), false},
+        {QStringLiteral("onClickShow"), WriterText::ruleValue(o.onClickShowString()), false},
+        {QStringLiteral("onClickHide"), WriterText::ruleValue(o.onClickHideString()), false},
+        {QStringLiteral("topMarginStr"), num(o.topMargin()), false},
+        {QStringLiteral("bottomMarginStr"), num(o.bottomMargin()), false},
+        {QStringLiteral("leftMarginStr"), num(o.leftMargin()), false},
+        {QStringLiteral("rightMarginStr"), num(o.rightMargin()), false},
+        {QStringLiteral("topPaddingStr"), num(o.topPadding()), false},
+        {QStringLiteral("bottomPaddingStr"), num(o.bottomPadding()), false},
+        {QStringLiteral("leftPaddingStr"), num(o.leftPadding()), false},
+        {QStringLiteral("rightPaddingStr"), num(o.rightPadding()), false},
+    };
+    static const char *const unitKeys[8] = {"topPaddingTypeStr", "bottomPaddingTypeStr", "leftPaddingTypeStr",
+                                            "rightPaddingTypeStr", "topMarginTypeStr", "bottomMarginTypeStr",
+                                            "leftMarginTypeStr", "rightMarginTypeStr"};
+    static const char *const levelKeys[8] = {"topPaddingLevelStr", "bottomPaddingLevelStr", "leftPaddingLevelStr",
+                                             "rightPaddingLevelStr", "topMarginLevelStr", "bottomMarginLevelStr",
+                                             "leftMarginLevelStr", "rightMarginLevelStr"};
+    for (int i = 0; i < 8; ++i)
+        e.append({QString::fromLatin1(unitKeys[i]), WriterText::ruleValue(units[i]), false});
+    for (int i = 0; i < 8; ++i)
+        // An unset level is none, as the reader takes an absent one.
+        e.append({QString::fromLatin1(levelKeys[i]),
+                  levels[i].isEmpty() ? QStringLiteral("None") : WriterText::ruleValue(levels[i]), false});
+    return e;
+}
+
 template <class R>
 CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
 {
@@ -137,11 +197,6 @@ CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
     const auto hex = staticRuleColour;
     const bool shadow = int(o.shadowFlag()) == 1;
     const double spacing = std::max(0.0, double(o.lineSpacing()));
-    const QString units[8] = {o.topPaddingType(), o.bottomPaddingType(), o.leftPaddingType(), o.rightPaddingType(),
-                              o.topMarginType(), o.bottomMarginType(), o.leftMarginType(), o.rightMarginType()};
-    const QString levels[8] = {o.topPaddingLevelString(), o.bottomPaddingLevelString(), o.leftPaddingLevelString(),
-                               o.rightPaddingLevelString(), o.topMarginLevelString(), o.bottomMarginLevelString(),
-                               o.leftMarginLevelString(), o.rightMarginLevelString()};
     // An unset target opens in the same window, as the reader takes it.
     const QString linkTarget = QStringLiteral("#")
         + (o.linkOption().isEmpty() ? QStringLiteral("_self") : WriterText::ruleValue(o.linkOption()));
@@ -197,51 +252,8 @@ CodeWidgetHelperPtr staticCode(R &o, int n, WriterContext &ctx)
         {QStringLiteral("heightBuffer"), QStringLiteral("0"), false},
         {QStringLiteral("zoomBubbleFlag"), num(o.zoomBubbleFlag()), false},
         {QStringLiteral("bubbleShape"), WriterText::ruleValue(o.bubbleShape()), false},
-        {QStringLiteral("xsColumnGrid"), num(o.xsGridColumns()), false},
-        {QStringLiteral("smallColumnGrid"), num(o.smallGridColumns()), false},
-        {QStringLiteral("mediumColumnGrid"), num(o.mediumGridColumns()), false},
-        {QStringLiteral("largeColumnGrid"), num(o.largeGridColumns()), false},
-        {QStringLiteral("xsColumnGrid_shift"), num(o.xsGridColumns_shift()), false},
-        {QStringLiteral("smallColumnGrid_shift"), num(o.smallGridColumns_shift()), false},
-        {QStringLiteral("mediumColumnGrid_shift"), num(o.mediumGridColumns_shift()), false},
-        {QStringLiteral("largeColumnGrid_shift"), num(o.largeGridColumns_shift()), false},
-        {QStringLiteral("xsColumnGrid_shiftType"), WriterText::ruleValue(o.xsGridColumns_shiftType()), false},
-        {QStringLiteral("smallColumnGrid_shiftType"), WriterText::ruleValue(o.smallGridColumns_shiftType()), false},
-        {QStringLiteral("mediumColumnGrid_shiftType"), WriterText::ruleValue(o.mediumGridColumns_shiftType()), false},
-        {QStringLiteral("largeColumnGrid_shiftType"), WriterText::ruleValue(o.largeGridColumns_shiftType()), false},
-        {QStringLiteral("shadowBlurRadius"), num(o.shadowRadius()), false},
-        {QStringLiteral("shadowDistanceX"), num(o.shadowHorizontalOffset()), false},
-        {QStringLiteral("shadowDistanceY"), num(o.shadowVerticalOffset()), false},
-        {QStringLiteral("rotationAngle"), num(o.rotationAngle()), false},
-        {QStringLiteral("responsiveResizeFlag"), num(o.responsiveResizeFlag()), false},
-        {QStringLiteral("responsiveAlignmentFlag"), num(o.responsiveAlignment()), false},
-        {QStringLiteral("sectionNumber"), num(o.sectionNumber()), false},
-        {QStringLiteral("sectionRowSpot"), num(o.sectionRowSpot()), false},
-        {QStringLiteral("sectionColumnSpot"), num(o.sectionColumnSpot()), false},
-        {QStringLiteral("markAsReplyFlag"), num(o.markAsReplyToEmailFlag()), false},
-        {QStringLiteral("onClickShow"), WriterText::ruleValue(o.onClickShowString()), false},
-        {QStringLiteral("onClickHide"), WriterText::ruleValue(o.onClickHideString()), false},
-        {QStringLiteral("topMarginStr"), num(o.topMargin()), false},
-        {QStringLiteral("bottomMarginStr"), num(o.bottomMargin()), false},
-        {QStringLiteral("leftMarginStr"), num(o.leftMargin()), false},
-        {QStringLiteral("rightMarginStr"), num(o.rightMargin()), false},
-        {QStringLiteral("topPaddingStr"), num(o.topPadding()), false},
-        {QStringLiteral("bottomPaddingStr"), num(o.bottomPadding()), false},
-        {QStringLiteral("leftPaddingStr"), num(o.leftPadding()), false},
-        {QStringLiteral("rightPaddingStr"), num(o.rightPadding()), false},
     };
-    static const char *const unitKeys[8] = {"topPaddingTypeStr", "bottomPaddingTypeStr", "leftPaddingTypeStr",
-                                            "rightPaddingTypeStr", "topMarginTypeStr", "bottomMarginTypeStr",
-                                            "leftMarginTypeStr", "rightMarginTypeStr"};
-    static const char *const levelKeys[8] = {"topPaddingLevelStr", "bottomPaddingLevelStr", "leftPaddingLevelStr",
-                                             "rightPaddingLevelStr", "topMarginLevelStr", "bottomMarginLevelStr",
-                                             "leftMarginLevelStr", "rightMarginLevelStr"};
-    for (int i = 0; i < 8; ++i)
-        e.append({QString::fromLatin1(unitKeys[i]), WriterText::ruleValue(units[i]), false});
-    for (int i = 0; i < 8; ++i)
-        // An unset level is none, as the reader takes an absent one.
-        e.append({QString::fromLatin1(levelKeys[i]),
-                  levels[i].isEmpty() ? QStringLiteral("None") : WriterText::ruleValue(levels[i]), false});
+    e += staticGridAndSpacingElements(o);
     e.append({QStringLiteral("containsLinkFlag"), num(containsLink ? 1 : 0), false});
     e.append({QStringLiteral("linkTarget"), linkTarget, false});
     e.append({QStringLiteral("hoverColor"), hex(o.hoverColorString()), false});
@@ -635,6 +647,94 @@ CodeWidgetHelperPtr generateSnippetCode(myTextView &cell, SKTTable *table, Write
 
 namespace {
 
+// The link, visited and hover rules of a text box's class `cls`, and the
+// marker rule that keeps its hover colours for the reader.
+struct TextViewLinkRules
+{
+    QString visited, hover, marker, linkRule;
+};
+
+TextViewLinkRules textViewLinkRules(const QString &cls, const QString &colour, const QString &H, const QString &HT,
+                                    const NullText &nt)
+{
+    TextViewLinkRules r;
+    r.visited = rfmt(u".%@ a:visited {text-decoration: none; color: #%@;font-weight:normal;}",
+                   {cls, colour}, nt);
+    const QString plainLink = rfmt(u".%@ a:link {text-decoration: none; color: #%@;font-weight:normal;}",
+                                                 {cls, colour}, nt);
+    const QString hoverLink = rfmt(u".%@ a:hover {text-decoration: none; color: #%@;font-weight:normal;}",
+                                                 {cls, HT}, nt);
+    if (!H.isEmpty() && !HT.isEmpty()) {
+        r.hover = rfmt(u".%@:hover{background-color:#%@;color:#%@;}\n", {cls, H, HT}, nt);
+        r.marker = rfmt(u".%@{hoverColor:%@;hoverTextColor:%@;}", {cls, H, HT}, nt);
+        r.linkRule = plainLink + hoverLink;
+    } else if (!H.isEmpty()) {
+        r.hover = rfmt(u".%@:hover{background-color:#%@;}\n", {cls, H}, nt);
+        r.marker = rfmt(u".%@{hoverColor:%@;}", {cls, H}, nt);
+        r.linkRule = plainLink;
+    } else if (!HT.isEmpty()) {
+        r.hover = rfmt(u".%@:hover{color:#%@ !important;}\n", {cls, HT}, nt);
+        r.marker = rfmt(u".%@{hoverTextColor:%@;}", {cls, HT}, nt);
+        r.linkRule = plainLink + hoverLink;
+    } else {
+        r.linkRule = plainLink;
+    }
+    return r;
+}
+
+// The padding and margin declarations of a text box; a navigation bar's
+// cells have their own.
+template <class R>
+QString textViewSpacing(R &o, SKTTable *table, const NullText &nt)
+{
+    QString box = rfmt(
+        u"padding-top:%d%@;padding-bottom:%d%@;padding-left:%d%@;padding-right:%d%@;margin-top:%d%@;margin-bottom:%d%@;"
+        u"margin-left:%d%@;margin-right:%d%@;",
+        {o.topPadding(), unitOrPercent(o.topPaddingType()), o.bottomPadding(), unitOrPercent(o.bottomPaddingType()),
+         o.leftPadding(), unitOrPercent(o.leftPaddingType()), o.rightPadding(), unitOrPercent(o.rightPaddingType()),
+         o.topMargin(), unitOrPercent(o.topMarginType()), o.bottomMargin(), unitOrPercent(o.bottomMarginType()),
+         o.leftMargin(), unitOrPercent(o.leftMarginType()), o.rightMargin(), unitOrPercent(o.rightMarginType())},
+        nt);
+    if (o.leftMarginType() == QLatin1String("%") && o.rightMarginType() == QLatin1String("%"))
+        box += rfmt(u"width:%d%%;", {100 - o.leftMargin() - o.rightMargin()});
+    box.replace(QLatin1String("pixel"), QLatin1String("px"));
+    // A zero needs no unit; written bare, the arrangement can put the
+    // vertical gaps of the column there.
+    for (const char *side : {"margin-top:0", "margin-bottom:0"}) {
+        box.replace(QLatin1String(side) + QLatin1String("px;"), QLatin1String(side) + QLatin1Char(';'));
+        box.replace(QLatin1String(side) + QLatin1String("%;"), QLatin1String(side) + QLatin1Char(';'));
+    }
+    if (table && table->gridType() == QLatin1String("navbar"))
+        box = QStringLiteral("padding:20px 20px 10px 10px;");
+    return box;
+}
+
+// A text box's div, plain or linked (form controls go to the form writers).
+template <class R>
+QString textViewHtml(R &o, WriterContext &ctx, const QString &cls, const QString &inlineStyle, const QString &bodyText,
+                     const NullText &nt)
+{
+    const QString link = WriterText::verifyLink(o.link());
+    const QString style = ctx.responsiveEmail ? QStringLiteral(" style='") + inlineStyle + QLatin1Char('\'') : QString();
+    QString html;
+    if (!WriterText::isWritableLink(link)) {
+        html = rfmt(u"<div class=%@ id=%@%@>%@</div>\n", {cls, cls, style, bodyText}, nt);
+    } else {
+        const QString target = WriterText::escapeAttribute(o.linkOption().isEmpty() ? QStringLiteral("_self") : o.linkOption());
+        const QString href = WriterText::escapeAttribute(link);
+        if (o.linkType() == QLatin1String("shape") && ctx.responsiveEmail)
+            html = rfmt(u"<a href='%@' target='%@'><div class=%@ id=%@%@>%@</div></a>\n",
+                                      {href, target, cls, cls, style, bodyText}, nt);
+        else if (o.linkType() == QLatin1String("shape"))
+            html = rfmt(u"<a href='%@' target='%@'><span class=%@ id=%@ style='display:block'>%@</span></a>\n",
+                                      {href, target, cls, cls, bodyText}, nt);
+        else
+            html = rfmt(u"<div class=%@ id=%@%@><a href='%@' target='%@'>%@</a></div>\n",
+                                      {cls, cls, style, href, target, bodyText}, nt);
+    }
+    return html;
+}
+
 template <class R>
 CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
 {
@@ -671,28 +771,8 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
                                          : QString();
     const int s = int(o.shadowFlag()) == 1 ? 1 : 0;
     const QString boxShadow = s ? rfmt(u"box-shadow: %dpx %dpx %fpx #000000;", {0, s, double(s)}) : QString();
-    const QString visited = rfmt(u".%@ a:visited {text-decoration: none; color: #%@;font-weight:normal;}",
-                                               {cls, colour}, nt);
-    QString hover, marker, linkRule;
-    const QString plainLink = rfmt(u".%@ a:link {text-decoration: none; color: #%@;font-weight:normal;}",
-                                                 {cls, colour}, nt);
-    const QString hoverLink = rfmt(u".%@ a:hover {text-decoration: none; color: #%@;font-weight:normal;}",
-                                                 {cls, HT}, nt);
-    if (!H.isEmpty() && !HT.isEmpty()) {
-        hover = rfmt(u".%@:hover{background-color:#%@;color:#%@;}\n", {cls, H, HT}, nt);
-        marker = rfmt(u".%@{hoverColor:%@;hoverTextColor:%@;}", {cls, H, HT}, nt);
-        linkRule = plainLink + hoverLink;
-    } else if (!H.isEmpty()) {
-        hover = rfmt(u".%@:hover{background-color:#%@;}\n", {cls, H}, nt);
-        marker = rfmt(u".%@{hoverColor:%@;}", {cls, H}, nt);
-        linkRule = plainLink;
-    } else if (!HT.isEmpty()) {
-        hover = rfmt(u".%@:hover{color:#%@ !important;}\n", {cls, HT}, nt);
-        marker = rfmt(u".%@{hoverTextColor:%@;}", {cls, HT}, nt);
-        linkRule = plainLink + hoverLink;
-    } else {
-        linkRule = plainLink;
-    }
+    const TextViewLinkRules rules = textViewLinkRules(cls, colour, H, HT, nt);
+    const QString &visited = rules.visited, &hover = rules.hover, &marker = rules.marker, &linkRule = rules.linkRule;
     const QString lineHeight = o.lineSpacing() > 0 ? rfmt(u"line-height:%f; !important;", {o.lineSpacing()})
                                                    : QString();
     const QRectF b = boundsOf(o);
@@ -707,25 +787,7 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
         if (o.maxWidth() > 0)
             maxWidth = rfmt(u"max-width:%dpx;", {o.maxWidth()});
     }
-    QString box = rfmt(
-        u"padding-top:%d%@;padding-bottom:%d%@;padding-left:%d%@;padding-right:%d%@;margin-top:%d%@;margin-bottom:%d%@;"
-        u"margin-left:%d%@;margin-right:%d%@;",
-        {o.topPadding(), unitOrPercent(o.topPaddingType()), o.bottomPadding(), unitOrPercent(o.bottomPaddingType()),
-         o.leftPadding(), unitOrPercent(o.leftPaddingType()), o.rightPadding(), unitOrPercent(o.rightPaddingType()),
-         o.topMargin(), unitOrPercent(o.topMarginType()), o.bottomMargin(), unitOrPercent(o.bottomMarginType()),
-         o.leftMargin(), unitOrPercent(o.leftMarginType()), o.rightMargin(), unitOrPercent(o.rightMarginType())},
-        nt);
-    if (o.leftMarginType() == QLatin1String("%") && o.rightMarginType() == QLatin1String("%"))
-        box += rfmt(u"width:%d%%;", {100 - o.leftMargin() - o.rightMargin()});
-    box.replace(QLatin1String("pixel"), QLatin1String("px"));
-    // A zero needs no unit; written bare, the arrangement can put the
-    // vertical gaps of the column there.
-    for (const char *side : {"margin-top:0", "margin-bottom:0"}) {
-        box.replace(QLatin1String(side) + QLatin1String("px;"), QLatin1String(side) + QLatin1Char(';'));
-        box.replace(QLatin1String(side) + QLatin1String("%;"), QLatin1String(side) + QLatin1Char(';'));
-    }
-    if (table && table->gridType() == QLatin1String("navbar"))
-        box = QStringLiteral("padding:20px 20px 10px 10px;");
+    const QString box = textViewSpacing(o, table, nt);
     QString alignMargin;
     switch (o.responsiveAlignment()) {
     case 2: alignMargin = QStringLiteral("margin:0 auto;"); break;
@@ -757,25 +819,7 @@ CodeWidgetHelperPtr textViewCode(R &o, SKTTable *table, WriterContext &ctx)
          WriterText::isClear(background) ? QStringLiteral("transparent") : QStringLiteral("#") + background,
          WriterText::escapeAttribute(family), borderStyle, o.borderWidth(), border, alignment, float(radiusOf(o)), box},
         nt);
-    // Plain or linked div (form controls go to the form writers).
-    const QString link = WriterText::verifyLink(o.link());
-    const QString style = ctx.responsiveEmail ? QStringLiteral(" style='") + inlineStyle + QLatin1Char('\'') : QString();
-    QString html;
-    if (!WriterText::isWritableLink(link)) {
-        html = rfmt(u"<div class=%@ id=%@%@>%@</div>\n", {cls, cls, style, bodyText}, nt);
-    } else {
-        const QString target = WriterText::escapeAttribute(o.linkOption().isEmpty() ? QStringLiteral("_self") : o.linkOption());
-        const QString href = WriterText::escapeAttribute(link);
-        if (o.linkType() == QLatin1String("shape") && ctx.responsiveEmail)
-            html = rfmt(u"<a href='%@' target='%@'><div class=%@ id=%@%@>%@</div></a>\n",
-                                      {href, target, cls, cls, style, bodyText}, nt);
-        else if (o.linkType() == QLatin1String("shape"))
-            html = rfmt(u"<a href='%@' target='%@'><span class=%@ id=%@ style='display:block'>%@</span></a>\n",
-                                      {href, target, cls, cls, bodyText}, nt);
-        else
-            html = rfmt(u"<div class=%@ id=%@%@><a href='%@' target='%@'>%@</a></div>\n",
-                                      {cls, cls, style, href, target, bodyText}, nt);
-    }
+    const QString html = textViewHtml(o, ctx, cls, inlineStyle, bodyText, nt);
     auto out = std::make_shared<CodeWidgetHelper>();
     out->headerString = css;
     out->bodyString = html;

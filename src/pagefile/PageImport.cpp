@@ -115,6 +115,81 @@ QString itemAfter(const QStringList &items, const QString &key)
     return i >= 0 && i + 1 < items.size() ? items.at(i + 1).trimmed() : QString();
 }
 
+
+// The picture rules of the page's style sheet, and whether it asks for a
+// background picture; the reason when a rule names what may not be fetched.
+QString readImportImageRules(const QString &page, QList<ImageRule> *rules, bool *wantsBackground)
+{
+    const qsizetype styleEnd = page.indexOf(kStyleEnd);
+    const QString head = styleEnd < 0 ? QString() : page.left(styleEnd);
+    for (const QString &line : head.split(u'\n')) {
+        if (line.contains(kBackgroundRule))
+            *wantsBackground = true;
+        if (!line.startsWith(QLatin1String(".image")))
+            continue;
+        QString cleaned = line;
+        cleaned.replace(u';', u':').replace(u'=', u':').replace(u'{', u':');
+        cleaned.remove(QStringLiteral("px")).remove(u'#').remove(u'"').remove(u'}');
+        const QStringList items = cleaned.split(u':');
+        ImageRule rule;
+        rule.name = itemAfter(items, QStringLiteral("imagename"));
+        rule.type = itemAfter(items, QStringLiteral("imagetype"));
+        bool wOk = false, hOk = false;
+        rule.width = itemAfter(items, QStringLiteral("width")).toInt(&wOk);
+        rule.height = itemAfter(items, QStringLiteral("height")).toInt(&hOk);
+        if (rule.name.isEmpty() && rule.type.isEmpty())
+            continue; // not a picture rule
+        if (!PageImport::isPlainImageName(rule.name))
+            return QStringLiteral("The page names an image \"%1\" that is not a plain image name.")
+                .arg(rule.name.left(80));
+        if (rule.type.compare(QLatin1String("JPG"), Qt::CaseInsensitive) != 0
+            && rule.type.compare(QLatin1String("PNG"), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("The page names an image of type \"%1\"; only JPG and PNG are imported.")
+                .arg(rule.type.left(20));
+        if (!wOk || !hOk || rule.width <= 0 || rule.height <= 0 || rule.width > kMaxRuleSide
+            || rule.height > kMaxRuleSide)
+            continue; // no usable size: the picture is left out
+        rules->append(rule);
+    }
+    return QString();
+}
+
+// Fetches the pictures the rules name into `pageFolder`, sized as the rules
+// say, and the background picture when asked; the files written.
+void writeImportedPictures(UrlLoader &loader, const QUrl &base, const QList<ImageRule> &rules, bool wantsBackground,
+                           const QString &pageFolder, QStringList *imageFiles)
+{
+    for (const ImageRule &rule : std::as_const(rules)) {
+        const QString fileName = rule.name + QStringLiteral("o.") + rule.type;
+        const bool jpeg = rule.type.compare(QLatin1String("JPG"), Qt::CaseInsensitive) == 0;
+        bool written = false;
+        for (const QString &variant : {rule.name, rule.name + QStringLiteral("@2x")}) {
+            const QImage image = fetchedImage(loader, childAddress(base, variant + u'.' + rule.type));
+            if (image.isNull())
+                continue;
+            const QImage sized = image.scaled(rule.width, rule.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QByteArray data = jpeg ? DataCentre::JPEGRepresentationOfImage(sized, 1.0f)
+                                   : DataCentre::PNGRepresentationOfImage(sized);
+            if (data.isEmpty())
+                continue;
+            QFile out(pageFolder + u'/' + fileName);
+            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(data) == data.size())
+                written = true;
+        }
+        if (written && !imageFiles->contains(fileName))
+            imageFiles->append(fileName);
+    }
+    if (wantsBackground) {
+        const QImage background = fetchedImage(loader, childAddress(base, QStringLiteral("background.PNG")));
+        if (!background.isNull()) {
+            const QByteArray data = DataCentre::PNGRepresentationOfImage(background);
+            QFile out(pageFolder + QStringLiteral("/background.PNG"));
+            if (!data.isEmpty() && out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(data) == data.size())
+                imageFiles->append(QStringLiteral("background.PNG"));
+        }
+    }
+}
+
 } // namespace
 
 QString PageImport::completeAddress(const QString &typed)
@@ -222,39 +297,10 @@ PageImport::Result PageImport::importPage(const QString &typedAddress, const Opt
     r.pageFileExtension = extension;
 
     // The image rules, checked before anything becomes a path or address.
-    const qsizetype styleEnd = page.indexOf(kStyleEnd);
-    const QString head = styleEnd < 0 ? QString() : page.left(styleEnd);
     QList<ImageRule> rules;
     bool wantsBackground = false;
-    for (const QString &line : head.split(u'\n')) {
-        if (line.contains(kBackgroundRule))
-            wantsBackground = true;
-        if (!line.startsWith(QLatin1String(".image")))
-            continue;
-        QString cleaned = line;
-        cleaned.replace(u';', u':').replace(u'=', u':').replace(u'{', u':');
-        cleaned.remove(QStringLiteral("px")).remove(u'#').remove(u'"').remove(u'}');
-        const QStringList items = cleaned.split(u':');
-        ImageRule rule;
-        rule.name = itemAfter(items, QStringLiteral("imagename"));
-        rule.type = itemAfter(items, QStringLiteral("imagetype"));
-        bool wOk = false, hOk = false;
-        rule.width = itemAfter(items, QStringLiteral("width")).toInt(&wOk);
-        rule.height = itemAfter(items, QStringLiteral("height")).toInt(&hOk);
-        if (rule.name.isEmpty() && rule.type.isEmpty())
-            continue; // not a picture rule
-        if (!isPlainImageName(rule.name))
-            return refuse(QStringLiteral("The page names an image \"%1\" that is not a plain image name.")
-                              .arg(rule.name.left(80)));
-        if (rule.type.compare(QLatin1String("JPG"), Qt::CaseInsensitive) != 0
-            && rule.type.compare(QLatin1String("PNG"), Qt::CaseInsensitive) != 0)
-            return refuse(QStringLiteral("The page names an image of type \"%1\"; only JPG and PNG are imported.")
-                              .arg(rule.type.left(20)));
-        if (!wOk || !hOk || rule.width <= 0 || rule.height <= 0 || rule.width > kMaxRuleSide
-            || rule.height > kMaxRuleSide)
-            continue; // no usable size: the picture is left out
-        rules.append(rule);
-    }
+    if (const QString why = readImportImageRules(page, &rules, &wantsBackground); !why.isEmpty())
+        return refuse(why);
 
     // The page name, and a free one when the document exists already.
     const QString ownName = DataCentre::generateNewFileName(PagePackage::pathWithoutExtension(lastComponent));
@@ -286,36 +332,7 @@ PageImport::Result PageImport::importPage(const QString &typedAddress, const Opt
     imageOptions.maxBytes = options.maxImageBytes;
     imageOptions.caFile = options.caFile;
     loader.setOptions(imageOptions);
-    const QUrl base = baseAddress(address);
-    for (const ImageRule &rule : std::as_const(rules)) {
-        const QString fileName = rule.name + QStringLiteral("o.") + rule.type;
-        const bool jpeg = rule.type.compare(QLatin1String("JPG"), Qt::CaseInsensitive) == 0;
-        bool written = false;
-        for (const QString &variant : {rule.name, rule.name + QStringLiteral("@2x")}) {
-            const QImage image = fetchedImage(loader, childAddress(base, variant + u'.' + rule.type));
-            if (image.isNull())
-                continue;
-            const QImage sized = image.scaled(rule.width, rule.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            QByteArray data = jpeg ? DataCentre::JPEGRepresentationOfImage(sized, 1.0f)
-                                   : DataCentre::PNGRepresentationOfImage(sized);
-            if (data.isEmpty())
-                continue;
-            QFile out(pageFolder + u'/' + fileName);
-            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(data) == data.size())
-                written = true;
-        }
-        if (written && !r.imageFiles.contains(fileName))
-            r.imageFiles.append(fileName);
-    }
-    if (wantsBackground) {
-        const QImage background = fetchedImage(loader, childAddress(base, QStringLiteral("background.PNG")));
-        if (!background.isNull()) {
-            const QByteArray data = DataCentre::PNGRepresentationOfImage(background);
-            QFile out(pageFolder + QStringLiteral("/background.PNG"));
-            if (!data.isEmpty() && out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(data) == data.size())
-                r.imageFiles.append(QStringLiteral("background.PNG"));
-        }
-    }
+    writeImportedPictures(loader, baseAddress(address), rules, wantsBackground, pageFolder, &r.imageFiles);
 
     // Packed under a name nobody holds.
     QDir().mkpath(destinationFolder);

@@ -1,4 +1,9 @@
 #include "window/SKTWindowController.h"
+#include "window/WindowColors.h"
+#include "window/WindowMasks.h"
+#include "window/WindowPageSettings.h"
+#include "window/WindowSheets.h"
+#include "window/WindowPrintStock.h"
 #include "pagefile/PageFileSave.h"
 #include "window/MenuKeys.h"
 #include "site/SiteSession.h"
@@ -92,6 +97,11 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
     m_editor->setSelection(m_selection);
     m_editor->setDocument(m_document.get());
     m_editor->setGrid(m_grid);
+    m_colors = std::make_unique<WindowColors>(*this);
+    m_masks = std::make_unique<WindowMasks>(*this);
+    m_pageSettings = std::make_unique<WindowPageSettings>(*this);
+    m_sheets = std::make_unique<WindowSheets>(*this);
+    m_printStock = std::make_unique<WindowPrintStock>(*this);
     // File > Save of a page never saved asks where, as Save As does.
     m_savePanel = [doc = m_document.get()] {
         const QString ext = doc->pageFileType() == PagePackage::kFormsDocumentExtension
@@ -121,8 +131,8 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
                               return tiles;
                           },
                           [this](SKTGraphic &section) { refocusResponsiveAlignment(section); },
-                          [this] { newBackground(); },
-                          [this] { launchVideoBackgroundWindowController(m_inserter->selectedTable()); }});
+                          [this] { m_pageSettings->newBackground(); },
+                          [this] { m_sheets->launchVideoBackgroundWindowController(m_inserter->selectedTable()); }});
     m_editor->setInserter(m_inserter.get());
     // Responsive pages delete a section with its members and handle bar,
     // after asking; a cancel empties the selection, so nothing goes.
@@ -150,7 +160,7 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
     m_graphicView->setFocus();
 }
 
-void SKTWindowController::buildWindow()
+void SKTWindowController::buildEditingMenus()
 {
     auto hasSelection = [this] { return !m_selection->isEmpty(); };
     auto always = [] { return true; };
@@ -206,6 +216,12 @@ void SKTWindowController::buildWindow()
         {tr("Center Within Group"), {}, {}, {}, {}, canvas("centerWithinGroup:")},
         {tr("Center On Canvas"), {}, [this] { m_editor->centerOnCanvas(); }, hasSelection},
     });
+}
+
+void SKTWindowController::buildViewMenu()
+{
+    auto always = [] { return true; };
+    auto tr = [](const char *text) { return StringTables::localized(QString::fromUtf8(text)); };
     buildMenu(tr("View"), {
         {tr("Source Code"), QKeySequence(QStringLiteral("Ctrl+Alt+U")), [this] { SourceCodeWindowController::showOrHideSourceCode(*m_document); }, always},
         {tr("Design Source Code"), {}, [this] { SourceCodeWindowController::showOrHideSourceCodeStatic(*m_document); }, always},
@@ -226,6 +242,12 @@ void SKTWindowController::buildWindow()
                  m_sidebarSplitView->setVisible(!m_sidebarSplitView->isVisible());
          }, always, QStringLiteral("toggleListingPanel:")},
     });
+}
+
+void SKTWindowController::buildInsertMenu()
+{
+    auto always = [] { return true; };
+    auto tr = [](const char *text) { return StringTables::localized(QString::fromUtf8(text)); };
     auto hasTextPreset = [] { return !EditionSettings::shared().defaultTextViews.isEmpty(); };
     // Shape presets: the first swatch is square-cornered, the third fully rounded.
     auto hasShapePreset = [](int index) {
@@ -276,6 +298,41 @@ void SKTWindowController::buildWindow()
                  form->popup(m_graphicView->mapToGlobal(m_graphicView->rect().center()));
          }, always, QStringLiteral("addFormObjects:")},
     });
+}
+
+void SKTWindowController::buildCanvasContextMenu()
+{
+    m_canvasMenu = new SKTCanvasContextMenu(m_editor, m_graphicView, this);
+    m_canvasMenu->setCommand(QStringLiteral("delete:"), [this] { deleteSelection(); });
+    m_canvasMenu->setCommand(QStringLiteral("removeTableBackgroundImage"), [this] { removeTableBackgroundPattern(); });
+    m_canvasMenu->setCommand(QStringLiteral("cut:"), [this] { m_editor->cut([this] { deleteSelection(); }); });
+    m_canvasMenu->setCommand(QStringLiteral("copy:"), [this] { m_editor->copy(); });
+    m_canvasMenu->setCommand(QStringLiteral("paste:"), [this] { syncInserter(); m_editor->paste(); });
+    m_canvasMenu->setCommand(QStringLiteral("duplicate:"), [this] { syncInserter(); m_editor->duplicate(); });
+    m_canvasMenu->useScrollView(m_scrollView);
+    m_canvasMenu->useInserter(m_inserter.get(), [this](const std::function<void()> &operation) { insert(operation); });
+    connect(m_canvasMenu, &SKTCanvasContextMenu::commandPerformed, this, &SKTWindowController::validateActions);
+    installTableCommandsInCanvasMenu();
+    installFormCommands();
+    installSnippetCommands();
+    installMediaCommands();
+    m_contextMenu = m_canvasMenu->menu();
+    m_graphicView->setContextMenu(m_contextMenu);
+    DocumentWindows::add(*m_document, this);
+    connect(m_selection, &SKTSelection::selectionChanged, this, &SKTWindowController::validateActions);
+    connect(m_document->undoManager(), &UndoManager::checkpoint, this, &SKTWindowController::validateActions);
+    validateActions();
+
+}
+
+void SKTWindowController::buildWindow()
+{
+    auto always = [] { return true; };
+    auto tr = [](const char *text) { return StringTables::localized(QString::fromUtf8(text)); };
+
+    buildEditingMenus();
+    buildViewMenu();
+    buildInsertMenu();
     buildTableMenu();
     // Check marks and the ruler item's title follow the state.
     auto followState = [this] { validateActions(); };
@@ -288,26 +345,7 @@ void SKTWindowController::buildWindow()
     buildMenu(tr("Window"), {
         {tr("New Window"), {}, [this] { newDocumentWindow(); }, always, QStringLiteral("newDocumentWindow:")},
     });
-    m_canvasMenu = new SKTCanvasContextMenu(m_editor, m_graphicView, this);
-    m_canvasMenu->setCommand(QStringLiteral("delete:"), [this] { deleteSelection(); });
-    m_canvasMenu->setCommand(QStringLiteral("removeTableBackgroundImage"), [this] { removeTableBackgroundPattern(); });
-    m_canvasMenu->setCommand(QStringLiteral("cut:"), [this] { m_editor->cut([this] { deleteSelection(); }); });
-    m_canvasMenu->setCommand(QStringLiteral("copy:"), [this] { m_editor->copy(); });
-    m_canvasMenu->setCommand(QStringLiteral("paste:"), [this] { syncInserter(); m_editor->paste(); });
-    m_canvasMenu->setCommand(QStringLiteral("duplicate:"), [this] { syncInserter(); m_editor->duplicate(); });
-    m_canvasMenu->useScrollView(m_scrollView);
-    m_canvasMenu->useInserter(ins, [this](const std::function<void()> &operation) { insert(operation); });
-    connect(m_canvasMenu, &SKTCanvasContextMenu::commandPerformed, this, &SKTWindowController::validateActions);
-    installTableCommandsInCanvasMenu();
-    installFormCommands();
-    installSnippetCommands();
-    installMediaCommands();
-    m_contextMenu = m_canvasMenu->menu();
-    m_graphicView->setContextMenu(m_contextMenu);
-    DocumentWindows::add(*m_document, this);
-    connect(m_selection, &SKTSelection::selectionChanged, this, &SKTWindowController::validateActions);
-    connect(m_document->undoManager(), &UndoManager::checkpoint, this, &SKTWindowController::validateActions);
-    validateActions();
+    buildCanvasContextMenu();
 
     m_pageListingMenu = new QMenu(this);
     m_pageListingMenu->setObjectName(QStringLiteral("pageListingMenu"));
@@ -337,9 +375,6 @@ SKTWindowController::~SKTWindowController()
     stopObservingNotifications();
     if (PageContext::current() == m_editor->pageContext())
         PageContext::setCurrent(nullptr);
-    for (QComboBox *popup : m_templatePopups)
-        if (!popup->parent())
-            delete popup;
     DocumentWindows::remove(*m_document, this);
     // The canvas goes before the page it shows.
     m_editor->setDocument(nullptr);
@@ -652,9 +687,9 @@ void SKTWindowController::pageWasRead()
     m_document->updateChangeCount(SKTDocument::ChangeType::Cleared);
     // The page's template decides the stock, and the stock the canvas.
     if (settings.labelTemplatePages)
-        setCurrentTemplateSelectionValue();
+        m_printStock->setCurrentTemplateSelectionValue();
     if (!settings.selectedPrintStock.isEmpty())
-        resetCanvasSize();
+        m_sheets->resetCanvasSize();
     m_graphicView->update();
     resetZoomScrollViewSize();
     validateActions();
@@ -892,7 +927,7 @@ void SKTWindowController::closeEvent(QCloseEvent *event)
         }
     }
     if (lastWindow)
-        hideAllDocPanels();
+        m_pageSettings->hideAllDocPanels();
     stopObservingNotifications();
     if (PageContext::current() == m_editor->pageContext())
         PageContext::setCurrent(nullptr);

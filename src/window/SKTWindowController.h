@@ -8,9 +8,9 @@
 // questions of the graphics.
 #include "canvas/SKTCanvasHost.h"
 #include "canvas/ContextMenuValidation.h"
-#include "inspector/InspectorSelectedColors.h"
 #include "pagefile/PageReadOptions.h"
 #include "site/PageTileInfo.h"
+#include "window/JobWindow.h"
 #include "window/MenuKeys.h"
 #include "window/MenuValidation.h"
 #include "window/PageClosePrompt.h"
@@ -26,9 +26,6 @@
 #include <vector>
 
 class QAction;
-class QComboBox;
-class QCheckBox;
-class LabelHelper;
 class QLineEdit;
 class QMenu;
 class QScrollArea;
@@ -36,7 +33,6 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 struct LabelTemplateHelper;
-class DragIconView;
 class FormatIconView;
 class InspectorBinder;
 class InspectorControls;
@@ -53,33 +49,30 @@ class SKTDocument;
 class SKTGraphicView;
 class SKTGrid;
 class SKTSelection;
-class SKTTable;
 class SKTZoomingScrollView;
 class TableEditor;
 class ListingIconView;
 class PageListingClipView;
 class SiteSession;
 class ZibNSButton;
-class ColorButton;
-class ColorSelectorPopover;
+class WindowColors;
 struct SiteWindowState;
 class QLabel;
 class PublishCommands;
 class AddNewPageViewController;
-class AdjustCanvasSizeWindowController;
-class PageNumberWindowController;
 class FloatWindowController;
-class VideoBackgroundWindowController;
-class HyperLinkWindowController;
+class WindowSheets;
+class WindowPrintStock;
 class CropImageSheet;
 class SlideShow;
-class MaskChooser;
+class WindowMasks;
+class WindowPageSettings;
 class ProfileViewController;
-class PageSettingsWindowController;
-class ResponsivePageSettingsWindowController;
-class WebsiteSettingsWindowController;
 
-class SKTWindowController : public QMainWindow, public SKTCanvasHost, public MenuKeys::WindowKeyRules
+class SKTWindowController : public QMainWindow,
+                            public SKTCanvasHost,
+                            public MenuKeys::WindowKeyRules,
+                            public JobWindow
 {
     Q_OBJECT
     friend class WindowPageOpener;
@@ -96,32 +89,37 @@ public:
     // --- Document (window/SKTWindowController.cpp) ---
     // Reads a page document into this window. False with `error` set when
     // it cannot be read; the window then keeps its page.
-    bool openPage(const QString &path, QString *error = nullptr);
+    bool openPage(const QString &path, QString *error = nullptr) override;
     // What a read of the page the window shows needs: the open site's
     // working copy, names and base template when the page is the site's.
     PageReadOptions pageReadOptions() const;
+    // After a page was read: title, page colour, section fit, inspector.
+    void pageWasRead();
+    // The canvas shows the page's size, colour and background; the title follows it.
+    void bindDocument();
     // Ends the window's ties to its page: the canvas shows nothing and the
     // window answers no page questions.
     void detachDocument();
-    bool isDetached() const { return m_detached; }
+    bool isDetached() const override { return m_detached; }
     // The user has answered about this page's changes for a quit: its
     // window closes without asking again.
     void setChangesAnswered(bool answered) { m_changesAnswered = answered; }
     // Asks about the page's changes before the window closes.
     PageClosePrompt &closePrompt() { return m_closePrompt; }
 
-    SKTDocument *document() const { return m_document.get(); }
+    SKTDocument *document() const override { return m_document.get(); }
+    QMainWindow *mainWindow() override { return this; }
     // The page's save; a page never saved asks where through this window's
     // save panel.
     PageFileSave pageSave() const;
-    const std::function<QString()> &savePanel() const { return m_savePanel; }
+    const std::function<QString()> &savePanel() const override { return m_savePanel; }
     void setSavePanel(std::function<QString()> panel) { m_savePanel = std::move(panel); }
     SKTSelection *selection() const { return m_selection; }
     SKTGrid *grid() const { return m_grid; }
     SKTCanvasEditor *editor() const { return m_editor; }
-    SKTGraphicView *graphicView() const { return m_graphicView; }
+    SKTGraphicView *graphicView() const override { return m_graphicView; }
     SKTZoomingScrollView *scrollView() const { return m_scrollView; }
-    ObjectInserter *inserter() const { return m_inserter.get(); }
+    ObjectInserter *inserter() const override { return m_inserter.get(); }
     SKTCanvasContextMenu *canvasMenu() const { return m_canvasMenu; }
     // The table, photo-grid and section commands and their windows.
     TableEditor *tableEditor() const { return m_tableEditor.get(); }
@@ -133,12 +131,12 @@ public:
     // The menu action titled `title` (its English title), or null.
     QAction *action(const QString &title) const;
     // The menu action of a command, by its action name ("newDocumentWindow:").
-    QAction *actionForSelector(const QString &selector) const;
+    QAction *actionForSelector(const QString &selector) const override;
     // Where this window's menu bar holds the item of a command (its action
     // name, "showFormPreferences:") or of a menu (its outlet), as messages
     // name it: the menu titles joined by single right-pointing angle
     // quotation marks. Empty when the edition does not show the item.
-    QString menuPathOf(const QString &selectorOrOutlet) const;
+    QString menuPathOf(const QString &selectorOrOutlet) const override;
     // Enables, shows, checks and titles each menu item by its validation.
     void validateActions();
 
@@ -177,9 +175,6 @@ public:
     // The toolbar shown, and any toolbar the window built, by object name.
     QToolBar *currentToolbar() const;
     QToolBar *toolbarNamed(const QString &name) const;
-    QComboBox *templatePopup(const QString &name) const;
-    // Selects the item of the stock the page uses in `popup`.
-    void showStockInUse(QComboBox *popup);
 
     // --- Rulers and canvas sizes (window/SKTWindowController_chrome.cpp) ---
     void updateRulers(const QString &unitName);
@@ -216,10 +211,10 @@ public:
     void resetZoomScrollViewSize();
     void prepSingleDocWindow();
     // The website shown in this window; empty while none is open.
-    const QString &openWebsiteFolder() const { return m_openWebsiteFolder; }
+    const QString &openWebsiteFolder() const override { return m_openWebsiteFolder; }
     void setOpenWebsiteFolder(const QString &folder);
     // Every tile read from its page (the listing finishes reading first).
-    const QList<PageTileInfo> &siteIconArray() const;
+    const QList<PageTileInfo> &siteIconArray() const override;
     void setSiteIconArray(const QList<PageTileInfo> &tiles);
     // Lays the page tiles out again, keeping those that match `filter`.
     void refreshPageIcons(const QString &filter);
@@ -258,11 +253,9 @@ public:
     SKTSelectionProxy *selectionProxy() const { return m_selectionProxy; }
     InspectorBinder *inspectorBinder() const { return m_inspectorBinder; }
     InspectorEditHandlers *editHandlers() const { return m_editHandlers; }
-    // The colours of the selection the inspector shows.
-    const SelectedColors &selectedColors() const;
     void updateLineSpacing() override;
 
-    // --- Format tab, colour choice and cell alignment (window/SKTWindowController_format.cpp) ---
+    // --- Format tab and cell alignment (window/SKTWindowController_format.cpp) ---
     QLabel *formatPanelLabelTextField() const;
     QScrollArea *dragObjectsScrollView() const;
     void refreshTable();
@@ -271,21 +264,8 @@ public:
     void updateMarginAndPadding(const QString &side);
     void resignMaxWidthTextField();
     void resignSectionIDTextField();
-    // Colour choice: the slot of the last colour button opened.
-    int typeOfColorFlag() const { return m_typeOfColorFlag; }
-    void setTypeOfColorFlag(int type);
-    ColorButton *colorButton(int type) const;
-    ColorSelectorPopover *colorSelectorPopover() const;
-    void showColorSelectorPopOver(int type);
-    void pickedAColor(const QString &hex);
-    // The page colour the canvas shows; a page colour change stored in the
-    // document as one undo step.
-    void updateDocumentColor(const QColor &color, const QString &hex);
-    QColor getDocumentColor() const;
-    QString getDocumentColorHexString() const;
-    void refreshPageBackgroundColor();
-    void changePageColor(const QString &hex);
-    void refreshColorButtons();
+    // Colour buttons, the swatch popover and the page colour.
+    WindowColors &colors() const { return *m_colors; }
     // Cell alignment of responsive sections.
     void updateSectionPadding();
     void refocusResponsiveAlignment(SKTGraphic &section) override;
@@ -299,7 +279,7 @@ public:
 
     // --- Website: listing, regeneration, preview and form commands
     //     (window/SKTWindowController_site.cpp, window/SKTWindowController_pageListing.cpp) ---
-    SiteSession &siteSession() const;
+    SiteSession &siteSession() const override;
     // Opens the site folder in this window: lists its pages and shows the
     // first (or keeps the page shown when it belongs to the site).
     void setOpenWebsiteFolderPath(const QString &siteFolder);
@@ -307,10 +287,10 @@ public:
     // once, the other tiles read between events (opening a site, the
     // listing's own refreshes); a command that goes on to read the tiles
     // lists them whole.
-    void refreshWebsite(bool shownFirst = false);
+    void refreshWebsite(bool shownFirst = false) override;
     void totalRefreshWebsite();
-    void forceRefreshWebsite();
-    void loopThroughPages(int force);
+    void forceRefreshWebsite() override;
+    void loopThroughPages(int force) override;
     void sortByDate();
     void sortByFileName();
     // The side bar's width: the edition's room for tiles and the listing's
@@ -321,7 +301,7 @@ public:
     // previous page shown again) when it cannot be opened.
     // `saveShown` false: the page shown is left unsaved (a regeneration has
     // just rewritten it on disk).
-    bool launchSelected(ZibNSButton *tile, bool saveShown = true);
+    bool launchSelected(ZibNSButton *tile, bool saveShown = true) override;
     void resetAllButtons();
     void view1Column() { adjustViewColumn(1); }
     void view2Column() { adjustViewColumn(2); }
@@ -329,7 +309,7 @@ public:
     void adjustViewColumn(int columns);
     void updateCurrentlySelectedZibButton();
     void updateCurrentButtonColor();
-    ZibNSButton *findCurrentlySelectedZibButton(const QString &pageName) const;
+    ZibNSButton *findCurrentlySelectedZibButton(const QString &pageName) const override;
     ZibNSButton *grabZibButtonWithPageName(const QString &name) const;
     bool determinePageClicked();
     ListingIconView *grabPageClicked(const QPoint &point) const;
@@ -339,7 +319,7 @@ public:
     // The page tiles of the listing, in siteIconArray order (every one read
     // from its page: the listing finishes reading first), and the grid
     // cells of the last layout.
-    QList<ZibNSButton *> pageTiles() const;
+    QList<ZibNSButton *> pageTiles() const override;
     // A site's listing shows every page's name at once and reads the pages
     // behind the tiles a few at a time, those in view first, between the
     // user's events. Tiles not read yet; 0 once the listing is whole.
@@ -357,17 +337,17 @@ public:
     // Form pages and the plain text box of the publishing side.
     bool showAddFormObjects() const;
     // The form settings window of the page.
-    void showFormPreferences();
+    void showFormPreferences() override;
     std::shared_ptr<SKTGraphic> addGraphicViewTextBox(const QString &text, const QString &link, int groupNumber,
-                                                      const QRectF &frame);
+                                                      const QRectF &frame) override;
     // Previews of the page as a browser shows it (desktop and mobile).
-    void showWebPreview();
+    void showWebPreview() override;
     void showMobileWebPreview();
     QAction *previewToolbarItem() const;
     void updatePreviewToolbarItem();
 
     // --- Publishing, export and sharing (window/SKTWindowController_publish.cpp) ---
-    PublishCommands *publishCommands() const { return m_publish; }
+    PublishCommands *publishCommands() const override { return m_publish; }
     // --- Pages of the website: the File menu, the add-page dialog and the
     //     page commands (window/SKTWindowController_pages.cpp) ---
     void showAddNewPageWindow();
@@ -383,7 +363,7 @@ public:
     // which stays open; otherwise it is an alert.
     void saveNewPage(bool fromDialog = false);
     // False (after its alert) when the new page file name may not be used.
-    bool runNewFileCreationChecks(const QString &fileName);
+    bool runNewFileCreationChecks(const QString &fileName) override;
     void cancelAddNewPageWindowControllerSheet();
     AddNewPageViewController *addNewPageViewController() const;
     void launchUsingBaseTemplate(AddNewPageViewController *controller);
@@ -402,84 +382,23 @@ public:
     // The canvas's label address placeholder at `point`.
     void addPlaceHolderAddress(const QPointF &point);
 
-    // --- Print templates, rotation and bleed (window/SKTWindowController_templates.cpp) ---
-    void setCurrentTemplateSelectionValue();
-    void templateSelectionUpdated();
-    void flyerTemplateSelectionUpdated();
-    void manualTemplateSelectionUpdated();
-    void foldingCardTemplateSelectionUpdated();
-    void nordelCardTemplateSelectionUpdated();
-    void nordelEcardTemplateSelectionUpdated();
-    void tolvaneEnvelopeTemplateSelectionUpdated();
-    void labelTemplateSelectionUpdated();
-    void refreshAllDesigns(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
-    void refreshTabs(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
-    void callRefreshTabs();
-    void rotateCanvas90Right();
-    void rotateCanvas0();
-    // "Rotate Canvas": turns the canvas a quarter, or back upright.
-    void rotateCanvas();
-    void customizeBleedSettings();
-    // The paper and cards-per-sheet controls of the business-card edition
-    // (segment 0 Letter / ten cards, 1 A4 / eight); null elsewhere.
-    SegmentedControl *paperSizeSegmentedControl() const { return m_paperSizeSegmentedControl; }
-    SegmentedControl *numOfCardsPerSheetSegmentedControl() const { return m_numOfCardsPerSheetSegmentedControl; }
-    // Applies the stock again (the controls' stock where they choose it)
-    // and sizes the canvas to it; the stock applied, or null.
-    std::shared_ptr<LabelHelper> adjustPageSize();
-    // The stock sheets are laid out on: the controls' choice where they
-    // choose it, else the selected print stock.
-    std::shared_ptr<LabelHelper> printStockRow() const;
-    void showLabelTemplateSelectionWindow();
-    QCheckBox *bleedCheckbox() const;
-    // The description the template button shows.
-    QString templateLabelTitle() const { return m_templateLabelTitle; }
+    // --- Print stock and templates, rotation and bleed ---
+    WindowPrintStock &printStock() const override { return *m_printStock; }
+    // The print layout sheet: the card pop-ups and the bleed option.
+    void setupPrintLayoutView();
 
-    // --- Canvas size, page title, floating, feedback and background video
-    //     sheets, the slide link window (window/SKTWindowController_sheets.cpp) ---
-    void showAdjustCanvasSheet();
-    void saveAdjustCanvasWindowControllerSheet();
-    void cancelAdjustCanvasWindowControllerSheet();
-    void showAdjustPageNumberSheet();
-    void saveAdjustPageNumberWindowControllerSheet();
-    void cancelAdjustPageNumberWindowControllerSheet();
-    void setConfirmedCanvasSize(int width, int height);
-    // The page's fixed canvas when it has one, else the default canvas.
-    void resetCanvasSize();
-    AdjustCanvasSizeWindowController *adjustCanvasSizeWindowController() const;
-    PageNumberWindowController *pageNumberWindowController() const;
-    // For `section`, else for the selected section.
-    void launchVideoBackgroundWindowController(const std::shared_ptr<SKTGraphic> &section = nullptr);
-    void addSectionBackgroundVideo();
-    void addSectionBackgroundImageForVideo();
-    void selectVideoBackground(const QString &path);
-    void selectImageBackground(const QString &path);
-    void dismissVideoBackgroundWindowController();
-    VideoBackgroundWindowController *videoBackgroundWindowController() const;
-    void linkCurrentSlide();
-    // The slide link window for the current slide of `slideshow`.
-    void linkSlideOf(const std::shared_ptr<SKTGraphic> &slideshow);
+    // --- Canvas size, page title, background video and slide link sheets ---
+    WindowSheets &sheets() const { return *m_sheets; }
     // The crop sheet on the selected image's picture; "Use" replaces it.
     void launchCropImagePanel();
     CropImageSheet *cropImageSheet() const;
     // The selected slideshow's slides in a window of their own.
     void showSlidesWindow();
     SlideShow *slidesWindow() const;
-    void saveSlideLink();
-    HyperLinkWindowController *hyperLinkWindowController() const;
-    // --- Image masks, choosers and popovers (window/SKTWindowController_masks.cpp,
-    //     window/SKTWindowController_choosers.cpp) ---
+    // --- Image masks, choosers and popovers (window/SKTWindowController_choosers.cpp) ---
+    WindowMasks &masks() const { return *m_masks; }
     // The mask chooser in the window's shared popover, beside the "Mask Shape" button.
     void selectMaskImage();
-    MaskChooser *setup_image_masks();
-    // Puts the mask file's shape on every selected image, as one undo step;
-    // false (after an alert) when the file cannot be read.
-    bool applyMaskFilter(const QString &maskPath);
-    void selectCustomImageAsMask();
-    // The "Apply Mask" check box: the default mask on, or the mask off.
-    void adjustMaskFilter();
-    // The folder of the bundled mask shapes.
-    static QString imageMasksFolder();
     void showShapePopOver() { selectDefaultShapes(); }
     void showTextViewPopOver() { selectDefaultTextViews(); }
     void selectDefaultShapes();
@@ -487,12 +406,10 @@ public:
     void addShapeSelected(int tag);
     void addTextViewSelected(int tag);
     void cancelFloatWindowControllerSheet();
-    // The print layout sheet: the card pop-ups and the bleed option.
-    void setupPrintLayoutView();
     FloatWindowController *floatWindowController() const;
     // The shared popover: closes the one shown and shows `popover` at the
     // canvas's visible origin.
-    void showZibPopOver(QWidget *popover);
+    void showZibPopOver(QWidget *popover) override;
     QWidget *zibPopOver() const;
     void showProfilePopOver();
     void displayProfilePopover();
@@ -500,30 +417,8 @@ public:
     void resetProfilePopoverPosition();
     QWidget *profilePopover() const;
     ProfileViewController *profileViewController() const;
-    // --- Page preferences, page background and website settings
-    //     (window/SKTWindowController_pagePrefs.cpp) ---
-    void showPagePreferences();
-    void savePagePreferences();
-    void cancelPagePreferencesWindowControllerSheet();
-    // Keeps the width field's digits and cleans the file name field.
-    void runValueVerifications();
-    void showPagePreferences_Responsive();
-    void savePagePreferences_Responsive();
-    // Closes the page's settings windows (page, responsive, form settings).
-    void hideAllDocPanels();
-    void showFileNameHelp();
-    void showImageMaxSizeHelp();
-    PageSettingsWindowController *pageSettingsWindowController() const;
-    ResponsivePageSettingsWindowController *responsivePageSettingsWindowController() const;
-    // The page's background picture: chosen through the open panel, removed
-    // with its files, shown by the canvas and the sheet's image well.
-    void newBackground();
-    void removeBackground();
-    void refreshBackgroundPattern();
-    void showWebsitePreferences();
-    void saveWebsitePreferences();
-    void cancelWebsiteSettingsWindowControllerSheet();
-    WebsiteSettingsWindowController *websiteSettingsWindowController() const;
+    // --- Page preferences, page background and website settings ---
+    WindowPageSettings &pageSettings() const { return *m_pageSettings; }
 
     // --- SKTCanvasHost ---
     void graphicTouched() override;
@@ -560,14 +455,17 @@ private:
     QMenu *buildMenu(const QString &title, const std::vector<MenuItem> &items);
     void addMenuItems(QMenu *menu, const std::vector<MenuItem> &items);
     void buildWindow();
+    // The Edit, Arrange and Align menus; the View menu; the Insert menu;
+    // the canvas's right-click menu.
+    void buildEditingMenus();
+    void buildViewMenu();
+    void buildInsertMenu();
+    void buildCanvasContextMenu();
     void windowDidLoad();
     void buildChrome();
     void buildLayout();
     void observeNotifications();
     void stopObservingNotifications();
-    void bindDocument();
-    // After a page was read: title, page colour, section fit, inspector.
-    void pageWasRead();
     // A page of the site listed anew could not be read: the user is told
     // why, and the window shows the site's first page, or none, instead.
     void listedPageNotRead(const SiteSession &session, const QString &path, const QString &error);
@@ -591,44 +489,8 @@ private:
     // Saves the page when the user leaves the window.
     void windowDidResignMain();
     void setCanvasFrame(double width, double height);
-    void fillTemplatePopups();
+    // The print, rotation and template commands (SKTWindowController_chrome.cpp).
     void installTemplateCommands();
-    void connectTemplatePopups();
-    void templatePopupUpdated(QComboBox *popup);
-    void askRefreshAfterChange(int after, const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
-    void applyTemplateZoom();
-    void applyStockToCanvas(const std::shared_ptr<LabelHelper> &row);
-    // The print canvas of the stock `row`; the page keeps the turn it gives.
-    void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row);
-    // The paper and cards-per-sheet controls show the process's choice; a
-    // click there applies the chosen stock.
-    void showCardSheetChoice();
-    std::shared_ptr<LabelHelper> stockToApplyAgain() const;
-    void cardSheetChoiceChanged();
-    // After a change to `stock` from a canvas of `before` at
-    // `beforePixelsPerInch` (0 when unknown): the page's objects refitted so
-    // that every one lies inside the new canvas in its place, apart from
-    // what it lay apart from, its text fitting as before.
-    void keepGraphicsInsideCanvas(const QSizeF &before, double beforePixelsPerInch,
-                                  const std::shared_ptr<LabelHelper> &stock);
-    // Pixels per inch of the print stock applied now; 0 without one.
-    static double appliedPixelsPerInch();
-    // Makes the stock of `description` the page's, the canvas its size and
-    // the objects refitted to it; the stock's row (null when none has it).
-    std::shared_ptr<LabelHelper> applyStockOfDescription(const QString &description);
-    // Runs `change`, a stock change of the open page, as one undo step
-    // named for it: Undo gives back the stock, the canvas and every object
-    // as they were, Redo the changed ones.
-    struct StockChangeState;
-    void changeStockAsOneStep(const std::function<void()> &change);
-    std::shared_ptr<const StockChangeState> stockChangeState() const;
-    void putStockChangeStateBack(const std::shared_ptr<const StockChangeState> &to,
-                                 const std::shared_ptr<const StockChangeState> &from);
-    // Opens every page (or the pages `only` lists), gives it the template
-    // and canvas and saves it; the pages that could not be opened or saved.
-    QStringList giveEveryPageTemplate(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row,
-                                      bool progress, const QList<PageTileInfo> &only = {});
-    void reportPagesNotRefreshed(const QStringList &failed);
     void setDocumentMailWidth(const QString &type);
     // The inspector (SKTWindowController_inspector.cpp).
     void buildClassicInspectorPanel();
@@ -673,12 +535,9 @@ private:
     // before it (print editions), gets the address placeholder when asked,
     // and is saved with them.
     void finishAddedPage(const LabelTemplateHelper &stock, bool placeholder);
-    // The page and website settings commands (SKTWindowController_pagePrefs.cpp).
+    // The page and website settings commands (SKTWindowController_chrome.cpp).
     void installPagePreferenceCommands();
-    bool pageIsInOpenSite() const;
-    // False (after its alert) when the responsive window's new file name may not be used.
-    bool checkResponsiveFileName(const QString &name);
-    QPointer<WebsiteSettingsWindowController> m_websiteSettings;
+    std::unique_ptr<WindowPageSettings> m_pageSettings;
 
     std::shared_ptr<SKTDocument> m_document;
     SKTSelection *m_selection = nullptr;
@@ -706,11 +565,7 @@ private:
     QPointer<QToolBar> m_currentToolbar;
     SegmentedControl *m_canvasSizeToolbarItem = nullptr;
     SegmentedControl *m_mailCanvasSizeControl = nullptr;
-    QList<QComboBox *> m_templatePopups;
-    QPointer<QCheckBox> m_bleedCheckbox;
-    SegmentedControl *m_paperSizeSegmentedControl = nullptr;
-    SegmentedControl *m_numOfCardsPerSheetSegmentedControl = nullptr;
-    QString m_templateLabelTitle;
+    std::unique_ptr<WindowPrintStock> m_printStock;
 
     // Layout
     QSplitter *m_splitView = nullptr;
@@ -742,30 +597,21 @@ private:
     SKTSelectionProxy *m_selectionProxy = nullptr;
     InspectorBinder *m_inspectorBinder = nullptr;
     InspectorEditHandlers *m_editHandlers = nullptr;
-    std::unique_ptr<SelectedColors> m_selectedColors;
     QPointer<QScrollArea> m_inspectorTabScrollView;
-    // Format tab and colour choice (SKTWindowController_format.cpp).
+    // Format tab (SKTWindowController_format.cpp).
     void installFormatActions();
     void placeSectionControls(FormatIconView *view, const struct FormatSection &section);
     void placeCellAligned(SKTGraphic &graphic, int alignment);
     QPointer<QLabel> m_formatPanelLabel;
     QPointer<QScrollArea> m_formatScrollView;
-    QPointer<ColorSelectorPopover> m_colorPopover;
-    QPointer<ColorButton> m_colorButtons[6];
-    int m_typeOfColorFlag = 0;
+    std::unique_ptr<WindowColors> m_colors;
+    std::unique_ptr<WindowMasks> m_masks;
 
-    // Sheets and small windows (SKTWindowController_sheets.cpp).
+    // The Page and Help menus (SKTWindowController_chrome.cpp).
     void installSheetCommands();
-    void cancelVideoBackgroundController();
-    std::shared_ptr<SKTGraphic> sectionForVideo() const;
-    QPointer<AdjustCanvasSizeWindowController> m_adjustCanvasSheet;
-    QPointer<PageNumberWindowController> m_pageNumberSheet;
-    QPointer<VideoBackgroundWindowController> m_videoWindow;
-    std::weak_ptr<SKTGraphic> m_videoSection;
-    QPointer<HyperLinkWindowController> m_slideLinkWindow;
+    std::unique_ptr<WindowSheets> m_sheets;
     QPointer<CropImageSheet> m_cropSheet;
     QPointer<SlideShow> m_slidesWindow;
-    std::weak_ptr<SKTGraphic> m_linkedSlideshow;
 
     // Website listing state (SKTWindowController_site.cpp).
     mutable std::unique_ptr<SiteWindowState> m_site;

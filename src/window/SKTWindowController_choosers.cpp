@@ -1,6 +1,11 @@
 // The shape and text-style chooser sheets, the window's shared popover, the
 // record profile popover, and the commands that reach them and the masks.
 #include "window/SKTWindowController.h"
+#include "window/WindowMasks.h"
+#include "window/choosers/MaskChooser.h"
+#include "window/WindowPrintStock.h"
+#include "window/FormatIconView.h"
+#include <QVBoxLayout>
 #include "model/BaseTemplate.h"
 
 #include "canvas/SKTGraphicView.h"
@@ -138,7 +143,7 @@ void SKTWindowController::installChooserCommands()
             connect(button, &QAbstractButton::clicked, this, &SKTWindowController::selectMaskImage);
     }
     if (m_inspectorBinder)
-        m_inspectorBinder->setAction(QStringLiteral("imageMaskApplyCheckmark"), [this] { adjustMaskFilter(); });
+        m_inspectorBinder->setAction(QStringLiteral("imageMaskApplyCheckmark"), [this] { m_masks->adjustMaskFilter(); });
 
     NotificationCenter &nc = NotificationCenter::defaultCenter();
     nc.addObserver(QStringLiteral("displayProfilePopover"), this, &SKTWindowController::displayProfilePopover,
@@ -313,4 +318,44 @@ void SKTWindowController::displayProfilePopover()
                                            record.value(fields.at(2)).toString());
     if (m_document->pageName() == kBaseTemplateName)
         hideProfilePopover();
+}
+
+// ------------------------------------------------------------ mask chooser
+
+void SKTWindowController::selectMaskImage()
+{
+    auto *popover = new CanvasPopover(this);
+    popover->setObjectName(QStringLiteral("maskChooserPopover"));
+    auto *layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(m_masks->setup_image_masks());
+    popover->adjustSize();
+    // Beside the "Mask Shape" button of this window's Format tab when it
+    // shows, else at the canvas's visible corner.
+    QWidget *button = m_inspectorControls ? m_inspectorControls->control(QStringLiteral("imageMaskButton")) : nullptr;
+    FormatIconView *section = m_sideBarEntries.grabFormatIconView(QStringLiteral("ImageMask"));
+    if (button && section && button->isVisible() && section->isAncestorOf(button)) {
+        if (chooserState().zibPopOver)
+            chooserState().zibPopOver->close();
+        chooserState().zibPopOver = popover;
+        popover->showRelativeTo(button, QRect(0, 0, 1, button->height()));
+        return;
+    }
+    showZibPopOver(popover);
+}
+
+// ------------------------------------------------------------ print layout sheet
+
+void SKTWindowController::setupPrintLayoutView()
+{
+    QWidget *container = m_printStock->makePrintLayoutView();
+    cancelFloatWindowControllerSheet();
+    auto *sheet = new FloatWindowController(this);
+    sheet->setObjectName(QStringLiteral("printLayoutSheet"));
+    sheet->setWindowTitle(localized(QStringLiteral("Print Layout")));
+    sheet->setContentView(container, 600);
+    connect(sheet->cancelButton(), &QPushButton::clicked, this, &SKTWindowController::cancelFloatWindowControllerSheet);
+    chooserState().floatWindowController = sheet;
+    sheet->open();
+    m_printStock->setCurrentTemplateSelectionValue();
 }

@@ -1,6 +1,19 @@
 // The edition's toolbar and hidden controls, title localisation, ruler
 // units, and the canvas presets and mail widths.
 #include "window/SKTWindowController.h"
+#include "window/WindowSheets.h"
+#include "window/WindowPrintStock.h"
+#include "window/WindowPageSettings.h"
+#include "site/SiteSession.h"
+#include "edition/EditionFamily.h"
+#include "model/BaseTemplate.h"
+#include "pagefile/PageRename.h"
+#include "window/PageFileAnswers.h"
+#include "platform/NotificationCenter.h"
+#include "print/PrintStockShape.h"
+#include "window/dialogs/FeedbackWindowController.h"
+#include "window/media/FileCatalogSettingsWindowController.h"
+#include "window/media/PhotoCatalogSettingsWindowController.h"
 #include "window/mail/MailCanvasWidthSheet.h"
 #include "window/mail/MailCommands.h"
 #include "window/print/PrintCommands.h"
@@ -12,6 +25,9 @@
 #include "canvas/SKTZoomingScrollView.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "model/SKTSlideshow.h"
+#include "canvas/SKTCanvasEditor.h"
+#include "platform/FilePanel.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 #include "print/TemplateSelection.h"
@@ -22,6 +38,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -53,12 +70,7 @@ const std::map<QString, std::pair<const char *, const char *>> &mailToolbarItems
 
 void SKTWindowController::buildChrome()
 {
-    for (const QString &name : EditionChrome::templatePopupNames()) {
-        // Placed by the toolbar that carries it; the others stay off screen.
-        auto *popup = new QComboBox;
-        popup->setObjectName(name);
-        m_templatePopups.append(popup);
-    }
+    m_printStock->makeTemplatePopups();
 }
 
 QToolBar *SKTWindowController::toolbarNamed(const QString &name) const
@@ -72,14 +84,6 @@ QToolBar *SKTWindowController::toolbarNamed(const QString &name) const
 QToolBar *SKTWindowController::currentToolbar() const
 {
     return m_currentToolbar;
-}
-
-QComboBox *SKTWindowController::templatePopup(const QString &name) const
-{
-    for (QComboBox *popup : m_templatePopups)
-        if (popup->objectName() == name)
-            return popup;
-    return nullptr;
 }
 
 void SKTWindowController::selectWhichToolBarToUse()
@@ -121,23 +125,9 @@ void SKTWindowController::selectWhichToolBarToUse()
                 }
                 toolbar->addWidget(m_mailCanvasSizeControl);
             } else if (item == QLatin1String("adjustPageSize:")) {
-                if (!m_paperSizeSegmentedControl) {
-                    m_paperSizeSegmentedControl = new SegmentedControl(
-                        {localized(QStringLiteral("Letter")), localized(QStringLiteral("A4"))});
-                    m_paperSizeSegmentedControl->setObjectName(QStringLiteral("paperSizeSegmentedControl"));
-                    m_numOfCardsPerSheetSegmentedControl = new SegmentedControl(
-                        {localized(QStringLiteral("10 Per Sheet")), localized(QStringLiteral("8 Per Sheet"))});
-                    m_numOfCardsPerSheetSegmentedControl->setObjectName(
-                        QStringLiteral("numOfCardsPerSheetSegmentedControl"));
-                    showCardSheetChoice();
-                    for (SegmentedControl *control : {m_paperSizeSegmentedControl, m_numOfCardsPerSheetSegmentedControl})
-                        connect(control, &SegmentedControl::activated, this, [this] {
-                            if (!m_detached)
-                                cardSheetChoiceChanged();
-                        });
-                }
-                toolbar->addWidget(m_paperSizeSegmentedControl);
-                toolbar->addWidget(m_numOfCardsPerSheetSegmentedControl);
+                m_printStock->makeCardSheetControls();
+                toolbar->addWidget(m_printStock->paperSizeSegmentedControl());
+                toolbar->addWidget(m_printStock->numOfCardsPerSheetSegmentedControl());
             } else if (item == QLatin1String("showContacts:")) {
                 QAction *a = toolbar->addAction(localized(QStringLiteral("Address Book")));
                 a->setObjectName(QStringLiteral("addressBookToolbarItem"));
@@ -204,8 +194,8 @@ void SKTWindowController::selectWhichToolBarToUse()
             } else if (item == QLatin1String("showLabelTemplateSelectionWindow:")) {
                 QAction *a = toolbar->addAction(localized(QStringLiteral("Select Template...")));
                 a->setObjectName(QStringLiteral("selectTemplateToolbarItem"));
-                connect(a, &QAction::triggered, this, &SKTWindowController::showLabelTemplateSelectionWindow);
-            } else if (QComboBox *popup = templatePopup(item)) {
+                connect(a, &QAction::triggered, m_printStock.get(), &WindowPrintStock::showLabelTemplateSelectionWindow);
+            } else if (QComboBox *popup = m_printStock->templatePopup(item)) {
                 toolbar->addWidget(popup);
             }
         }
@@ -251,19 +241,6 @@ void SKTWindowController::prepareToLocalizeToolbarAndStuff()
             for (QAction *s : sub->actions())
                 s->setText(localized(s->text()));
     }
-}
-
-void SKTWindowController::fillTemplatePopups()
-{
-    const QStringList titles = TemplateSelection::titles(EditionSettings::shared().offeredLabelTemplates);
-    for (QComboBox *popup : m_templatePopups) {
-        const QSignalBlocker block(popup);
-        popup->clear();
-        popup->addItems(titles);
-    }
-    connectTemplatePopups();
-    if (!m_document->labelTemplateHelper().templateDescription.isEmpty())
-        setCurrentTemplateSelectionValue();
 }
 
 // ------------------------------------------------------------ rulers
@@ -381,4 +358,191 @@ void SKTWindowController::adjustCanvasSizeType()
                                                                                           : -1);
     }
     setCanvasFrame(width, EditionSettings::shared().defaultCanvasHeight);
+}
+
+// ------------------------------------------------------------ Page and Help menus
+
+void SKTWindowController::installSheetCommands()
+{
+    auto always = [] { return true; };
+    auto oneSlideshow = [this] {
+        const SKTGraphicList selected = m_editor->selectedGraphics();
+        return selected.size() == 1 && dynamic_cast<SKTSlideshow *>(selected.first().get());
+    };
+    auto hasSection = [this] { return m_sheets->sectionForVideo() != nullptr; };
+    auto catalogEdition = [] { return EditionSettings::shared().simplifiedGalleryEdition; };
+    auto printEdition = [] {
+        const EditionSettings &e = EditionSettings::shared();
+        return e.labelTemplatePages || !e.selectedPrintStock.isEmpty();
+    };
+    QMenu *page = buildMenu(localized("Page"), {
+        {localized("Canvas Size..."), {}, [this] { m_sheets->showAdjustCanvasSheet(); }, always,
+         QStringLiteral("showAdjustCanvasSheet:")},
+        {localized("Page Title..."), {}, [this] { m_sheets->showAdjustPageNumberSheet(); }, always,
+         QStringLiteral("showAdjustPageNumberSheet:")},
+        {localized("Print Layout..."), {}, [this] { setupPrintLayoutView(); }, printEdition,
+         QStringLiteral("setupPrintLayoutView:")},
+        {},
+        {localized("Background Video..."), {}, [this] { m_sheets->launchVideoBackgroundWindowController(); },
+         hasSection,
+         QStringLiteral("launchVideoBackgroundWindowController:")},
+        {localized("Link Current Slide..."), {}, [this] { m_sheets->linkCurrentSlide(); }, oneSlideshow,
+         QStringLiteral("linkCurrentSlide:")},
+        {},
+        {localized("Catalog a Folder..."), {}, [this] {
+             const QString folder = FilePanel::chooseFolder(localized("Choose a folder to catalog"));
+             if (folder.isEmpty())
+                 return;
+             if (!EditionSettings::shared().fileCatalogEdition) {
+                 // The photo and video grids: the folder receives the pages.
+                 PhotoCatalogSettingsWindowController::showShared(folder);
+                 return;
+             }
+             FileCatalogSettingsWindowController::showForFolder(folder, this);
+         }, catalogEdition, QStringLiteral("launchSimplifiedWindowController:")},
+    });
+    page->setObjectName(QStringLiteral("pageMenu"));
+    if (QAction *layout = actionForSelector(QStringLiteral("setupPrintLayoutView:")))
+        layout->setVisible(printEdition());
+    if (QAction *catalog = actionForSelector(QStringLiteral("launchSimplifiedWindowController:")))
+        catalog->setVisible(catalogEdition());
+    QMenu *help = buildMenu(localized("Help"), {
+        {localized("Send Feedback..."), {}, [this] { FeedbackWindowController::launchFeedbackModalSheet(this); },
+         always, QStringLiteral("launchFeedbackModalSheet:")},
+        {localized("Suggest a Feature"), {}, [] { FeedbackWindowController::suggestFeature(); }, always,
+         QStringLiteral("suggestFeature:")},
+    });
+    help->setObjectName(QStringLiteral("feedbackMenu"));
+}
+
+// ------------------------------------------------------------ print and template commands
+
+void SKTWindowController::installTemplateCommands()
+{
+    // Commands the main menu and toolbar reach; they sit in no window menu.
+    auto command = [this](const QString &title, const QString &selector, std::function<void()> perform,
+                          std::function<bool()> enabled) {
+        auto *a = new QAction(localized(title), this);
+        a->setObjectName(title);
+        a->setProperty("selector", selector);
+        connect(a, &QAction::triggered, this, std::move(perform));
+        m_validations.emplace_back(a, std::move(enabled));
+        return a;
+    };
+    auto hasStock = [] { return !EditionSettings::shared().selectedPrintStock.isEmpty(); };
+    command(QStringLiteral("Rotate Canvas"), QStringLiteral("rotateCanvas:"), [this] { m_printStock->rotateCanvas(); }, hasStock);
+    command(QStringLiteral("Select Template..."), QStringLiteral("showLabelTemplateSelectionWindow:"),
+            [this] { m_printStock->showLabelTemplateSelectionWindow(); },
+            [] { return !EditionSettings::shared().offeredLabelTemplates.isEmpty(); });
+    // The label maker's stock chooser, with the label maker's templates.
+    command(QStringLiteral("Open in Pelorin Label Maker"), QStringLiteral("launchLabelMaker:"),
+            [this] { m_printStock->showLabelTemplateSelectionWindow(); }, [] { return true; });
+
+    command(QStringLiteral("E-mail Canvas Width..."), QStringLiteral("showMailCanvasSize:"),
+            [this] { showMailCanvasSize(); }, [this] { return !m_detached; });
+
+    // Printing, sheets and books.
+    PrintCommands *print = PrintCommands::of(*this);
+    auto always = [] { return true; };
+    auto idle = [print] { return !print->isRunning(); };
+    // An edition without a print stock asks for the label stock at the command.
+    auto stockIdle = [print] { return !print->isRunning() && PrintCommands::sheetsPossible(); };
+    auto siteIdle = [this, print] { return !print->isRunning() && !pageTiles().isEmpty(); };
+    command(QStringLiteral("Print..."), QStringLiteral("printDocument:"), [print] { print->printDocument(); }, idle);
+    // Without a card stock the open page prints as it is, whether or not a
+    // folder of pages is open.
+    auto cardIdle = [this, print] {
+        return !print->isRunning() && (!pageTiles().isEmpty() || (!m_detached && !PrintStockShape::selectedRow()));
+    };
+    command(QStringLiteral("Print Card..."), QStringLiteral("printCard:"), [print] { print->printCard(); }, cardIdle);
+    command(QStringLiteral("Print Manual..."), QStringLiteral("printManual:"), [print] { print->printManual(); },
+            siteIdle);
+    command(QStringLiteral("Print Business Card..."), QStringLiteral("printBusinessCard:"),
+            [print] { print->printBusinessCard(); }, stockIdle);
+    command(QStringLiteral("Print Sheet..."), QStringLiteral("printSheetWithSameLabels:"),
+            [print] { print->printSheetWithSameLabels(); }, stockIdle);
+    command(QStringLiteral("Print Sheet of Different Labels..."), QStringLiteral("printSheetWithDifferentLabels:"),
+            [print] { print->printSheetWithDifferentLabels(); }, stockIdle);
+    command(QStringLiteral("Print Last Sheet..."), QStringLiteral("startPrinting:"), [print] { print->startPrinting(); },
+            stockIdle);
+    command(QStringLiteral("Export Pages as PDF..."), QStringLiteral("putTogetherPDFFiles:"),
+            [print] { print->putTogetherPDFFiles(); }, siteIdle);
+    command(QStringLiteral("Export Single Label..."), QStringLiteral("exportSingleLabel:"),
+            [print] { print->exportSingleLabelSheet(); }, stockIdle);
+    command(QStringLiteral("Export Sheet of Same Labels..."), QStringLiteral("exportSingleLabelRepeat:"),
+            [print] { print->exportSheetSameLabel(); }, stockIdle);
+    command(QStringLiteral("Export Sheet of Different Labels..."), QStringLiteral("exportDifferentLabels:"),
+            [print] { print->exportSheetDifferentLabels(); }, stockIdle);
+    command(QStringLiteral("Export Sheet as PDF..."), QStringLiteral("exportPDFSheetCopy:"),
+            [print] { print->exportPDFSheetCopy(); }, stockIdle);
+    command(QStringLiteral("Export All Pages as PDF..."), QStringLiteral("generateTruePDFFile:"),
+            [print] { print->generateTruePDFFile(); }, siteIdle);
+    command(QStringLiteral("Fast PDF Book..."), QStringLiteral("generateTruePDFFileFast:"),
+            [print] { print->generateTruePDFFileFast(); }, siteIdle);
+    command(QStringLiteral("Generate Personalized Copies"), QStringLiteral("populatePersonalizedDocuments:"),
+            [print] { print->populatePersonalizedDocuments(); }, idle);
+    command(QStringLiteral("Print Settings..."), QStringLiteral("launchPrintSettings:"),
+            [print] { print->launchPrintSettings(); }, always);
+
+    NotificationCenter &nc = NotificationCenter::defaultCenter();
+    nc.addObserver(QStringLiteral("selectedLabelTemplate"), this,
+                   [this](const NotificationCenter::Notification &) { m_printStock->labelTemplateSelectionUpdated(); });
+    nc.addObserver(QStringLiteral("callRefreshTabs"), this,
+                   [this](const NotificationCenter::Notification &) { m_printStock->callRefreshTabs(); });
+}
+
+// ------------------------------------------------------------ page and website settings commands
+
+void SKTWindowController::installPagePreferenceCommands()
+{
+    auto always = [] { return true; };
+    // The File menu belongs to the window, not to its menu bar.
+    QMenu *file = findChild<QMenu *>(QStringLiteral("fileMenu"));
+    if (!file)
+        file = buildMenu(localized("File"), {});
+    const bool responsive = EditionFamily::is(EditionFamily::Family::ResponsivePagePreferences);
+    file->addSeparator();
+    addMenuItems(file, {
+        {localized("Page Preferences..."), {}, [this, responsive] {
+             responsive ? m_pageSettings->showPagePreferences_Responsive() : m_pageSettings->showPagePreferences();
+         },
+         always, responsive ? QStringLiteral("showPagePreferences_Responsive:") : QStringLiteral("showPagePreferences:")},
+    });
+    if (QAction *a = actionForSelector(responsive ? QStringLiteral("showPagePreferences_Responsive:")
+                                                  : QStringLiteral("showPagePreferences:")))
+        a->setObjectName(QStringLiteral("pagePreferencesMenuItem"));
+
+    QMenu *website = menuBar()->findChild<QMenu *>(QStringLiteral("websiteMenu"));
+    if (website) {
+        website->addSeparator();
+        addMenuItems(website, {
+            {localized("Website Preferences..."), {}, [this] { m_pageSettings->showWebsitePreferences(); },
+             [this] { return !siteSession().openWebsiteFolderPath.isEmpty(); }, QStringLiteral("showWebsitePreferences:")},
+        });
+        if (QAction *a = actionForSelector(QStringLiteral("showWebsitePreferences:")))
+            a->setObjectName(QStringLiteral("websitePreferencesMenuItem"));
+        // The page's use of the base template, turned over in one step.
+        addMenuItems(website, {
+            {localized("Use Base Template"), {}, [this] {
+                 PageRename::switchBaseTemplate(*m_document, pageReadOptions(),
+                                                [](SKTDocument &d, const QString &path) { return PageFileAnswers::savePageTo(d, path); });
+                 pageWasRead();
+             },
+             [this] {
+                 return siteSession().baseTemplateExistFlag && !m_document->loadedFileURL().isEmpty()
+                        && m_document->pageName() != kBaseTemplateName;
+             },
+             QStringLiteral("switchBaseTemplate:")},
+        });
+        if (QAction *a = actionForSelector(QStringLiteral("switchBaseTemplate:"))) {
+            a->setObjectName(QStringLiteral("switchBaseTemplateMenuItem"));
+            a->setCheckable(true);
+            connect(website, &QMenu::aboutToShow, a, [this, a] { a->setChecked(m_document->useBaseTemplateFlag() == 1); });
+        }
+    }
+    // Settings windows of a page never outlive it: they close when the page
+    // is read again or another page is opened.
+    NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("pageWillLoad"), this,
+        [this](const NotificationCenter::Notification &) { m_pageSettings->hideAllDocPanels(); }, m_document.get());
 }

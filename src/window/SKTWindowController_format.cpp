@@ -1,7 +1,6 @@
 // The side bar's Format tab (rebuilt from the section catalogue at each
-// selection change), its section controls and their actions, colour choice
-// (colour buttons, the swatch popover, the page colour) and the horizontal
-// alignment of objects in responsive section cells.
+// selection change), its section controls and their actions and the
+// horizontal alignment of objects in responsive section cells.
 #include "window/SKTWindowController.h"
 
 #include "canvas/SKTCanvasEditor.h"
@@ -23,6 +22,7 @@
 #include "platform/ImageResources.h"
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
+#include "window/WindowColors.h"
 #include "window/choosers/ColorSelectorPopover.h"
 #include "window/FormatIconView.h"
 #include "widgets/SegmentedControl.h"
@@ -241,30 +241,6 @@ void fitFormatSectionLabel(FormatIconView *view)
     label->setText(formatSectionLabelText(view->objectTitle, full.left(fits).trimmed() + QChar(0x2026)));
 }
 
-// The page colour of a hex string as the document keeps it.
-QColor pageColorOf(const QString &hex)
-{
-    return DataCentre::isClearColorString(hex) ? QColor(Qt::transparent) : DataCentre::colorWithHexString(hex);
-}
-
-// Sets the document's page colour and registers the opposite change, so
-// Undo and Redo swap the two; the window shows it when it is still open.
-void setPageColorUndoably(SKTDocument *doc, QPointer<SKTWindowController> window, const QColor &color,
-                          const QString &hex)
-{
-    const QColor oldColor = doc->pageColor();
-    const QString oldHex = doc->pageColorHexString();
-    UndoManager *undo = doc->undoManager();
-    undo->registerUndo([doc, window, oldColor, oldHex] { setPageColorUndoably(doc, window, oldColor, oldHex); }, doc);
-    undo->setActionName(UndoManager::localizedString(QStringLiteral("Change of %@"))
-                            .replace(QLatin1String("%@"), UndoManager::localizedString(QStringLiteral("Page Color"))));
-    doc->setPageColor(color);
-    doc->setPageColorHexString(hex);
-    doc->updateChangeCount(undo->isUndoing() ? SKTDocument::ChangeType::Undone : SKTDocument::ChangeType::Done);
-    if (window)
-        window->refreshPageBackgroundColor();
-}
-
 } // namespace
 
 // ------------------------------------------------------------ the Format tab
@@ -332,7 +308,7 @@ void SKTWindowController::showFormattingOptions()
     scroll->setWidget(clip);
     scroll->show();
     restoreBinding();
-    refreshColorButtons();
+    m_colors->refreshColorButtons();
 }
 
 void SKTWindowController::placeSectionControls(FormatIconView *view, const FormatSection &section)
@@ -381,7 +357,7 @@ void SKTWindowController::placeSectionControls(FormatIconView *view, const Forma
     }
     const int type = ColorChoice::typeForButtonName(QLatin1String(section.codeName));
     if (type >= 0) {
-        ColorButton *button = colorButton(type);
+        ColorButton *button = m_colors->colorButton(type);
         button->setParent(view);
         button->setGeometry(20, 55, W - 40, ColorButton::kHeight);
         button->show();
@@ -475,126 +451,6 @@ void SKTWindowController::resignSectionIDTextField()
         field->clearFocus();
     }
     m_graphicView->setFocus();
-}
-
-// ------------------------------------------------------------ colour choice
-
-void SKTWindowController::setTypeOfColorFlag(int type)
-{
-    if (type >= 0 && type < ColorChoice::kTypeCount)
-        m_typeOfColorFlag = type;
-}
-
-ColorButton *SKTWindowController::colorButton(int type) const
-{
-    if (type < 0 || type >= ColorChoice::kTypeCount)
-        return nullptr;
-    auto *self = const_cast<SKTWindowController *>(this);
-    if (!m_colorButtons[type]) {
-        auto *button = new ColorButton(self);
-        button->hide();
-        button->setObjectName(ColorChoice::buttonName(type));
-        connect(button, &QAbstractButton::clicked, self, [self, type] { self->showColorSelectorPopOver(type); });
-        self->m_colorButtons[type] = button;
-    }
-    return m_colorButtons[type];
-}
-
-ColorSelectorPopover *SKTWindowController::colorSelectorPopover() const
-{
-    return m_colorPopover.data();
-}
-
-void SKTWindowController::showColorSelectorPopOver(int type)
-{
-    setTypeOfColorFlag(type);
-    ColorButton *button = colorButton(type);
-    if (m_colorPopover)
-        m_colorPopover->close();
-    m_colorPopover = new ColorSelectorPopover(EditionSettings::shared().colorPalette, ColorChoice::clearDisabled(type),
-                                              button->text(), this);
-    connect(m_colorPopover, &ColorSelectorPopover::picked, this, &SKTWindowController::pickedAColor);
-    QWidget *anchor = button;
-    if (EditionSettings::shared().dragAndDropEditor)
-        if (FormatIconView *section = m_sideBarEntries.grabFormatIconView(ColorChoice::buttonName(type)))
-            anchor = section;
-    m_colorPopover->showBeside(anchor);
-}
-
-void SKTWindowController::pickedAColor(const QString &hex)
-{
-    const int type = m_typeOfColorFlag;
-    const QColor color = ColorChoice::colorOfHex(hex);
-    if (m_colorView)
-        if (auto *field = m_colorView->findChild<QLineEdit *>(QStringLiteral("colorHexCodeTextField")))
-            field->setText(hex);
-    if (m_detached)
-        return;
-    if (type == ColorChoice::Canvas) {
-        changePageColor(hex);
-    } else {
-        const SKTGraphicList selected = m_editor->selectedGraphics();
-        UndoManager *undo = m_document->undoManager();
-        undo->closeEventGroup();
-        undo->beginUndoGrouping();
-        const bool changed = ColorChoice::applyToGraphics(m_document.get(), selected, type, hex);
-        undo->setActionName(UndoManager::localizedString(QStringLiteral("Change of %@"))
-                                .replace(QLatin1String("%@"), UndoManager::localizedString(QStringLiteral("Color"))));
-        undo->endUndoGrouping();
-        if (changed)
-            m_document->updateChangeCount(SKTDocument::ChangeType::Done);
-        if (m_selectedColors)
-            *m_selectedColors = InspectorSelectedColors::refreshSelectedColors(selected, *m_selectedColors);
-        refreshColorButtons();
-    }
-    // The slot's button shows the picked colour, taken or not.
-    colorButton(type)->setColor(color);
-    m_graphicView->update();
-}
-
-void SKTWindowController::refreshColorButtons()
-{
-    const QColor canvas = ColorChoice::colorOfHex(getDocumentColorHexString());
-    const SelectedColors colors = m_selectedColors ? *m_selectedColors : SelectedColors();
-    const QColor shown[ColorChoice::kTypeCount] = {colors.shape, colors.text, colors.hover, colors.hoverText,
-                                                   canvas,       colors.border};
-    for (int t = 0; t < ColorChoice::kTypeCount; ++t)
-        if (m_colorButtons[t])
-            m_colorButtons[t]->setColor(shown[t]);
-}
-
-void SKTWindowController::changePageColor(const QString &hex)
-{
-    if (m_detached || hex == m_document->pageColorHexString())
-        return;
-    UndoManager *undo = m_document->undoManager();
-    undo->closeEventGroup();
-    undo->beginUndoGrouping();
-    setPageColorUndoably(m_document.get(), this, pageColorOf(hex), hex);
-    undo->endUndoGrouping();
-}
-
-void SKTWindowController::updateDocumentColor(const QColor &color, const QString &hex)
-{
-    m_graphicView->setPageColor(color);
-    m_graphicView->setPageColorHexString(hex);
-    m_graphicView->update();
-}
-
-QColor SKTWindowController::getDocumentColor() const
-{
-    return m_graphicView->pageColor();
-}
-
-QString SKTWindowController::getDocumentColorHexString() const
-{
-    return m_graphicView->pageColorHexString();
-}
-
-void SKTWindowController::refreshPageBackgroundColor()
-{
-    updateDocumentColor(m_document->pageColor(), m_document->pageColorHexString());
-    refreshColorButtons();
 }
 
 // ------------------------------------------------------------ alignment in section cells

@@ -2,6 +2,7 @@
 // the selection, their edit handlers, and the classic panel that places
 // them (header, Style, Color and Effects tabs).
 #include "window/SKTWindowController.h"
+#include "window/WindowColors.h"
 
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
@@ -112,7 +113,6 @@ void SKTWindowController::initializeInspectorElements()
 {
     if (m_inspectorControls)
         return;
-    m_selectedColors = std::make_unique<SelectedColors>();
     m_inspectorControls = new InspectorControls(this);
     if (const auto choice = EditionChrome::choiceForEdition(EditionSettings::shared().edition()))
         m_inspectorControls->setHiddenControls(choice->hidden);
@@ -223,20 +223,12 @@ void SKTWindowController::syncSelectionProxy()
         m_selectionProxy->setSelectedGraphics(selected);
 }
 
-const SelectedColors &SKTWindowController::selectedColors() const
-{
-    return *m_selectedColors;
-}
-
 void SKTWindowController::inspectorSelectionTouched()
 {
     if (!m_inspectorControls)
         return;
     syncSelectionProxy();
-    *m_selectedColors = InspectorSelectedColors::refreshSelectedColors(m_selectionProxy->selectedGraphics(),
-                                                                       *m_selectedColors);
-    m_selectedColors->canvas = m_document->pageColor();
-    refreshColorButtons();
+    m_colors->selectionChanged(m_selectionProxy->selectedGraphics(), m_document->pageColor());
     if (EditionSettings::shared().dragAndDropEditor) {
         if (m_sidebarSwitch && m_sidebarSwitch->selectedSegment() == 1)
             showFormattingOptions();
@@ -406,12 +398,12 @@ void SKTWindowController::createInspectorPanel_noDrag()
             ? QStringLiteral("%1 / %2").arg(localized("Border"), localized("Line"))
             : localized(row.title);
         panelLabel(m_colorView, title, QRect(35, row.y, 200, 20), 10);
-        ColorButton *button = colorButton(row.type);
+        ColorButton *button = m_colors->colorButton(row.type);
         button->setParent(m_colorView);
         button->setGeometry(35, row.y + 25, ColorButton::kWidth, ColorButton::kHeight);
         button->show();
     }
-    refreshColorButtons();
+    m_colors->refreshColorButtons();
 
     // Effects tab.
     m_effectsView = newTabView(m_inspectorView, QStringLiteral("effectsView"), kInspectorPaneWidth, kInspectorHeight);

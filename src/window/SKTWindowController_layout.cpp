@@ -2,6 +2,8 @@
 // window's set-up steps, the page listing of the open website, the inspector
 // collapse and the side bar's switch and highlight protocol.
 #include "window/SKTWindowController.h"
+#include "window/WindowPrintStock.h"
+#include "window/WindowSheets.h"
 
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
@@ -158,10 +160,10 @@ void SKTWindowController::windowDidLoad()
     selectWhichToolBarToUse();
     setFormButtons();
     prepareToLocalizeToolbarAndStuff();
-    fillTemplatePopups();
+    m_printStock->fillTemplatePopups();
     // Round and oval stock shape the canvas from the start.
     if (!settings.selectedPrintStock.isEmpty())
-        resetCanvasSize();
+        m_sheets->resetCanvasSize();
     validateActions();
     resetZoomScrollViewSize();
 }

@@ -2,6 +2,7 @@
 // image (replace, crop, click to enlarge), photo-grid and cell pictures,
 // and the "Slides" window over the selected slideshow.
 #include "window/SKTWindowController.h"
+#include "window/WindowSheets.h"
 
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
@@ -111,7 +112,7 @@ void SKTWindowController::showSlidesWindow()
         if (!s)
             return;
         s->setCurrentImageIndex(index);
-        linkSlideOf(s);
+        m_sheets->linkSlideOf(s);
     };
     host.slideShowAutomaticFlag = [live] {
         const auto s = live();

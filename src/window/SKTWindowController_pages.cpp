@@ -3,6 +3,8 @@
 // name checks, and deleting, duplicating and inserting pages.
 #include "pagefile/PageFileSave.h"
 #include "window/SKTWindowController.h"
+#include "window/WindowPrintStock.h"
+#include "window/WindowSheets.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "insertion/ObjectInserter.h"
@@ -370,9 +372,9 @@ void SKTWindowController::finishAddedPage(const LabelTemplateHelper &stock, bool
         // open before it without any stock has none to hand on.
         if (!stock.templateDescription.isEmpty()) {
             m_document->setLabelTemplateHelper(stock);
-            resetPrintCanvas(DataCentre::grabLabelHelper(stock.templateDescription));
+            m_printStock->resetPrintCanvas(DataCentre::grabLabelHelper(stock.templateDescription));
             const QSizeF size = m_document->canvasSize();
-            setConfirmedCanvasSize(int(size.width()), int(size.height()));
+            m_sheets->setConfirmedCanvasSize(int(size.width()), int(size.height()));
         }
         if (placeholder && wantsPlaceHolder()) {
             m_inserter->addLabelPlaceholder_drag(QPointF(10, 10));

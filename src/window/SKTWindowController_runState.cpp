@@ -1,35 +1,37 @@
 #include "window/SKTWindowController_runState.h"
 
 #include "canvas/SKTGraphicView.h"
-#include "window/SKTWindowController.h"
+#include "window/JobWindow.h"
+
+#include <QMainWindow>
 
 #include <QFile>
 #include <unistd.h>
 
 namespace windowrun {
 
-bool getPauseDrawGraphicsFlag(const SKTWindowController &window)
+bool getPauseDrawGraphicsFlag(const JobWindow &window)
 {
     return window.graphicView() && window.graphicView()->pauseDrawGraphicFlag();
 }
 
-void pauseDrawGraphicsForRun(SKTWindowController &window)
+void pauseDrawGraphicsForRun(JobWindow &window)
 {
     if (SKTGraphicView *view = window.graphicView())
         view->setPauseDrawGraphicFlag(true);
-    window.lower();
-    window.setWindowOpacity(0.0);
+    window.mainWindow()->lower();
+    window.mainWindow()->setWindowOpacity(0.0);
 }
 
-void restoreDrawGraphicFlag(SKTWindowController &window)
+void restoreDrawGraphicFlag(JobWindow &window)
 {
-    window.setWindowOpacity(1.0);
+    window.mainWindow()->setWindowOpacity(1.0);
     if (SKTGraphicView *view = window.graphicView(); view && view->pauseDrawGraphicFlag())
         view->setPauseDrawGraphicFlag(false);
-    window.raise();
+    window.mainWindow()->raise();
 }
 
-void setClearFlag(SKTWindowController &window, bool clear)
+void setClearFlag(JobWindow &window, bool clear)
 {
     if (SKTGraphicView *view = window.graphicView())
         view->setClearBackground(clear);

@@ -3,20 +3,20 @@
 // clear background and the process's memory, beside the window controller.
 #include <QtGlobal>
 
-class SKTWindowController;
+class JobWindow;
 
 namespace windowrun {
 
 // Whether the window's canvas skips drawing its graphics.
-bool getPauseDrawGraphicsFlag(const SKTWindowController &window);
+bool getPauseDrawGraphicsFlag(const JobWindow &window);
 // Starts a run that edits the page step by step: the window goes behind the
 // others, fully transparent, and its canvas stops drawing graphics.
-void pauseDrawGraphicsForRun(SKTWindowController &window);
+void pauseDrawGraphicsForRun(JobWindow &window);
 // Ends such a run: the window opaque and raised, drawing resumed. Safe to call
 // when no run is on, so every way out of a run may call it.
-void restoreDrawGraphicFlag(SKTWindowController &window);
+void restoreDrawGraphicFlag(JobWindow &window);
 // The canvas's transparent background, redrawn at once.
-void setClearFlag(SKTWindowController &window, bool clear);
+void setClearFlag(JobWindow &window, bool clear);
 // The resident memory of the process: bytes (0 when unknown) and whole MiB.
 qint64 getMemoryUsedInBytes();
 qint64 getMemoryUsedInMegaBytes();

@@ -4,6 +4,7 @@
 // visible item answers a command, no visible submenu is empty, no title
 // shows twice in one menu, no shortcut sits on two items, every item the
 // edition's menu table shows is there and none that it hides shows.
+#include "canvas/SKTGraphicView.h"
 #include "AppTestSupport.h"
 
 #include "canvas/ContextMenuValidation.h"

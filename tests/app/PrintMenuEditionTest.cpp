@@ -3,6 +3,7 @@
 // own menu bar or toolbar, the scripted print panel picks the private CUPS
 // queue, and the job that arrives has the pages and paper pdfinfo expects.
 // The editions without either are listed, each with its reason.
+#include "window/WindowPrintStock.h"
 #include "CupsPeer.h"
 #include "PdfProbe.h"
 #include "PrintAppTestSupport.h"
@@ -393,8 +394,8 @@ TEST_F(PrintQueueTest, PennocAmbrelPaperAndCardsPerSheetControlsChooseTheCanvasA
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    SegmentedControl *paper = w->paperSizeSegmentedControl();
-    SegmentedControl *count = w->numOfCardsPerSheetSegmentedControl();
+    SegmentedControl *paper = w->printStock().paperSizeSegmentedControl();
+    SegmentedControl *count = w->printStock().numOfCardsPerSheetSegmentedControl();
     ASSERT_TRUE(paper && count) << "no paper or cards-per-sheet control";
     ASSERT_TRUE(paper->isVisible() && count->isVisible());
     EXPECT_EQ(paper->selectedSegment(), 0);

@@ -1,6 +1,8 @@
 // Print templates in the document windows of the print editions: the
 // template pop-ups, refreshing every design, the shape of round and oval
 // stock on the canvas, rotation, and the label template window.
+#include "window/WindowPrintStock.h"
+#include "window/WindowSheets.h"
 #include "PrintAppTestSupport.h"
 #include "EditionCases.h"
 #include "ZibBuildPaths.h"
@@ -217,7 +219,7 @@ TEST_P(PrintTemplatesPopups, ListTheEditionsTemplatesAndApplyAChange)
     openWindow();
     EXPECT_EQ(EditionSettings::shared().selectedPrintStock, chosen.templateDescription);
     EXPECT_EQ(shownPopup(window.get())->currentText(), items.at(other));
-    EXPECT_EQ(window->templateLabelTitle(), chosen.templateDescription);
+    EXPECT_EQ(window->printStock().templateLabelTitle(), chosen.templateDescription);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, PrintTemplatesPopups, ::testing::ValuesIn(kPrintEditions),
@@ -353,7 +355,7 @@ TEST_F(PrintTemplatesTest, RoundOvalAndPlainStockShapeTheCanvas)
     for (const Case c : {Case{65, {487, 487}}, Case{134, {750, 450}}, Case{5, {1050, 600}}}) {
         e.selectedPrintStock = stockRow(c.row)->printDescription;
         DataCentre::resetPrintCanvas(stockRow(c.row));
-        window->setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+        window->sheets().setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
         ASSERT_EQ(canvas(), c.size) << c.row;
         const double w = c.size.width(), h = c.size.height();
         EXPECT_TRUE(isPage(probe(w / 2, h / 2))) << c.row;
@@ -373,7 +375,7 @@ TEST_F(PrintTemplatesTest, RoundOvalAndPlainStockShapeTheCanvas)
     }
     // No stock: only the frame changes, the shape stays as it was.
     e.selectedPrintStock.clear();
-    window->setConfirmedCanvasSize(300, 200);
+    window->sheets().setConfirmedCanvasSize(300, 200);
     EXPECT_EQ(canvas(), QSizeF(300, 200));
     EXPECT_TRUE(window->graphicView()->ovalPathFlag() == false);
 }
@@ -412,7 +414,7 @@ TEST_F(PrintTemplatesTest, RotateCanvasTurnsBusinessCards)
     // Row 5 turns and turns back.
     e.selectedPrintStock = stockRow(5)->printDescription;
     PrintGeometry::shared().printCanvasRotation = 0;
-    window->resetCanvasSize();
+    window->sheets().resetCanvasSize();
     window->validateActions();
     EXPECT_TRUE(rotate->isEnabled());
     rotate->trigger();
@@ -423,9 +425,9 @@ TEST_F(PrintTemplatesTest, RotateCanvasTurnsBusinessCards)
     // Row 7 is portrait stock: setting it upright keeps it turned.
     e.selectedPrintStock = stockRow(7)->printDescription;
     DataCentre::resetPrintCanvas(stockRow(7));
-    window->resetCanvasSize();
+    window->sheets().resetCanvasSize();
     EXPECT_EQ(canvas(), QSizeF(600, 1050));
-    window->rotateCanvas0();
+    window->printStock().rotateCanvas0();
     EXPECT_EQ(canvas(), QSizeF(600, 1050));
     // The turn travels with the page.
     ASSERT_TRUE(window->pageSave().askPageToSaveItself());
@@ -458,7 +460,7 @@ TEST_F(PrintTemplatesTest, BleedAndZoomFromThePrintLayoutSheet)
     ASSERT_TRUE(layout->isVisible() && layout->isEnabled());
     layout->trigger();
     QCoreApplication::processEvents();
-    QCheckBox *bleed = window->bleedCheckbox();
+    QCheckBox *bleed = window->printStock().bleedCheckbox();
     ASSERT_TRUE(bleed);
     apptest::saveShot(bleed->window(), root, QStringLiteral("print-layout-sheet"));
     QTest::mouseClick(bleed, Qt::LeftButton, {}, QPoint(8, bleed->height() / 2));

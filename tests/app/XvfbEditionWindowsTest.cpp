@@ -3,6 +3,7 @@
 // chooser, the first page window (or the gallery's settings), Website
 // Preferences and the themes gallery each lie wholly on the screen; at
 // twice the scale the themes gallery fits its window's width.
+#include "window/WindowPageSettings.h"
 #include "AppTestSupport.h"
 #include "XvfbChild.h"
 
@@ -119,8 +120,8 @@ TEST_F(XvfbEditionWindowsChild, DISABLED_EveryWindowOfTheEditionLiesOnTheScreen)
         if (prefs->isEnabled()) {
             prefs->trigger();
             QCoreApplication::processEvents();
-            EXPECT_TRUE(wholeOnScreen(page->websiteSettingsWindowController(), QStringLiteral("Website Preferences")));
-            page->websiteSettingsWindowController()->hide();
+            EXPECT_TRUE(wholeOnScreen(page->pageSettings().websiteSettingsWindowController(), QStringLiteral("Website Preferences")));
+            page->pageSettings().websiteSettingsWindowController()->hide();
         }
     }
     if (edition == QLatin1String("HTML Zib Pro")) {

@@ -1,6 +1,7 @@
 // Masks through the document window: the Format tab's "Mask Shape" button,
 // the chooser in its popover, "Use My Own" and the "Apply Mask" check box,
 // checked on the pixels the canvas draws and on the saved page.
+#include "window/WindowMasks.h"
 #include "../inspector/FormatTabFixture.h"
 #include "ChooserTestSupport.h"
 
@@ -100,7 +101,7 @@ protected:
     }
     static QImage bundledMask(const QString &name)
     {
-        return QImage(QDir(SKTWindowController::imageMasksFolder()).filePath(name));
+        return QImage(QDir(WindowMasks::imageMasksFolder()).filePath(name));
     }
 
     std::shared_ptr<SKTImage> second;
@@ -110,10 +111,10 @@ protected:
 TEST_F(MaskWindow, BundledCircleMasksTheRealPixels)
 {
     ASSERT_FALSE(bundledMask(QStringLiteral("circle4.png")).isNull())
-        << SKTWindowController::imageMasksFolder().toStdString();
+        << WindowMasks::imageMasksFolder().toStdString();
     MaskChooser *chooser = openChooser({image});
     ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(chooser->maskButtons().size(), MaskChooser::maskFiles(SKTWindowController::imageMasksFolder()).size());
+    EXPECT_EQ(chooser->maskButtons().size(), MaskChooser::maskFiles(WindowMasks::imageMasksFolder()).size());
     choosertest::shoot(window->zibPopOver(), QStringLiteral("mask-popover"));
     clickMask(chooser, QStringLiteral("circle4.png"));
     ASSERT_FALSE(image->maskImage().isNull());

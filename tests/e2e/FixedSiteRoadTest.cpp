@@ -1,6 +1,7 @@
 // The fixed-layout road of "HTML Zib Pro": a site from a template, a page
 // with text, a picture and a line, saved, regenerated, previewed, published
 // to a loopback FTP server, and found again after a restart.
+#include "window/WindowColors.h"
 #include "RoadTest.h"
 #include "ChromiumPages.h"
 #include "PublishedPages.h"
@@ -273,7 +274,7 @@ TEST_F(FixedSiteRoad, FromATemplateToAPublishedSiteAndBack)
     ASSERT_NE(colour, nullptr);
     ASSERT_TRUE(colour->isVisibleTo(w));
     Road::click(colour);
-    ColorSelectorPopover *swatches = w->colorSelectorPopover();
+    ColorSelectorPopover *swatches = w->colors().colorSelectorPopover();
     ASSERT_NE(swatches, nullptr);
     road.shot(swatches, QStringLiteral("text-colour"));
     const QString chosenHex = swatches->swatches().at(5)->buttonColorString();

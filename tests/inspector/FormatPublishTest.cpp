@@ -96,11 +96,11 @@ TEST_F(PublishedFormat, PickedColoursReachThePublishedPage)
     select({text});
     EditionSettings::shared().colorPalette[7] = QStringLiteral("0A64C8");
     pickSwatch(openColors(ColorChoice::Text), 5);
-    window->colorSelectorPopover()->close();
+    window->colors().colorSelectorPopover()->close();
     pickSwatch(openColors(ColorChoice::Shape), 6);
-    window->colorSelectorPopover()->close();
+    window->colors().colorSelectorPopover()->close();
     pickSwatch(openColors(ColorChoice::Border), 7);
-    window->colorSelectorPopover()->close();
+    window->colors().colorSelectorPopover()->close();
     settle();
 
     auto doc = reread();
@@ -118,13 +118,13 @@ TEST_F(PublishedFormat, PageColourAndItsUndoReachThePublishedPage)
     ZIB_REQUIRE_PROGRAM(QStringLiteral("chromium"));
     const QStringList background = {QStringLiteral("background-color")};
     pickSwatch(openColors(ColorChoice::Canvas), 6);
-    window->colorSelectorPopover()->close();
+    window->colors().colorSelectorPopover()->close();
     settle();
     const testsupport::ChromiumPage picked = published(*reread(), QStringLiteral("picked"), QStringLiteral("body"), background);
 
     // The clear swatch keeps the page transparent in this edition.
     pickSwatch(openColors(ColorChoice::Canvas), 0);
-    window->colorSelectorPopover()->close();
+    window->colors().colorSelectorPopover()->close();
     settle();
     EXPECT_EQ(document()->pageColorHexString(), QStringLiteral("CLEAR0"));
     const testsupport::ChromiumPage clear = published(*reread(), QStringLiteral("clear"), QStringLiteral("body"), background);

@@ -1,6 +1,7 @@
 #pragma once
 // A side-bar edition window with its Format tab open, and the user's way
 // to the colour buttons and swatches.
+#include "window/WindowColors.h"
 #include "InspectorFixture.h"
 
 #include "inspector/ColorChoice.h"
@@ -80,7 +81,7 @@ protected:
         EXPECT_TRUE(button->isVisibleTo(window.get()));
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
-        return window->colorSelectorPopover();
+        return window->colors().colorSelectorPopover();
     }
     void pickSwatch(ColorSelectorPopover *popover, int index)
     {

@@ -44,10 +44,10 @@ TEST_F(FormatTab, BorderAndShapeColoursThroughTheSwatches)
     for (const SKTGraphicPtr &g : {SKTGraphicPtr(text), SKTGraphicPtr(line), SKTGraphicPtr(table), SKTGraphicPtr(image)})
         EXPECT_EQ(g->borderHexColorString(), QStringLiteral("112233")) << g->className().toStdString();
     // The popover stays open for another pick.
-    ASSERT_NE(window->colorSelectorPopover(), nullptr);
-    EXPECT_TRUE(window->colorSelectorPopover()->isVisible());
-    EXPECT_TRUE(window->colorSelectorPopover()->swatches().at(6)->marked());
-    window->colorSelectorPopover()->close();
+    ASSERT_NE(window->colors().colorSelectorPopover(), nullptr);
+    EXPECT_TRUE(window->colors().colorSelectorPopover()->isVisible());
+    EXPECT_TRUE(window->colors().colorSelectorPopover()->swatches().at(6)->marked());
+    window->colors().colorSelectorPopover()->close();
     settle();
 
     const QString lineShape = line->backgroundHexColorString();
@@ -74,8 +74,8 @@ TEST_F(FormatTab, SwatchGridOffersEveryEntryAndMarksTheCurrentColour)
     for (int count : {140, 544, 551}) {
         EditionSettings::shared().colorPalette = palette(count);
         EditionSettings::shared().colorPalette[9] = QStringLiteral("FF0000");
-        if (window->colorSelectorPopover())
-            window->colorSelectorPopover()->close();
+        if (window->colors().colorSelectorPopover())
+            window->colors().colorSelectorPopover()->close();
         ColorSelectorPopover *popover = openColors(ColorChoice::Canvas);
         ASSERT_NE(popover, nullptr);
         EXPECT_EQ(popover->grid()->height(), ColorChoice::gridRows(count) * 20) << count;
@@ -89,10 +89,10 @@ TEST_F(FormatTab, SwatchGridOffersEveryEntryAndMarksTheCurrentColour)
         settle();
     }
     // Opened from a button titled "FF0000", only that swatch is marked.
-    if (window->colorSelectorPopover())
-            window->colorSelectorPopover()->close();
+    if (window->colors().colorSelectorPopover())
+            window->colors().colorSelectorPopover()->close();
     pickSwatch(openColors(ColorChoice::Canvas), 9);
-    window->colorSelectorPopover()->close();
+    window->colors().colorSelectorPopover()->close();
     settle();
     ColorSelectorPopover *popover = openColors(ColorChoice::Canvas);
     int marked = 0;
@@ -104,7 +104,7 @@ TEST_F(FormatTab, SwatchGridOffersEveryEntryAndMarksTheCurrentColour)
     settle();
     // Cleared page: the button says "Clear" and marks nothing.
     pickSwatch(openColors(ColorChoice::Canvas), 0);
-    window->colorSelectorPopover()->close();
+    window->colors().colorSelectorPopover()->close();
     settle();
     EXPECT_EQ(window->findChild<ColorButton *>(ColorChoice::buttonName(ColorChoice::Canvas))->text(),
               QStringLiteral("Clear"));

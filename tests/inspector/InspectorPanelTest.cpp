@@ -1,4 +1,5 @@
 // The classic inspector panel and its font menu, as a user sees them.
+#include "window/WindowColors.h"
 #include "InspectorFixture.h"
 
 #include "inspector/InspectorFontList.h"
@@ -372,14 +373,14 @@ TEST_F(ClassicPanel, ShowingColoursNeverWritesIntoAGraphic)
     image->setHoverColorString(QStringLiteral("CLEAR0"));
     select({text, image});
     // The last graphic processed wins.
-    const SelectedColors &colors = window->selectedColors();
+    const SelectedColors &colors = window->colors().selectedColors();
     EXPECT_EQ(colors.text, QColor(Qt::transparent));
     EXPECT_EQ(colors.shape, QColor(Qt::transparent));
     EXPECT_EQ(colors.hover, QColor(Qt::transparent));
     EXPECT_EQ(image->backgroundHexColorString(), QString());
     select({text});
-    EXPECT_EQ(window->selectedColors().text, QColor(255, 0, 0));
-    EXPECT_EQ(window->selectedColors().border, QColor(0, 255, 0));
+    EXPECT_EQ(window->colors().selectedColors().text, QColor(255, 0, 0));
+    EXPECT_EQ(window->colors().selectedColors().border, QColor(0, 255, 0));
     EXPECT_FALSE(document()->hasUnsavedChanges());
 }
 

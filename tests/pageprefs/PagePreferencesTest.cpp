@@ -1,5 +1,6 @@
 // The page preferences sheet and the responsive page preferences window,
 // reached from the File menu of a real document window.
+#include "window/WindowPageSettings.h"
 #include "PagePrefsTestSupport.h"
 
 #include "pagefile/PageFileSave.h"
@@ -200,7 +201,7 @@ TEST_F(PagePrefsTest, ResponsiveWindowRefusesUnsafeNamesAndClosesWithItsPage)
     ASSERT_EQ(openPage(), "page1.varudid");
     EXPECT_FALSE(window->actionForSelector("showPagePreferences:"));
     trigger("showPagePreferences_Responsive:");
-    ResponsivePageSettingsWindowController *r = window->responsivePageSettingsWindowController();
+    ResponsivePageSettingsWindowController *r = window->pageSettings().responsivePageSettingsWindowController();
     ASSERT_TRUE(r);
     ASSERT_TRUE(r->isVisible());
     grabbed(r, "responsiveprefs");
@@ -242,7 +243,7 @@ TEST_F(PagePrefsTest, ResponsiveWindowRefusesUnsafeNamesAndClosesWithItsPage)
 
     // Leaving the page closes the window, so it never saves into another page.
     trigger("showPagePreferences_Responsive:");
-    r = window->responsivePageSettingsWindowController();
+    r = window->pageSettings().responsivePageSettingsWindowController();
     ASSERT_TRUE(r && r->isVisible());
     retype(r->pageTitleTextField, "Typed for start");
     click(tile("page2.varudid"));
@@ -254,7 +255,7 @@ TEST_F(PagePrefsTest, ResponsiveWindowRefusesUnsafeNamesAndClosesWithItsPage)
     // The shared header keeps its name.
     click(tile("website_shared_header.varudid"));
     trigger("showPagePreferences_Responsive:");
-    r = window->responsivePageSettingsWindowController();
+    r = window->pageSettings().responsivePageSettingsWindowController();
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->pageFileNameTextField->isEnabled());
 }
@@ -272,7 +273,7 @@ TEST_F(PagePrefsTest, ResponsiveWindowClosesWithEscapeOrCancelWithoutChangingThe
     for (const char *how : {"Escape", "Cancel"}) {
         SCOPED_TRACE(how);
         trigger("showPagePreferences_Responsive:");
-        ResponsivePageSettingsWindowController *r = window->responsivePageSettingsWindowController();
+        ResponsivePageSettingsWindowController *r = window->pageSettings().responsivePageSettingsWindowController();
         ASSERT_TRUE(r && r->isVisible());
         EXPECT_EQ(r->windowType(), Qt::Dialog);
         ASSERT_TRUE(r->windowHandle());

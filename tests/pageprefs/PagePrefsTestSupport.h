@@ -1,6 +1,7 @@
 #pragma once
 // A site of pages saved by our own page code, opened in a real document
 // window, with scripted alerts and file panels.
+#include "window/WindowPageSettings.h"
 #include "../sitewindow/SiteWindowTestSupport.h"
 
 #include "platform/FilePanel.h"
@@ -46,7 +47,7 @@ protected:
     PageSettingsWindowController *openSheet()
     {
         trigger("showPagePreferences:");
-        PageSettingsWindowController *c = window->pageSettingsWindowController();
+        PageSettingsWindowController *c = window->pageSettings().pageSettingsWindowController();
         EXPECT_TRUE(c && c->isVisible());
         return c;
     }

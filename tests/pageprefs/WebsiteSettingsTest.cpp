@@ -1,5 +1,6 @@
 // The website preferences sheet from the Website menu: the rows of the
 // site's pages, their commands, and what Save writes into the site folder.
+#include "window/WindowPageSettings.h"
 #include "PagePrefsTestSupport.h"
 
 #include <QHeaderView>
@@ -15,7 +16,7 @@ protected:
     WebsiteSettingsWindowController *openSettings()
     {
         trigger("showWebsitePreferences:");
-        WebsiteSettingsWindowController *c = window->websiteSettingsWindowController();
+        WebsiteSettingsWindowController *c = window->pageSettings().websiteSettingsWindowController();
         EXPECT_TRUE(c && c->isVisible());
         return c;
     }

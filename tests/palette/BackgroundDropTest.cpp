@@ -1,6 +1,7 @@
 // The side bar's background items dragged onto a saved page: on a section
 // the section's background picture (or its video window), beside every
 // section the page's background picture.
+#include "window/WindowSheets.h"
 #include "PaletteTestSupport.h"
 
 #include "insertion/ObjectInserter.h"
@@ -198,14 +199,14 @@ TEST_F(BackgroundDrop, VideoItemOpensTheWindowOnASectionOnly)
 
     // Beside the section nothing happens.
     EXPECT_FALSE(dropItem(w, "zib_backgroundpattern_video", section->bounds().bottomLeft() + QPointF(40, 200)));
-    EXPECT_EQ(w->videoBackgroundWindowController(), nullptr);
+    EXPECT_EQ(w->sheets().videoBackgroundWindowController(), nullptr);
     EXPECT_TRUE(Alert::recorded().isEmpty());
     EXPECT_TRUE(FilePanel::recorded().isEmpty());
 
     // On it, the window opens for that section, even with nothing selected.
     w->editor()->changeSelectionIndexes({});
     EXPECT_TRUE(dropItem(w, "zib_backgroundpattern_video", section->bounds().center()));
-    VideoBackgroundWindowController *win = w->videoBackgroundWindowController();
+    VideoBackgroundWindowController *win = w->sheets().videoBackgroundWindowController();
     ASSERT_NE(win, nullptr);
     EXPECT_TRUE(win->isVisible());
     EXPECT_TRUE(Alert::recorded().isEmpty());

@@ -1,6 +1,7 @@
 // Add New > Personalization on the merged menus of the editions that show
 // it: each item enabled with a page open, boxes where the page is scrolled
 // to, one new group per box, one undo per command.
+#include "window/WindowSheets.h"
 #include "RecordsTestSupport.h"
 
 #include "canvas/SKTGraphicView.h"
@@ -107,7 +108,7 @@ TEST_F(PersonalizationMenuTest, ScrolledPageAndTheLabelEditionsCompany)
     SKTWindowController *w = open(QStringLiteral("Postrel Pro"));
     ASSERT_NE(w, nullptr);
     EditionSettings::shared().defaultFontSize = 10;
-    w->setConfirmedCanvasSize(3000, 3000);
+    w->sheets().setConfirmedCanvasSize(3000, 3000);
     w->resize(600, 500);
     QCoreApplication::processEvents();
     QScrollArea *scroll = w->scrollView();

@@ -1,4 +1,5 @@
 // The canvas size and page title sheets, reached from the Page menu.
+#include "window/WindowSheets.h"
 #include "SheetsTestSupport.h"
 
 #include "canvas/SKTGraphicView.h"
@@ -26,7 +27,7 @@ protected:
     AdjustCanvasSizeWindowController *openSheet(SKTWindowController *w)
     {
         choose(w, "showAdjustCanvasSheet:");
-        AdjustCanvasSizeWindowController *sheet = w->adjustCanvasSizeWindowController();
+        AdjustCanvasSizeWindowController *sheet = w->sheets().adjustCanvasSizeWindowController();
         EXPECT_NE(sheet, nullptr);
         if (sheet) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
@@ -143,7 +144,7 @@ protected:
     PageNumberWindowController *openTitleSheet(SKTWindowController *w)
     {
         choose(w, "showAdjustPageNumberSheet:");
-        PageNumberWindowController *sheet = w->pageNumberWindowController();
+        PageNumberWindowController *sheet = w->sheets().pageNumberWindowController();
         EXPECT_NE(sheet, nullptr);
         if (sheet) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));

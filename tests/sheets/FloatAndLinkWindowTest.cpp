@@ -1,4 +1,5 @@
 // The window that links a slideshow's current slide.
+#include "window/WindowSheets.h"
 #include "SheetsTestSupport.h"
 
 #include "canvas/SKTCanvasEditor.h"
@@ -44,7 +45,7 @@ TEST_F(SmallWindows, TheSlideLinkWindowLinksTheCurrentSlide)
     w->editor()->changeSelectionIndexes({index});
 
     choose(w, "linkCurrentSlide:");
-    HyperLinkWindowController *win = w->hyperLinkWindowController();
+    HyperLinkWindowController *win = w->sheets().hyperLinkWindowController();
     ASSERT_NE(win, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
     EXPECT_EQ(win->windowTitle(), QStringLiteral("Apply Hyper Link"));
@@ -61,7 +62,7 @@ TEST_F(SmallWindows, TheSlideLinkWindowLinksTheCurrentSlide)
     // The first slide shows its own link at the next opening.
     show->setCurrentImageIndex(first);
     choose(w, "linkCurrentSlide:");
-    EXPECT_EQ(w->hyperLinkWindowController(), win);
+    EXPECT_EQ(w->sheets().hyperLinkWindowController(), win);
     EXPECT_EQ(win->linkTextbox->text(), QStringLiteral("first.html"));
 }
 

@@ -1,6 +1,7 @@
 // The picture rows of the canvas's context menu, reached by right clicks on
 // a real document window: slides, replacing and cropping a picture, click
 // to enlarge, photo-grid and cell pictures, and the "Slides" window.
+#include "window/WindowSheets.h"
 #include "SheetsTestSupport.h"
 #include "../window/CanvasMenuClicks.h"
 
@@ -303,9 +304,9 @@ TEST_F(MediaRows, SlideRowsAndTheSlidesWindow)
     ASSERT_EQ(show->imageArray().size(), 3);
     EXPECT_EQ(slides->textView->text(), QStringLiteral("Right click to edit slideshow (3/3)"));
     slides->linkCurrentSlide();
-    ASSERT_NE(w->hyperLinkWindowController(), nullptr);
-    type(w->hyperLinkWindowController()->linkTextbox, QStringLiteral("https://example.org/five"));
-    click(w->hyperLinkWindowController()->saveLinkButton);
+    ASSERT_NE(w->sheets().hyperLinkWindowController(), nullptr);
+    type(w->sheets().hyperLinkWindowController()->linkTextbox, QStringLiteral("https://example.org/five"));
+    click(w->sheets().hyperLinkWindowController()->saveLinkButton);
     EXPECT_EQ(show->imageArray().at(2)->link(), QStringLiteral("https://example.org/five"));
     EXPECT_TRUE(show->imageArray().at(0)->link().isEmpty());
     slides->deleteCurrentSlide();
@@ -612,12 +613,12 @@ TEST_F(MediaRows, APageOfSlidesGridsAndAVideoSectionIsSavedReopenedAndPublished)
         // A section with a background picture and video.
         auto section = ins->addSection({QStringLiteral("12")}, 1, QPointF(0, 1100));
         ASSERT_TRUE(section);
-        maker->launchVideoBackgroundWindowController(section);
+        maker->sheets().launchVideoBackgroundWindowController(section);
         const QString clip = temp.path() + QStringLiteral("/clip.mp4");
         ASSERT_TRUE(testsupport::writeFile(clip, QByteArray("video bytes\0\1", 13)));
-        maker->selectVideoBackground(clip);
-        maker->selectImageBackground(picture("still.png", {1600, 400}, Qt::darkGreen));
-        click(maker->videoBackgroundWindowController()->saveBackgroundButton);
+        maker->sheets().selectVideoBackground(clip);
+        maker->sheets().selectImageBackground(picture("still.png", {1600, 400}, Qt::darkGreen));
+        click(maker->sheets().videoBackgroundWindowController()->saveBackgroundButton);
         ASSERT_FALSE(section->videoBackground().isEmpty());
         EXPECT_TRUE(Alert::recorded().isEmpty());
         const QString video = section->videoBackground();

@@ -1,4 +1,5 @@
 // The background video window of a page section, reached from the Page menu.
+#include "window/WindowSheets.h"
 #include "SheetsTestSupport.h"
 
 #include "canvas/SKTCanvasEditor.h"
@@ -73,7 +74,7 @@ TEST_F(VideoBackgroundWindow, AsksForTheImageFirstAndForgetsThePathsAtEachOpenin
     w->editor()->changeSelectionIndexes({index});
 
     choose(w, "launchVideoBackgroundWindowController:");
-    VideoBackgroundWindowController *win = w->videoBackgroundWindowController();
+    VideoBackgroundWindowController *win = w->sheets().videoBackgroundWindowController();
     ASSERT_NE(win, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
     EXPECT_EQ(win->windowTitle(), QStringLiteral("Add background video"));
@@ -100,7 +101,7 @@ TEST_F(VideoBackgroundWindow, AsksForTheImageFirstAndForgetsThePathsAtEachOpenin
     // Opening again forgets both paths.
     win->hide();
     choose(w, "launchVideoBackgroundWindowController:");
-    EXPECT_EQ(w->videoBackgroundWindowController(), win);
+    EXPECT_EQ(w->sheets().videoBackgroundWindowController(), win);
     EXPECT_TRUE(win->videoPath.isEmpty());
     EXPECT_TRUE(win->imagePath.isEmpty());
     EXPECT_TRUE(win->videoPathLabel->text().isEmpty());
@@ -123,7 +124,7 @@ TEST_F(VideoBackgroundWindow, BothFilesGiveTheSectionItsVideoAndStill)
     ASSERT_TRUE(target);
     w->editor()->changeSelectionIndexes({index});
     choose(w, "launchVideoBackgroundWindowController:");
-    VideoBackgroundWindowController *win = w->videoBackgroundWindowController();
+    VideoBackgroundWindowController *win = w->sheets().videoBackgroundWindowController();
     ASSERT_NE(win, nullptr);
     FilePanel::queueAnswer(video);
     click(win->selectVideoButton);
@@ -171,7 +172,7 @@ TEST_F(VideoBackgroundWindow, EachSectionKeepsItsOwnVideoAndAFailedStillChangesN
     auto give = [&](int which) {
         w->editor()->changeSelectionIndexes({sections[size_t(which)].first});
         choose(w, "launchVideoBackgroundWindowController:");
-        VideoBackgroundWindowController *win = w->videoBackgroundWindowController();
+        VideoBackgroundWindowController *win = w->sheets().videoBackgroundWindowController();
         FilePanel::queueAnswer(video);
         click(win->selectVideoButton);
         FilePanel::queueAnswer(image);

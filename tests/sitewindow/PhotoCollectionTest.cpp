@@ -2,6 +2,7 @@
 // its summary and the Add Photo Settings window: day pages that reopen with
 // their title bar, photos and captions, a second run appended below, and an
 // index page with one summary and one sitemap of every page.
+#include "canvas/SKTGraphicView.h"
 #include "SiteWindowTestSupport.h"
 #include "ChromiumPages.h"
 #include "MadePhoto.h"

@@ -1,6 +1,7 @@
 // What a new user meets on the canvas of a real document window: typing
 // into the cells of grids, marking one cell so a style reaches it alone,
 // deleting a section by key or menu, and pictures from the Photo item.
+#include "window/WindowColors.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "EditionCases.h"
@@ -301,8 +302,8 @@ TEST_F(CellsAndPictures, AClickedSectionColumnAloneTakesTheColour)
     EXPECT_TRUE(s->grabSelectedTableCellHelper(0, 1)->selected());
     EXPECT_FALSE(s->grabSelectedTableCellHelper(0, 0)->selected());
 
-    w->setTypeOfColorFlag(ColorChoice::Shape);
-    w->pickedAColor(QStringLiteral("AB12CD"));
+    w->colors().setTypeOfColorFlag(ColorChoice::Shape);
+    w->colors().pickedAColor(QStringLiteral("AB12CD"));
     EXPECT_EQ(s->grabSelectedTableCellHelper(0, 1)->backgroundHexColorString(), QStringLiteral("AB12CD"));
     EXPECT_NE(s->grabSelectedTableCellHelper(0, 0)->backgroundHexColorString(), QStringLiteral("AB12CD"));
     const int oneColumn = countOf(PageGenerator::generateSourceCode(*w->document(), QStringLiteral("Mark"), true, false),
@@ -312,7 +313,7 @@ TEST_F(CellsAndPictures, AClickedSectionColumnAloneTakesTheColour)
     // A click on the marked column unmarks it: the colour reaches both.
     click(w, second);
     EXPECT_FALSE(s->isThereACellCurrentlySelected());
-    w->pickedAColor(QStringLiteral("AB12CD"));
+    w->colors().pickedAColor(QStringLiteral("AB12CD"));
     EXPECT_EQ(s->grabSelectedTableCellHelper(0, 0)->backgroundHexColorString(), QStringLiteral("AB12CD"));
     EXPECT_GT(countOf(PageGenerator::generateSourceCode(*w->document(), QStringLiteral("Mark"), true, false), QStringLiteral("AB12CD")),
               oneColumn);
@@ -348,8 +349,8 @@ TEST_F(CellsAndPictures, MarkedTableCellsShowTheirLookAndTakeStylesAlone)
             EXPECT_EQ(t->backgroundHexColorString(), QStringLiteral("00AA00"));
             EXPECT_FALSE(w->document()->undoManager()->canUndo());
         }
-        w->setTypeOfColorFlag(ColorChoice::Shape);
-        w->pickedAColor(QStringLiteral("123456"));
+        w->colors().setTypeOfColorFlag(ColorChoice::Shape);
+        w->colors().pickedAColor(QStringLiteral("123456"));
         int coloured = 0;
         for (const myTextViewPtr &c : t->cellHelperArray())
             coloured += c->backgroundHexColorString() == QStringLiteral("123456");

@@ -1,6 +1,7 @@
 // The document window: edition toolbars, menu rules, rulers, canvas presets
 // and mail widths, the inspector collapse, saving on leaving the window,
 // canvas forwarders and the side bar's highlight.
+#include "window/WindowPrintStock.h"
 #include "TestSupport.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
@@ -185,13 +186,13 @@ TEST_F(DocumentWindow, TemplatePopupsListTheEditionsLabelTemplates)
     e.offeredLabelTemplates.prepend({QString(), QStringLiteral("T1"), QStringLiteral("No brand\t"), QString()});
     SKTWindowController *w = makeWindow();
     for (const QString &name : EditionChrome::templatePopupNames()) {
-        QComboBox *popup = w->templatePopup(name);
+        QComboBox *popup = w->printStock().templatePopup(name);
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->count(), e.offeredLabelTemplates.size());
         EXPECT_EQ(popup->itemText(0), "T1 No brand");
     }
     // The envelope toolbar carries its pop-up.
-    QComboBox *envelope = w->templatePopup(QStringLiteral("tolvaneEnvelopePopupButton"));
+    QComboBox *envelope = w->printStock().templatePopup(QStringLiteral("tolvaneEnvelopePopupButton"));
     EXPECT_EQ(envelope->parentWidget(), w->currentToolbar());
     EXPECT_TRUE(envelope->isVisible());
 }

@@ -28,7 +28,8 @@
 #include "publish/TransferSettings.h"
 #include "window/DocumentWindows.h"
 #include "window/site/PublishCommands.h"
-#include "window/SKTWindowController.h"
+#include "window/JobWindow.h"
+#include "canvas/SKTGraphicView.h"
 #include "window/dialogs/ConnectionLogWindowController.h"
 #include "window/mail/ImageSettingsWindowController.h"
 #include "window/mail/MailRecipientWindowController.h"
@@ -38,6 +39,7 @@
 #include "window/mail/SavedMailingListWindowController.h"
 #include "window/dialogs/SourceCodeWindowController.h"
 
+#include <QMainWindow>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -87,7 +89,7 @@ ApplicationCloudStorage &applicationCloudStorage()
 
 } // namespace
 
-MailCommands::MailCommands(SKTWindowController *window) : QObject(window), m_window(window)
+MailCommands::MailCommands(JobWindow *window) : QObject(window->mainWindow()), m_window(window)
 {
     setObjectName(QStringLiteral("mailCommands"));
     // "contactUpdatedMail" reaches every document: its recipient sheet shows the lists again.
@@ -128,7 +130,7 @@ SKTDocument &MailCommands::doc() const
 
 MailCommands *MailCommands::of(const SKTDocument &document)
 {
-    auto *window = qobject_cast<SKTWindowController *>(DocumentWindows::documentWindow(document));
+    QWidget *window = DocumentWindows::documentWindow(document);
     return window ? window->findChild<MailCommands *>() : nullptr;
 }
 
@@ -144,7 +146,7 @@ bool MailCommands::isMailEdition()
 
 std::vector<MailCommands::Command> MailCommands::commands()
 {
-    SKTWindowController *w = m_window;
+    JobWindow *w = m_window;
     auto pageOpen = [w] { return !w->isDetached(); };
     std::vector<Command> items;
     items.push_back({localized("Sender Settings..."), QStringLiteral("showMailSettings:"), [this] { showMailSettings(); },
@@ -182,13 +184,13 @@ bool MailCommands::perform(const QString &selector)
 
 void MailCommands::showMailSettings()
 {
-    MailSettingWindowController::showMailSettings(m_window);
+    MailSettingWindowController::showMailSettings(m_window->mainWindow());
 }
 
 MailRecipientWindowController *MailCommands::ensureRecipientController()
 {
     if (!m_recipients) {
-        m_recipients = new MailRecipientWindowController(m_window);
+        m_recipients = new MailRecipientWindowController(m_window->mainWindow());
         connect(m_recipients->sendMailButton(), &QPushButton::clicked, this, &MailCommands::getReadyToSendEmail);
         connect(m_recipients->cancelButton(), &QPushButton::clicked, m_recipients.data(),
                 [r = m_recipients.data()] { r->done(1); });
@@ -218,17 +220,17 @@ void MailCommands::refreshRecipientList()
 
 void MailCommands::toggleSavedMailingListDrawer()
 {
-    SavedMailingListWindowController::showSavedLists(m_window);
+    SavedMailingListWindowController::showSavedLists(m_window->mainWindow());
 }
 
 void MailCommands::showImageSettings()
 {
-    ImageSettingsWindowController *sheet = ImageSettingsWindowController::launchImageSettingsModalSheet(m_window);
+    ImageSettingsWindowController *sheet = ImageSettingsWindowController::launchImageSettingsModalSheet(m_window->mainWindow());
     disconnect(sheet, &ImageSettingsWindowController::publishingSettingsRequested, nullptr, nullptr);
-    QPointer<SKTWindowController> w(m_window);
-    connect(sheet, &ImageSettingsWindowController::publishingSettingsRequested, this, [w] {
-        if (w && w->publishCommands())
-            w->publishCommands()->showPreferencesPanel();
+    // The commands belong to the window: they go with it.
+    connect(sheet, &ImageSettingsWindowController::publishingSettingsRequested, this, [this] {
+        if (PublishCommands *publish = m_window->publishCommands())
+            publish->showPreferencesPanel();
     });
 }
 
@@ -366,7 +368,7 @@ void MailCommands::prepareAndReview(const QString *editedHtml)
     }
     m_lists = lists;
     if (!m_review) {
-        m_review = new ReviewMailDataWindowController(m_window);
+        m_review = new ReviewMailDataWindowController(m_window->mainWindow());
         connect(m_review->sendButton(), &QPushButton::clicked, this, &MailCommands::sendPreparedMail);
         connect(m_review->cancelButton(), &QPushButton::clicked, m_review.data(),
                 [r = m_review.data()] { r->done(0); });
@@ -389,7 +391,7 @@ static QStringList savedListTexts()
 }
 
 // Whether the window's menus offer the address book that makes personalised copies.
-static bool offersPersonalisedCopies(SKTWindowController *window)
+static bool offersPersonalisedCopies(QMainWindow *window)
 {
     const std::function<bool(const QList<QAction *> &)> shown = [&shown](const QList<QAction *> &actions) {
         for (QAction *a : actions) {
@@ -431,7 +433,7 @@ void MailCommands::fillReview()
     const QStringList unfilled = Recipients::mergeTagsIn(design, tags);
     if (!unfilled.isEmpty()) {
         // Only where a menu makes personalised copies can the user have them filled.
-        const QString what = offersPersonalisedCopies(m_window)
+        const QString what = offersPersonalisedCopies(m_window->mainWindow())
             ? localized("Every recipient will see them as written; personalised copies made from the address book "
                         "fill them.")
             : localized("Every recipient will see them as written: this edition does not fill them. Replace them "
@@ -982,7 +984,7 @@ QString MailCommands::generateEmailCode(QString *error)
         return QString();
     ImageMapInput input;
     input.imageSource = source;
-    input.pageColorHex = m_window->getDocumentColorHexString();
+    input.pageColorHex = m_window->graphicView()->pageColorHexString();
     input.imageWidth = int(d.mailImage().width() / std::max(1.0, d.mailImage().devicePixelRatio()));
     input.imageHeight = int(d.mailImage().height() / std::max(1.0, d.mailImage().devicePixelRatio()));
     input.exactContentExtent = EditionSettings::shared().exactContentExtent;

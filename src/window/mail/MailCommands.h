@@ -22,7 +22,7 @@ struct MailSendRequest;
 class QUrl;
 class ReviewMailDataWindowController;
 class SKTDocument;
-class SKTWindowController;
+class JobWindow;
 
 class MailCommands : public QObject
 {
@@ -36,7 +36,7 @@ public:
         std::function<bool()> isEnabled;
     };
 
-    explicit MailCommands(SKTWindowController *window);
+    explicit MailCommands(JobWindow *window);
     ~MailCommands() override;
     std::vector<Command> commands();
     // Runs the command of `selector` when it is enabled (the toolbar's items:
@@ -140,7 +140,7 @@ private:
     // current recipient lists.
     void moveListAddressesToBcc();
 
-    SKTWindowController *m_window;
+    JobWindow *m_window;
     QPointer<MailRecipientWindowController> m_recipients;
     QPointer<ReviewMailDataWindowController> m_review;
     QPointer<MailSendJob> m_job;

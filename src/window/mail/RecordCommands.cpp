@@ -6,7 +6,7 @@
 #include "pagefile/PageThumbnails.h"
 #include "model/BaseTemplate.h"
 
-#include "window/SKTWindowController.h"
+#include "window/JobWindow.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "edition/EditionFamily.h"
@@ -29,6 +29,7 @@
 #include "window/mail/ContactViewController.h"
 #include "window/listing/ZibNSButton.h"
 
+#include <QMainWindow>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,14 +82,14 @@ QImage recordThumbnail(const RecordFormView *form)
 
 } // namespace
 
-RecordCommands::RecordCommands(SKTWindowController *window, Hooks hooks)
-    : QObject(window), m_window(window), m_hooks(std::move(hooks))
+RecordCommands::RecordCommands(JobWindow *window, Hooks hooks)
+    : QObject(window->mainWindow()), m_window(window), m_hooks(std::move(hooks))
 {
 }
 
 std::vector<RecordCommands::Command> RecordCommands::commands()
 {
-    SKTWindowController *w = m_window;
+    JobWindow *w = m_window;
     auto pageOpen = [w] { return !w->isDetached(); };
     struct Tag
     {
@@ -165,7 +166,7 @@ void RecordCommands::launchContactList()
         return;
     if (!held.picker) {
         held.making = true;
-        auto *picker = new ContactViewController(m_window);
+        auto *picker = new ContactViewController(m_window->mainWindow());
         held.making = false;
         held.picker = picker;
         // Closed, the picker leaves its window: a window that then closes
@@ -183,17 +184,17 @@ void RecordCommands::launchContactList()
                 return;
             }
             // The main window's document makes the copies.
-            auto *window = qobject_cast<SKTWindowController *>(picker->answeringWindow());
+            auto *window = dynamic_cast<JobWindow *>(picker->answeringWindow());
             QAction *a = window ? window->actionForSelector(selector) : nullptr;
             if (a && a->isEnabled())
                 a->trigger();
             else
                 qCInfo(lcMail) << "no document answers" << selector;
         });
-    } else if (held.picker->parentWidget() != m_window) {
-        held.picker->setParent(m_window, held.picker->windowFlags());
+    } else if (held.picker->parentWidget() != m_window->mainWindow()) {
+        held.picker->setParent(m_window->mainWindow(), held.picker->windowFlags());
     }
-    held.picker->setAnsweringWindow(m_window);
+    held.picker->setAnsweringWindow(m_window->mainWindow());
     held.picker->open();
     held.picker->raise();
 }
@@ -231,7 +232,7 @@ void RecordCommands::openPersonRecordSheet(const std::function<void(RecordFormVi
     SKTDocument &d = *m_window->document();
     if (const auto &old = DocumentWindowSlots::of(d).addNewHumanPatientViewController())
         old->hide();
-    auto *sheet = new AddNewHumanPatientViewController(m_window);
+    auto *sheet = new AddNewHumanPatientViewController(m_window->mainWindow());
     DocumentWindowSlots::of(d).setAddNewHumanPatientViewController(heldByDocument(sheet));
     if (!EditionFamily::is(EditionFamily::Family::NarrowRecordSheet))
         sheet->resize(700, sheet->sizeHint().height());

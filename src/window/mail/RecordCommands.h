@@ -11,7 +11,7 @@
 
 class ContactViewController;
 class RecordFormView;
-class SKTWindowController;
+class JobWindow;
 
 class RecordCommands : public QObject
 {
@@ -35,7 +35,7 @@ public:
         std::function<bool()> isEnabled;
     };
 
-    RecordCommands(SKTWindowController *window, Hooks hooks);
+    RecordCommands(JobWindow *window, Hooks hooks);
     std::vector<Command> commands();
 
     // The application's one contact picker, kept between showings.
@@ -59,6 +59,6 @@ private:
     void saveNewRecord(RecordFormView *form, QWidget *container);
     void saveUpdatedRecord(RecordFormView *form, QWidget *container);
 
-    SKTWindowController *m_window;
+    JobWindow *m_window;
     Hooks m_hooks;
 };

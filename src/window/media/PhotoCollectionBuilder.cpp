@@ -12,11 +12,12 @@
 #include "platform/PictureMemory.h"
 #include "platform/StringTables.h"
 #include "site/SiteSession.h"
-#include "window/SKTWindowController.h"
+#include "window/JobWindow.h"
 #include "window/SKTWindowController_runState.h"
 #include "window/dialogs/ProgressWindow.h"
 #include "window/PageFileAnswers.h"
 
+#include <QMainWindow>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -60,12 +61,12 @@ void growToItsText(const SKTGraphicPtr &graphic)
 
 } // namespace
 
-PhotoCollectionBuilder::PhotoCollectionBuilder(SKTWindowController *window, const ZibFileList &files, const Options &options)
-    : QObject(window), m_window(window), m_files(files), m_options(options)
+PhotoCollectionBuilder::PhotoCollectionBuilder(JobWindow *window, const ZibFileList &files, const Options &options)
+    : QObject(window->mainWindow()), m_window(window), m_windowAlive(window->mainWindow()), m_files(files), m_options(options)
 {
 }
 
-PhotoCollectionBuilder *PhotoCollectionBuilder::start(SKTWindowController *window, const ZibFileList &files,
+PhotoCollectionBuilder *PhotoCollectionBuilder::start(JobWindow *window, const ZibFileList &files,
                                                       const Options &options)
 {
     if (!window || files.isEmpty() || window->siteSession().openWebsiteFolderPath.isEmpty())
@@ -103,7 +104,7 @@ QString PhotoCollectionBuilder::captionText(const ZibFileHelper &file, const Opt
 
 void PhotoCollectionBuilder::step()
 {
-    if (!m_window) {
+    if (!m_windowAlive) {
         DataCentre::dismissProgressIndicator();
         Q_EMIT finished(false);
         deleteLater();
@@ -238,7 +239,7 @@ int PhotoCollectionBuilder::addPhotoToPage(const ZibFileHelper &file, int positi
 
 void PhotoCollectionBuilder::restoreDrawGraphicFlag(bool completed)
 {
-    SKTWindowController *window = m_window;
+    JobWindow *window = m_window;
     if (SKTDocument *doc = window->document(); doc && !doc->fileURL().isEmpty())
         PageFileAnswers::savePage(*doc, window->savePanel());
     DataCentre::dismissProgressIndicator();

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <memory>
 
-class SKTWindowController;
+class JobWindow;
 
 class PhotoCollectionBuilder : public QObject
 {
@@ -25,7 +25,7 @@ public:
     };
 
     // Starts a run over `files` (oldest first) on the window's open site.
-    static PhotoCollectionBuilder *start(SKTWindowController *window, const ZibFileList &files, const Options &options);
+    static PhotoCollectionBuilder *start(JobWindow *window, const ZibFileList &files, const Options &options);
 
     // Width limit: the edition's default image width, 600 when it is 0.
     static QSize limitedSize(QSize picture, int widthLimit);
@@ -37,14 +37,15 @@ Q_SIGNALS:
     void finished(bool completed);
 
 private:
-    PhotoCollectionBuilder(SKTWindowController *window, const ZibFileList &files, const Options &options);
+    PhotoCollectionBuilder(JobWindow *window, const ZibFileList &files, const Options &options);
     void step();
     bool openDayPage(const ZibFileHelper &file);
     int addPhotoToPage(const ZibFileHelper &file, int position);
     void restoreDrawGraphicFlag(bool completed);
     void generateIndexSheet();
 
-    QPointer<SKTWindowController> m_window;
+    JobWindow *m_window;
+    QPointer<QObject> m_windowAlive;
     ZibFileList m_files;
     Options m_options;
     int m_index = 0;

@@ -126,10 +126,8 @@ int PageSettingsWindowController::segmentForEncoding(const QString &encoding)
     return int(kEncodings.indexOf(encoding));
 }
 
-void PageSettingsWindowController::windowDidLoad()
+QFormLayout *PageSettingsWindowController::buildPageFields(QWidget *left)
 {
-    resize(980, 680);
-    auto *left = new QWidget(this);
     auto *form = new QFormLayout;
     // A text field in a row of the form, its label named after it and
     // carrying the tip.
@@ -202,6 +200,11 @@ void PageSettingsWindowController::windowDidLoad()
     encodingControl->setSelectedSegment(0);
     form->addRow(localized("Encoding:"), encodingControl);
 
+    return form;
+}
+
+QGroupBox *PageSettingsWindowController::buildBackgroundBox(QWidget *left)
+{
     // Background picture.
     auto *background = new QGroupBox(localized("Background Image"), left);
     auto *bg = new QGridLayout(background);
@@ -230,6 +233,11 @@ void PageSettingsWindowController::windowDidLoad()
     bg->addWidget(backgroundQualityLabel, 2, 1);
     bg->addWidget(backgroundQualityControl, 2, 2);
 
+    return background;
+}
+
+QGroupBox *PageSettingsWindowController::buildImageGenerationBox(QWidget *left)
+{
     // Image generation, for the whole application.
     auto *images = new QGroupBox(localized("Image Generation"), left);
     auto *ig = new QGridLayout(images);
@@ -249,12 +257,11 @@ void PageSettingsWindowController::windowDidLoad()
     ig->addWidget(recalculateButton, 1, 1);
     ig->addWidget(imageMaxSizeHelpButton, 1, 2);
 
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->addLayout(form);
-    leftLayout->addWidget(background);
-    leftLayout->addWidget(images);
-    leftLayout->addStretch(1);
+    return images;
+}
 
+void PageSettingsWindowController::buildCustomHeaderView()
+{
     // The custom header area.
     customHeaderView = new CustomHeaderView([this] { adjustCustomHeaderObjects(); }, this);
     customHeaderView->setObjectName(QStringLiteral("customHeaderView"));
@@ -279,6 +286,23 @@ void PageSettingsWindowController::windowDidLoad()
         f.setPointSize(13);
         label->setFont(f);
     }
+
+}
+
+void PageSettingsWindowController::windowDidLoad()
+{
+    resize(980, 680);
+    auto *left = new QWidget(this);
+    QFormLayout *form = buildPageFields(left);
+    QGroupBox *background = buildBackgroundBox(left);
+    QGroupBox *images = buildImageGenerationBox(left);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->addLayout(form);
+    leftLayout->addWidget(background);
+    leftLayout->addWidget(images);
+    leftLayout->addStretch(1);
+
+    buildCustomHeaderView();
 
     splitView = makeNamed<QSplitter>(QStringLiteral("splitView"), Qt::Horizontal, this);
     splitView->addWidget(left);

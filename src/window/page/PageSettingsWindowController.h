@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -94,4 +96,10 @@ public:
 
 private:
     void windowDidLoad();
+    // The parts windowDidLoad lays out: the page's fields, the background
+    // picture box, the image generation box and the custom header area.
+    QFormLayout *buildPageFields(QWidget *left);
+    QGroupBox *buildBackgroundBox(QWidget *left);
+    QGroupBox *buildImageGenerationBox(QWidget *left);
+    void buildCustomHeaderView();
 };

@@ -26,7 +26,8 @@
 #include "publish/PageExport.h"
 #include "site/SiteSession.h"
 #include "window/ApplicationCommands.h"
-#include "window/SKTWindowController.h"
+#include "window/JobWindow.h"
+#include "window/WindowPrintStock.h"
 #include "window/print/LabelTemplateSelectionWindowController.h"
 #include "window/print/PrintSettingsWindowController.h"
 #include "window/choosers/FontOrnamentWindowController.h"
@@ -34,6 +35,7 @@
 #include "window/listing/ZibNSButton.h"
 #include "window/PageFileAnswers.h"
 
+#include <QMainWindow>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -114,8 +116,8 @@ protected:
 
 } // namespace
 
-PrintCommands::PrintCommands(SKTWindowController &window)
-    : QObject(&window), m_window(window)
+PrintCommands::PrintCommands(JobWindow &window)
+    : QObject(window.mainWindow()), m_window(window)
 {
     setObjectName(QStringLiteral("printCommands"));
 }
@@ -126,9 +128,9 @@ PrintCommands::~PrintCommands()
         m_cancel->store(true);
 }
 
-PrintCommands *PrintCommands::of(SKTWindowController &window)
+PrintCommands *PrintCommands::of(JobWindow &window)
 {
-    if (auto *p = window.findChild<PrintCommands *>(QStringLiteral("printCommands"), Qt::FindDirectChildrenOnly))
+    if (auto *p = window.mainWindow()->findChild<PrintCommands *>(QStringLiteral("printCommands"), Qt::FindDirectChildrenOnly))
         return p;
     return new PrintCommands(window);
 }
@@ -170,7 +172,7 @@ std::optional<LabelTemplateHelper> PrintCommands::keptSheetTemplate()
 std::shared_ptr<LabelHelper> PrintCommands::sheetStock() const
 {
     if (!editionWithoutPrintStock())
-        return m_window.printStockRow();
+        return m_window.printStock().printStockRow();
     const std::optional<LabelTemplateHelper> kept = keptSheetTemplate();
     return kept ? DataCentre::grabLabelHelperWithoutSelecting(kept->templateDescription) : nullptr;
 }
@@ -192,7 +194,7 @@ void PrintCommands::withSheetStock(std::function<void()> work)
     const QList<LabelTemplateHelper> offered = DataCentre::readLabelTemplates();
     const std::optional<LabelTemplateHelper> kept = keptSheetTemplate();
     const QString keptDescription = kept ? kept->templateDescription : QString();
-    auto *chooser = new LabelTemplateSelectionWindowController(offered, keptDescription, QLocale().name(), &m_window);
+    auto *chooser = new LabelTemplateSelectionWindowController(offered, keptDescription, QLocale().name(), m_window.mainWindow());
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     m_stockChooser = chooser;
     // The kept stock is shown even when the locale opens the other paper.
@@ -235,7 +237,7 @@ QString PrintCommands::paperName() const
     const QString templatePaper = m_window.document()->labelTemplateHelper().paperSize;
     if (!templatePaper.isEmpty())
         return templatePaper;
-    if (const auto row = m_window.printStockRow(); row && !row->paperSize.isEmpty())
+    if (const auto row = m_window.printStock().printStockRow(); row && !row->paperSize.isEmpty())
         return row->paperSize;
     return QStringLiteral("na-letter");
 }
@@ -258,7 +260,7 @@ SheetLayout::Design PrintCommands::currentDesign(bool forSpot)
     // On a print stock the design is the whole canvas, the stock's size.
     const EditionSettings &e = EditionSettings::shared();
     QSize canvas;
-    if (m_window.printStockRow())
+    if (m_window.printStock().printStockRow())
         canvas = QSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
     else if (forSpot && editionWithoutPrintStock())
         // A whole e-mail canvas, thousands of points high, would shrink
@@ -380,7 +382,7 @@ QString PrintCommands::runFolder()
     const QString folder = QStringLiteral("%1/sheets-%2-%3-%4")
                                .arg(base)
                                .arg(QCoreApplication::applicationPid())
-                               .arg(quintptr(&m_window), 0, 16)
+                               .arg(quintptr(m_window.mainWindow()), 0, 16)
                                .arg(++m_runNumber);
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
@@ -530,7 +532,7 @@ void PrintCommands::printSheet(Sheet sheet, bool fitToPaper, const QString &notP
     job.landscape = sheet.plan.landscape;
     job.fitToPaper = fitToPaper;
     Printer::configure(*printer, job);
-    if (!Printer::runPanel(*printer, &m_window)) {
+    if (!Printer::runPanel(*printer, m_window.mainWindow())) {
         finishRun(QString(), notPrinted);
         return;
     }
@@ -694,7 +696,7 @@ void PrintCommands::openSpotChooser(bool print)
     if (m_chooser)
         m_chooser->deleteLater();
     const PrintGeometry g = PrintGeometry::forRow(*row, PrintGeometry::shared());
-    auto *chooser = new FontOrnamentWindowController(g, &m_window);
+    auto *chooser = new FontOrnamentWindowController(g, m_window.mainWindow());
     m_chooser = chooser;
     connect(chooser, &FontOrnamentWindowController::printRequested, this, [this, chooser, print] {
         const QSet<int> marked = chooser->markedSpots();
@@ -1041,7 +1043,7 @@ void PrintCommands::buildBook(bool fast, bool print, bool plain)
         job.fitToPaper = true;
         Printer::configure(printer, job);
         QString message;
-        if (Printer::runPanel(printer, &m_window)) {
+        if (Printer::runPanel(printer, m_window.mainWindow())) {
             QPainter painter;
             if (!painter.begin(&printer)) {
                 message = QStringLiteral("The printer could not be started.");
@@ -1107,7 +1109,7 @@ void PrintCommands::buildBook(bool fast, bool print, bool plain)
 void PrintCommands::launchPrintSettings()
 {
     if (!m_settings) {
-        auto *window = new PrintSettingsWindowController(&m_window);
+        auto *window = new PrintSettingsWindowController(m_window.mainWindow());
         m_settings = window;
         connect(window, &PrintSettingsWindowController::printRequested, this,
                 &PrintCommands::printSheetWithSameLabels);
@@ -1136,7 +1138,25 @@ QString PrintCommands::personalizedBaseName(const QMap<QString, QString> &record
     return name.isEmpty() ? QStringLiteral("contact%1").arg(index) : name;
 }
 
-void PrintCommands::populatePersonalizedDocuments()
+// One run of personalised copies of the design shown.
+struct PrintCommands::PersonalizedRun
+{
+    QString siteFolder;
+    QString design;
+    QString designKey;
+    QString extension;
+    QStringList tags;
+    // Every design's copies, as the settings keep them.
+    QVariantMap madeByDesign;
+    // The copies this run leaves as they are, and the people they are for.
+    QList<PersonalizedCopyRecord::Copy> kept;
+    QSet<QString> keptPeople;
+    QList<PersonalizedCopyRecord::Copy> made;
+    QStringList failed;
+    QString last;
+};
+
+bool PrintCommands::personalizedCopiesMayStart(QList<MergeRecord> *records)
 {
     // Copies of a design without a tag to fill would all be the design
     // itself under people's names: none are made, and the user is told why
@@ -1152,10 +1172,9 @@ void PrintCommands::populatePersonalizedDocuments()
                        .arg(tagMenu.isEmpty() ? QString() : QStringLiteral(" (or add them from %1)").arg(tagMenu)),
                    {QStringLiteral("OK")});
         Q_EMIT runFinished(QString(), QStringLiteral("The design holds no merge tags."));
-        return;
+        return false;
     }
-    const QString siteFolder = m_window.siteSession().openWebsiteFolderPath;
-    if (siteFolder.isEmpty()) {
+    if (m_window.siteSession().openWebsiteFolderPath.isEmpty()) {
         const int answer = Alert::run(
             QStringLiteral("Please launch editor in multi-document mode"),
             QStringLiteral("You're currently running in single document editor.  This feature requires the editor to "
@@ -1165,12 +1184,12 @@ void PrintCommands::populatePersonalizedDocuments()
         // The single document makes way for the folder chooser; a changed
         // design is offered for saving first, so that it can be in the
         // folder chosen. A close the user cancels opens nothing.
-        if (answer == Alert::FirstButton && m_window.close())
+        if (answer == Alert::FirstButton && m_window.mainWindow()->close())
             ApplicationCommands::perform(QStringLiteral("openWebsite:"));
-        return;
+        return false;
     }
-    const QList<MergeRecord> records = MergeRecords::mergeRecordList();
-    if (records.isEmpty()) {
+    *records = MergeRecords::mergeRecordList();
+    if (records->isEmpty()) {
         // The contact list as this edition's bar holds it, else by name.
         const QString contacts = m_window.menuPathOf(QStringLiteral("showContacts:"));
         Alert::run(QStringLiteral("Please define contact list"),
@@ -1178,7 +1197,7 @@ void PrintCommands::populatePersonalizedDocuments()
                                   "generate customized designs selected from Contacts.\n\nChoose the people under %1.")
                        .arg(contacts.isEmpty() ? QStringLiteral("Address Book") : contacts),
                    {QStringLiteral("OK")});
-        return;
+        return false;
     }
     SKTDocument &doc = *m_window.document();
     // The base template lies under every page: a copy of it opens as a page
@@ -1189,99 +1208,91 @@ void PrintCommands::populatePersonalizedDocuments()
                                   "filled for one person. Place the tags on a page of the site and make the "
                                   "copies from that page."),
                    {QStringLiteral("OK")});
-        return;
+        return false;
     }
     if (!PageFileAnswers::savePage(doc, m_window.savePanel()) || doc.fileURL().isEmpty()) {
         Alert::run(QStringLiteral("The design could not be saved"),
                    QStringLiteral("Save the design in the site before making personalised copies."));
-        return;
+        return false;
     }
-    const QString design = doc.fileURL();
-    const QString extension = EditionSettings::shared().pageDocumentExtension.isEmpty()
-                                  ? QFileInfo(design).suffix()
-                                  : EditionSettings::shared().pageDocumentExtension;
-    const QStringList tags = MergeRecords::copyTags();
-    // Copies an earlier run made of this design show it as it was: this run
-    // replaces them (once the user agrees) rather than adding fresh ones
-    // beside them. Pages the runs did not make are never touched, and a copy
-    // the user changed since it was made is kept unless they say otherwise.
-    const QString designKey = QFileInfo(design).absoluteFilePath();
-    QVariantMap madeByDesign = UserDefaults::standard().dictionaryForKey(QString::fromLatin1(kPersonalizedCopiesKey));
+    return true;
+}
+
+bool PrintCommands::replaceEarlierCopies(PersonalizedRun &run)
+{
+    const QString &design = run.design;
     QList<PersonalizedCopyRecord::Copy> earlierCopies;
-    for (const PersonalizedCopyRecord::Copy &copy : PersonalizedCopyRecord::fromStored(madeByDesign.value(designKey)))
+    for (const PersonalizedCopyRecord::Copy &copy : PersonalizedCopyRecord::fromStored(run.madeByDesign.value(run.designKey)))
         for (const PageTileInfo &page : m_window.siteIconArray())
             if (page.pageName == copy.page && copy.page != QFileInfo(design).fileName())
                 earlierCopies << copy;
     QStringList earlier, changed;
     for (const PersonalizedCopyRecord::Copy &copy : std::as_const(earlierCopies)) {
         earlier << copy.page;
-        if (PersonalizedCopyRecord::changedSinceMade(copy, siteFolder + u'/' + copy.page))
+        if (PersonalizedCopyRecord::changedSinceMade(copy, run.siteFolder + u'/' + copy.page))
             changed << copy.page;
     }
-    // The copies this run leaves as they are, and the people they are for.
-    QList<PersonalizedCopyRecord::Copy> kept;
-    QSet<QString> keptPeople;
-    if (!earlier.isEmpty()) {
-        constexpr int kNamesShown = 12;
-        auto listed = [](const QStringList &pages) {
-            QString names = QStringList(pages.mid(0, kNamesShown)).join(u'\n');
-            if (pages.size() > kNamesShown)
-                names += QStringLiteral("\n… and %1 more").arg(pages.size() - kNamesShown);
-            return names;
-        };
-        const QString title = QStringLiteral("Replace the copies made before?");
-        QStringList replaced = earlier;
-        if (changed.isEmpty()) {
-            const int answer =
-                Alert::run(title,
-                           QStringLiteral("These personalised copies were made from this design before:\n%1\n\nThey are "
-                                          "replaced by new copies of the design as it is now.")
-                               .arg(listed(earlier)),
-                           {QStringLiteral("Replace"), QStringLiteral("Cancel")});
-            if (answer != Alert::FirstButton) {
-                Q_EMIT runFinished(QString(), QStringLiteral("Cancelled."));
-                return;
-            }
-        } else {
-            const int answer = Alert::run(
-                title,
-                QStringLiteral("These personalised copies were made from this design before:\n%1\n\nThese of them "
-                               "were changed since they were made:\n%2\n\n\"Keep Changed Copies\" replaces the others "
-                               "by new copies of the design as it is now and leaves the changed ones as they are, with "
-                               "no new copy for their people. \"Replace All\" replaces every one of them, changes "
-                               "and all.")
-                    .arg(listed(earlier), listed(changed)),
-                {QStringLiteral("Keep Changed Copies"), QStringLiteral("Replace All"), QStringLiteral("Cancel")});
-            if (answer != Alert::FirstButton && answer != Alert::SecondButton) {
-                Q_EMIT runFinished(QString(), QStringLiteral("Cancelled."));
-                return;
-            }
-            if (answer == Alert::FirstButton) {
-                for (const PersonalizedCopyRecord::Copy &copy : std::as_const(earlierCopies))
-                    if (changed.contains(copy.page)) {
-                        kept << copy;
-                        keptPeople.insert(PersonalizedCopyRecord::personOf(copy));
-                        replaced.removeOne(copy.page);
-                    }
-            }
+    if (earlier.isEmpty())
+        return true;
+    constexpr int kNamesShown = 12;
+    auto listed = [](const QStringList &pages) {
+        QString names = QStringList(pages.mid(0, kNamesShown)).join(u'\n');
+        if (pages.size() > kNamesShown)
+            names += QStringLiteral("\n… and %1 more").arg(pages.size() - kNamesShown);
+        return names;
+    };
+    const QString title = QStringLiteral("Replace the copies made before?");
+    QStringList replaced = earlier;
+    if (changed.isEmpty()) {
+        const int answer =
+            Alert::run(title,
+                       QStringLiteral("These personalised copies were made from this design before:\n%1\n\nThey are "
+                                      "replaced by new copies of the design as it is now.")
+                           .arg(listed(earlier)),
+                       {QStringLiteral("Replace"), QStringLiteral("Cancel")});
+        if (answer != Alert::FirstButton) {
+            Q_EMIT runFinished(QString(), QStringLiteral("Cancelled."));
+            return false;
         }
-        SiteError error;
-        const bool removed = replaced.isEmpty() || m_window.siteSession().deletePageArray(replaced, nullptr, &error);
-        m_window.refreshWebsite();
-        if (!removed) {
-            Alert::run(error.title, error.text, {QStringLiteral("OK")});
-            Q_EMIT runFinished(QString(), error.text);
-            return;
+    } else {
+        const int answer = Alert::run(
+            title,
+            QStringLiteral("These personalised copies were made from this design before:\n%1\n\nThese of them "
+                           "were changed since they were made:\n%2\n\n\"Keep Changed Copies\" replaces the others "
+                           "by new copies of the design as it is now and leaves the changed ones as they are, with "
+                           "no new copy for their people. \"Replace All\" replaces every one of them, changes "
+                           "and all.")
+                .arg(listed(earlier), listed(changed)),
+            {QStringLiteral("Keep Changed Copies"), QStringLiteral("Replace All"), QStringLiteral("Cancel")});
+        if (answer != Alert::FirstButton && answer != Alert::SecondButton) {
+            Q_EMIT runFinished(QString(), QStringLiteral("Cancelled."));
+            return false;
+        }
+        if (answer == Alert::FirstButton) {
+            for (const PersonalizedCopyRecord::Copy &copy : std::as_const(earlierCopies))
+                if (changed.contains(copy.page)) {
+                    run.kept << copy;
+                    run.keptPeople.insert(PersonalizedCopyRecord::personOf(copy));
+                    replaced.removeOne(copy.page);
+                }
         }
     }
-    QList<PersonalizedCopyRecord::Copy> made = kept;
-    auto rememberMade = [&] {
-        madeByDesign.insert(designKey, PersonalizedCopyRecord::toStored(made));
-        UserDefaults::standard().setDictionary(madeByDesign, QString::fromLatin1(kPersonalizedCopiesKey));
-    };
+    SiteError error;
+    const bool removed = replaced.isEmpty() || m_window.siteSession().deletePageArray(replaced, nullptr, &error);
+    m_window.refreshWebsite();
+    if (!removed) {
+        Alert::run(error.title, error.text, {QStringLiteral("OK")});
+        Q_EMIT runFinished(QString(), error.text);
+        return false;
+    }
+    return true;
+}
+
+bool PrintCommands::makePersonalizedCopies(PersonalizedRun &run, const QList<MergeRecord> &records)
+{
     // A design with a title of its own would list every copy under it: each
     // copy is titled with its own name, as copies without one are listed.
-    const bool titled = !doc.pageOfficialName().isEmpty();
+    const bool titled = !m_window.document()->pageOfficialName().isEmpty();
     ProgressIndicatorWindowController::show(true);
     // The copies are made on this thread; between copies the progress
     // window's Cancel is heard and stops the run, keeping the copies made.
@@ -1291,8 +1302,6 @@ void PrintCommands::populatePersonalizedDocuments()
         connect(progress, &ProgressIndicatorWindowController::cancelRequested, this, [cancelled] { *cancelled = true; });
     }
     std::optional<OnlyProgressTakesInput> onlyProgress(std::in_place);
-    QStringList failed;
-    QString last;
     for (int i = 0; i < records.size(); ++i) {
         ProgressIndicatorWindowController::update(i, int(records.size()), QString());
         QCoreApplication::processEvents();
@@ -1300,26 +1309,27 @@ void PrintCommands::populatePersonalizedDocuments()
             break;
         const QString base = personalizedBaseName(records.at(i), i);
         // The person's changed copy stays theirs.
-        if (keptPeople.contains(base))
+        if (run.keptPeople.contains(base))
             continue;
         // Never over an existing page, the design included.
-        QString target = siteFolder + u'/' + base + u'.' + extension;
+        QString target = run.siteFolder + u'/' + base + u'.' + run.extension;
         for (int n = 2; QFileInfo::exists(target); ++n)
-            target = siteFolder + u'/' + base + QStringLiteral("-%1.").arg(n) + extension;
-        if (!QFile::copy(design, target)) {
-            failed << QFileInfo(target).fileName();
+            target = run.siteFolder + u'/' + base + QStringLiteral("-%1.").arg(n) + run.extension;
+        if (!QFile::copy(run.design, target)) {
+            run.failed << QFileInfo(target).fileName();
             continue;
         }
         // The copy joins the listing before it is opened.
         m_window.refreshWebsite();
         QString error;
         if (!m_window.openPage(target, &error)) {
-            failed << QFileInfo(target).fileName();
+            run.failed << QFileInfo(target).fileName();
             QFile::remove(target);
             continue;
         }
         SKTDocument &copy = *m_window.document();
         const MergeRecord &record = records.at(i);
+        const QStringList &tags = run.tags;
         TypedText::rewrite(copy.graphics(), [&record, &tags](const QString &text) {
             return MergeRecords::replacePersonalizedTags(text, record, tags);
         });
@@ -1327,19 +1337,45 @@ void PrintCommands::populatePersonalizedDocuments()
             copy.setPageOfficialName(QFileInfo(target).completeBaseName());
         copy.updateChangeCount(SKTDocument::ChangeType::Done);
         if (!PageFileAnswers::savePage(copy, m_window.savePanel()))
-            failed << QFileInfo(target).fileName();
-        made << PersonalizedCopyRecord::Copy{QFileInfo(target).fileName(), base,
-                                             PersonalizedCopyRecord::fingerprintOf(target)};
-        last = target;
+            run.failed << QFileInfo(target).fileName();
+        run.made << PersonalizedCopyRecord::Copy{QFileInfo(target).fileName(), base,
+                                                 PersonalizedCopyRecord::fingerprintOf(target)};
+        run.last = target;
     }
-    rememberMade();
     onlyProgress.reset();
+    return *cancelled;
+}
+
+void PrintCommands::populatePersonalizedDocuments()
+{
+    QList<MergeRecord> records;
+    if (!personalizedCopiesMayStart(&records))
+        return;
+    PersonalizedRun run;
+    run.siteFolder = m_window.siteSession().openWebsiteFolderPath;
+    run.design = m_window.document()->fileURL();
+    run.extension = EditionSettings::shared().pageDocumentExtension.isEmpty()
+                        ? QFileInfo(run.design).suffix()
+                        : EditionSettings::shared().pageDocumentExtension;
+    run.tags = MergeRecords::copyTags();
+    // Copies an earlier run made of this design show it as it was: this run
+    // replaces them (once the user agrees) rather than adding fresh ones
+    // beside them. Pages the runs did not make are never touched, and a copy
+    // the user changed since it was made is kept unless they say otherwise.
+    run.designKey = QFileInfo(run.design).absoluteFilePath();
+    run.madeByDesign = UserDefaults::standard().dictionaryForKey(QString::fromLatin1(kPersonalizedCopiesKey));
+    if (!replaceEarlierCopies(run))
+        return;
+    run.made = run.kept;
+    const bool cancelled = makePersonalizedCopies(run, records);
+    run.madeByDesign.insert(run.designKey, PersonalizedCopyRecord::toStored(run.made));
+    UserDefaults::standard().setDictionary(run.madeByDesign, QString::fromLatin1(kPersonalizedCopiesKey));
     ProgressIndicatorWindowController::dismiss();
     m_window.refreshWebsite();
-    if (!failed.isEmpty())
-        Alert::run(QStringLiteral("Some copies were not made"), failed.join(QStringLiteral(", ")));
-    if (*cancelled && failed.isEmpty())
-        Q_EMIT runFinished(last, QStringLiteral("Cancelled."));
+    if (!run.failed.isEmpty())
+        Alert::run(QStringLiteral("Some copies were not made"), run.failed.join(QStringLiteral(", ")));
+    if (cancelled && run.failed.isEmpty())
+        Q_EMIT runFinished(run.last, QStringLiteral("Cancelled."));
     else
-        Q_EMIT runFinished(last, failed.isEmpty() ? QString() : failed.join(QStringLiteral(", ")));
+        Q_EMIT runFinished(run.last, run.failed.isEmpty() ? QString() : run.failed.join(QStringLiteral(", ")));
 }

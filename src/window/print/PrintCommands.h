@@ -25,16 +25,16 @@ class LabelTemplateSelectionWindowController;
 struct LabelTemplateHelper;
 class QPrinter;
 class SKTDocument;
-class SKTWindowController;
+class JobWindow;
 class ZibNSButton;
 
 class PrintCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit PrintCommands(SKTWindowController &window);
+    explicit PrintCommands(JobWindow &window);
     ~PrintCommands() override;
-    static PrintCommands *of(SKTWindowController &window);
+    static PrintCommands *of(JobWindow &window);
 
     // --- Sheets ---
     void printSheetWithSameLabels();
@@ -107,6 +107,13 @@ Q_SIGNALS:
     void runFinished(const QString &output, const QString &message);
 
 private:
+    // The steps of a run of personalised copies: the checks before it (the
+    // people to copy for), the copies an earlier run made (false when the
+    // run stops there) and the copies made (true when cancelled).
+    struct PersonalizedRun;
+    bool personalizedCopiesMayStart(QList<QMap<QString, QString>> *records);
+    bool replaceEarlierCopies(PersonalizedRun &run);
+    bool makePersonalizedCopies(PersonalizedRun &run, const QList<QMap<QString, QString>> &records);
     struct Sheet
     {
         SheetLayout::Plan plan;
@@ -120,7 +127,7 @@ private:
         QStringList unfilled{};
         bool tagged = false;
     };
-    SKTWindowController &m_window;
+    JobWindow &m_window;
     bool m_running = false;
     std::optional<Sheet> m_lastSheet;
     std::shared_ptr<std::atomic_bool> m_cancel;

@@ -1,10 +1,11 @@
 #include "window/site/PublishCommands.h"
 
+#include <QMainWindow>
 #include <utility>
 
 #include "htmlgen/PageGenerator.h"
 #include "pagefile/PageFileSave.h"
-#include "window/SKTWindowController.h"
+#include "window/JobWindow.h"
 #include "window/print/PrintCommands.h"
 #include "window/site/ShareWindowController.h"
 
@@ -80,7 +81,7 @@ std::shared_ptr<QTemporaryDir> newPublishedFormsFolder(QString *error)
 
 } // namespace
 
-PublishCommands::PublishCommands(SKTWindowController &window) : QObject(&window), m_window(window)
+PublishCommands::PublishCommands(JobWindow &window) : QObject(window.mainWindow()), m_window(window)
 {
     // A site's small files are stored faster than the progress window can be
     // drawn: it shows the latest count at most every kProgressIntervalMs.
@@ -144,7 +145,7 @@ void PublishCommands::showPreferencesPanel()
 {
     // Made once; later showings keep the sheet's last place.
     if (!m_preferences)
-        m_preferences = new PreferenceWindowController(&m_window);
+        m_preferences = new PreferenceWindowController(m_window.mainWindow());
     m_preferences->showPreferencesPanel();
 }
 
@@ -176,7 +177,7 @@ bool PublishCommands::formCheck()
             m_window.showFormPreferences();
         return false;
     }
-    return FormSettingsWindowController::checkFormResponseEmail(doc(), &m_window, formSettingsPlace());
+    return FormSettingsWindowController::checkFormResponseEmail(doc(), m_window.mainWindow(), formSettingsPlace());
 }
 
 QString PublishCommands::formSettingsPlace() const
@@ -879,7 +880,7 @@ void PublishCommands::showShareWindowController()
     SKTDocument &d = doc();
     if (!DocumentWindowSlots::of(d).shareWindowController()) {
         // The window may take the panel down with it first.
-        auto *raw = new ShareWindowController(EditionSettings::shared().edition(), &m_window);
+        auto *raw = new ShareWindowController(EditionSettings::shared().edition(), m_window.mainWindow());
         QPointer<ShareWindowController> guard(raw);
         auto panel = std::shared_ptr<ShareWindowController>(raw, [guard](ShareWindowController *) {
             if (guard)

@@ -20,14 +20,14 @@ class QTemporaryDir;
 class PreferenceWindowController;
 class ProgressIndicatorWindowController;
 class SKTDocument;
-class SKTWindowController;
+class JobWindow;
 class ShareWindowController;
 
 class PublishCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit PublishCommands(SKTWindowController &window);
+    explicit PublishCommands(JobWindow &window);
     ~PublishCommands() override;
 
     // --- Publishing ---
@@ -116,7 +116,7 @@ private:
 
     static constexpr qint64 kProgressIntervalMs = 50;
 
-    SKTWindowController &m_window;
+    JobWindow &m_window;
     UploadRun m_run;
     QTimer m_progressTimer;
     QElapsedTimer m_progressShown;

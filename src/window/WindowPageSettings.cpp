@@ -1,8 +1,10 @@
-// The document window's page preferences (the sheet and the responsive
-// window), the page background picture, and the website settings sheet,
-// with the menu items that reach them.
+// One window's page preferences (the sheet and the responsive window),
+// the page background picture and the website settings sheet.
+#include "window/WindowPageSettings.h"
+
 #include "pagefile/PageFileSave.h"
 #include "window/SKTWindowController.h"
+#include "window/WindowColors.h"
 #include "model/BaseTemplate.h"
 #include "window/page/FormSettingsWindowController.h"
 #include "window/page/PageSettingsWindowController.h"
@@ -48,13 +50,6 @@
 
 namespace {
 
-
-// The editions whose page preferences are the responsive window.
-bool usesResponsivePagePreferences()
-{
-    return EditionFamily::is(EditionFamily::Family::ResponsivePagePreferences);
-}
-
 // A controller owned by the document but parented to the window: it goes
 // with whichever of the two goes first.
 template <typename T>
@@ -92,74 +87,26 @@ void endEditing(QWidget *window)
 
 } // namespace
 
-void SKTWindowController::installPagePreferenceCommands()
-{
-    auto always = [] { return true; };
-    // The File menu belongs to the window, not to its menu bar.
-    QMenu *file = findChild<QMenu *>(QStringLiteral("fileMenu"));
-    if (!file)
-        file = buildMenu(localized("File"), {});
-    const bool responsive = usesResponsivePagePreferences();
-    file->addSeparator();
-    addMenuItems(file, {
-        {localized("Page Preferences..."), {}, [this, responsive] {
-             responsive ? showPagePreferences_Responsive() : showPagePreferences();
-         },
-         always, responsive ? QStringLiteral("showPagePreferences_Responsive:") : QStringLiteral("showPagePreferences:")},
-    });
-    if (QAction *a = actionForSelector(responsive ? QStringLiteral("showPagePreferences_Responsive:")
-                                                  : QStringLiteral("showPagePreferences:")))
-        a->setObjectName(QStringLiteral("pagePreferencesMenuItem"));
 
-    QMenu *website = menuBar()->findChild<QMenu *>(QStringLiteral("websiteMenu"));
-    if (website) {
-        website->addSeparator();
-        addMenuItems(website, {
-            {localized("Website Preferences..."), {}, [this] { showWebsitePreferences(); },
-             [this] { return !siteSession().openWebsiteFolderPath.isEmpty(); }, QStringLiteral("showWebsitePreferences:")},
-        });
-        if (QAction *a = actionForSelector(QStringLiteral("showWebsitePreferences:")))
-            a->setObjectName(QStringLiteral("websitePreferencesMenuItem"));
-        // The page's use of the base template, turned over in one step.
-        addMenuItems(website, {
-            {localized("Use Base Template"), {}, [this] {
-                 PageRename::switchBaseTemplate(*m_document, pageReadOptions(),
-                                                [](SKTDocument &d, const QString &path) { return PageFileAnswers::savePageTo(d, path); });
-                 pageWasRead();
-             },
-             [this] {
-                 return siteSession().baseTemplateExistFlag && !m_document->loadedFileURL().isEmpty()
-                        && m_document->pageName() != kBaseTemplateName;
-             },
-             QStringLiteral("switchBaseTemplate:")},
-        });
-        if (QAction *a = actionForSelector(QStringLiteral("switchBaseTemplate:"))) {
-            a->setObjectName(QStringLiteral("switchBaseTemplateMenuItem"));
-            a->setCheckable(true);
-            connect(website, &QMenu::aboutToShow, a, [this, a] { a->setChecked(m_document->useBaseTemplateFlag() == 1); });
-        }
-    }
-    // Settings windows of a page never outlive it: they close when the page
-    // is read again or another page is opened.
-    NotificationCenter::defaultCenter().addObserver(QStringLiteral("pageWillLoad"), this,
-                                                    &SKTWindowController::hideAllDocPanels, m_document.get());
+WindowPageSettings::WindowPageSettings(SKTWindowController &window) : m_window(window)
+{
 }
 
 // ------------------------------------------------------------ shared
 
-PageSettingsWindowController *SKTWindowController::pageSettingsWindowController() const
+PageSettingsWindowController *WindowPageSettings::pageSettingsWindowController() const
 {
-    return DocumentWindowSlots::of(*m_document).pageSettingsWindowController().get();
+    return DocumentWindowSlots::of(*m_window.document()).pageSettingsWindowController().get();
 }
 
-ResponsivePageSettingsWindowController *SKTWindowController::responsivePageSettingsWindowController() const
+ResponsivePageSettingsWindowController *WindowPageSettings::responsivePageSettingsWindowController() const
 {
-    return DocumentWindowSlots::of(*m_document).responsivePageSettingsWindowController().get();
+    return DocumentWindowSlots::of(*m_window.document()).responsivePageSettingsWindowController().get();
 }
 
-void SKTWindowController::hideAllDocPanels()
+void WindowPageSettings::hideAllDocPanels()
 {
-    SKTDocument &d = *m_document;
+    SKTDocument &d = *m_window.document();
     if (const auto &sheet = DocumentWindowSlots::of(d).pageSettingsWindowController()) {
         endEditing(sheet.get());
         sheet->hide();
@@ -176,12 +123,12 @@ void SKTWindowController::hideAllDocPanels()
     }
 }
 
-bool SKTWindowController::pageIsInOpenSite() const
+bool WindowPageSettings::pageIsInOpenSite() const
 {
-    const SiteSession &s = siteSession();
-    if (s.openWebsiteFolderPath.isEmpty() || m_document->fileURL().isEmpty())
+    const SiteSession &s = m_window.siteSession();
+    if (s.openWebsiteFolderPath.isEmpty() || m_window.document()->fileURL().isEmpty())
         return false;
-    return QFileInfo(m_document->fileURL()).absolutePath() == QFileInfo(s.openWebsiteFolderPath).absoluteFilePath();
+    return QFileInfo(m_window.document()->fileURL()).absolutePath() == QFileInfo(s.openWebsiteFolderPath).absoluteFilePath();
 }
 
 static void prepareForSettings(SKTDocument &d)
@@ -198,12 +145,12 @@ static void prepareForSettings(SKTDocument &d)
 
 // ------------------------------------------------------------ the page preferences sheet
 
-void SKTWindowController::showPagePreferences()
+void WindowPageSettings::showPagePreferences()
 {
-    SKTDocument &d = *m_document;
+    SKTDocument &d = *m_window.document();
     if (const auto &old = DocumentWindowSlots::of(d).pageSettingsWindowController())
         old->hide();
-    auto *c = new PageSettingsWindowController(this);
+    auto *c = new PageSettingsWindowController(&m_window);
     DocumentWindowSlots::of(d).setPageSettingsWindowController(pagePrefsHeldByDocument(c));
 
     prepareForSettings(d);
@@ -218,7 +165,7 @@ void SKTWindowController::showPagePreferences()
     if (!(d.useBaseTemplateFlag() && d.inheritCustomHeaderCodeFlag() && d.inheritMetadataFlag())) {
         QString work = d.openWebsiteFolderTempPath();
         if (work.isEmpty())
-            work = siteSession().openWebsiteFolderTempPath;
+            work = m_window.siteSession().openWebsiteFolderTempPath;
         const QString base = work.isEmpty() ? QString() : work + u'/' + kBaseTemplatePageFile;
         if (!base.isEmpty() && QFileInfo(base).isFile()) {
             c->baseHeaderTextView->setPlainText(PageMarkers::grabCustomHeaderCode(base));
@@ -253,7 +200,7 @@ void SKTWindowController::showPagePreferences()
     c->useBaseTemplateFlag = d.useBaseTemplateFlag();
     c->inheritMetadataFlag = d.inheritMetadataFlag();
     c->inheritCustomHeaderCodeFlag = d.inheritCustomHeaderCodeFlag();
-    c->baseTemplateExistFlag = siteSession().baseTemplateExistFlag;
+    c->baseTemplateExistFlag = m_window.siteSession().baseTemplateExistFlag;
 
     const bool usesBase = d.useBaseTemplateFlag() == 1;
     c->baseTemplateSwitch->setChecked(usesBase);
@@ -270,27 +217,27 @@ void SKTWindowController::showPagePreferences()
     }
     c->adjustCustomHeaderObjects();
 
-    connect(c->saveButton, &QPushButton::clicked, this, &SKTWindowController::savePagePreferences);
-    connect(c->applyImageButton, &QPushButton::clicked, this, &SKTWindowController::newBackground);
-    connect(c->removeBackgroundButton, &QPushButton::clicked, this, &SKTWindowController::removeBackground);
-    connect(c->recalculateButton, &QPushButton::clicked, this, [this] { PageFileAnswers::compressAllOriginals(*m_document); });
-    connect(c->cancelButton, &QPushButton::clicked, this, &SKTWindowController::cancelPagePreferencesWindowControllerSheet);
+    connect(c->saveButton, &QPushButton::clicked, this, &WindowPageSettings::savePagePreferences);
+    connect(c->applyImageButton, &QPushButton::clicked, this, &WindowPageSettings::newBackground);
+    connect(c->removeBackgroundButton, &QPushButton::clicked, this, &WindowPageSettings::removeBackground);
+    connect(c->recalculateButton, &QPushButton::clicked, this, [this] { PageFileAnswers::compressAllOriginals(*m_window.document()); });
+    connect(c->cancelButton, &QPushButton::clicked, this, &WindowPageSettings::cancelPagePreferencesWindowControllerSheet);
     connect(c->backgroundTilePopupButton, &QComboBox::activated, this,
-            [this](int index) { m_document->setBackgroundTileOption(index); });
+            [this](int index) { m_window.document()->setBackgroundTileOption(index); });
     connect(c->backgroundAttachmentPopupButton, &QComboBox::activated, this,
-            [this](int index) { m_document->setBackgroundAttachmentOption(index); });
-    connect(c->fileNameHelpButton, &QToolButton::clicked, this, &SKTWindowController::showFileNameHelp);
-    connect(c->imageMaxSizeHelpButton, &QToolButton::clicked, this, &SKTWindowController::showImageMaxSizeHelp);
+            [this](int index) { m_window.document()->setBackgroundAttachmentOption(index); });
+    connect(c->fileNameHelpButton, &QToolButton::clicked, this, &WindowPageSettings::showFileNameHelp);
+    connect(c->imageMaxSizeHelpButton, &QToolButton::clicked, this, &WindowPageSettings::showImageMaxSizeHelp);
     c->open();
 }
 
-void SKTWindowController::cancelPagePreferencesWindowControllerSheet()
+void WindowPageSettings::cancelPagePreferencesWindowControllerSheet()
 {
     if (PageSettingsWindowController *c = pageSettingsWindowController())
         c->hide();
 }
 
-void SKTWindowController::runValueVerifications()
+void WindowPageSettings::runValueVerifications()
 {
     PageSettingsWindowController *c = pageSettingsWindowController();
     if (!c)
@@ -300,14 +247,14 @@ void SKTWindowController::runValueVerifications()
     c->pageFileNameTextField->setText(DataCentre::generateNewFileName(c->pageFileNameTextField->text()));
 }
 
-void SKTWindowController::savePagePreferences()
+void WindowPageSettings::savePagePreferences()
 {
     // Held here: a rename lists the site again, which closes the sheet.
-    const std::shared_ptr<PageSettingsWindowController> held = DocumentWindowSlots::of(*m_document).pageSettingsWindowController();
+    const std::shared_ptr<PageSettingsWindowController> held = DocumentWindowSlots::of(*m_window.document()).pageSettingsWindowController();
     PageSettingsWindowController *c = held.get();
     if (!c)
         return;
-    SKTDocument &d = *m_document;
+    SKTDocument &d = *m_window.document();
     c->hide();
     runValueVerifications();
 
@@ -366,27 +313,28 @@ void SKTWindowController::savePagePreferences()
     const bool baseChanged = !c->baseTemplateSwitch->isHidden() && base != d.useBaseTemplateFlag();
     if (baseChanged)
         d.setUseBaseTemplateFlag(base);
-    const bool saved = d.fileURL().isEmpty() ? PageFileAnswers::savePage(d, m_savePanel) : PageFileAnswers::savePageTo(d, d.fileURL());
+    const bool saved = d.fileURL().isEmpty() ? PageFileAnswers::savePage(d, m_window.savePanel())
+                                             : PageFileAnswers::savePageTo(d, d.fileURL());
     c->hide();
     if (baseChanged && saved) {
         // The base template's parts are merged in or taken out by the reread.
         QString error;
-        if (PageFileRead(d, pageReadOptions()).refreshDocument(&error))
-            pageWasRead();
+        if (PageFileRead(d, m_window.pageReadOptions()).refreshDocument(&error))
+            m_window.pageWasRead();
         else
             qCWarning(lcSite) << "page not read again:" << error;
     }
-    bindDocument();
-    updateCurrentlySelectedZibButton();
+    m_window.bindDocument();
+    m_window.updateCurrentlySelectedZibButton();
     if (renamed)
         NotificationCenter::defaultCenter().post(QStringLiteral("websiteUpdated"), &d);
 }
 
-void SKTWindowController::showFileNameHelp()
+void WindowPageSettings::showFileNameHelp()
 {
-    if (m_document->pageName().isEmpty())
-        m_document->setPageName(pageSave().createFileName());
-    const QString name = m_document->pageName();
+    if (m_window.document()->pageName().isEmpty())
+        m_window.document()->setPageName(m_window.pageSave().createFileName());
+    const QString name = m_window.document()->pageName();
     Alert::run(QStringLiteral("How to modify the file name"),
                QStringLiteral("The file name is %1.html, this is always the same as the document name, %1.varudid. To "
                               "modify, please save this web page document under the new name.")
@@ -394,7 +342,7 @@ void SKTWindowController::showFileNameHelp()
                {QStringLiteral("OK")});
 }
 
-void SKTWindowController::showImageMaxSizeHelp()
+void WindowPageSettings::showImageMaxSizeHelp()
 {
     Alert::run(QStringLiteral("Image Generation Settings"),
                QStringLiteral("500|1000|1500|2000|5000: The Image Generation Resolution and performance balance factor "
@@ -407,12 +355,12 @@ void SKTWindowController::showImageMaxSizeHelp()
 
 // ------------------------------------------------------------ the responsive window
 
-void SKTWindowController::showPagePreferences_Responsive()
+void WindowPageSettings::showPagePreferences_Responsive()
 {
-    SKTDocument &d = *m_document;
+    SKTDocument &d = *m_window.document();
     if (const auto &old = DocumentWindowSlots::of(d).responsivePageSettingsWindowController())
         old->hide();
-    auto *c = new ResponsivePageSettingsWindowController(this);
+    auto *c = new ResponsivePageSettingsWindowController(&m_window);
     DocumentWindowSlots::of(d).setResponsivePageSettingsWindowController(pagePrefsHeldByDocument(c));
     prepareForSettings(d);
 
@@ -431,22 +379,22 @@ void SKTWindowController::showPagePreferences_Responsive()
     }
     // The page the window edits; it never saves into another.
     c->setProperty("pageURL", d.fileURL());
-    connect(c->saveButton, &QPushButton::clicked, this, &SKTWindowController::savePagePreferences_Responsive);
+    connect(c->saveButton, &QPushButton::clicked, this, &WindowPageSettings::savePagePreferences_Responsive);
     c->show();
     c->raise();
 }
 
-bool SKTWindowController::checkResponsiveFileName(const QString &name)
+bool WindowPageSettings::checkResponsiveFileName(const QString &name)
 {
-    if (name == m_document->pageName())
+    if (name == m_window.document()->pageName())
         return true;
     ResponsivePageSettingsWindowController *c = responsivePageSettingsWindowController();
     const QString cleaned = DataCentre::generateNewFileName(name);
-    QString type = m_document->pageFileType();
+    QString type = m_window.document()->pageFileType();
     if (type.isEmpty())
-        type = QFileInfo(m_document->fileURL()).suffix();
+        type = QFileInfo(m_window.document()->fileURL()).suffix();
     // A case-only change names the same page.
-    const bool caseOnly = name.compare(m_document->pageName(), Qt::CaseInsensitive) == 0;
+    const bool caseOnly = name.compare(m_window.document()->pageName(), Qt::CaseInsensitive) == 0;
     SiteError error;
     if (name.isEmpty()) {
         error = {QStringLiteral("File Name Is Empty"), QStringLiteral("Sorry the new file name can not be empty")};
@@ -454,7 +402,7 @@ bool SKTWindowController::checkResponsiveFileName(const QString &name)
         error = {QStringLiteral("File Name Characters"),
                  QStringLiteral("Sorry the new file name can not contain spacing, special characters or symbols")};
     } else if (pageIsInOpenSite() && !caseOnly) {
-        siteSession().runNewFileCreationChecks(name + u'.' + type, &error);
+        m_window.siteSession().runNewFileCreationChecks(name + u'.' + type, &error);
     }
     if (error.isEmpty())
         return true;
@@ -465,13 +413,13 @@ bool SKTWindowController::checkResponsiveFileName(const QString &name)
     return false;
 }
 
-void SKTWindowController::savePagePreferences_Responsive()
+void WindowPageSettings::savePagePreferences_Responsive()
 {
-    const std::shared_ptr<ResponsivePageSettingsWindowController> held = DocumentWindowSlots::of(*m_document).responsivePageSettingsWindowController();
+    const std::shared_ptr<ResponsivePageSettingsWindowController> held = DocumentWindowSlots::of(*m_window.document()).responsivePageSettingsWindowController();
     ResponsivePageSettingsWindowController *c = held.get();
-    if (!c || !c->isVisible() || c->property("pageURL").toString() != m_document->fileURL())
+    if (!c || !c->isVisible() || c->property("pageURL").toString() != m_window.document()->fileURL())
         return;
-    SKTDocument &d = *m_document;
+    SKTDocument &d = *m_window.document();
     endEditing(c);
     const QString name = c->pageFileNameTextField->text().trimmed();
     const bool nameEditable = !c->pageFileNameTextField->isReadOnly() && c->pageFileNameTextField->isEnabled();
@@ -491,18 +439,18 @@ void SKTWindowController::savePagePreferences_Responsive()
     if (!d.fileURL().isEmpty())
         PageFileAnswers::savePageTo(d, d.fileURL());
     c->hide();
-    updateCurrentlySelectedZibButton();
+    m_window.updateCurrentlySelectedZibButton();
     if (renamed)
         NotificationCenter::defaultCenter().post(QStringLiteral("websiteUpdated"), &d);
 }
 
 // ------------------------------------------------------------ the background picture
 
-void SKTWindowController::refreshBackgroundPattern()
+void WindowPageSettings::refreshBackgroundPattern()
 {
-    const QImage picture = m_document->backgroundImageFlag() > 0 ? m_document->backgroundImage() : QImage();
-    m_graphicView->setBackgroundPattern(picture);
-    m_graphicView->update();
+    const QImage picture = m_window.document()->backgroundImageFlag() > 0 ? m_window.document()->backgroundImage() : QImage();
+    m_window.graphicView()->setBackgroundPattern(picture);
+    m_window.graphicView()->update();
     PageSettingsWindowController *c = pageSettingsWindowController();
     if (!c)
         return;
@@ -513,7 +461,7 @@ void SKTWindowController::refreshBackgroundPattern()
             picture.scaled(c->backgroundImageView->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-void SKTWindowController::newBackground()
+void WindowPageSettings::newBackground()
 {
     PageSettingsWindowController *sheet = pageSettingsWindowController();
     const bool sheetShown = sheet && sheet->isVisible();
@@ -531,7 +479,7 @@ void SKTWindowController::newBackground()
         bringSheetBack();
         return;
     }
-    SKTDocument &d = *m_document;
+    SKTDocument &d = *m_window.document();
     for (const QString &path : {chosen}) {
         const QFileInfo info(path);
         if (!info.isFile())
@@ -554,10 +502,10 @@ void SKTWindowController::newBackground()
         picture.setDotsPerMeterX(2835);
         picture.setDotsPerMeterY(2835);
         d.setBackgroundImage(picture);
-        updateDocumentColor(d.pageColor(), QString());
+        m_window.colors().updateDocumentColor(d.pageColor(), QString());
         d.setBackgroundImageFlag(2);
         QString error;
-        inserter()->saveOriginalImage(picture, QStringLiteral("background"), d.backgroundImageType(), false,
+        m_window.inserter()->saveOriginalImage(picture, QStringLiteral("background"), d.backgroundImageType(), false,
                                       picture.size(), &error);
         if (!error.isEmpty())
             qCWarning(lcSite) << "background original not written:" << error;
@@ -567,15 +515,15 @@ void SKTWindowController::newBackground()
     bringSheetBack();
 }
 
-void SKTWindowController::removeBackground()
+void WindowPageSettings::removeBackground()
 {
-    SKTDocument &d = *m_document;
+    SKTDocument &d = *m_window.document();
     const bool hadPicture = d.backgroundImageFlag() > 0;
     d.setPageColor(Qt::white);
     d.setPageColorHexString(QStringLiteral("FFFFFF"));
     d.setBackgroundImageFlag(0);
     d.setBackgroundImage(QImage());
-    updateDocumentColor(d.pageColor(), QStringLiteral("FFFFFF"));
+    m_window.colors().updateDocumentColor(d.pageColor(), QStringLiteral("FFFFFF"));
     refreshBackgroundPattern();
     if (!d.pagePath().isEmpty()) {
         const QFileInfo page(d.pagePath());
@@ -591,20 +539,20 @@ void SKTWindowController::removeBackground()
 
 // ------------------------------------------------------------ the website settings sheet
 
-void SKTWindowController::showWebsitePreferences()
+void WindowPageSettings::showWebsitePreferences()
 {
-    SiteSession &session = siteSession();
+    SiteSession &session = m_window.siteSession();
     if (session.openWebsiteFolderPath.isEmpty())
         return;
     // The tiles match the SiteFolder: the page is saved and the site listed again.
-    if (!m_document->loadedFileURL().isEmpty())
-        PageFileAnswers::savePage(*m_document, m_savePanel);
-    refreshWebsite();
+    if (!m_window.document()->loadedFileURL().isEmpty())
+        PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
+    m_window.refreshWebsite();
     if (!m_websiteSettings) {
-        m_websiteSettings = new WebsiteSettingsWindowController(this);
+        m_websiteSettings = new WebsiteSettingsWindowController(&m_window);
         connect(m_websiteSettings->cancelButton, &QPushButton::clicked, this,
-                &SKTWindowController::cancelWebsiteSettingsWindowControllerSheet);
-        connect(m_websiteSettings->saveButton, &QPushButton::clicked, this, &SKTWindowController::saveWebsitePreferences);
+                &WindowPageSettings::cancelWebsiteSettingsWindowControllerSheet);
+        connect(m_websiteSettings->saveButton, &QPushButton::clicked, this, &WindowPageSettings::saveWebsitePreferences);
     }
     WebsiteSettingsWindowController *c = m_websiteSettings;
     const QString site = session.openWebsiteFolderPath;
@@ -623,25 +571,132 @@ void SKTWindowController::showWebsitePreferences()
     c->open();
 }
 
-WebsiteSettingsWindowController *SKTWindowController::websiteSettingsWindowController() const
+WebsiteSettingsWindowController *WindowPageSettings::websiteSettingsWindowController() const
 {
     return m_websiteSettings;
 }
 
-void SKTWindowController::cancelWebsiteSettingsWindowControllerSheet()
+void WindowPageSettings::cancelWebsiteSettingsWindowControllerSheet()
 {
     if (m_websiteSettings)
         m_websiteSettings->hide();
 }
 
-void SKTWindowController::saveWebsitePreferences()
+namespace {
+
+// The settings a row of the website sheet changes against its page's tile;
+// `changed` tells whether it changes any.
+SiteSession::PageSettingsEdit websiteRowEdit(const EditionSettings &e, const WebsiteSettingsWindowController::Row &row,
+                                             const PageTileInfo &tile, bool *changed)
+{
+    SiteSession::PageSettingsEdit edit;
+    if (!row.isBaseTemplatePage()) {
+        if (row.useBaseTemplate != (tile.useBaseTemplateFlag == 1))
+            edit.useBaseTemplate = row.useBaseTemplate ? 1 : 0;
+        if (row.inheritMetadata != (tile.inheritMetadataFlag == 1))
+            edit.inheritMetadata = row.inheritMetadata ? 1 : 0;
+        if (row.inheritCustomHeaderCode != (tile.inheritCustomHeaderCodeFlag == 1))
+            edit.inheritCustomHeaderCode = row.inheritCustomHeaderCode ? 1 : 0;
+    }
+    if (e.usesPageTitles && row.title != tile.pageTitle)
+        edit.title = row.title;
+    if (e.showWebsiteDescription && row.publishExt != QFileInfo(tile.pagePublishFileName).suffix())
+        edit.publishExt = row.publishExt;
+    if (!e.orderedPages && row.fileName != tile.baseName())
+        edit.newBaseName = row.fileName;
+    *changed = edit.useBaseTemplate || edit.inheritMetadata || edit.inheritCustomHeaderCode || edit.title
+               || edit.publishExt || edit.newBaseName;
+    return edit;
+}
+
+// Duplicated rows of the website sheet become pages of their own, with the
+// row's settings; each takes its row's place in `order`.
+void makeDuplicatedWebsiteRows(SKTWindowController &window, const QList<WebsiteSettingsWindowController::RowPtr> &rows,
+                               QStringList &order, QStringList &changedPages, QList<SiteError> &problems)
+{
+    using Row = WebsiteSettingsWindowController::Row;
+    SiteSession &s = window.siteSession();
+    SiteError error;
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row &row = *rows.at(i);
+        if (!row.duplicate)
+            continue;
+        error = {};
+        const QString copy = s.duplicatePage(row.tile.pageName, &error);
+        window.refreshWebsite();
+        const int index = copy.isEmpty() ? -1 : s.indexOfTile(copy);
+        if (index < 0) {
+            problems << error;
+            continue;
+        }
+        bool changed = false;
+        const SiteSession::PageSettingsEdit edit =
+            websiteRowEdit(EditionSettings::shared(), row, s.siteIconArray.at(index), &changed);
+        QString target = copy;
+        if (changed) {
+            error = {};
+            target = s.savePageSettings(copy, edit, &error);
+            if (target.isEmpty()) {
+                problems << error;
+                target = copy;
+            }
+            window.refreshWebsite();
+        }
+        order[i] = target;
+        changedPages << target;
+    }
+}
+
+// Each changed page is opened and saved, so that what it generates
+// follows its new settings; then the page shown before comes back.
+void saveChangedWebsitePages(SKTWindowController &window, const QStringList &changedPages,
+                             const QString &renamedBaseTemplate, const QString &currentTarget)
+{
+    for (const QString &name : std::as_const(changedPages)) {
+        ZibNSButton *tile = window.grabZibButtonWithPageName(name);
+        if (!tile || !window.launchSelected(tile))
+            continue;
+        if (name == renamedBaseTemplate)
+            window.document()->resetTemplateName(QFileInfo(name).completeBaseName());
+        window.document()->setDocumentChangedCounter(window.document()->documentChangedCounter() + 1);
+        PageFileAnswers::savePage(*window.document(), window.savePanel());
+        window.updateCurrentlySelectedZibButton();
+    }
+    if (!changedPages.isEmpty())
+        if (ZibNSButton *tile = window.grabZibButtonWithPageName(currentTarget))
+            window.launchSelected(tile);
+}
+
+// The site's pages in the order of the sheet's rows, written to its index.
+void writeWebsitePageOrder(SiteSession &s, const QStringList &order, QList<SiteError> &problems)
+{
+    SiteError error;
+    QList<PageTileInfo> ordered;
+    for (const QString &name : std::as_const(order)) {
+        const int index = name.isEmpty() ? -1 : s.indexOfTile(name);
+        if (index >= 0)
+            ordered << s.siteIconArray.at(index);
+    }
+    // Pages the sheet did not list (a starter page added) keep their place at the end.
+    for (const PageTileInfo &tile : std::as_const(s.siteIconArray))
+        if (!order.contains(tile.pageName))
+            ordered << tile;
+    s.siteIconArray = ordered;
+    error = {};
+    if (!s.writePageOrderIndexFile(&error))
+        problems << error;
+}
+
+} // namespace
+
+void WindowPageSettings::saveWebsitePreferences()
 {
     WebsiteSettingsWindowController *c = m_websiteSettings;
     if (!c)
         return;
     c->hide();
     const EditionSettings &e = EditionSettings::shared();
-    SiteSession &s = siteSession();
+    SiteSession &s = m_window.siteSession();
     const QString site = s.openWebsiteFolderPath;
     if (site.isEmpty())
         return;
@@ -653,7 +708,6 @@ void SKTWindowController::saveWebsitePreferences()
     if (!c->favIcon().isNull() && !SiteSession::writeFavicon(site, c->favIcon(), &error))
         problems << error;
 
-    using Row = WebsiteSettingsWindowController::Row;
     const QList<WebsiteSettingsWindowController::RowPtr> rows = c->siteIconArray();
     QStringList kept;
     for (const auto &row : rows)
@@ -668,35 +722,13 @@ void SKTWindowController::saveWebsitePreferences()
         error = {};
         if (!s.deletePageArray(removed, &addedBlank, &error))
             problems << error;
-        refreshWebsite();
+        m_window.refreshWebsite();
     }
-
-    // The settings a row changes against its page's tile.
-    auto editFor = [&e](const Row &row, const PageTileInfo &tile, bool *changed) {
-        SiteSession::PageSettingsEdit edit;
-        if (!row.isBaseTemplatePage()) {
-            if (row.useBaseTemplate != (tile.useBaseTemplateFlag == 1))
-                edit.useBaseTemplate = row.useBaseTemplate ? 1 : 0;
-            if (row.inheritMetadata != (tile.inheritMetadataFlag == 1))
-                edit.inheritMetadata = row.inheritMetadata ? 1 : 0;
-            if (row.inheritCustomHeaderCode != (tile.inheritCustomHeaderCodeFlag == 1))
-                edit.inheritCustomHeaderCode = row.inheritCustomHeaderCode ? 1 : 0;
-        }
-        if (e.usesPageTitles && row.title != tile.pageTitle)
-            edit.title = row.title;
-        if (e.showWebsiteDescription && row.publishExt != QFileInfo(tile.pagePublishFileName).suffix())
-            edit.publishExt = row.publishExt;
-        if (!e.orderedPages && row.fileName != tile.baseName())
-            edit.newBaseName = row.fileName;
-        *changed = edit.useBaseTemplate || edit.inheritMetadata || edit.inheritCustomHeaderCode || edit.title
-                   || edit.publishExt || edit.newBaseName;
-        return edit;
-    };
 
     QStringList order;
     QStringList changedPages;
     QString renamedBaseTemplate;
-    const QString currentName = QFileInfo(m_document->fileURL()).fileName();
+    const QString currentName = QFileInfo(m_window.document()->fileURL()).fileName();
     QString currentTarget = currentName;
     for (const auto &row : rows) {
         if (row->duplicate) {
@@ -707,7 +739,7 @@ void SKTWindowController::saveWebsitePreferences()
         if (index < 0)
             continue;
         bool changed = false;
-        const SiteSession::PageSettingsEdit edit = editFor(*row, s.siteIconArray.at(index), &changed);
+        const SiteSession::PageSettingsEdit edit = websiteRowEdit(e, *row, s.siteIconArray.at(index), &changed);
         if (!changed) {
             order << row->tile.pageName;
             continue;
@@ -728,71 +760,17 @@ void SKTWindowController::saveWebsitePreferences()
     }
     // The page shown follows its new name; the listing rereads it.
     if (currentTarget != currentName)
-        m_document->setFileURL(site + u'/' + currentTarget);
-    refreshWebsite();
+        m_window.document()->setFileURL(site + u'/' + currentTarget);
+    m_window.refreshWebsite();
 
     // Duplicated rows become pages of their own, with the row's settings.
-    for (int i = 0; i < rows.size(); ++i) {
-        const Row &row = *rows.at(i);
-        if (!row.duplicate)
-            continue;
-        error = {};
-        const QString copy = s.duplicatePage(row.tile.pageName, &error);
-        refreshWebsite();
-        const int index = copy.isEmpty() ? -1 : s.indexOfTile(copy);
-        if (index < 0) {
-            problems << error;
-            continue;
-        }
-        bool changed = false;
-        const SiteSession::PageSettingsEdit edit = editFor(row, s.siteIconArray.at(index), &changed);
-        QString target = copy;
-        if (changed) {
-            error = {};
-            target = s.savePageSettings(copy, edit, &error);
-            if (target.isEmpty()) {
-                problems << error;
-                target = copy;
-            }
-            refreshWebsite();
-        }
-        order[i] = target;
-        changedPages << target;
-    }
+    makeDuplicatedWebsiteRows(m_window, rows, order, changedPages, problems);
 
-    // Each changed page is opened and saved, so that what it generates
-    // follows its new settings; then the page shown before comes back.
-    for (const QString &name : std::as_const(changedPages)) {
-        ZibNSButton *tile = grabZibButtonWithPageName(name);
-        if (!tile || !launchSelected(tile))
-            continue;
-        if (name == renamedBaseTemplate)
-            m_document->resetTemplateName(QFileInfo(name).completeBaseName());
-        m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);
-        PageFileAnswers::savePage(*m_document, m_savePanel);
-        updateCurrentlySelectedZibButton();
-    }
-    if (!changedPages.isEmpty())
-        if (ZibNSButton *tile = grabZibButtonWithPageName(currentTarget))
-            launchSelected(tile);
+    saveChangedWebsitePages(m_window, changedPages, renamedBaseTemplate, currentTarget);
 
-    if (e.orderedPages) {
-        QList<PageTileInfo> ordered;
-        for (const QString &name : std::as_const(order)) {
-            const int index = name.isEmpty() ? -1 : s.indexOfTile(name);
-            if (index >= 0)
-                ordered << s.siteIconArray.at(index);
-        }
-        // Pages the sheet did not list (a starter page added) keep their place at the end.
-        for (const PageTileInfo &tile : std::as_const(s.siteIconArray))
-            if (!order.contains(tile.pageName))
-                ordered << tile;
-        s.siteIconArray = ordered;
-        error = {};
-        if (!s.writePageOrderIndexFile(&error))
-            problems << error;
-    }
-    refreshWebsite();
+    if (e.orderedPages)
+        writeWebsitePageOrder(s, order, problems);
+    m_window.refreshWebsite();
     if (!problems.isEmpty())
         Alert::run(problems.first().title, problems.first().text, {localized("OK")});
     if (addedBlank)

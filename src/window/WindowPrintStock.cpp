@@ -1,7 +1,11 @@
-// Print templates in the document window: the template pop-ups, the label
+// Print stock and templates of one window: the template pop-ups, the label
 // template window's choice, refreshing every page of a project with a
-// template, canvas rotation and bleed.
+// template, canvas rotation, bleed, paper and cards per sheet.
+#include "window/WindowPrintStock.h"
+
 #include "window/SKTWindowController.h"
+#include "window/WindowSheets.h"
+#include "window/EditionChrome.h"
 
 #include "model/SKTCircle.h"
 #include "model/SKTImage.h"
@@ -54,81 +58,7 @@ using TemplateSelection::AfterChange;
 
 // ------------------------------------------------------------ commands
 
-void SKTWindowController::installTemplateCommands()
-{
-    // Commands the main menu and toolbar reach; they sit in no window menu.
-    auto command = [this](const QString &title, const QString &selector, std::function<void()> perform,
-                          std::function<bool()> enabled) {
-        auto *a = new QAction(localized(title), this);
-        a->setObjectName(title);
-        a->setProperty("selector", selector);
-        connect(a, &QAction::triggered, this, std::move(perform));
-        m_validations.emplace_back(a, std::move(enabled));
-        return a;
-    };
-    auto hasStock = [] { return !EditionSettings::shared().selectedPrintStock.isEmpty(); };
-    command(QStringLiteral("Rotate Canvas"), QStringLiteral("rotateCanvas:"), [this] { rotateCanvas(); }, hasStock);
-    command(QStringLiteral("Select Template..."), QStringLiteral("showLabelTemplateSelectionWindow:"),
-            [this] { showLabelTemplateSelectionWindow(); },
-            [] { return !EditionSettings::shared().offeredLabelTemplates.isEmpty(); });
-    // The label maker's stock chooser, with the label maker's templates.
-    command(QStringLiteral("Open in Pelorin Label Maker"), QStringLiteral("launchLabelMaker:"),
-            [this] { showLabelTemplateSelectionWindow(); }, [] { return true; });
-
-    command(QStringLiteral("E-mail Canvas Width..."), QStringLiteral("showMailCanvasSize:"),
-            [this] { showMailCanvasSize(); }, [this] { return !m_detached; });
-
-    // Printing, sheets and books.
-    PrintCommands *print = PrintCommands::of(*this);
-    auto always = [] { return true; };
-    auto idle = [print] { return !print->isRunning(); };
-    // An edition without a print stock asks for the label stock at the command.
-    auto stockIdle = [print] { return !print->isRunning() && PrintCommands::sheetsPossible(); };
-    auto siteIdle = [this, print] { return !print->isRunning() && !pageTiles().isEmpty(); };
-    command(QStringLiteral("Print..."), QStringLiteral("printDocument:"), [print] { print->printDocument(); }, idle);
-    // Without a card stock the open page prints as it is, whether or not a
-    // folder of pages is open.
-    auto cardIdle = [this, print] {
-        return !print->isRunning() && (!pageTiles().isEmpty() || (!m_detached && !PrintStockShape::selectedRow()));
-    };
-    command(QStringLiteral("Print Card..."), QStringLiteral("printCard:"), [print] { print->printCard(); }, cardIdle);
-    command(QStringLiteral("Print Manual..."), QStringLiteral("printManual:"), [print] { print->printManual(); },
-            siteIdle);
-    command(QStringLiteral("Print Business Card..."), QStringLiteral("printBusinessCard:"),
-            [print] { print->printBusinessCard(); }, stockIdle);
-    command(QStringLiteral("Print Sheet..."), QStringLiteral("printSheetWithSameLabels:"),
-            [print] { print->printSheetWithSameLabels(); }, stockIdle);
-    command(QStringLiteral("Print Sheet of Different Labels..."), QStringLiteral("printSheetWithDifferentLabels:"),
-            [print] { print->printSheetWithDifferentLabels(); }, stockIdle);
-    command(QStringLiteral("Print Last Sheet..."), QStringLiteral("startPrinting:"), [print] { print->startPrinting(); },
-            stockIdle);
-    command(QStringLiteral("Export Pages as PDF..."), QStringLiteral("putTogetherPDFFiles:"),
-            [print] { print->putTogetherPDFFiles(); }, siteIdle);
-    command(QStringLiteral("Export Single Label..."), QStringLiteral("exportSingleLabel:"),
-            [print] { print->exportSingleLabelSheet(); }, stockIdle);
-    command(QStringLiteral("Export Sheet of Same Labels..."), QStringLiteral("exportSingleLabelRepeat:"),
-            [print] { print->exportSheetSameLabel(); }, stockIdle);
-    command(QStringLiteral("Export Sheet of Different Labels..."), QStringLiteral("exportDifferentLabels:"),
-            [print] { print->exportSheetDifferentLabels(); }, stockIdle);
-    command(QStringLiteral("Export Sheet as PDF..."), QStringLiteral("exportPDFSheetCopy:"),
-            [print] { print->exportPDFSheetCopy(); }, stockIdle);
-    command(QStringLiteral("Export All Pages as PDF..."), QStringLiteral("generateTruePDFFile:"),
-            [print] { print->generateTruePDFFile(); }, siteIdle);
-    command(QStringLiteral("Fast PDF Book..."), QStringLiteral("generateTruePDFFileFast:"),
-            [print] { print->generateTruePDFFileFast(); }, siteIdle);
-    command(QStringLiteral("Generate Personalized Copies"), QStringLiteral("populatePersonalizedDocuments:"),
-            [print] { print->populatePersonalizedDocuments(); }, idle);
-    command(QStringLiteral("Print Settings..."), QStringLiteral("launchPrintSettings:"),
-            [print] { print->launchPrintSettings(); }, always);
-
-    NotificationCenter &nc = NotificationCenter::defaultCenter();
-    nc.addObserver(QStringLiteral("selectedLabelTemplate"), this,
-                   [this](const NotificationCenter::Notification &) { labelTemplateSelectionUpdated(); });
-    nc.addObserver(QStringLiteral("callRefreshTabs"), this,
-                   [this](const NotificationCenter::Notification &) { callRefreshTabs(); });
-}
-
-void SKTWindowController::connectTemplatePopups()
+void WindowPrintStock::connectTemplatePopups()
 {
     for (QComboBox *popup : m_templatePopups) {
         if (popup->property("templateActionConnected").toBool())
@@ -143,12 +73,12 @@ void SKTWindowController::connectTemplatePopups()
 
 // ------------------------------------------------------------ the page's template
 
-void SKTWindowController::setCurrentTemplateSelectionValue()
+void WindowPrintStock::setCurrentTemplateSelectionValue()
 {
-    LabelTemplateHelper t = m_document->labelTemplateHelper();
+    LabelTemplateHelper t = m_window.document()->labelTemplateHelper();
     const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(t.templateDescription);
     t.paperSize = row ? row->paperSize : QString();
-    m_document->setLabelTemplateHelper(t);
+    m_window.document()->setLabelTemplateHelper(t);
     resetPrintCanvas(row);
     const QString title = TemplateSelection::title(t);
     for (QComboBox *popup : m_templatePopups) {
@@ -159,11 +89,11 @@ void SKTWindowController::setCurrentTemplateSelectionValue()
     m_templateLabelTitle = t.templateDescription;
 }
 
-void SKTWindowController::showStockInUse(QComboBox *popup)
+void WindowPrintStock::showStockInUse(QComboBox *popup)
 {
     const EditionSettings &e = EditionSettings::shared();
     // The page's own template first: several label templates share a stock.
-    const LabelTemplateHelper &t = m_document->labelTemplateHelper();
+    const LabelTemplateHelper &t = m_window.document()->labelTemplateHelper();
     int index = t.templateDescription == e.selectedPrintStock ? popup->findText(TemplateSelection::title(t)) : -1;
     for (int i = 0; index < 0 && i < e.offeredLabelTemplates.size() && i < popup->count(); ++i)
         if (e.offeredLabelTemplates.at(i).templateDescription == e.selectedPrintStock)
@@ -173,26 +103,26 @@ void SKTWindowController::showStockInUse(QComboBox *popup)
     popup->setCurrentIndex(index);
 }
 
-void SKTWindowController::applyTemplateZoom()
+void WindowPrintStock::applyTemplateZoom()
 {
     const float factor = EditionSettings::shared().currentZoomFactor;
     if (factor > 0)
-        m_scrollView->updateScale(TemplateSelection::zoomTitle(factor), factor);
+        m_window.scrollView()->updateScale(TemplateSelection::zoomTitle(factor), factor);
 }
 
-void SKTWindowController::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
+void WindowPrintStock::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
 {
     DataCentre::resetPrintCanvas(row);
-    m_document->setCanvasRotationDegrees(PrintGeometry::shared().printCanvasRotation);
+    m_window.document()->setCanvasRotationDegrees(PrintGeometry::shared().printCanvasRotation);
 }
 
-void SKTWindowController::applyStockToCanvas(const std::shared_ptr<LabelHelper> &row)
+void WindowPrintStock::applyStockToCanvas(const std::shared_ptr<LabelHelper> &row)
 {
     resetPrintCanvas(row);
-    resetCanvasSize();
+    m_window.sheets().resetCanvasSize();
 }
 
-double SKTWindowController::appliedPixelsPerInch()
+double WindowPrintStock::appliedPixelsPerInch()
 {
     const std::shared_ptr<LabelHelper> row = PrintStockShape::selectedRow();
     return row ? row->canvasPixelFactor : 0.0;
@@ -209,29 +139,29 @@ QString stockRefitPageKey(const SKTDocument &document)
 
 } // namespace
 
-void SKTWindowController::keepGraphicsInsideCanvas(const QSizeF &before, double beforePixelsPerInch,
+void WindowPrintStock::keepGraphicsInsideCanvas(const QSizeF &before, double beforePixelsPerInch,
                                                    const std::shared_ptr<LabelHelper> &stock)
 {
-    const QSizeF after = m_graphicView->canvasSize();
+    const QSizeF after = m_window.graphicView()->canvasSize();
     if (before.isEmpty() || after.isEmpty() || before == after)
         return;
     // The designs travel with the page, so that a change back after the
     // page was saved and opened again refits from them too.
-    const QString page = stockRefitPageKey(*m_document);
-    StockRefit::restoreKeptDesigns(page, m_document->keptStockDesigns());
-    StockRefit::refitPage(page, m_document->graphics(), before, beforePixelsPerInch, after,
+    const QString page = stockRefitPageKey(*m_window.document());
+    StockRefit::restoreKeptDesigns(page, m_window.document()->keptStockDesigns());
+    StockRefit::refitPage(page, m_window.document()->graphics(), before, beforePixelsPerInch, after,
                           stock ? stock->canvasPixelFactor : 0.0);
-    m_document->setKeptStockDesigns(StockRefit::keptDesignsData(page));
+    m_window.document()->setKeptStockDesigns(StockRefit::keptDesignsData(page));
 }
 
-std::shared_ptr<LabelHelper> SKTWindowController::applyStockOfDescription(const QString &description)
+std::shared_ptr<LabelHelper> WindowPrintStock::applyStockOfDescription(const QString &description)
 {
     const double beforePixelsPerInch = appliedPixelsPerInch();
     const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
     resetPrintCanvas(row);
     const EditionSettings &now = EditionSettings::shared();
-    const QSizeF before = m_graphicView->canvasSize();
-    setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
+    const QSizeF before = m_window.graphicView()->canvasSize();
+    m_window.sheets().setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
     keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
     return row;
 }
@@ -240,7 +170,7 @@ std::shared_ptr<LabelHelper> SKTWindowController::applyStockOfDescription(const 
 
 // Everything a stock change alters: the stock and its geometry (process
 // wide), the page's template, the canvas and its zoom, and the objects.
-struct SKTWindowController::StockChangeState
+struct WindowPrintStock::StockChangeState
 {
     QString selectedPrintStock;
     LabelTemplateHelper labelTemplate;
@@ -258,12 +188,12 @@ struct SKTWindowController::StockChangeState
     StockRefit::PageState page;
 };
 
-std::shared_ptr<const SKTWindowController::StockChangeState> SKTWindowController::stockChangeState() const
+std::shared_ptr<const WindowPrintStock::StockChangeState> WindowPrintStock::stockChangeState() const
 {
     const EditionSettings &e = EditionSettings::shared();
     auto state = std::make_shared<StockChangeState>();
     state->selectedPrintStock = e.selectedPrintStock;
-    state->labelTemplate = m_document->labelTemplateHelper();
+    state->labelTemplate = m_window.document()->labelTemplateHelper();
     state->templateLabelTitle = m_templateLabelTitle;
     state->geometry = PrintGeometry::shared();
     state->defaultCanvasWidth = e.defaultCanvasWidth;
@@ -272,59 +202,59 @@ std::shared_ptr<const SKTWindowController::StockChangeState> SKTWindowController
     state->printCanvasHeight = e.printCanvasHeight;
     state->thumbnailWidth = e.thumbnailWidth;
     state->currentZoomFactor = e.currentZoomFactor;
-    state->canvas = m_graphicView->canvasSize();
-    state->zoom = m_graphicView->zoomFactor();
-    state->canvasRotation = m_document->canvasRotationDegrees();
+    state->canvas = m_window.graphicView()->canvasSize();
+    state->zoom = m_window.graphicView()->zoomFactor();
+    state->canvasRotation = m_window.document()->canvasRotationDegrees();
     // The designs as the page holds them, for a page read since the last change.
-    StockRefit::restoreKeptDesigns(stockRefitPageKey(*m_document), m_document->keptStockDesigns());
-    state->page = StockRefit::PageState::of(stockRefitPageKey(*m_document), m_document->graphics());
+    StockRefit::restoreKeptDesigns(stockRefitPageKey(*m_window.document()), m_window.document()->keptStockDesigns());
+    state->page = StockRefit::PageState::of(stockRefitPageKey(*m_window.document()), m_window.document()->graphics());
     return state;
 }
 
-void SKTWindowController::putStockChangeStateBack(const std::shared_ptr<const StockChangeState> &to,
+void WindowPrintStock::putStockChangeStateBack(const std::shared_ptr<const StockChangeState> &to,
                                                   const std::shared_ptr<const StockChangeState> &from)
 {
-    UndoManager *undo = m_document->undoManager();
-    QPointer<SKTWindowController> self(this);
+    UndoManager *undo = m_window.document()->undoManager();
+    QPointer<SKTWindowController> self(&m_window);
     undo->registerUndo(
         [self, to, from] {
             if (self)
-                self->putStockChangeStateBack(from, to);
+                self->printStock().putStockChangeStateBack(from, to);
         },
-        this);
-    m_document->updateChangeCount(undo->isUndoing() ? SKTDocument::ChangeType::Undone : SKTDocument::ChangeType::Done);
+        &m_window);
+    m_window.document()->updateChangeCount(undo->isUndoing() ? SKTDocument::ChangeType::Undone : SKTDocument::ChangeType::Done);
     undo->disableUndoRegistration();
     EditionSettings &e = EditionSettings::shared();
     // The ruler units follow the stock as a change applies it.
     DataCentre::grabLabelHelper(to->selectedPrintStock);
     e.selectedPrintStock = to->selectedPrintStock;
     PrintGeometry::shared() = to->geometry;
-    m_document->setCanvasRotationDegrees(to->canvasRotation);
+    m_window.document()->setCanvasRotationDegrees(to->canvasRotation);
     e.defaultCanvasWidth = to->defaultCanvasWidth;
     e.defaultCanvasHeight = to->defaultCanvasHeight;
     e.printCanvasWidth = to->printCanvasWidth;
     e.printCanvasHeight = to->printCanvasHeight;
     e.thumbnailWidth = to->thumbnailWidth;
     e.currentZoomFactor = to->currentZoomFactor;
-    m_document->setLabelTemplateHelper(to->labelTemplate);
+    m_window.document()->setLabelTemplateHelper(to->labelTemplate);
     m_templateLabelTitle = to->templateLabelTitle;
-    setConfirmedCanvasSize(int(to->canvas.width()), int(to->canvas.height()));
+    m_window.sheets().setConfirmedCanvasSize(int(to->canvas.width()), int(to->canvas.height()));
     to->page.putBack();
-    m_document->setKeptStockDesigns(StockRefit::keptDesignsData(stockRefitPageKey(*m_document)));
+    m_window.document()->setKeptStockDesigns(StockRefit::keptDesignsData(stockRefitPageKey(*m_window.document())));
     undo->enableUndoRegistration();
     // The document's recorder forgets what it saw while nothing was recorded.
     Q_EMIT undo->checkpoint();
-    if (to->zoom > 0 && std::abs(m_graphicView->zoomFactor() - to->zoom) > 1e-6)
-        m_scrollView->updateScale(TemplateSelection::zoomTitle(float(to->zoom)), float(to->zoom));
+    if (to->zoom > 0 && std::abs(m_window.graphicView()->zoomFactor() - to->zoom) > 1e-6)
+        m_window.scrollView()->updateScale(TemplateSelection::zoomTitle(float(to->zoom)), float(to->zoom));
     for (QComboBox *popup : m_templatePopups)
         showStockInUse(popup);
-    m_graphicView->update();
-    refreshPageListingDisplay();
+    m_window.graphicView()->update();
+    m_window.refreshPageListingDisplay();
 }
 
-void SKTWindowController::changeStockAsOneStep(const std::function<void()> &change)
+void WindowPrintStock::changeStockAsOneStep(const std::function<void()> &change)
 {
-    UndoManager *undo = m_document->undoManager();
+    UndoManager *undo = m_window.document()->undoManager();
     // A change still waiting in the automatic group is a step of its own.
     undo->closeEventGroup();
     const std::shared_ptr<const StockChangeState> before = stockChangeState();
@@ -337,27 +267,27 @@ void SKTWindowController::changeStockAsOneStep(const std::function<void()> &chan
     if (after->selectedPrintStock == before->selectedPrintStock && after->labelTemplate == before->labelTemplate
         && after->canvas == before->canvas)
         return;
-    QPointer<SKTWindowController> self(this);
+    QPointer<SKTWindowController> self(&m_window);
     undo->beginUndoGrouping();
     undo->registerUndo(
         [self, before, after] {
             if (self)
-                self->putStockChangeStateBack(before, after);
+                self->printStock().putStockChangeStateBack(before, after);
         },
-        this);
+        &m_window);
     undo->setActionName(UndoManager::localizedString(QStringLiteral("Change Template")));
     undo->endUndoGrouping();
 }
 
-void SKTWindowController::templateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("templateSelectionPopupButton"))); }
-void SKTWindowController::flyerTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("flyerTemplateSelectionPopupButton"))); }
-void SKTWindowController::manualTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("manualTemplateSelectionPopupButton"))); }
-void SKTWindowController::foldingCardTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("foldingCardTemplateSelectionPopupButton"))); }
-void SKTWindowController::nordelCardTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("nordelBusinessCardDesignerPopupButton"))); }
-void SKTWindowController::nordelEcardTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("nordelEcardDesignerPopupButton"))); }
-void SKTWindowController::tolvaneEnvelopeTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("tolvaneEnvelopePopupButton"))); }
+void WindowPrintStock::templateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("templateSelectionPopupButton"))); }
+void WindowPrintStock::flyerTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("flyerTemplateSelectionPopupButton"))); }
+void WindowPrintStock::manualTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("manualTemplateSelectionPopupButton"))); }
+void WindowPrintStock::foldingCardTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("foldingCardTemplateSelectionPopupButton"))); }
+void WindowPrintStock::nordelCardTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("nordelBusinessCardDesignerPopupButton"))); }
+void WindowPrintStock::nordelEcardTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("nordelEcardDesignerPopupButton"))); }
+void WindowPrintStock::tolvaneEnvelopeTemplateSelectionUpdated() { templatePopupUpdated(templatePopup(QStringLiteral("tolvaneEnvelopePopupButton"))); }
 
-void SKTWindowController::templatePopupUpdated(QComboBox *popup)
+void WindowPrintStock::templatePopupUpdated(QComboBox *popup)
 {
     if (!popup)
         return;
@@ -382,7 +312,7 @@ void SKTWindowController::templatePopupUpdated(QComboBox *popup)
         // The page stays on its stock, so the pop-up goes back to it too.
         showStockInUse(popup);
         if (member->rebuildListingOnCancel)
-            refreshPageListingDisplay();
+            m_window.refreshPageListingDisplay();
         return;
     }
     std::shared_ptr<LabelHelper> row;
@@ -393,23 +323,23 @@ void SKTWindowController::templatePopupUpdated(QComboBox *popup)
             applyTemplateZoom();
         if (row)
             stored.paperSize = row->paperSize;
-        m_document->setLabelTemplateHelper(stored);
+        m_window.document()->setLabelTemplateHelper(stored);
         m_templateLabelTitle = description;
     });
-    m_document->updateChangeCount(SKTDocument::ChangeType::Done);
-    PageFileAnswers::savePage(*m_document, m_savePanel);
+    m_window.document()->updateChangeCount(SKTDocument::ChangeType::Done);
+    PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
     askRefreshAfterChange(int(member->after), stored, row);
-    refreshPageListingDisplay();
+    m_window.refreshPageListingDisplay();
 }
 
-void SKTWindowController::askRefreshAfterChange(int after, const LabelTemplateHelper &t,
+void WindowPrintStock::askRefreshAfterChange(int after, const LabelTemplateHelper &t,
                                                 const std::shared_ptr<LabelHelper> &row)
 {
     const auto kind = AfterChange(after);
     const std::optional<TemplateSelection::Question> question = TemplateSelection::refreshQuestion(kind);
     if (!question)
         return;
-    const int pages = int(siteIconArray().size());
+    const int pages = int(m_window.siteIconArray().size());
     if (kind == AfterChange::RefreshAllDesigns && pages < 2)
         return;
     const int answer = Alert::run(localized(question->title), localized(question->text),
@@ -423,15 +353,15 @@ void SKTWindowController::askRefreshAfterChange(int after, const LabelTemplateHe
     refreshAllDesigns(t, row);
     if (kind == AfterChange::RefreshAllDesigns) {
         QString error;
-        if (!PageFileRead(*m_document, pageReadOptions()).refreshDocument(&error))
+        if (!PageFileRead(*m_window.document(), m_window.pageReadOptions()).refreshDocument(&error))
             qCWarning(lcSite) << "could not read the page again" << error;
         else
-            pageWasRead();
+            m_window.pageWasRead();
         setCurrentTemplateSelectionValue();
     }
 }
 
-void SKTWindowController::labelTemplateSelectionUpdated()
+void WindowPrintStock::labelTemplateSelectionUpdated()
 {
     const std::optional<LabelTemplateHelper> &chosen = LabelTemplateSelectionWindowController::chosenLabelTemplate();
     if (!chosen)
@@ -441,13 +371,13 @@ void SKTWindowController::labelTemplateSelectionUpdated()
     if (PrintCommands::editionWithoutPrintStock())
         return;
     const std::shared_ptr<LabelTemplateSelectionWindowController> &chooser =
-        DocumentWindowSlots::of(*m_document).labelTemplateSelectionWindowController();
+        DocumentWindowSlots::of(*m_window.document()).labelTemplateSelectionWindowController();
     EditionSettings &e = EditionSettings::shared();
     const QString description = chosen->templateDescription;
     if (description == e.selectedPrintStock) {
-        m_document->setLabelTemplateHelper(*chosen);
+        m_window.document()->setLabelTemplateHelper(*chosen);
         // Another window may have applied the stock just now: this canvas follows.
-        resetCanvasSize();
+        m_window.sheets().resetCanvasSize();
         if (chooser)
             chooser->hideThisWindow();
         return;
@@ -465,12 +395,12 @@ void SKTWindowController::labelTemplateSelectionUpdated()
             applyTemplateZoom();
             if (row)
                 stored.paperSize = row->paperSize;
-            m_document->setLabelTemplateHelper(stored);
+            m_window.document()->setLabelTemplateHelper(stored);
         });
         if (chooser)
             chooser->hideThisWindow();
-        m_document->updateChangeCount(SKTDocument::ChangeType::Done);
-        PageFileAnswers::savePage(*m_document, m_savePanel);
+        m_window.document()->updateChangeCount(SKTDocument::ChangeType::Done);
+        PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
         // The pop-ups show the new template.
         const QString title = TemplateSelection::title(stored);
         for (QComboBox *popup : m_templatePopups)
@@ -478,36 +408,36 @@ void SKTWindowController::labelTemplateSelectionUpdated()
                 popup->setCurrentIndex(i);
         askRefreshAfterChange(int(AfterChange::RefreshAllDesigns), stored, row);
     }
-    refreshPageListingDisplay();
+    m_window.refreshPageListingDisplay();
 }
 
 // ------------------------------------------------------------ every page
 
-QStringList SKTWindowController::giveEveryPageTemplate(const LabelTemplateHelper &t,
+QStringList WindowPrintStock::giveEveryPageTemplate(const LabelTemplateHelper &t,
                                                       const std::shared_ptr<LabelHelper> &row, bool progress,
                                                       const QList<PageTileInfo> &only)
 {
     QStringList failed;
-    const QList<PageTileInfo> tiles = only.isEmpty() ? siteIconArray() : only;
+    const QList<PageTileInfo> tiles = only.isEmpty() ? m_window.siteIconArray() : only;
     for (int i = 0; i < tiles.size(); ++i) {
         const PageTileInfo &tile = tiles.at(i);
-        ZibNSButton *button = grabZibButtonWithPageName(tile.documentName);
-        if (!button || !launchSelected(button)) {
+        ZibNSButton *button = m_window.grabZibButtonWithPageName(tile.documentName);
+        if (!button || !m_window.launchSelected(button)) {
             failed << tile.pageName;
         } else {
-            m_document->setLabelTemplateHelper(t);
-            m_document->setLoopThroughFlag(true);
-            m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);
-            m_document->updateChangeCount(SKTDocument::ChangeType::Done);
+            m_window.document()->setLabelTemplateHelper(t);
+            m_window.document()->setLoopThroughFlag(true);
+            m_window.document()->setDocumentChangedCounter(m_window.document()->documentChangedCounter() + 1);
+            m_window.document()->updateChangeCount(SKTDocument::ChangeType::Done);
             // The page was read on its own stock.
             const double beforePixelsPerInch = appliedPixelsPerInch();
             resetPrintCanvas(row);
             const EditionSettings &e = EditionSettings::shared();
-            const QSizeF before = m_graphicView->canvasSize();
-            setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+            const QSizeF before = m_window.graphicView()->canvasSize();
+            m_window.sheets().setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
             keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
-            const bool saved = PageFileAnswers::savePage(*m_document, m_savePanel);
-            m_document->setLoopThroughFlag(false);
+            const bool saved = PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
+            m_window.document()->setLoopThroughFlag(false);
             if (!saved)
                 failed << tile.pageName;
         }
@@ -517,7 +447,7 @@ QStringList SKTWindowController::giveEveryPageTemplate(const LabelTemplateHelper
     return failed;
 }
 
-void SKTWindowController::reportPagesNotRefreshed(const QStringList &failed)
+void WindowPrintStock::reportPagesNotRefreshed(const QStringList &failed)
 {
     if (failed.isEmpty())
         return;
@@ -526,27 +456,27 @@ void SKTWindowController::reportPagesNotRefreshed(const QStringList &failed)
                    .arg(failed.join(QLatin1Char('\n'))));
 }
 
-void SKTWindowController::refreshAllDesigns(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row)
+void WindowPrintStock::refreshAllDesigns(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row)
 {
     // The window is out of sight while its pages change under it; the last
     // progress update brings it back.
     DataCentre::showProgressIndicator();
-    setWindowOpacity(0.0);
+    m_window.setWindowOpacity(0.0);
     const QStringList failed = giveEveryPageTemplate(t, row, true);
-    const int total = int(siteIconArray().size());
+    const int total = int(m_window.siteIconArray().size());
     DataCentre::updateProgressBar(total, total, QString());
-    setWindowOpacity(1.0);
+    m_window.setWindowOpacity(1.0);
     reportPagesNotRefreshed(failed);
 }
 
-void SKTWindowController::refreshTabs(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row)
+void WindowPrintStock::refreshTabs(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row)
 {
     // Only the tabs on another template change: a tab already on this one
     // is neither opened nor written, so it stays byte for byte as saved.
     const EditionSettings &e = EditionSettings::shared();
     const QString defaultDescription = e.defaultLabelTemplate ? e.defaultLabelTemplate->templateDescription : QString();
     QList<PageTileInfo> differing;
-    for (const PageTileInfo &tile : std::as_const(siteIconArray())) {
+    for (const PageTileInfo &tile : std::as_const(m_window.siteIconArray())) {
         const QString named = tile.templateDescription.isEmpty() ? defaultDescription : tile.templateDescription;
         if (named != t.templateDescription)
             differing << tile;
@@ -557,50 +487,50 @@ void SKTWindowController::refreshTabs(const LabelTemplateHelper &t, const std::s
     if (QComboBox *popup = templatePopup(QStringLiteral("foldingCardTemplateSelectionPopupButton")))
         if (const int i = popup->findText(TemplateSelection::title(t)); i >= 0)
             popup->setCurrentIndex(i);
-    if (!siteIconArray().isEmpty())
-        if (ZibNSButton *first = grabZibButtonWithPageName(siteIconArray().first().documentName))
-            launchSelected(first);
+    if (!m_window.siteIconArray().isEmpty())
+        if (ZibNSButton *first = m_window.grabZibButtonWithPageName(m_window.siteIconArray().first().documentName))
+            m_window.launchSelected(first);
     reportPagesNotRefreshed(failed);
 }
 
-void SKTWindowController::callRefreshTabs()
+void WindowPrintStock::callRefreshTabs()
 {
-    const LabelTemplateHelper t = m_document->labelTemplateHelper();
+    const LabelTemplateHelper t = m_window.document()->labelTemplateHelper();
     refreshTabs(t, DataCentre::grabLabelHelper(t.templateDescription));
 }
 
 // ------------------------------------------------------------ rotation and bleed
 
-void SKTWindowController::rotateCanvas90Right()
+void WindowPrintStock::rotateCanvas90Right()
 {
-    m_document->setCanvasRotationDegrees(90);
+    m_window.document()->setCanvasRotationDegrees(90);
     PrintGeometry::shared().printCanvasRotation = 90;
     applyStockToCanvas(stockToApplyAgain());
 }
 
-void SKTWindowController::rotateCanvas0()
+void WindowPrintStock::rotateCanvas0()
 {
-    m_document->setCanvasRotationDegrees(0);
+    m_window.document()->setCanvasRotationDegrees(0);
     PrintGeometry::shared().printCanvasRotation = 0;
     applyStockToCanvas(stockToApplyAgain());
 }
 
-void SKTWindowController::rotateCanvas()
+void WindowPrintStock::rotateCanvas()
 {
-    if (m_document->canvasRotationDegrees() == 90)
+    if (m_window.document()->canvasRotationDegrees() == 90)
         rotateCanvas0();
     else
         rotateCanvas90Right();
     // The turn travels with the page.
-    m_document->updateChangeCount(SKTDocument::ChangeType::Done);
+    m_window.document()->updateChangeCount(SKTDocument::ChangeType::Done);
 }
 
-QCheckBox *SKTWindowController::bleedCheckbox() const
+QCheckBox *WindowPrintStock::bleedCheckbox() const
 {
     return m_bleedCheckbox.data();
 }
 
-void SKTWindowController::customizeBleedSettings()
+void WindowPrintStock::customizeBleedSettings()
 {
     PrintGeometry::shared().printBleedFlag = m_bleedCheckbox && m_bleedCheckbox->isChecked();
     applyStockToCanvas(stockToApplyAgain());
@@ -608,7 +538,7 @@ void SKTWindowController::customizeBleedSettings()
 
 // ------------------------------------------------------------ paper and cards per sheet
 
-std::shared_ptr<LabelHelper> SKTWindowController::printStockRow() const
+std::shared_ptr<LabelHelper> WindowPrintStock::printStockRow() const
 {
     if (EditionSettings::shared().paperSizeFromControl && m_paperSizeSegmentedControl
         && m_numOfCardsPerSheetSegmentedControl) {
@@ -620,7 +550,7 @@ std::shared_ptr<LabelHelper> SKTWindowController::printStockRow() const
     return PrintStockShape::selectedRow();
 }
 
-std::shared_ptr<LabelHelper> SKTWindowController::stockToApplyAgain() const
+std::shared_ptr<LabelHelper> WindowPrintStock::stockToApplyAgain() const
 {
     // The controls' stock is never the selected one: looked up without
     // making it so.
@@ -629,16 +559,16 @@ std::shared_ptr<LabelHelper> SKTWindowController::stockToApplyAgain() const
     return DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock);
 }
 
-std::shared_ptr<LabelHelper> SKTWindowController::adjustPageSize()
+std::shared_ptr<LabelHelper> WindowPrintStock::adjustPageSize()
 {
     const std::shared_ptr<LabelHelper> row = stockToApplyAgain();
     resetPrintCanvas(row);
     const EditionSettings &e = EditionSettings::shared();
-    setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+    m_window.sheets().setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
     return row;
 }
 
-void SKTWindowController::showCardSheetChoice()
+void WindowPrintStock::showCardSheetChoice()
 {
     if (!m_paperSizeSegmentedControl || !m_numOfCardsPerSheetSegmentedControl)
         return;
@@ -661,23 +591,23 @@ void SKTWindowController::showCardSheetChoice()
     m_numOfCardsPerSheetSegmentedControl->setSelectedSegment(count);
 }
 
-void SKTWindowController::cardSheetChoiceChanged()
+void WindowPrintStock::cardSheetChoiceChanged()
 {
-    const QSizeF before = m_graphicView->canvasSize();
+    const QSizeF before = m_window.graphicView()->canvasSize();
     changeStockAsOneStep([&] {
         const double beforePixelsPerInch = appliedPixelsPerInch();
         const std::shared_ptr<LabelHelper> row = adjustPageSize();
         keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
     });
-    if (m_graphicView->canvasSize() != before)
-        m_document->updateChangeCount(SKTDocument::ChangeType::Done);
+    if (m_window.graphicView()->canvasSize() != before)
+        m_window.document()->updateChangeCount(SKTDocument::ChangeType::Done);
 }
 
 // ------------------------------------------------------------ label template window
 
-void SKTWindowController::showLabelTemplateSelectionWindow()
+void WindowPrintStock::showLabelTemplateSelectionWindow()
 {
-    DocumentWindowSlots &slots = DocumentWindowSlots::of(*m_document);
+    DocumentWindowSlots &slots = DocumentWindowSlots::of(*m_window.document());
     if (const auto &old = slots.labelTemplateSelectionWindowController(); old && old->isVisible())
         old->hide();
     const EditionSettings &e = EditionSettings::shared();
@@ -693,7 +623,7 @@ void SKTWindowController::showLabelTemplateSelectionWindow()
 
 // ------------------------------------------------------------ print layout sheet
 
-void SKTWindowController::setupPrintLayoutView()
+QWidget *WindowPrintStock::makePrintLayoutView()
 {
     auto *container = new QWidget;
     container->setObjectName(QStringLiteral("printLayoutView"));
@@ -726,7 +656,7 @@ void SKTWindowController::setupPrintLayoutView()
     bleed->setObjectName(QStringLiteral("bleedCheckbox"));
     bleed->setGeometry(10, 70, 480, 30);
     bleed->setChecked(PrintGeometry::shared().printBleedFlag);
-    connect(bleed, &QCheckBox::toggled, this, &SKTWindowController::customizeBleedSettings);
+    connect(bleed, &QCheckBox::toggled, this, &WindowPrintStock::customizeBleedSettings);
     m_bleedCheckbox = bleed;
     auto *text = new QLabel(localized(QStringLiteral(
                                 "Edge bleeding is used when images or background colors extend to the canvas edge, "
@@ -742,14 +672,68 @@ void SKTWindowController::setupPrintLayoutView()
         image->setPixmap(QPixmap::fromImage(picture).scaled(300, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         image->setGeometry(10, 200, 300, 200);
     }
+    return container;
+}
 
-    cancelFloatWindowControllerSheet();
-    auto *sheet = new FloatWindowController(this);
-    sheet->setObjectName(QStringLiteral("printLayoutSheet"));
-    sheet->setWindowTitle(localized(QStringLiteral("Print Layout")));
-    sheet->setContentView(container, 600);
-    connect(sheet->cancelButton(), &QPushButton::clicked, this, &SKTWindowController::cancelFloatWindowControllerSheet);
-    chooserState().floatWindowController = sheet;
-    sheet->open();
-    setCurrentTemplateSelectionValue();
+// ------------------------------------------------------------ the window's own controls
+
+WindowPrintStock::WindowPrintStock(SKTWindowController &window) : m_window(window)
+{
+}
+
+WindowPrintStock::~WindowPrintStock()
+{
+    for (QComboBox *popup : m_templatePopups)
+        if (!popup->parent())
+            delete popup;
+}
+
+void WindowPrintStock::makeTemplatePopups()
+{
+    for (const QString &name : EditionChrome::templatePopupNames()) {
+        // Placed by the toolbar that carries it; the others stay off screen.
+        auto *popup = new QComboBox;
+        popup->setObjectName(name);
+        m_templatePopups.append(popup);
+    }
+}
+
+QComboBox *WindowPrintStock::templatePopup(const QString &name) const
+{
+    for (QComboBox *popup : m_templatePopups)
+        if (popup->objectName() == name)
+            return popup;
+    return nullptr;
+}
+
+void WindowPrintStock::fillTemplatePopups()
+{
+    const QStringList titles = TemplateSelection::titles(EditionSettings::shared().offeredLabelTemplates);
+    for (QComboBox *popup : m_templatePopups) {
+        const QSignalBlocker block(popup);
+        popup->clear();
+        popup->addItems(titles);
+    }
+    connectTemplatePopups();
+    if (!m_window.document()->labelTemplateHelper().templateDescription.isEmpty())
+        setCurrentTemplateSelectionValue();
+}
+
+void WindowPrintStock::makeCardSheetControls()
+{
+    if (m_paperSizeSegmentedControl)
+        return;
+    m_paperSizeSegmentedControl = new SegmentedControl(
+        {localized(QStringLiteral("Letter")), localized(QStringLiteral("A4"))});
+    m_paperSizeSegmentedControl->setObjectName(QStringLiteral("paperSizeSegmentedControl"));
+    m_numOfCardsPerSheetSegmentedControl = new SegmentedControl(
+        {localized(QStringLiteral("10 Per Sheet")), localized(QStringLiteral("8 Per Sheet"))});
+    m_numOfCardsPerSheetSegmentedControl->setObjectName(
+        QStringLiteral("numOfCardsPerSheetSegmentedControl"));
+    showCardSheetChoice();
+    for (SegmentedControl *control : {m_paperSizeSegmentedControl, m_numOfCardsPerSheetSegmentedControl})
+        connect(control, &SegmentedControl::activated, this, [this] {
+            if (!m_window.isDetached())
+                cardSheetChoiceChanged();
+        });
 }

@@ -1,6 +1,7 @@
 // The small sheets and windows of the document window: canvas size, page
-// title, the floating choice sheet, the feedback sheet, the background
-// video window, the slide link window and the file catalogue window.
+// title, the background video window and the slide link window.
+#include "window/WindowSheets.h"
+
 #include "window/SKTWindowController.h"
 
 #include "pagefile/PageFileSave.h"
@@ -84,86 +85,40 @@ void centre(QWidget *window)
 
 } // namespace
 
-AdjustCanvasSizeWindowController *SKTWindowController::adjustCanvasSizeWindowController() const
+WindowSheets::WindowSheets(SKTWindowController &window) : m_window(window)
+{
+}
+
+WindowSheets::~WindowSheets() = default;
+
+AdjustCanvasSizeWindowController *WindowSheets::adjustCanvasSizeWindowController() const
 {
     return m_adjustCanvasSheet;
 }
 
-PageNumberWindowController *SKTWindowController::pageNumberWindowController() const
+PageNumberWindowController *WindowSheets::pageNumberWindowController() const
 {
     return m_pageNumberSheet;
 }
 
-VideoBackgroundWindowController *SKTWindowController::videoBackgroundWindowController() const
+VideoBackgroundWindowController *WindowSheets::videoBackgroundWindowController() const
 {
     return m_videoWindow;
 }
 
-HyperLinkWindowController *SKTWindowController::hyperLinkWindowController() const
+HyperLinkWindowController *WindowSheets::hyperLinkWindowController() const
 {
     return m_slideLinkWindow;
 }
 
-void SKTWindowController::installSheetCommands()
-{
-    auto always = [] { return true; };
-    auto oneSlideshow = [this] {
-        const SKTGraphicList selected = m_editor->selectedGraphics();
-        return selected.size() == 1 && dynamic_cast<SKTSlideshow *>(selected.first().get());
-    };
-    auto hasSection = [this] { return sectionForVideo() != nullptr; };
-    auto catalogEdition = [] { return EditionSettings::shared().simplifiedGalleryEdition; };
-    auto printEdition = [] {
-        const EditionSettings &e = EditionSettings::shared();
-        return e.labelTemplatePages || !e.selectedPrintStock.isEmpty();
-    };
-    QMenu *page = buildMenu(localized("Page"), {
-        {localized("Canvas Size..."), {}, [this] { showAdjustCanvasSheet(); }, always,
-         QStringLiteral("showAdjustCanvasSheet:")},
-        {localized("Page Title..."), {}, [this] { showAdjustPageNumberSheet(); }, always,
-         QStringLiteral("showAdjustPageNumberSheet:")},
-        {localized("Print Layout..."), {}, [this] { setupPrintLayoutView(); }, printEdition,
-         QStringLiteral("setupPrintLayoutView:")},
-        {},
-        {localized("Background Video..."), {}, [this] { launchVideoBackgroundWindowController(); }, hasSection,
-         QStringLiteral("launchVideoBackgroundWindowController:")},
-        {localized("Link Current Slide..."), {}, [this] { linkCurrentSlide(); }, oneSlideshow,
-         QStringLiteral("linkCurrentSlide:")},
-        {},
-        {localized("Catalog a Folder..."), {}, [this] {
-             const QString folder = FilePanel::chooseFolder(localized("Choose a folder to catalog"));
-             if (folder.isEmpty())
-                 return;
-             if (!EditionSettings::shared().fileCatalogEdition) {
-                 // The photo and video grids: the folder receives the pages.
-                 PhotoCatalogSettingsWindowController::showShared(folder);
-                 return;
-             }
-             FileCatalogSettingsWindowController::showForFolder(folder, this);
-         }, catalogEdition, QStringLiteral("launchSimplifiedWindowController:")},
-    });
-    page->setObjectName(QStringLiteral("pageMenu"));
-    if (QAction *layout = actionForSelector(QStringLiteral("setupPrintLayoutView:")))
-        layout->setVisible(printEdition());
-    if (QAction *catalog = actionForSelector(QStringLiteral("launchSimplifiedWindowController:")))
-        catalog->setVisible(catalogEdition());
-    QMenu *help = buildMenu(localized("Help"), {
-        {localized("Send Feedback..."), {}, [this] { FeedbackWindowController::launchFeedbackModalSheet(this); },
-         always, QStringLiteral("launchFeedbackModalSheet:")},
-        {localized("Suggest a Feature"), {}, [] { FeedbackWindowController::suggestFeature(); }, always,
-         QStringLiteral("suggestFeature:")},
-    });
-    help->setObjectName(QStringLiteral("feedbackMenu"));
-}
-
 // ------------------------------------------------------------ canvas size
 
-void SKTWindowController::showAdjustCanvasSheet()
+void WindowSheets::showAdjustCanvasSheet()
 {
-    AdjustCanvasSizeWindowController *sheet = freshSheet(m_adjustCanvasSheet, this);
-    connect(sheet->cancelButton, &QPushButton::clicked, this, &SKTWindowController::cancelAdjustCanvasWindowControllerSheet);
-    connect(sheet->saveButton, &QPushButton::clicked, this, &SKTWindowController::saveAdjustCanvasWindowControllerSheet);
-    const SKTDocument &doc = *m_document;
+    AdjustCanvasSizeWindowController *sheet = freshSheet(m_adjustCanvasSheet, &m_window);
+    connect(sheet->cancelButton, &QPushButton::clicked, this, &WindowSheets::cancelAdjustCanvasWindowControllerSheet);
+    connect(sheet->saveButton, &QPushButton::clicked, this, &WindowSheets::saveAdjustCanvasWindowControllerSheet);
+    const SKTDocument &doc = *m_window.document();
     const bool fixed = doc.docSpecificFixedCanvasFlag() == 1;
     int width = doc.docSpecificPageWidth();
     int height = doc.docSpecificPageHeight();
@@ -179,18 +134,18 @@ void SKTWindowController::showAdjustCanvasSheet()
     beginSheet(sheet);
 }
 
-void SKTWindowController::cancelAdjustCanvasWindowControllerSheet()
+void WindowSheets::cancelAdjustCanvasWindowControllerSheet()
 {
     endSheet(m_adjustCanvasSheet);
 }
 
-void SKTWindowController::saveAdjustCanvasWindowControllerSheet()
+void WindowSheets::saveAdjustCanvasWindowControllerSheet()
 {
     AdjustCanvasSizeWindowController *sheet = m_adjustCanvasSheet;
     if (!sheet)
         return;
     cancelAdjustCanvasWindowControllerSheet();
-    SKTDocument &doc = *m_document;
+    SKTDocument &doc = *m_window.document();
     const int flag = std::max(0, sheet->adjustmentSegmentedControl->selectedSegment());
     const int width = flag == 1 ? sheet->widthValue() : 0;
     const int height = flag == 1 ? sheet->heightValue() : 0;
@@ -209,35 +164,35 @@ void SKTWindowController::saveAdjustCanvasWindowControllerSheet()
     }
 }
 
-void SKTWindowController::setConfirmedCanvasSize(int width, int height)
+void WindowSheets::setConfirmedCanvasSize(int width, int height)
 {
     const QSizeF size(std::max(1, width), std::max(1, height));
-    m_graphicView->setCanvasSize(size);
-    resetZoomScrollViewSize();
+    m_window.graphicView()->setCanvasSize(size);
+    m_window.resetZoomScrollViewSize();
     if (EditionSettings::shared().selectedPrintStock.isEmpty())
         return;
     // Looked up the way the stock is applied: the ruler units follow it.
     const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock);
     switch (PrintStockShape::kindOf(row.get())) {
     case PrintStockShape::Kind::Round:
-        m_graphicView->setOvalPathFlag(false);
-        m_graphicView->setCornerRadius(PrintStockShape::cornerRadius(size));
+        m_window.graphicView()->setOvalPathFlag(false);
+        m_window.graphicView()->setCornerRadius(PrintStockShape::cornerRadius(size));
         break;
     case PrintStockShape::Kind::Oval:
-        m_graphicView->setCornerRadius(0);
-        m_graphicView->setOvalPath(PrintStockShape::outline(row.get(), size));
-        m_graphicView->setOvalPathFlag(true);
+        m_window.graphicView()->setCornerRadius(0);
+        m_window.graphicView()->setOvalPath(PrintStockShape::outline(row.get(), size));
+        m_window.graphicView()->setOvalPathFlag(true);
         break;
     case PrintStockShape::Kind::Plain:
-        m_graphicView->setOvalPathFlag(false);
-        m_graphicView->setCornerRadius(0);
+        m_window.graphicView()->setOvalPathFlag(false);
+        m_window.graphicView()->setCornerRadius(0);
         break;
     }
 }
 
-void SKTWindowController::resetCanvasSize()
+void WindowSheets::resetCanvasSize()
 {
-    const SKTDocument &doc = *m_document;
+    const SKTDocument &doc = *m_window.document();
     if (doc.docSpecificFixedCanvasFlag() == 1 && doc.docSpecificPageWidth() > 0 && doc.docSpecificPageHeight() > 0) {
         setConfirmedCanvasSize(doc.docSpecificPageWidth(), doc.docSpecificPageHeight());
         return;
@@ -248,36 +203,36 @@ void SKTWindowController::resetCanvasSize()
 
 // ------------------------------------------------------------ page title
 
-void SKTWindowController::showAdjustPageNumberSheet()
+void WindowSheets::showAdjustPageNumberSheet()
 {
-    PageNumberWindowController *sheet = freshSheet(m_pageNumberSheet, this);
+    PageNumberWindowController *sheet = freshSheet(m_pageNumberSheet, &m_window);
     connect(sheet->cancelButton, &QPushButton::clicked, this,
-            &SKTWindowController::cancelAdjustPageNumberWindowControllerSheet);
-    connect(sheet->saveButton, &QPushButton::clicked, this, &SKTWindowController::saveAdjustPageNumberWindowControllerSheet);
-    sheet->pageTitleTextField->setText(m_document->pageOfficialName());
-    sheet->pageFileNameTextField->setText(m_document->pageName());
+            &WindowSheets::cancelAdjustPageNumberWindowControllerSheet);
+    connect(sheet->saveButton, &QPushButton::clicked, this, &WindowSheets::saveAdjustPageNumberWindowControllerSheet);
+    sheet->pageTitleTextField->setText(m_window.document()->pageOfficialName());
+    sheet->pageFileNameTextField->setText(m_window.document()->pageName());
     beginSheet(sheet);
 }
 
-void SKTWindowController::cancelAdjustPageNumberWindowControllerSheet()
+void WindowSheets::cancelAdjustPageNumberWindowControllerSheet()
 {
     endSheet(m_pageNumberSheet);
 }
 
-void SKTWindowController::saveAdjustPageNumberWindowControllerSheet()
+void WindowSheets::saveAdjustPageNumberWindowControllerSheet()
 {
     PageNumberWindowController *sheet = m_pageNumberSheet;
     if (!sheet)
         return;
     cancelAdjustPageNumberWindowControllerSheet();
     const QString title = sheet->pageTitleTextField->text();
-    if (title == m_document->pageOfficialName())
+    if (title == m_window.document()->pageOfficialName())
         return;
-    m_document->setPageOfficialName(title);
-    PageFileAnswers::savePage(*m_document, m_savePanel);
+    m_window.document()->setPageOfficialName(title);
+    PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
     // The page's tile shows the new title.
-    const QString package = QFileInfo(m_document->fileURL()).fileName();
-    for (ZibNSButton *tile : pageTiles())
+    const QString package = QFileInfo(m_window.document()->fileURL()).fileName();
+    for (ZibNSButton *tile : m_window.pageTiles())
         if (tile->pageName() == package) {
             tile->tileInfo().pageTitle = title;
             if (QLabel *label = tile->pageTitleLabel())
@@ -287,32 +242,32 @@ void SKTWindowController::saveAdjustPageNumberWindowControllerSheet()
 
 // ------------------------------------------------------------ background video
 
-std::shared_ptr<SKTGraphic> SKTWindowController::sectionForVideo() const
+std::shared_ptr<SKTGraphic> WindowSheets::sectionForVideo() const
 {
-    const SKTGraphicList selected = m_editor->selectedGraphics();
+    const SKTGraphicList selected = m_window.editor()->selectedGraphics();
     for (const SKTGraphicPtr &g : selected)
         if (auto *t = dynamic_cast<SKTTable *>(g.get()); t && t->isSection())
             return g;
-    if (const std::shared_ptr<SKTTable> table = m_inserter->selectedTable())
-        if (table->isSection() && m_document->indexOfGraphic(table.get()) >= 0)
+    if (const std::shared_ptr<SKTTable> table = m_window.inserter()->selectedTable())
+        if (table->isSection() && m_window.document()->indexOfGraphic(table.get()) >= 0)
             return table;
     return nullptr;
 }
 
-void SKTWindowController::launchVideoBackgroundWindowController(const std::shared_ptr<SKTGraphic> &section)
+void WindowSheets::launchVideoBackgroundWindowController(const std::shared_ptr<SKTGraphic> &section)
 {
     if (!m_videoWindow) {
-        m_videoWindow = new VideoBackgroundWindowController(this);
+        m_videoWindow = new VideoBackgroundWindowController(&m_window);
         m_videoWindow->setWindowFlag(Qt::Window);
         m_videoWindow->setWindowTitle(localized("Add background video"));
         m_videoWindow->selectVideoButton->setText(localized("Select Video"));
         m_videoWindow->selectImageButton->setText(localized("Select Image"));
         connect(m_videoWindow->selectVideoButton, &QPushButton::clicked, this,
-                &SKTWindowController::addSectionBackgroundVideo);
+                &WindowSheets::addSectionBackgroundVideo);
         connect(m_videoWindow->selectImageButton, &QPushButton::clicked, this,
-                &SKTWindowController::addSectionBackgroundImageForVideo);
+                &WindowSheets::addSectionBackgroundImageForVideo);
         connect(m_videoWindow->saveBackgroundButton, &QPushButton::clicked, this,
-                &SKTWindowController::dismissVideoBackgroundWindowController);
+                &WindowSheets::dismissVideoBackgroundWindowController);
         centre(m_videoWindow);
     }
     m_videoSection = section ? section : sectionForVideo();
@@ -327,7 +282,7 @@ void SKTWindowController::launchVideoBackgroundWindowController(const std::share
     w->raise();
 }
 
-void SKTWindowController::addSectionBackgroundVideo()
+void WindowSheets::addSectionBackgroundVideo()
 {
     const QString path = FilePanel::openFile(localized("Select Video"), QString(),
                                              {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v")});
@@ -335,14 +290,14 @@ void SKTWindowController::addSectionBackgroundVideo()
         selectVideoBackground(path);
 }
 
-void SKTWindowController::addSectionBackgroundImageForVideo()
+void WindowSheets::addSectionBackgroundImageForVideo()
 {
     const QString path = ObjectInserter::chooseSectionBackgroundImageFile();
     if (!path.isEmpty())
         selectImageBackground(path);
 }
 
-void SKTWindowController::selectVideoBackground(const QString &path)
+void WindowSheets::selectVideoBackground(const QString &path)
 {
     if (!m_videoWindow)
         return;
@@ -352,7 +307,7 @@ void SKTWindowController::selectVideoBackground(const QString &path)
     m_videoWindow->raise();
 }
 
-void SKTWindowController::selectImageBackground(const QString &path)
+void WindowSheets::selectImageBackground(const QString &path)
 {
     if (!m_videoWindow)
         return;
@@ -362,7 +317,7 @@ void SKTWindowController::selectImageBackground(const QString &path)
     m_videoWindow->raise();
 }
 
-void SKTWindowController::dismissVideoBackgroundWindowController()
+void WindowSheets::dismissVideoBackgroundWindowController()
 {
     if (!m_videoWindow)
         return;
@@ -381,19 +336,19 @@ void SKTWindowController::dismissVideoBackgroundWindowController()
     cancelVideoBackgroundController();
 }
 
-void SKTWindowController::cancelVideoBackgroundController()
+void WindowSheets::cancelVideoBackgroundController()
 {
     VideoBackgroundWindowController *w = m_videoWindow;
     const SKTGraphicPtr sectionGraphic = m_videoSection.lock();
     auto *section = dynamic_cast<SKTTable *>(sectionGraphic.get());
-    const int position = sectionGraphic ? m_document->indexOfGraphic(sectionGraphic.get()) : -1;
+    const int position = sectionGraphic ? m_window.document()->indexOfGraphic(sectionGraphic.get()) : -1;
     if (!section || position < 0) {
         Alert::run(localized("Background video not added"), localized("The section is no longer on the page."),
                    {localized("OK")});
         w->hide();
         return;
     }
-    const QString folder = insertion::pageFolder(*m_document);
+    const QString folder = insertion::pageFolder(*m_window.document());
     // A page read from a package without pictures has no folder yet.
     if (!folder.isEmpty())
         QDir().mkpath(folder);
@@ -413,11 +368,11 @@ void SKTWindowController::cancelVideoBackgroundController()
     }
     // A number no other section's video uses, so no copy replaces another's.
     QStringList taken;
-    for (const SKTGraphicPtr &g : m_document->graphics())
+    for (const SKTGraphicPtr &g : m_window.document()->graphics())
         if (auto *t = dynamic_cast<SKTTable *>(g.get()); t && t != section && !t->videoBackground().isEmpty())
             taken << t->videoBackground();
-    int number = int(m_document->graphics().size()) - position;
-    auto nameFor = [this](int n) { return QStringLiteral("%1_background%2.mov").arg(m_document->pageName()).arg(n); };
+    int number = int(m_window.document()->graphics().size()) - position;
+    auto nameFor = [this](int n) { return QStringLiteral("%1_background%2.mov").arg(m_window.document()->pageName()).arg(n); };
     while (taken.contains(nameFor(number)))
         ++number;
     const QString name = nameFor(number);
@@ -437,7 +392,7 @@ void SKTWindowController::cancelVideoBackgroundController()
     const std::shared_ptr<SKTTable> table = std::static_pointer_cast<SKTTable>(sectionGraphic);
     const TransformViewPtr oldBackground = section->tableBackgroundImage();
     QString error;
-    if (!m_inserter->applySectionBackgroundImage(w->imagePath, table, &error)) {
+    if (!m_window.inserter()->applySectionBackgroundImage(w->imagePath, table, &error)) {
         QFile::remove(partial);
         Alert::run(localized("Background video not added"),
                    localized("The background picture could not be applied: %1").arg(error), {localized("OK")});
@@ -452,31 +407,31 @@ void SKTWindowController::cancelVideoBackgroundController()
         return;
     }
     section->setVideoBackground(name);
-    m_document->updateChangeCount(SKTDocument::ChangeType::Done);
-    m_graphicView->update();
+    m_window.document()->updateChangeCount(SKTDocument::ChangeType::Done);
+    m_window.graphicView()->update();
     w->hide();
 }
 
 // ------------------------------------------------------------ slide link
 
-void SKTWindowController::linkCurrentSlide()
+void WindowSheets::linkCurrentSlide()
 {
-    const SKTGraphicList selected = m_editor->selectedGraphics();
+    const SKTGraphicList selected = m_window.editor()->selectedGraphics();
     if (selected.size() == 1)
         linkSlideOf(selected.first());
 }
 
-void SKTWindowController::linkSlideOf(const SKTGraphicPtr &graphic)
+void WindowSheets::linkSlideOf(const SKTGraphicPtr &graphic)
 {
     auto *show = dynamic_cast<SKTSlideshow *>(graphic.get());
     if (!show)
         return;
     m_linkedSlideshow = graphic;
     if (!m_slideLinkWindow) {
-        m_slideLinkWindow = new HyperLinkWindowController(this);
+        m_slideLinkWindow = new HyperLinkWindowController(&m_window);
         m_slideLinkWindow->setWindowFlag(Qt::Window);
         m_slideLinkWindow->setWindowTitle(QStringLiteral("Apply Hyper Link"));
-        connect(m_slideLinkWindow->saveLinkButton, &QPushButton::clicked, this, &SKTWindowController::saveSlideLink);
+        connect(m_slideLinkWindow->saveLinkButton, &QPushButton::clicked, this, &WindowSheets::saveSlideLink);
         // A slide carries only its address.
         m_slideLinkWindow->setLinkOptionsVisible(false);
         centre(m_slideLinkWindow);
@@ -489,18 +444,18 @@ void SKTWindowController::linkSlideOf(const SKTGraphicPtr &graphic)
     m_slideLinkWindow->raise();
 }
 
-void SKTWindowController::saveSlideLink()
+void WindowSheets::saveSlideLink()
 {
     if (!m_slideLinkWindow)
         return;
     const SKTGraphicPtr graphic = m_linkedSlideshow.lock();
     auto *show = dynamic_cast<SKTSlideshow *>(graphic.get());
     // The slideshow may have left the page while the window was open.
-    if (show && m_document->indexOfGraphic(show) >= 0) {
+    if (show && m_window.document()->indexOfGraphic(show) >= 0) {
         const int index = show->currentImageIndex();
         if (index >= 0 && index < show->imageArray().size() && show->imageArray().at(index)) {
             show->imageArray().at(index)->setLink(m_slideLinkWindow->linkTextbox->text());
-            m_document->updateChangeCount(SKTDocument::ChangeType::Done);
+            m_window.document()->updateChangeCount(SKTDocument::ChangeType::Done);
         }
     }
     m_slideLinkWindow->hide();

@@ -1,6 +1,8 @@
 // Image masks: the chooser of bundled mask shapes, the user's own PNG
 // files and the "Apply Mask" check box. A mask is stored tinted white, so
 // only its alpha decides what of the image shows.
+#include "window/WindowMasks.h"
+
 #include "window/SKTWindowController.h"
 
 #include "canvas/SKTCanvasEditor.h"
@@ -14,9 +16,6 @@
 #include "platform/FilePanel.h"
 #include "platform/StringTables.h"
 #include "platform/UndoManager.h"
-#include "widgets/CanvasPopover.h"
-#include "window/ChooserState.h"
-#include "window/FormatIconView.h"
 #include "window/choosers/MaskChooser.h"
 
 #include <QCheckBox>
@@ -24,7 +23,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -58,47 +56,30 @@ QImage readMask(const QString &path, QString *error)
 
 } // namespace
 
-QString SKTWindowController::imageMasksFolder()
+WindowMasks::WindowMasks(SKTWindowController &window) : m_window(window)
+{
+}
+
+QString WindowMasks::imageMasksFolder()
 {
     return QDir(Bundle::resourcePath()).filePath(QStringLiteral("image_masks"));
 }
 
-MaskChooser *SKTWindowController::setup_image_masks()
+MaskChooser *WindowMasks::setup_image_masks()
 {
     auto *chooser = new MaskChooser(imageMasksFolder());
     connect(chooser, &MaskChooser::maskChosen, this, [this](const QString &path) { applyMaskFilter(path); });
-    connect(chooser, &MaskChooser::useMyOwnClicked, this, &SKTWindowController::selectCustomImageAsMask);
+    connect(chooser, &MaskChooser::useMyOwnClicked, this, &WindowMasks::selectCustomImageAsMask);
     return chooser;
 }
 
-void SKTWindowController::selectMaskImage()
-{
-    auto *popover = new CanvasPopover(this);
-    popover->setObjectName(QStringLiteral("maskChooserPopover"));
-    auto *layout = new QVBoxLayout(popover);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(setup_image_masks());
-    popover->adjustSize();
-    // Beside the "Mask Shape" button of this window's Format tab when it
-    // shows, else at the canvas's visible corner.
-    QWidget *button = m_inspectorControls ? m_inspectorControls->control(QStringLiteral("imageMaskButton")) : nullptr;
-    FormatIconView *section = m_sideBarEntries.grabFormatIconView(QStringLiteral("ImageMask"));
-    if (button && section && button->isVisible() && section->isAncestorOf(button)) {
-        if (chooserState().zibPopOver)
-            chooserState().zibPopOver->close();
-        chooserState().zibPopOver = popover;
-        popover->showRelativeTo(button, QRect(0, 0, 1, button->height()));
-        return;
-    }
-    showZibPopOver(popover);
-}
 
-bool SKTWindowController::applyMaskFilter(const QString &maskPath)
+bool WindowMasks::applyMaskFilter(const QString &maskPath)
 {
-    if (m_detached)
+    if (m_window.isDetached())
         return false;
     QList<std::shared_ptr<SKTImage>> images;
-    for (const SKTGraphicPtr &g : m_editor->selectedGraphics())
+    for (const SKTGraphicPtr &g : m_window.editor()->selectedGraphics())
         if (auto image = std::dynamic_pointer_cast<SKTImage>(g))
             images.append(image);
     if (images.isEmpty())
@@ -114,19 +95,19 @@ bool SKTWindowController::applyMaskFilter(const QString &maskPath)
         return false;
     }
     const QImage mask = DataCentre::imageTintedWithColor(picture, Qt::white);
-    UndoManager *undo = m_document->undoManager();
+    UndoManager *undo = m_window.document()->undoManager();
     undo->closeEventGroup();
     undo->beginUndoGrouping();
     for (const auto &image : std::as_const(images))
-        setMaskUndoably(m_document.get(), image, mask, 1);
+        setMaskUndoably(m_window.document(), image, mask, 1);
     undo->setActionName(UndoManager::localizedString(QStringLiteral("Change of %@"))
                             .replace(QLatin1String("%@"), UndoManager::localizedString(QStringLiteral("Mask"))));
     undo->endUndoGrouping();
-    m_graphicView->update();
+    m_window.graphicView()->update();
     return true;
 }
 
-void SKTWindowController::selectCustomImageAsMask()
+void WindowMasks::selectCustomImageAsMask()
 {
     FilePanel::Request request;
     request.mode = FilePanel::OpenFiles;
@@ -140,15 +121,15 @@ void SKTWindowController::selectCustomImageAsMask()
             applyMaskFilter(path);
 }
 
-void SKTWindowController::adjustMaskFilter()
+void WindowMasks::adjustMaskFilter()
 {
-    if (m_detached || !m_inspectorControls)
+    if (m_window.isDetached() || !m_window.inspectorControls())
         return;
-    QCheckBox *check = m_inspectorControls->checkBox(QStringLiteral("imageMaskApplyCheckmark"));
+    QCheckBox *check = m_window.inspectorControls()->checkBox(QStringLiteral("imageMaskApplyCheckmark"));
     if (!check)
         return;
     QList<std::shared_ptr<SKTImage>> images;
-    for (const SKTGraphicPtr &g : m_editor->selectedGraphics())
+    for (const SKTGraphicPtr &g : m_window.editor()->selectedGraphics())
         if (auto image = std::dynamic_pointer_cast<SKTImage>(g))
             images.append(image);
     if (images.isEmpty())
@@ -164,15 +145,15 @@ void SKTWindowController::adjustMaskFilter()
                            .arg(QString::fromLatin1(kDefaultMask), error));
             // The check box's own write of the flag is taken back.
             for (const auto &image : std::as_const(images))
-                setMaskUndoably(m_document.get(), image, image->maskImage(), image->maskImage().isNull() ? 0 : 1);
+                setMaskUndoably(m_window.document(), image, image->maskImage(), image->maskImage().isNull() ? 0 : 1);
             check->setChecked(false);
-            m_graphicView->update();
+            m_window.graphicView()->update();
             return;
         }
         mask = DataCentre::imageTintedWithColor(picture, Qt::white);
     }
     // Inside the check box's own undo step.
     for (const auto &image : std::as_const(images))
-        setMaskUndoably(m_document.get(), image, mask, mask.isNull() ? 0 : 1);
-    m_graphicView->update();
+        setMaskUndoably(m_window.document(), image, mask, mask.isNull() ? 0 : 1);
+    m_window.graphicView()->update();
 }
