@@ -598,8 +598,10 @@ private:
     void askRefreshAfterChange(int after, const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
     void applyTemplateZoom();
     void applyStockToCanvas(const std::shared_ptr<LabelHelper> &row);
-    // The print canvas of the stock `row`; the page keeps the turn it gives.
+    // The print canvas of the stock `row`; the page keeps it and the turn it gives.
     void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row);
+    // Makes the page's own stock the process's again (the window came to the front).
+    void applyPageStock();
     // The paper and cards-per-sheet controls show the process's choice; a
     // click there applies the chosen stock.
     void showCardSheetChoice();

@@ -185,6 +185,27 @@ void SKTWindowController::resetPrintCanvas(const std::shared_ptr<LabelHelper> &r
 {
     DataCentre::resetPrintCanvas(row);
     m_document->setCanvasRotationDegrees(PrintGeometry::shared().printCanvasRotation);
+    if (row)
+        m_document->setPrintStock(row->printDescription);
+}
+
+void SKTWindowController::applyPageStock()
+{
+    // The print settings are the process's; each window's page keeps its own
+    // stock and hands it back when the window comes to the front.
+    if (!m_document || m_detached)
+        return;
+    const QString stock = m_document->printStock();
+    PrintGeometry &geometry = PrintGeometry::shared();
+    if (stock.isEmpty()
+        || (stock == EditionSettings::shared().selectedPrintStock
+            && geometry.printCanvasRotation == m_document->canvasRotationDegrees()))
+        return;
+    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(stock);
+    if (!row)
+        return;
+    geometry.printCanvasRotation = m_document->canvasRotationDegrees();
+    DataCentre::resetPrintCanvas(row);
 }
 
 void SKTWindowController::applyStockToCanvas(const std::shared_ptr<LabelHelper> &row)
@@ -199,17 +220,6 @@ double SKTWindowController::appliedPixelsPerInch()
     return row ? row->canvasPixelFactor : 0.0;
 }
 
-namespace {
-
-// The page whose objects' designs the stock refit keeps: a page not saved
-// yet is known by its document until it has a file.
-QString stockRefitPageKey(const SKTDocument &document)
-{
-    return document.fileURL().isEmpty() ? QStringLiteral("unsaved:%1").arg(quintptr(&document)) : document.fileURL();
-}
-
-} // namespace
-
 void SKTWindowController::keepGraphicsInsideCanvas(const QSizeF &before, double beforePixelsPerInch,
                                                    const std::shared_ptr<LabelHelper> &stock)
 {
@@ -218,11 +228,10 @@ void SKTWindowController::keepGraphicsInsideCanvas(const QSizeF &before, double 
         return;
     // The designs travel with the page, so that a change back after the
     // page was saved and opened again refits from them too.
-    const QString page = stockRefitPageKey(*m_document);
-    StockRefit::restoreKeptDesigns(page, m_document->keptStockDesigns());
-    StockRefit::refitPage(page, m_document->graphics(), before, beforePixelsPerInch, after,
+    QByteArray kept = m_document->keptStockDesigns();
+    StockRefit::refitPage(kept, m_document->graphics(), before, beforePixelsPerInch, after,
                           stock ? stock->canvasPixelFactor : 0.0);
-    m_document->setKeptStockDesigns(StockRefit::keptDesignsData(page));
+    m_document->setKeptStockDesigns(kept);
 }
 
 std::shared_ptr<LabelHelper> SKTWindowController::applyStockOfDescription(const QString &description)
@@ -276,9 +285,7 @@ std::shared_ptr<const SKTWindowController::StockChangeState> SKTWindowController
     state->canvas = m_graphicView->canvasSize();
     state->zoom = m_graphicView->zoomFactor();
     state->canvasRotation = m_document->canvasRotationDegrees();
-    // The designs as the page holds them, for a page read since the last change.
-    StockRefit::restoreKeptDesigns(stockRefitPageKey(*m_document), m_document->keptStockDesigns());
-    state->page = StockRefit::PageState::of(stockRefitPageKey(*m_document), m_document->graphics());
+    state->page = StockRefit::PageState::of(m_document->keptStockDesigns(), m_document->graphics());
     return state;
 }
 
@@ -299,6 +306,7 @@ void SKTWindowController::putStockChangeStateBack(const std::shared_ptr<const St
     // The ruler units follow the stock as a change applies it.
     DataCentre::grabLabelHelper(to->selectedPrintStock);
     e.selectedPrintStock = to->selectedPrintStock;
+    m_document->setPrintStock(to->selectedPrintStock);
     PrintGeometry::shared() = to->geometry;
     m_document->setCanvasRotationDegrees(to->canvasRotation);
     e.defaultCanvasWidth = to->defaultCanvasWidth;
@@ -310,8 +318,7 @@ void SKTWindowController::putStockChangeStateBack(const std::shared_ptr<const St
     m_document->setLabelTemplateHelper(to->labelTemplate);
     m_templateLabelTitle = to->templateLabelTitle;
     setConfirmedCanvasSize(int(to->canvas.width()), int(to->canvas.height()));
-    to->page.putBack();
-    m_document->setKeptStockDesigns(StockRefit::keptDesignsData(stockRefitPageKey(*m_document)));
+    m_document->setKeptStockDesigns(to->page.putBack());
     undo->enableUndoRegistration();
     // The document's recorder forgets what it saw while nothing was recorded.
     Q_EMIT undo->checkpoint();
