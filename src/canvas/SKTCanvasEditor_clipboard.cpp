@@ -202,7 +202,8 @@ void SKTCanvasEditor::paste()
         if (type == kGraphicsType) {
             SKTError error;
             const std::optional<SKTGraphicList> read =
-                SKTGraphic::graphicsWithPasteboardData(board.dataForType(kGraphicsType), &error);
+                SKTGraphic::graphicsWithPasteboardData(board.dataForType(kGraphicsType), &error,
+                                                       document() ? std::optional(document()->pageName()) : std::nullopt);
             if (!read) {
                 Alert::run(error.localizedDescription, error.localizedFailureReason, {QStringLiteral("OK")});
             } else {

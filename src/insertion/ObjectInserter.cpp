@@ -290,7 +290,7 @@ SKTGraphicPtr insertion::makeGraphic(const SKTDocument *doc, const QString &clas
     // Kept from the page's first step on (the step clears them as it opens).
     if (InsertionStepsPart *steps = doc ? openedInsertionSteps(*doc) : nullptr)
         steps->built.append(recorded);
-    return SKTGraphic::graphicWithProperties(className, dict);
+    return SKTGraphic::graphicWithProperties(className, dict, doc ? std::optional(doc->pageName()) : std::nullopt);
 }
 
 QVariant insertion::archivedColor(const QString &hex)

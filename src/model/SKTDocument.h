@@ -143,6 +143,8 @@ using SKTLineHolderList = QList<LineViewPtr>;
     /* Records and print stock */ \
     X(QVariantMap, profileDictionary, ProfileDictionary, QVariantMap()) \
     X(LabelTemplateHelper, labelTemplateHelper, LabelTemplateHelper, LabelTemplateHelper()) \
+    /* the print stock the page is laid out on (empty: none of its own) */ \
+    X(QString, printStock, PrintStock, QString()) \
     /* the designs a stock change refits from, as kept in the page folder */ \
     X(QByteArray, keptStockDesigns, KeptStockDesigns, QByteArray())
 // clang-format on

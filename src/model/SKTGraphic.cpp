@@ -391,13 +391,13 @@ void SKTGraphic::initWithProperties(const PropertyDictionary &dict)
     if (m_backgroundOpacity == 0.0)
         m_backgroundOpacity = 1.0;
     m_formTypeStoredUnset = dict.value(kFormTypeStoredUnsetKey).toBool();
-    // Objects of the base template are selectable only while it is edited.
+    // Read into no page until the maker says which (graphicWithProperties).
     m_selectable = true;
-    if (PageContext *ctx = PageContext::current()) {
-        const std::optional<QString> page = ctx->getDocumentPageName();
-        if (page && *page != kBaseTemplateName && m_templateName == kBaseTemplateName)
-            m_selectable = false;
-    }
+}
+
+bool SKTGraphic::isSelectableOnPage(const QString &templateName, const std::optional<QString> &onPage)
+{
+    return !(onPage && *onPage != kBaseTemplateName && templateName == kBaseTemplateName);
 }
 
 const QString SKTGraphic::kFormTypeStoredUnsetKey = QStringLiteral("formTypeStoredUnset");
@@ -415,18 +415,21 @@ bool SKTGraphic::isKnownClassName(const QString &className)
     return GraphicClassRegistry::classes().contains(className);
 }
 
-SKTGraphicPtr SKTGraphic::graphicWithProperties(const QString &className, const PropertyDictionary &dict)
+SKTGraphicPtr SKTGraphic::graphicWithProperties(const QString &className, const PropertyDictionary &dict,
+                                                const std::optional<QString> &onPage)
 {
     SKTGraphicPtr g = makeGraphicOfClass(className);
-    if (g)
+    if (g) {
         g->initWithProperties(dict);
+        g->m_selectable = isSelectableOnPage(g->m_templateName, onPage);
+    }
     return g;
 }
 
-SKTGraphicPtr SKTGraphic::graphicWithDictionary(const PropertyDictionary &dict)
+SKTGraphicPtr SKTGraphic::graphicWithDictionary(const PropertyDictionary &dict, const std::optional<QString> &onPage)
 {
     const QVariant cls = dict.value(QStringLiteral("className"));
-    return SKTForms::isString(cls) ? graphicWithProperties(cls.toString(), dict) : nullptr;
+    return SKTForms::isString(cls) ? graphicWithProperties(cls.toString(), dict, onPage) : nullptr;
 }
 
 QList<PropertyDictionary> SKTGraphic::propertiesWithGraphics(const SKTGraphicList &graphics)
@@ -534,18 +537,6 @@ QString SKTGraphic::description() const
             *it = QStringLiteral("<%1 bytes>").arg(it->toByteArray().size());
     }
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(d)).toJson(QJsonDocument::Compact));
-}
-
-QString SKTGraphic::getNextImageName() const
-{
-    PageContext *ctx = PageContext::current();
-    return ctx ? ctx->grabNextImageName() : QString();
-}
-
-QString SKTGraphic::getCurrentDocPath() const
-{
-    PageContext *ctx = PageContext::current();
-    return ctx ? ctx->grabCurrentDocPath() : QString();
 }
 
 QPointF SKTGraphic::getLastTouchPoint() const

@@ -133,10 +133,18 @@ public:
     static SKTGraphicPtr makeGraphicOfClass(const QString &className);
     static bool isKnownClassName(const QString &className);
     // A new graphic of `className` read from `dict`; null for an unknown class.
-    static SKTGraphicPtr graphicWithProperties(const QString &className, const PropertyDictionary &dict);
+    // `onPage` names the page the graphic is read into (none: no page):
+    // objects of the base template are selectable only on the base template
+    // page itself.
+    static SKTGraphicPtr graphicWithProperties(const QString &className, const PropertyDictionary &dict,
+                                               const std::optional<QString> &onPage = std::nullopt);
     // A new graphic of the class `dict`'s "className" names, read from `dict`;
     // null when it names no known class.
-    static SKTGraphicPtr graphicWithDictionary(const PropertyDictionary &dict);
+    static SKTGraphicPtr graphicWithDictionary(const PropertyDictionary &dict,
+                                               const std::optional<QString> &onPage = std::nullopt);
+    // Whether an object of template `templateName` can be selected on the
+    // page `onPage`.
+    static bool isSelectableOnPage(const QString &templateName, const std::optional<QString> &onPage);
     static QList<PropertyDictionary> propertiesWithGraphics(const SKTGraphicList &graphics);
     // Dictionaries (with "className") to graphics; entries that are no
     // dictionary or name no known class are skipped, the others keep their order.
@@ -147,7 +155,8 @@ public:
     static QVariantList convertArrayToProperties(const HolderViewList &holders, const QString &templateName);
     // Graphics of the holders of one stored-page read, as the above's
     // dictionaries give them, each made as its dictionary is.
-    static SKTGraphicList graphicsWithProperties(const HolderViewList &holders, const QString &templateName);
+    static SKTGraphicList graphicsWithProperties(const HolderViewList &holders, const QString &templateName,
+                                                 const std::optional<QString> &onPage = std::nullopt);
 
     // --- Clipboard block (model/SKTGraphic_clipboard.cpp) ---
     // The block of the graphics' dictionaries (with "className"), in order;
@@ -156,10 +165,12 @@ public:
     // New graphics from a block; nothing plus the error of code 2 when the
     // data hold no array of graphics. Any program can put data there: every
     // value is checked before use.
-    static std::optional<SKTGraphicList> graphicsWithPasteboardData(const QByteArray &data, SKTError *error = nullptr);
+    static std::optional<SKTGraphicList> graphicsWithPasteboardData(const QByteArray &data, SKTError *error = nullptr,
+                                                                    const std::optional<QString> &onPage = std::nullopt);
     // Dictionaries to new graphics with the paste adjustment (sections of
     // responsive editions take the group number -8888).
-    static SKTGraphicList graphicsWithPropertiesPasted(const QVariantList &dictionaries);
+    static SKTGraphicList graphicsWithPropertiesPasted(const QVariantList &dictionaries,
+                                                       const std::optional<QString> &onPage = std::nullopt);
 
     // --- Copying ---
     // New graphic of the same kind with bounds, fill and stroke copied.
@@ -237,8 +248,6 @@ public:
     QString description() const;
 
     // --- Questions to the page ---
-    QString getNextImageName() const;
-    QString getCurrentDocPath() const;
     QPointF getLastTouchPoint() const;
 
 protected:

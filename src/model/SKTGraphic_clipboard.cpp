@@ -162,7 +162,8 @@ std::optional<QByteArray> SKTGraphic::pasteboardDataWithGraphics(const SKTGraphi
     return QJsonDocument(block).toJson(QJsonDocument::Compact);
 }
 
-std::optional<SKTGraphicList> SKTGraphic::graphicsWithPasteboardData(const QByteArray &data, SKTError *error)
+std::optional<SKTGraphicList> SKTGraphic::graphicsWithPasteboardData(const QByteArray &data, SKTError *error,
+                                                                     const std::optional<QString> &onPage)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
@@ -174,10 +175,11 @@ std::optional<SKTGraphicList> SKTGraphic::graphicsWithPasteboardData(const QByte
     QVariantList dictionaries;
     for (const QJsonValue &e : doc.array())
         dictionaries.append(decode(e));
-    return graphicsWithPropertiesPasted(dictionaries);
+    return graphicsWithPropertiesPasted(dictionaries, onPage);
 }
 
-SKTGraphicList SKTGraphic::graphicsWithPropertiesPasted(const QVariantList &dictionaries)
+SKTGraphicList SKTGraphic::graphicsWithPropertiesPasted(const QVariantList &dictionaries,
+                                                        const std::optional<QString> &onPage)
 {
     const bool responsive = EditionSettings::shared().responsiveMode;
     SKTGraphicList out;
@@ -192,7 +194,7 @@ SKTGraphicList SKTGraphic::graphicsWithPropertiesPasted(const QVariantList &dict
         if (responsive && className == QLatin1String("SKTTable")
             && d.value(QStringLiteral("gridType")).toString() == QLatin1String("section"))
             d.insert(QStringLiteral("groupNumber"), QStringLiteral("-8888"));
-        if (SKTGraphicPtr g = graphicWithProperties(className, d))
+        if (SKTGraphicPtr g = graphicWithProperties(className, d, onPage))
             out.append(g);
     }
     return out;

@@ -475,7 +475,7 @@ bool PageFileRead::refreshDocument(QString *error)
         return failAfterClear(readError.isEmpty()
                                   ? QStringLiteral("The page \"%1\" cannot be read.").arg(m_document.pageName())
                                   : readError);
-    const SKTGraphicList graphics = SKTGraphic::graphicsWithProperties(*holders, at.templateName);
+    const SKTGraphicList graphics = SKTGraphic::graphicsWithProperties(*holders, at.templateName, m_document.pageName());
 
     // The read has succeeded: from here on the document changes.
     created.keep = true;

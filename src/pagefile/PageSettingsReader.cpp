@@ -274,15 +274,15 @@ LabelTemplateHelper labelMarkersOf(const QString &trailer)
 }
 
 // The print stock the page was saved on.
-void readLabelStock(const QString &trailer, const EditionSettings &ed, Settings &s)
+void readLabelStock(const QString &trailer, const EditionSettings &ed, const QString &pageStock, Settings &s)
 {
     if (ed.labelTemplatePages) {
         LabelTemplateHelper l = labelMarkersOf(trailer);
         if (l.templateDescription.isEmpty())
             l = ed.defaultLabelTemplate.value_or(LabelTemplateHelper());
-        // An edition without a default template keeps the stock it has.
+        // An edition without a default template keeps the stock the page has.
         if (l.templateDescription.isEmpty())
-            l.templateDescription = ed.selectedPrintStock;
+            l.templateDescription = pageStock;
         for (const LabelTemplateHelper &row : DataCentre::readLabelTemplates()) {
             if (!l.templateDescription.isEmpty() && row.templateDescription == l.templateDescription) {
                 l.paperSize = row.paperSize;
@@ -291,7 +291,7 @@ void readLabelStock(const QString &trailer, const EditionSettings &ed, Settings 
         }
         s.selectedPrintStock = l.templateDescription;
         s.labelTemplateHelper = l;
-    } else if (!ed.paperSizeFromControl && !ed.selectedPrintStock.isEmpty()) {
+    } else if (!ed.paperSizeFromControl && !pageStock.isEmpty()) {
         // An edition whose stock changes in the label template window only
         // keeps the stock a page was saved on; a page that names none, or
         // one the catalogue does not know, leaves the stock as it is.
@@ -429,6 +429,7 @@ void readPageColour(const QString &bodyTagPart, const QColor &currentColour, Set
 
 void applyPrintStock(SKTDocument &document, const QString &stock)
 {
+    document.setPrintStock(stock);
     EditionSettings::shared().selectedPrintStock = stock;
     // The page's stock decides the print canvas: snapshots and thumbnails
     // are drawn at its size.
@@ -541,7 +542,8 @@ bool PageSettingsReader::readPageSettings(const PageSettingsReadInput &input, Pa
     if (m_document.useBaseTemplateFlag() == 0)
         readBackgroundOptions(parts.trailer, s);
     readCanvasMarkers(parts.trailer, ed, s);
-    readLabelStock(parts.trailer, ed, s);
+    // A page that names no stock keeps its own, or the edition's.
+    readLabelStock(parts.trailer, ed, m_document.printStock().isEmpty() ? ed.selectedPrintStock : m_document.printStock(), s);
     if (input.formPage)
         readFormSettings(text, head, s);
     s.customHeaderCode = HtmlFormat::trimSpacesAndTabs(s.customHeaderCode);

@@ -631,7 +631,8 @@ QVariantList SKTGraphic::convertArrayToProperties(const HolderViewList &holders,
     return result;
 }
 
-SKTGraphicList SKTGraphic::graphicsWithProperties(const HolderViewList &holders, const QString &templateName)
+SKTGraphicList SKTGraphic::graphicsWithProperties(const HolderViewList &holders, const QString &templateName,
+                                                  const std::optional<QString> &onPage)
 {
     // Each graphic is made as soon as its dictionary is, so a page's
     // thousand dictionaries are never all held at once; a grid's graphic
@@ -641,10 +642,10 @@ SKTGraphicList SKTGraphic::graphicsWithProperties(const HolderViewList &holders,
     forEachDictionary(holders, templateName, [&](QVariantMap &&m, bool grid) {
         if (grid)
             grids.emplace_back(made.size(), std::move(m));
-        made.append(grid ? nullptr : graphicWithDictionary(m));
+        made.append(grid ? nullptr : graphicWithDictionary(m, onPage));
     });
     for (auto &[at, m] : grids)
-        made[at] = graphicWithDictionary(m);
+        made[at] = graphicWithDictionary(m, onPage);
     SKTGraphicList out;
     out.reserve(made.size());
     for (SKTGraphicPtr &g : made)

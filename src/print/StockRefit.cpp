@@ -8,7 +8,6 @@
 #include "model/SKTTextLayout.h"
 #include "model/myTextView.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -267,18 +266,6 @@ struct StockRefitDesign
 
 } // namespace
 
-struct KeptDesigns::Pages
-{
-    QHash<QString, QList<StockRefitDesign>> byPage;
-};
-
-KeptDesigns::Pages KeptDesigns::s_pages;
-
-void KeptDesigns::forgetAll()
-{
-    s_pages.byPage.clear();
-}
-
 namespace {
 
 QJsonArray stockRefitRectJson(const QRectF &r)
@@ -339,13 +326,14 @@ StockRefitLook stockRefitLookOf(const QJsonObject &o)
 
 } // namespace
 
-QByteArray keptDesignsData(const QString &page)
+namespace {
+
+QByteArray stockRefitDesignsData(const QList<StockRefitDesign> &kept)
 {
-    const auto found = KeptDesigns::s_pages.byPage.constFind(page);
-    if (page.isEmpty() || found == KeptDesigns::s_pages.byPage.constEnd() || found->isEmpty())
+    if (kept.isEmpty())
         return {};
     QJsonArray designs;
-    for (const StockRefitDesign &d : *found)
+    for (const StockRefitDesign &d : kept)
         designs.append(QJsonObject{{QStringLiteral("design"), stockRefitLookJson(d.design)},
                                    {QStringLiteral("canvas"), QJsonArray{d.canvas.width(), d.canvas.height()}},
                                    {QStringLiteral("pixelsPerInch"), d.pixelsPerInch},
@@ -354,16 +342,15 @@ QByteArray keptDesignsData(const QString &page)
         .toJson(QJsonDocument::Compact);
 }
 
-void restoreKeptDesigns(const QString &page, const QByteArray &data)
+QList<StockRefitDesign> stockRefitDesignsOf(const QByteArray &data)
 {
-    if (page.isEmpty())
-        return;
-    KeptDesigns::s_pages.byPage.remove(page);
+    QList<StockRefitDesign> kept;
+    if (data.isEmpty())
+        return kept;
     const QJsonObject root = QJsonDocument::fromJson(data).object();
     // A file of a later form, or none: refits start from the page as it is.
     if (root.value(QStringLiteral("version")).toInt() != 1)
-        return;
-    QList<StockRefitDesign> kept;
+        return kept;
     for (const QJsonValue &v : root.value(QStringLiteral("designs")).toArray()) {
         const QJsonObject o = v.toObject();
         const QJsonArray canvas = o.value(QStringLiteral("canvas")).toArray();
@@ -379,14 +366,15 @@ void restoreKeptDesigns(const QString &page, const QByteArray &data)
         if (canvasHeld && resolutionHeld && d.design.plausible() && d.refitted.plausible())
             kept << d;
     }
-    if (!kept.isEmpty())
-        KeptDesigns::s_pages.byPage.insert(page, kept);
+    return kept;
 }
 
-void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF &before, double beforePixelsPerInch,
-               const QSizeF &after, double afterPixelsPerInch)
+} // namespace
+
+void refitPage(QByteArray &keptDesigns, const SKTGraphicList &graphics, const QSizeF &before,
+               double beforePixelsPerInch, const QSizeF &after, double afterPixelsPerInch)
 {
-    QList<StockRefitDesign> kept = page.isEmpty() ? QList<StockRefitDesign>() : KeptDesigns::s_pages.byPage.value(page);
+    QList<StockRefitDesign> kept = stockRefitDesignsOf(keptDesigns);
     QList<StockRefitDesign> now;
     for (const SKTGraphicPtr &g : graphics) {
         if (!g)
@@ -416,8 +404,7 @@ void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF
         design.refitted = StockRefitLook::of(*g);
         now << design;
     }
-    if (!page.isEmpty())
-        KeptDesigns::s_pages.byPage.insert(page, now);
+    keptDesigns = stockRefitDesignsData(now);
 }
 
 namespace {
@@ -437,17 +424,14 @@ struct StockRefitObjectState
 
 struct PageState::Data
 {
-    QString page;
-    std::optional<QList<StockRefitDesign>> kept;
+    QByteArray keptDesigns;
     std::vector<StockRefitObjectState> objects;
 };
 
-PageState PageState::of(const QString &page, const SKTGraphicList &graphics)
+PageState PageState::of(const QByteArray &keptDesigns, const SKTGraphicList &graphics)
 {
     auto data = std::make_shared<Data>();
-    data->page = page;
-    if (!page.isEmpty() && KeptDesigns::s_pages.byPage.contains(page))
-        data->kept = KeptDesigns::s_pages.byPage.value(page);
+    data->keptDesigns = keptDesigns;
     for (const SKTGraphicPtr &g : graphics) {
         if (!g)
             continue;
@@ -463,10 +447,10 @@ PageState PageState::of(const QString &page, const SKTGraphicList &graphics)
     return state;
 }
 
-void PageState::putBack() const
+QByteArray PageState::putBack() const
 {
     if (!m_data)
-        return;
+        return {};
     for (const StockRefitObjectState &o : m_data->objects) {
         SKTGraphic &g = *o.graphic;
         auto *table = dynamic_cast<SKTTable *>(&g);
@@ -484,12 +468,7 @@ void PageState::putBack() const
         if (table)
             table->refreshLayout();
     }
-    if (m_data->page.isEmpty())
-        return;
-    if (m_data->kept)
-        KeptDesigns::s_pages.byPage.insert(m_data->page, *m_data->kept);
-    else
-        KeptDesigns::s_pages.byPage.remove(m_data->page);
+    return m_data->keptDesigns;
 }
 
 } // namespace StockRefit

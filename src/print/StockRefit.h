@@ -46,15 +46,16 @@ int refittedFontSize(int size, const Factors &f);
 // again.
 void refitGraphics(const SKTGraphicList &graphics, const Factors &f, const QSizeF &canvas);
 
-// A stock change of the page `page` (its file) from the canvas `before`
-// at `beforePixelsPerInch` to `after`: every object is refitted from the
+// A stock change of a page from the canvas `before` at
+// `beforePixelsPerInch` to `after`: every object is refitted from the
 // design it had when the user last left it, not from what an earlier change
 // made of it, so that changing back gives that design again (fonts rounded
 // down and shapes kept whole lose nothing on the way). An object the user
 // has changed since the last stock change is refitted from what it is now.
-// The designs are kept for the whole run of the program.
-void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF &before, double beforePixelsPerInch,
-               const QSizeF &after, double afterPixelsPerInch);
+// The designs are the page's own (`keptDesigns`, as its page folder keeps
+// them), read and rewritten here; a damaged or later form counts as none.
+void refitPage(QByteArray &keptDesigns, const SKTGraphicList &graphics, const QSizeF &before,
+               double beforePixelsPerInch, const QSizeF &after, double afterPixelsPerInch);
 
 // What a stock change alters of a page: each object's frame, type size and
 // corners, every table cell, and the designs kept for the page. Taken
@@ -63,37 +64,13 @@ void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF
 class PageState
 {
 public:
-    static PageState of(const QString &page, const SKTGraphicList &graphics);
-    void putBack() const;
+    static PageState of(const QByteArray &keptDesigns, const SKTGraphicList &graphics);
+    // Puts the objects back; answers the page's kept designs of then.
+    QByteArray putBack() const;
 
 private:
     struct Data;
     std::shared_ptr<const Data> m_data;
-};
-
-// The designs kept for `page` as they are written into its page folder
-// (empty when none are kept), and read back from there: what is read
-// replaces what this run kept, so that a page read again refits from the
-// designs it was saved with.
-QByteArray keptDesignsData(const QString &page);
-void restoreKeptDesigns(const QString &page, const QByteArray &data);
-
-// The designs refitPage keeps.
-class KeptDesigns
-{
-public:
-    // What a new run of the program starts with: none.
-    static void forgetAll();
-
-private:
-    friend class PageState;
-    friend QByteArray keptDesignsData(const QString &page);
-    friend void restoreKeptDesigns(const QString &page, const QByteArray &data);
-    friend void refitPage(const QString &page, const SKTGraphicList &graphics, const QSizeF &before,
-                          double beforePixelsPerInch, const QSizeF &after, double afterPixelsPerInch);
-    // Page -> the designs of its objects and their last refits: written by refitPage.
-    struct Pages;
-    static Pages s_pages;
 };
 
 } // namespace StockRefit

@@ -157,7 +157,7 @@ void SiteBaseTemplate::applyAutoBaseTemplate(SKTDocument &document, int pageNumb
         const std::optional<HolderViewList> holders = StoredPageReader(document).presentObjects(
             text, QString(kBaseTemplateName), folder, QString(kBaseTemplateName), path, &error);
         if (holders)
-            graphics = SKTGraphic::graphicsWithProperties(*holders, QString(kBaseTemplateName));
+            graphics = SKTGraphic::graphicsWithProperties(*holders, QString(kBaseTemplateName), document.pageName());
         else
             qCWarning(lcSite) << "The base template cannot be read:" << error;
     }

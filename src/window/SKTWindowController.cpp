@@ -874,6 +874,7 @@ void SKTWindowController::changeEvent(QEvent *event)
         if (isActiveWindow()) {
             // Page questions of the graphics go to the active window's page.
             PageContext::setCurrent(m_editor->pageContext());
+            m_printStock->applyPageStock();
             EditionSettings::shared().currentZoomFactor = float(m_zoomFactor);
             if (m_sideBarStale) {
                 m_sideBarStale = false;

@@ -114,6 +114,28 @@ void WindowPrintStock::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
 {
     DataCentre::resetPrintCanvas(row);
     m_window.document()->setCanvasRotationDegrees(PrintGeometry::shared().printCanvasRotation);
+    if (row)
+        m_window.document()->setPrintStock(row->printDescription);
+}
+
+void WindowPrintStock::applyPageStock()
+{
+    // The print settings are the process's; each window's page keeps its own
+    // stock and hands it back when the window comes to the front.
+    SKTDocument *document = m_window.document();
+    if (!document || m_window.isDetached())
+        return;
+    const QString stock = document->printStock();
+    PrintGeometry &geometry = PrintGeometry::shared();
+    if (stock.isEmpty()
+        || (stock == EditionSettings::shared().selectedPrintStock
+            && geometry.printCanvasRotation == document->canvasRotationDegrees()))
+        return;
+    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(stock);
+    if (!row)
+        return;
+    geometry.printCanvasRotation = document->canvasRotationDegrees();
+    DataCentre::resetPrintCanvas(row);
 }
 
 void WindowPrintStock::applyStockToCanvas(const std::shared_ptr<LabelHelper> &row)
@@ -128,17 +150,6 @@ double WindowPrintStock::appliedPixelsPerInch()
     return row ? row->canvasPixelFactor : 0.0;
 }
 
-namespace {
-
-// The page whose objects' designs the stock refit keeps: a page not saved
-// yet is known by its document until it has a file.
-QString stockRefitPageKey(const SKTDocument &document)
-{
-    return document.fileURL().isEmpty() ? QStringLiteral("unsaved:%1").arg(quintptr(&document)) : document.fileURL();
-}
-
-} // namespace
-
 void WindowPrintStock::keepGraphicsInsideCanvas(const QSizeF &before, double beforePixelsPerInch,
                                                    const std::shared_ptr<LabelHelper> &stock)
 {
@@ -147,11 +158,10 @@ void WindowPrintStock::keepGraphicsInsideCanvas(const QSizeF &before, double bef
         return;
     // The designs travel with the page, so that a change back after the
     // page was saved and opened again refits from them too.
-    const QString page = stockRefitPageKey(*m_window.document());
-    StockRefit::restoreKeptDesigns(page, m_window.document()->keptStockDesigns());
-    StockRefit::refitPage(page, m_window.document()->graphics(), before, beforePixelsPerInch, after,
+    QByteArray kept = m_window.document()->keptStockDesigns();
+    StockRefit::refitPage(kept, m_window.document()->graphics(), before, beforePixelsPerInch, after,
                           stock ? stock->canvasPixelFactor : 0.0);
-    m_window.document()->setKeptStockDesigns(StockRefit::keptDesignsData(page));
+    m_window.document()->setKeptStockDesigns(kept);
 }
 
 std::shared_ptr<LabelHelper> WindowPrintStock::applyStockOfDescription(const QString &description)
@@ -205,9 +215,7 @@ std::shared_ptr<const WindowPrintStock::StockChangeState> WindowPrintStock::stoc
     state->canvas = m_window.graphicView()->canvasSize();
     state->zoom = m_window.graphicView()->zoomFactor();
     state->canvasRotation = m_window.document()->canvasRotationDegrees();
-    // The designs as the page holds them, for a page read since the last change.
-    StockRefit::restoreKeptDesigns(stockRefitPageKey(*m_window.document()), m_window.document()->keptStockDesigns());
-    state->page = StockRefit::PageState::of(stockRefitPageKey(*m_window.document()), m_window.document()->graphics());
+    state->page = StockRefit::PageState::of(m_window.document()->keptStockDesigns(), m_window.document()->graphics());
     return state;
 }
 
@@ -228,6 +236,7 @@ void WindowPrintStock::putStockChangeStateBack(const std::shared_ptr<const Stock
     // The ruler units follow the stock as a change applies it.
     DataCentre::grabLabelHelper(to->selectedPrintStock);
     e.selectedPrintStock = to->selectedPrintStock;
+    m_window.document()->setPrintStock(to->selectedPrintStock);
     PrintGeometry::shared() = to->geometry;
     m_window.document()->setCanvasRotationDegrees(to->canvasRotation);
     e.defaultCanvasWidth = to->defaultCanvasWidth;
@@ -239,8 +248,7 @@ void WindowPrintStock::putStockChangeStateBack(const std::shared_ptr<const Stock
     m_window.document()->setLabelTemplateHelper(to->labelTemplate);
     m_templateLabelTitle = to->templateLabelTitle;
     m_window.sheets().setConfirmedCanvasSize(int(to->canvas.width()), int(to->canvas.height()));
-    to->page.putBack();
-    m_window.document()->setKeptStockDesigns(StockRefit::keptDesignsData(stockRefitPageKey(*m_window.document())));
+    m_window.document()->setKeptStockDesigns(to->page.putBack());
     undo->enableUndoRegistration();
     // The document's recorder forgets what it saw while nothing was recorded.
     Q_EMIT undo->checkpoint();

@@ -70,8 +70,10 @@ public:
     // choose it, else the selected print stock.
     std::shared_ptr<LabelHelper> printStockRow() const;
     void showLabelTemplateSelectionWindow();
-    // The print canvas of the stock `row`; the page keeps the turn it gives.
+    // The print canvas of the stock `row`; the page keeps it and the turn it gives.
     void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row);
+    // Makes the page's own stock the process's again (the window came to the front).
+    void applyPageStock();
     // The description the template button shows.
     QString templateLabelTitle() const { return m_templateLabelTitle; }
 

@@ -265,6 +265,53 @@ TEST_F(LabelPagesTest, BlankPageKeepsTheStockOfThePageThatWasOpen)
     expectStock(kOtherStock);
 }
 
+// Two windows on pages of two stocks: each page keeps its own stock, and
+// the window that comes to the front prints on its own again, whatever the
+// other window read meanwhile.
+TEST_F(LabelPagesTest, TwoWindowsEachKeepTheirOwnStock)
+{
+    const QString otherSite = root + QStringLiteral("/Other Labels");
+    QDir().mkpath(otherSite);
+    classicPackage("page1.varudid", "page1", "One", Qt::red);
+    {
+        // The other page names its stock in lines of its own.
+        const QString stock = std::exchange(EditionSettings::shared().selectedPrintStock, QString());
+        classicPackage("labels.varudid", "labels", "Labels", Qt::red, otherSite,
+                       QStringLiteral("\n//====LABEL_TEMPLATEDESCRIPTION_START==") + kOtherStock
+                           + QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END\n"));
+        EditionSettings::shared().selectedPrintStock = stock;
+    }
+    openWindow();
+    ASSERT_EQ(openPage(), "page1.varudid");
+    auto second = std::make_unique<SKTWindowController>();
+    second->resize(1200, 800);
+    second->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second.get()));
+    second->setOpenWebsiteFolderPath(otherSite);
+    ASSERT_EQ(QFileInfo(second->document()->fileURL()).fileName(), "labels.varudid");
+    ASSERT_EQ(second->document()->printStock(), kOtherStock);
+
+    const struct
+    {
+        SKTWindowController *front;
+        QString stock;
+    } fronts[] = {{window.get(), kDefaultStock}, {second.get(), kOtherStock}, {window.get(), kDefaultStock}};
+    for (const auto &f : fronts) {
+        SCOPED_TRACE(f.stock.toStdString());
+        f.front->activateWindow();
+        f.front->raise();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.front));
+        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelperWithoutSelecting(f.stock);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(EditionSettings::shared().selectedPrintStock, f.stock);
+        EXPECT_EQ(PrintGeometry::shared().printRowsPerSheet, row->printNumOfRowsPerSheet);
+        EXPECT_EQ(PrintGeometry::shared().printColumnsPerSheet, row->printNumOfColumnsPerSheet);
+        EXPECT_EQ(f.front->graphicView()->canvasSize(), QSizeF(row->canvasWidth, row->canvasHeight));
+        EXPECT_EQ(window->document()->printStock(), kDefaultStock);
+        EXPECT_EQ(second->document()->printStock(), kOtherStock);
+    }
+}
+
 TEST_F(LabelPagesTest, PageFromTheAddPageWindowKeepsTheStockWithoutABox)
 {
     classicPackage("page1.varudid", "page1", "One", Qt::red);

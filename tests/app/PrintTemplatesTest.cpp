@@ -1243,8 +1243,8 @@ TEST_P(StockRoundTrip, ChangingBackAfterARestartGivesTheDesignBack)
     ZIB_REQUIRE_PROGRAM(QStringLiteral("unzip"));
     const auto listing = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-l"), window->document()->fileURL()});
     EXPECT_TRUE(QString::fromUtf8(listing.out).contains(QLatin1String("stockDesigns.json"))) << listing.out.toStdString();
-    // A new run keeps nothing of this one; it reads the page from its file.
-    StockRefit::KeptDesigns::forgetAll();
+    // What the page keeps comes back from its file alone.
+    window->document()->setKeptStockDesigns(QByteArray());
     QString error;
     ASSERT_TRUE(PageFileRead(*window->document(), window->pageReadOptions()).refreshDocument(&error))
         << error.toStdString();

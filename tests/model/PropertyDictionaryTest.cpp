@@ -313,17 +313,38 @@ TEST(PropertyDictionary, InitValuesAndCopy)
     EXPECT_EQ(c->groupNumber(), SKTNone);
 }
 
+// Whether a read object can be selected follows the page it is read into,
+// never the page a window in front shows.
 TEST(PropertyDictionary, BaseTemplateObjectsSelectableOnlyOnTheBaseTemplatePage)
 {
-    const PropertyDictionary d{{QStringLiteral("templateName"), QStringLiteral("basetemplate")}};
-    EXPECT_TRUE(make<SKTText>(d)->selectable()); // no main window
-    FakePageContext ctx;
-    PageContextScope scope(&ctx);
-    ctx.pageName = QStringLiteral("index");
-    EXPECT_FALSE(make<SKTText>(d)->selectable());
-    EXPECT_TRUE(make<SKTText>({{QStringLiteral("templateName"), QStringLiteral("other")}})->selectable());
-    ctx.pageName = QStringLiteral("basetemplate");
-    EXPECT_TRUE(make<SKTText>(d)->selectable());
+    const struct
+    {
+        const char *templateName;
+        std::optional<QString> onPage;
+        std::optional<QString> front; // the page of the window in front
+        bool selectable;
+    } cases[] = {
+        {"basetemplate", std::nullopt, std::nullopt, true},
+        {"basetemplate", QStringLiteral("index"), std::nullopt, false},
+        {"basetemplate", QStringLiteral("index"), QStringLiteral("basetemplate"), false},
+        {"basetemplate", QStringLiteral("basetemplate"), QStringLiteral("index"), true},
+        {"basetemplate", std::nullopt, QStringLiteral("index"), true},
+        {"other", QStringLiteral("index"), QStringLiteral("index"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.templateName) + " on " + c.onPage.value_or("(none)").toStdString() + ", "
+                     + c.front.value_or("(none)").toStdString() + " in front");
+        FakePageContext ctx;
+        ctx.pageName = c.front;
+        std::optional<PageContextScope> scope;
+        if (c.front)
+            scope.emplace(&ctx);
+        const PropertyDictionary d{{QStringLiteral("templateName"), QString::fromLatin1(c.templateName)}};
+        EXPECT_EQ(SKTGraphic::graphicWithProperties(QStringLiteral("SKTText"), d, c.onPage)->selectable(), c.selectable);
+        PropertyDictionary named = d;
+        named.insert(QStringLiteral("className"), QStringLiteral("SKTRectangle"));
+        EXPECT_EQ(SKTGraphic::graphicWithDictionary(named, c.onPage)->selectable(), c.selectable);
+    }
 }
 
 TEST(PropertyDictionary, GraphicsWithPropertiesSkipsUnknownEntries)

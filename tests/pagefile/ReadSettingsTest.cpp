@@ -161,9 +161,10 @@ TEST(ReadSettings, PageBAfterPageALeavesNothingOfA)
     SKTDocument doc;
     ASSERT_TRUE(readSettingsText(doc, pageA));
     ASSERT_EQ(doc.docSpecificPageWidth(), 980);
-    // A page without stock markers takes the edition's selected stock, which
-    // reading A set: put it back as it was for the fresh read.
+    // A page without stock markers keeps the stock its page had (else the
+    // edition's), which reading A set: put both back as for the fresh read.
     EditionSettings::shared().selectedPrintStock.clear();
+    doc.setPrintStock(QString());
     ASSERT_TRUE(readSettingsText(doc, pageB));
     EXPECT_EQ(settingsOf(doc), settingsOf(fresh));
     EXPECT_EQ(doc.webPageWidth(), 0);

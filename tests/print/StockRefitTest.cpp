@@ -271,7 +271,7 @@ TEST(StockRefit, ChangedBackThePageIsTheDesignAndWhatTheUserMovedStaysMoved)
     auto square = std::make_shared<SKTRectangle>();
     square->setBounds(QRectF(100, 400, 160, 160));
     const SKTGraphicList page{kept, moved, square};
-    const QString file = QStringLiteral("/nowhere/StockRefitTest-page.varudid");
+    QByteArray file;
 
     StockRefit::refitPage(file, page, letter, 600, a4, 300);
     ASSERT_LT(kept->fontSize(), 25);
@@ -300,10 +300,10 @@ TEST(StockRefit, KeptDesignsNameEachKindByItsClass)
     auto picture = std::make_shared<SKTImage>();
     picture->setBounds(QRectF(900, 100, 300, 200));
     const SKTGraphicList page{words, box, picture};
-    const QString file = QStringLiteral("/nowhere/StockRefitKinds.varudid");
-    StockRefit::refitPage(file, page, letter, 600, a4, 300);
+    QByteArray kept;
+    StockRefit::refitPage(kept, page, letter, 600, a4, 300);
 
-    const QJsonArray designs = QJsonDocument::fromJson(StockRefit::keptDesignsData(file))
+    const QJsonArray designs = QJsonDocument::fromJson(kept)
                                    .object()
                                    .value(QStringLiteral("designs"))
                                    .toArray();
@@ -313,6 +313,38 @@ TEST(StockRefit, KeptDesignsNameEachKindByItsClass)
             EXPECT_EQ(designs.at(i).toObject().value(QLatin1String(look)).toObject().value(QStringLiteral("kind")).toString().toStdString(),
                       page.at(i)->className().toStdString())
                 << look;
+}
+
+// A page refits only from the designs it keeps itself: a new page whose
+// object looks just like what a stock change made of another page's object
+// is refitted from what it is, never given the other page's design.
+TEST(StockRefit, ANewPageNeverTakesTheDesignsAnotherPageKept)
+{
+    const QSizeF letter(1575, 600), a4(750, 450);
+    auto words = [](const QRectF &r) {
+        auto t = std::make_shared<SKTText>();
+        t->setTextString(QStringLiteral("Ada"));
+        t->setFontSize(25);
+        t->setBounds(r);
+        return t;
+    };
+    auto first = words(QRectF(60, 60, 700, 300));
+    QByteArray firstKept;
+    StockRefit::refitPage(firstKept, {first}, letter, 600, a4, 300);
+    ASSERT_FALSE(firstKept.isEmpty());
+
+    // The next page starts where the first one's object went.
+    auto next = words(first->bounds());
+    next->setFontSize(first->fontSize());
+    const auto fresh = words(first->bounds());
+    fresh->setFontSize(first->fontSize());
+    QByteArray nextKept, freshKept;
+    StockRefit::refitPage(nextKept, {next}, a4, 300, letter, 600);
+    StockRefit::refitPage(freshKept, {fresh}, a4, 300, letter, 600);
+    EXPECT_EQ(next->bounds(), fresh->bounds());
+    EXPECT_EQ(next->fontSize(), fresh->fontSize());
+    EXPECT_LT(next->fontSize(), 25);
+    EXPECT_EQ(nextKept, freshKept);
 }
 
 namespace {
@@ -352,13 +384,12 @@ TEST_P(StockRefitDamagedDesigns, AreGivenBackOnlyWhereAPageCouldHoldThem)
         return t;
     };
     const auto box = words(), twin = words();
-    const QString page = QStringLiteral("/nowhere/StockRefitDamaged-%1.varudid").arg(QLatin1String(c.name));
-    const QString twinPage = page + QStringLiteral("-twin");
+    QByteArray page, twinPage;
     StockRefit::refitPage(page, {box}, letter, 600, a4, 300);
     StockRefit::refitPage(twinPage, {twin}, letter, 600, a4, 300);
-    StockRefit::restoreKeptDesigns(twinPage, QByteArray());
+    twinPage.clear();
 
-    QJsonObject root = QJsonDocument::fromJson(StockRefit::keptDesignsData(page)).object();
+    QJsonObject root = QJsonDocument::fromJson(page).object();
     QJsonArray designs = root.value(QStringLiteral("designs")).toArray();
     ASSERT_EQ(designs.size(), 1);
     QJsonObject kept = designs.at(0).toObject();
@@ -377,7 +408,7 @@ TEST_P(StockRefitDamagedDesigns, AreGivenBackOnlyWhereAPageCouldHoldThem)
     }
     designs.replace(0, kept);
     root.insert(QStringLiteral("designs"), designs);
-    StockRefit::restoreKeptDesigns(page, QJsonDocument(root).toJson());
+    page = QJsonDocument(root).toJson();
 
     StockRefit::refitPage(page, {box}, a4, 300, letter, 600);
     StockRefit::refitPage(twinPage, {twin}, a4, 300, letter, 600);

@@ -4,6 +4,7 @@
 
 #include "../htmlgen/ResponsiveTestSupport.h"
 #include "model/FreeObjectDefaults.h"
+#include "model/PageContext.h"
 #include "model/SKTImage.h"
 #include "pagefile/PageFileSave.h"
 #include "platform/Bundle.h"
@@ -67,6 +68,23 @@ QStringList differences(const QMap<QString, QByteArray> &a, const QMap<QString, 
 class SiteParallelRegenerationTest : public SiteTest
 {
 protected:
+    // A picture of `width` x 40 in one colour at (350, 60) on the page `templateName`.
+    static std::shared_ptr<SKTImage> picture(const QString &templateName, int width, const QColor &colour,
+                                             const QString &name, const QString &type)
+    {
+        auto image = std::make_shared<SKTImage>();
+        giveFreeObjectDefaults(*image, templateName);
+        QImage px(width, 40, QImage::Format_ARGB32);
+        px.fill(colour);
+        image->setInputImage(px);
+        image->set_contents(px);
+        image->setBounds(QRectF(350, 60, width, 40));
+        image->setImageName(name);
+        image->setImageType(type);
+        image->setBorderHexColorString(QStringLiteral("000000"));
+        return image;
+    }
+
     // Page i of a mixed site: text in every page, a table, a picture, a
     // non-ASCII text, the base template beneath, in turn.
     void addPage(int i)
@@ -81,17 +99,9 @@ protected:
             doc.insertGraphic(table, 0);
         }
         if (i % 4 == 2) {
-            auto image = std::make_shared<SKTImage>();
-            giveFreeObjectDefaults(*image, name);
-            QImage px(60 + i, 40, QImage::Format_ARGB32);
-            px.fill(QColor::fromHsv((i * 37) % 360, 200, 220));
-            image->setInputImage(px);
-            image->set_contents(px);
-            image->setBounds(QRectF(350, 60, 60 + i, 40));
-            image->setImageName(QStringLiteral("photo%1").arg(i));
-            image->setImageType(i % 8 == 2 ? QStringLiteral("JPG") : QStringLiteral("PNG"));
-            image->setBorderHexColorString(QStringLiteral("000000"));
-            doc.insertGraphic(image, 0);
+            doc.insertGraphic(picture(name, 60 + i, QColor::fromHsv((i * 37) % 360, 200, 220), QStringLiteral("photo%1").arg(i),
+                                      i % 8 == 2 ? QStringLiteral("JPG") : QStringLiteral("PNG")),
+                              0);
         }
         if (i % 4 == 3) {
             auto text = responsivetest::textBox(QRectF(20, 200, 280, 60), QStringLiteral("Grüße, Zoë — № %1").arg(i));
@@ -171,6 +181,71 @@ void repackWithNotes(const QString &from, const QString &to, const QString &scra
 // documents were packed with are kept, not made again, and the site comes
 // out byte for byte as it does when every copy is made again from its
 // picture, on one thread or several.
+namespace {
+
+// The page a window in front shows, as the graphics could ask it.
+struct FrontWindowPage : PageContext
+{
+    std::optional<QString> page;
+    std::optional<QString> getDocumentPageName() override { return page; }
+};
+
+struct FrontWindowCase
+{
+    const char *front;
+    std::optional<QString> page; // none: no window
+};
+
+} // namespace
+
+// Pages read on the pool take their base template's objects as objects of
+// the page they are read into, whatever page a window in front shows: the
+// site comes out the same, the base template's pictures left its own.
+TEST_F(SiteParallelRegenerationTest, BaseTemplatePagesOnManyThreadsAreAlikeWhicheverWindowIsInFront)
+{
+    {
+        SKTDocument base;
+        fillPage(base, QStringLiteral("basetemplate"), QStringLiteral("Base"), QStringLiteral("Base text"));
+        base.insertGraphic(picture(QStringLiteral("basetemplate"), 70, QColor(20, 140, 200), QStringLiteral("logo"),
+                                   QStringLiteral("PNG")),
+                           0);
+        QString error;
+        ASSERT_TRUE(PageFileSave(base).saveThisPage(site + QStringLiteral("/basetemplate.varudid"), false, &error))
+            << error.toStdString();
+    }
+    for (int i : {0, 2, 3, 6})
+        addPage(i);
+    const QString pristine = root + QStringLiteral("/pristine");
+    copyFolder(site, pristine);
+
+    const std::vector<FrontWindowCase> cases = {{"no window", std::nullopt},
+                                                {"another page", QStringLiteral("page03")},
+                                                {"the base template", QStringLiteral("basetemplate")}};
+    std::optional<QMap<QString, QByteArray>> first;
+    for (const FrontWindowCase &c : cases) {
+        SCOPED_TRACE(c.front);
+        copyFolder(pristine, site);
+        FrontWindowPage front;
+        front.page = c.page;
+        std::optional<PageContextScope> scope;
+        if (c.page)
+            scope.emplace(&front);
+        QStringList written;
+        const QMap<QString, QByteArray> files = regenerate(4, &written);
+        ASSERT_FALSE(written.isEmpty());
+        if (!first) {
+            first = files;
+            // The base template's pictures stay the base template's: none is
+            // copied into the folder of a page it lies beneath.
+            EXPECT_TRUE(files.contains(QStringLiteral("work/basetemplate/logoo.PNG")));
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                EXPECT_FALSE(it.key().startsWith(QLatin1String("work/page00/"))) << it.key().toStdString();
+        }
+        const QStringList differing = differences(*first, files);
+        EXPECT_TRUE(differing.isEmpty()) << differing.join(u' ').toStdString();
+    }
+}
+
 TEST_F(SiteParallelRegenerationTest, ThemePagesKeepTheirPictureCopiesAndMatchCopiesMadeAgain)
 {
     const QString theme = Bundle::resourcePath() + QStringLiteral("/templates/websiteLevel/Meadow/index.varudid");
