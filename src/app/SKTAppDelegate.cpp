@@ -235,6 +235,16 @@ const QHash<QString, Command> &commandTable()
                  if (w->isVisible() && !qobject_cast<QMenu *>(w))
                      w->showMinimized();
          }},
+        // As the window's close button: a changed page asks first.
+        {QStringLiteral("performClose:"),
+         [](SKTAppDelegate *, SKTWindowController *w) {
+             // The window in front, as its close button would; a sheet
+             // over it keeps it open.
+             QWidget *active = QApplication::activeWindow();
+             QWidget *target = active ? active : static_cast<QWidget *>(w);
+             if (target && !target->isModal())
+                 target->close();
+         }},
         {QStringLiteral("terminate:"), [](SKTAppDelegate *, SKTWindowController *) { QuitRequests::quit(); }},
     };
     return table;

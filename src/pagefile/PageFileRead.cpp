@@ -159,6 +159,8 @@ QString placeOpenSitePage(SKTDocument &doc, const SiteWorkPageNames *names, cons
             return QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, why);
         return QStringLiteral("The page \"%1\" is not in the open website.").arg(at.pageFile);
     }
+    if (names && names->storedUnderAnotherName(site, documentName))
+        at.readUnderAnotherName = true;
     doc.setPagePath(path);
     doc.setTempSavePathLocal(site);
     doc.setPageName(PagePackage::pathWithoutExtension(at.pageFile));
@@ -182,7 +184,8 @@ QString placeResponsivePackage(SKTDocument &doc, const QString &documentPath, co
         at.pageFile = pageBase + QStringLiteral(".php");
     }
     emptyScratchFolder();
-    const QString path = PageMigration::migrateInputFileAndReturnPagePath(documentPath, false, QString());
+    bool renamed = false;
+    const QString path = PageMigration::migrateInputFileAndReturnPagePath(documentPath, false, QString(), &renamed);
     if (path.isEmpty())
         return QStringLiteral("The page document \"%1\" holds no page that can be opened.").arg(documentName);
     created.paths.append(QFileInfo(path).absolutePath());
@@ -192,6 +195,8 @@ QString placeResponsivePackage(SKTDocument &doc, const QString &documentPath, co
     doc.setPageFileExtension(pi.suffix());
     doc.setTempSavePathLocal(pi.absolutePath());
     at.templateName = pageBase;
+    // Its stored name is not the document's: nothing is written until the page changes.
+    at.readUnderAnotherName = at.readUnderAnotherName || renamed;
     return QString();
 }
 
@@ -267,6 +272,7 @@ QString placeClassicPackage(SKTDocument &doc, const EditionSettings &ed, const Q
     doc.setPageName(name);
     doc.setTempSavePathLocal(workFolder);
     at.templateName = pageBase + u'.' + E;
+    at.readUnderAnotherName = at.readUnderAnotherName || innerName != name;
     return QString();
 }
 
