@@ -159,8 +159,6 @@ QString placeOpenSitePage(SKTDocument &doc, const SiteWorkPageNames *names, cons
             return QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, why);
         return QStringLiteral("The page \"%1\" is not in the open website.").arg(at.pageFile);
     }
-    if (names && names->storedUnderAnotherName(site, documentName))
-        at.readUnderAnotherName = true;
     doc.setPagePath(path);
     doc.setTempSavePathLocal(site);
     doc.setPageName(PagePackage::pathWithoutExtension(at.pageFile));
@@ -424,6 +422,11 @@ bool PageFileRead::refreshDocument(QString *error)
     QString placeError;
     if (fromSite) {
         placeError = placeOpenSitePage(m_document, m_options.siteNames, documentName, at);
+        // Unpacked under its document's name: an unchanged save leaves its
+        // document alone, unless the caller rewrites every page.
+        if (placeError.isEmpty() && !m_options.rewriteStoredNames && m_options.siteNames
+            && m_options.siteNames->storedUnderAnotherName(m_document.openWebsiteFolderTempPath(), documentName))
+            at.readUnderAnotherName = true;
     } else if (documentPath.isEmpty()) {
         placeError = QStringLiteral("The document has no page document to read.");
     } else if (!documentInfo.isFile()) {
