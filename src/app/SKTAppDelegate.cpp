@@ -235,11 +235,10 @@ const QHash<QString, Command> &commandTable()
                  if (w->isVisible() && !qobject_cast<QMenu *>(w))
                      w->showMinimized();
          }},
-        // As the window's close button: a changed page asks first.
+        // The window in front closes as its close button closes it (a
+        // changed page asks first); a sheet over it keeps it open.
         {QStringLiteral("performClose:"),
          [](SKTAppDelegate *, SKTWindowController *w) {
-             // The window in front, as its close button would; a sheet
-             // over it keeps it open.
              QWidget *active = QApplication::activeWindow();
              QWidget *target = active ? active : static_cast<QWidget *>(w);
              if (target && !target->isModal())
