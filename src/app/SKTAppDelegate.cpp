@@ -235,6 +235,15 @@ const QHash<QString, Command> &commandTable()
                  if (w->isVisible() && !qobject_cast<QMenu *>(w))
                      w->showMinimized();
          }},
+        // The window in front closes as its close button closes it (a
+        // changed page asks first); a sheet over it keeps it open.
+        {QStringLiteral("performClose:"),
+         [](SKTAppDelegate *, SKTWindowController *w) {
+             QWidget *active = QApplication::activeWindow();
+             QWidget *target = active ? active : static_cast<QWidget *>(w);
+             if (target && !target->isModal())
+                 target->close();
+         }},
         {QStringLiteral("terminate:"), [](SKTAppDelegate *, SKTWindowController *) { QuitRequests::quit(); }},
     };
     return table;

@@ -182,7 +182,8 @@ QString placeResponsivePackage(SKTDocument &doc, const QString &documentPath, co
         at.pageFile = pageBase + QStringLiteral(".php");
     }
     emptyScratchFolder();
-    const QString path = PageMigration::migrateInputFileAndReturnPagePath(documentPath, false, QString());
+    bool renamed = false;
+    const QString path = PageMigration::migrateInputFileAndReturnPagePath(documentPath, false, QString(), &renamed);
     if (path.isEmpty())
         return QStringLiteral("The page document \"%1\" holds no page that can be opened.").arg(documentName);
     created.paths.append(QFileInfo(path).absolutePath());
@@ -192,6 +193,8 @@ QString placeResponsivePackage(SKTDocument &doc, const QString &documentPath, co
     doc.setPageFileExtension(pi.suffix());
     doc.setTempSavePathLocal(pi.absolutePath());
     at.templateName = pageBase;
+    // Its stored name is not the document's: nothing is written until the page changes.
+    at.readUnderAnotherName = at.readUnderAnotherName || renamed;
     return QString();
 }
 
@@ -267,6 +270,7 @@ QString placeClassicPackage(SKTDocument &doc, const EditionSettings &ed, const Q
     doc.setPageName(name);
     doc.setTempSavePathLocal(workFolder);
     at.templateName = pageBase + u'.' + E;
+    at.readUnderAnotherName = at.readUnderAnotherName || innerName != name;
     return QString();
 }
 
@@ -418,6 +422,11 @@ bool PageFileRead::refreshDocument(QString *error)
     QString placeError;
     if (fromSite) {
         placeError = placeOpenSitePage(m_document, m_options.siteNames, documentName, at);
+        // Unpacked under its document's name: an unchanged save leaves its
+        // document alone, unless the caller rewrites every page.
+        if (placeError.isEmpty() && !m_options.rewriteStoredNames && m_options.siteNames
+            && m_options.siteNames->storedUnderAnotherName(m_document.openWebsiteFolderTempPath(), documentName))
+            at.readUnderAnotherName = true;
     } else if (documentPath.isEmpty()) {
         placeError = QStringLiteral("The document has no page document to read.");
     } else if (!documentInfo.isFile()) {

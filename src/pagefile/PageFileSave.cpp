@@ -496,6 +496,8 @@ PageFileSave::SaveOutcome PageFileSave::writeAndPack(SaveRun &run)
     ZipArchive::DeferredCommits *deferred = ZipArchive::DeferredCommits::current();
     if (deferred)
         deferred->waitFor(run.newPath);
+    // Only a file that is there has a previous version a failure leaves.
+    const bool hadPreviousVersion = QFileInfo(run.newPath).isFile();
     // The thumbnails are written on the thread pool meanwhile; the package
     // is packed once they are on disk.
     auto thumbnails = std::make_shared<ThumbnailWrites>();
@@ -504,6 +506,9 @@ PageFileSave::SaveOutcome PageFileSave::writeAndPack(SaveRun &run)
         return prepared;
 
     bool packed = false;
+    // Why the pack failed, in the system's words; written on the pool
+    // before the pack's end is waited for.
+    auto packError = std::make_shared<QString>();
     if (deferred && !edition.responsiveMode && run.newPath == run.oldPath) {
         // A pack that fails leaves the old document, and the commit says so.
         deferred->run(run.newPath, [thumbnails, folder = work.pageFolder(), newPath = run.newPath,
@@ -519,15 +524,19 @@ PageFileSave::SaveOutcome PageFileSave::writeAndPack(SaveRun &run)
     } else if (!thumbnails->wait(&run.why)) {
         return SaveOutcome::NotWritten;
     } else if (edition.responsiveMode) {
-        packed = packResponsiveDocument(run, work);
+        packed = packResponsiveDocument(run, work, packError.get());
     } else {
         packed = packWhileEventsTurn([folder = work.pageFolder(), newPath = run.newPath,
-                                      notes = m_pictures.pictureCopyNotes()] {
-            return PagePackage::zipDocument(folder, newPath, notes);
+                                      notes = m_pictures.pictureCopyNotes(), packError] {
+            return PagePackage::zipDocument(folder, newPath, notes, packError.get());
         });
     }
     if (!packed) {
-        run.why = QStringLiteral("The page document %1 could not be written. The previous version is unchanged.").arg(run.newPath);
+        run.why = packError->isEmpty()
+                      ? QStringLiteral("The page document %1 could not be written.").arg(run.newPath)
+                      : QStringLiteral("The page document %1 could not be written: %2").arg(run.newPath, *packError);
+        if (hadPreviousVersion)
+            run.why += QStringLiteral(" The previous version is unchanged.");
         return SaveOutcome::NotWritten;
     }
     return SaveOutcome::Saved;
@@ -564,7 +573,7 @@ PageFileSave::SaveOutcome PageFileSave::writeThumbnailsAndPageFiles(SaveRun &run
     return saveKeptStockDesigns(work, &run.why) ? SaveOutcome::Saved : SaveOutcome::NotWritten;
 }
 
-bool PageFileSave::packResponsiveDocument(SaveRun &run, const PageWorkFolder &work)
+bool PageFileSave::packResponsiveDocument(SaveRun &run, const PageWorkFolder &work, QString *packError)
 {
     QString folder = work.pageFolder();
     const QString target = QFileInfo(run.newPath).completeBaseName();
@@ -577,8 +586,8 @@ bool PageFileSave::packResponsiveDocument(SaveRun &run, const PageWorkFolder &wo
             m_document.setPagePath(renamed);
         }
     }
-    return packWhileEventsTurn([folder, newPath = run.newPath, notes = m_pictures.pictureCopyNotes()] {
-        return PagePackage::zipDocument_mailchimp(folder, newPath, notes);
+    return packWhileEventsTurn([folder, newPath = run.newPath, notes = m_pictures.pictureCopyNotes(), packError] {
+        return PagePackage::zipDocument_mailchimp(folder, newPath, notes, packError);
     });
 }
 

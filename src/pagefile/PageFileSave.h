@@ -90,7 +90,7 @@ private:
     bool takeFileAndWorkFolder(SaveRun &run);
     SaveOutcome writeAndPack(SaveRun &run);
     SaveOutcome writeThumbnailsAndPageFiles(SaveRun &run, const PageWorkFolder &work, ThumbnailWrites *thumbnails);
-    bool packResponsiveDocument(SaveRun &run, const PageWorkFolder &work);
+    bool packResponsiveDocument(SaveRun &run, const PageWorkFolder &work, QString *packError);
     void finishSave(const SaveRun &run);
     bool writePageText(const QString &text, QString *error);
     // Whether the page document at `path` holds the page files of the work

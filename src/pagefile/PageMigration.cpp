@@ -45,9 +45,20 @@ QString PageMigration::pageFileExtensionForDocument(const QString &documentPath)
     return QString();
 }
 
-QString PageMigration::isThereAPageWithTheSameFileNameInWebsite(const QString &documentPath, bool, const QString &)
+namespace {
+
+QString scratchFolderPath()
 {
-    const QString scratch = PagePackage::tempWorkFolder() + u'/' + PagePackage::kScratchFolderName;
+    return PagePackage::tempWorkFolder() + u'/' + PagePackage::kScratchFolderName;
+}
+
+// The page name test: the document unpacked into the scratch folder, and
+// its page there given the document's base name. Only the unpacked copy is
+// renamed: the document keeps its bytes until the user saves the page.
+QString pageNameInScratch(const QString &documentPath, bool *renamed)
+{
+    *renamed = false;
+    const QString scratch = scratchFolderPath();
     PagePackage::removePath(scratch);
     QDir().mkpath(scratch);
     if (!PagePackage::unzipDocument(documentPath, scratch))
@@ -59,47 +70,82 @@ QString PageMigration::isThereAPageWithTheSameFileNameInWebsite(const QString &d
     const QString base = baseNameOf(documentPath);
     if (baseNameOf(page) == base)
         return page;
-    const QString renamed =
-        makeComponentFileNameConsistentWithImportFileName(documentPath, scratch + u'/' + page, base);
-    return QFileInfo(renamed).fileName();
+    *renamed = true;
+    return QFileInfo(PageMigration::makeComponentFileNameConsistentWithImportFileName(scratch + u'/' + page, base))
+        .fileName();
 }
 
-QString PageMigration::makeComponentFileNameConsistentWithImportFileName(const QString &documentPath,
-                                                                         const QString &pageFilePath,
+// Moves what `from` holds into `to` as unpacking over it would: files
+// replace files of the same name, folders are merged.
+bool moveEntriesInto(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    bool all = true;
+    const QStringList entries =
+        QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        const QString source = from + u'/' + entry;
+        const QString target = to + u'/' + entry;
+        const QFileInfo s(source);
+        const QFileInfo t(target);
+        if (s.isDir() && !s.isSymLink() && t.isDir() && !t.isSymLink()) {
+            all = moveEntriesInto(source, target) && all;
+            continue;
+        }
+        if (pathExists(target))
+            PagePackage::removePath(target);
+        all = PagePackage::movePath(source, target) && all;
+    }
+    return all;
+}
+
+} // namespace
+
+QString PageMigration::isThereAPageWithTheSameFileNameInWebsite(const QString &documentPath, bool, const QString &)
+{
+    bool renamed = false;
+    return pageNameInScratch(documentPath, &renamed);
+}
+
+QString PageMigration::makeComponentFileNameConsistentWithImportFileName(const QString &pageFilePath,
                                                                          const QString &baseName)
 {
     const QString ext = QFileInfo(pageFilePath).suffix();
     const QString renamed = PagePackage::prepAndRenameDoc(pageFilePath, baseName + u'.' + ext);
-    const QString pageFolder = PagePackage::pathWithoutExtension(renamed);
-    // The document is replaced only by a complete new package.
-    if (!PagePackage::zipDoc(documentPath, pageFolder))
-        qCWarning(lcPageFile) << "The page document" << documentPath << "keeps its old inner names";
-    return pageFolder + u'.' + ext;
+    return PagePackage::pathWithoutExtension(renamed) + u'.' + ext;
 }
 
 QString PageMigration::migrateInputFileAndReturnPagePath(const QString &documentPath, bool intoSite,
-                                                         const QString &siteFolder)
+                                                         const QString &siteFolder, bool *renamedOut)
 {
+    if (renamedOut)
+        *renamedOut = false;
     const QString destination = intoSite ? siteFolder : PagePackage::generateUnzipPath();
     if (destination.isEmpty())
         return QString();
-    const QString page = isThereAPageWithTheSameFileNameInWebsite(documentPath, intoSite, siteFolder);
+    bool renamed = false;
+    const QString page = pageNameInScratch(documentPath, &renamed);
     if (page.isEmpty())
         return QString();
-    if (!PagePackage::unzipDocument(documentPath, destination))
-        return QString();
-    if (intoSite)
-        return siteFolder + u'/' + page;
-    QString result = destination + u'/' + page;
-    const QString base = baseNameOf(documentPath);
-    if (baseNameOf(page) != base)
-        result = makeComponentFileNameConsistentWithImportFileName(documentPath, result, base);
-    return result;
+    if (!renamed) {
+        if (!PagePackage::unzipDocument(documentPath, destination))
+            return QString();
+    } else {
+        // The renamed copy goes where the document would have been unpacked,
+        // every entry with it, known or not.
+        if (!moveEntriesInto(scratchFolderPath(), destination))
+            qCWarning(lcPageFile) << "Not every file of" << documentPath << "reached" << destination;
+        if (renamedOut)
+            *renamedOut = true;
+    }
+    return destination + u'/' + page;
 }
 
-QString PageMigration::migrateInputFileAndReturnImagePath(const QString &documentPath, const QString &siteFolder)
+QString PageMigration::migrateInputFileAndReturnImagePath(const QString &documentPath, const QString &siteFolder,
+                                                         bool *renamed)
 {
-    const QString page = migrateInputFileAndReturnPagePath(documentPath, true, siteFolder);
+    const QString page = migrateInputFileAndReturnPagePath(documentPath, true, siteFolder, renamed);
     if (page.isEmpty())
         return QString();
     return siteFolder + u'/' + baseNameOf(page) + QStringLiteral("@2x.png");

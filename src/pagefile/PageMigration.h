@@ -10,20 +10,22 @@ class PageMigration
 {
 public:
     // Unpacks into the site folder and answers the page's large thumbnail.
-    static QString migrateInputFileAndReturnImagePath(const QString &documentPath, const QString &siteFolder);
+    static QString migrateInputFileAndReturnImagePath(const QString &documentPath, const QString &siteFolder,
+                                                      bool *renamed = nullptr);
     // Unpacks into the site folder (`intoSite`) or a new received-pages
     // folder and answers the page file path; empty when the document holds
-    // no page or cannot be unpacked.
+    // no page or cannot be unpacked. A page stored under another name than
+    // the document's is unpacked under the document's name (`renamed`); the
+    // document itself is never written.
     static QString migrateInputFileAndReturnPagePath(const QString &documentPath, bool intoSite,
-                                                     const QString &siteFolder);
-    // The page file name inside the document, after making the document
-    // consistent; empty when there is none.
+                                                     const QString &siteFolder, bool *renamed = nullptr);
+    // The page file name inside the document, under the document's base
+    // name; empty when there is none.
     static QString isThereAPageWithTheSameFileNameInWebsite(const QString &documentPath, bool flag = false,
                                                             const QString &folder = QString());
-    // Renames the unpacked page to `baseName` and packs it into the
-    // document again; answers the new page file path.
-    static QString makeComponentFileNameConsistentWithImportFileName(const QString &documentPath,
-                                                                     const QString &pageFilePath,
+    // Renames the unpacked page to `baseName`; answers the new page file
+    // path.
+    static QString makeComponentFileNameConsistentWithImportFileName(const QString &pageFilePath,
                                                                      const QString &baseName);
     // Unpacks and normalises into the PageWorkFolder layout; answers a
     // thumbnail path, or the empty string on failure.

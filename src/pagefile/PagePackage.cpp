@@ -119,17 +119,22 @@ bool PagePackage::removePath(const QString &path)
 // ------------------------------------------------------------- zip wrappers
 
 bool PagePackage::zipDocument(const QString &pageFolder, const QString &archivePath,
-                              const QHash<QString, QByteArray> &notes)
+                              const QHash<QString, QByteArray> &notes, QString *error)
 {
     ZipArchive zip;
+    auto failed = [&zip, error] {
+        if (error)
+            *error = zip.lastError();
+        return false;
+    };
     if (!zip.createNew(archivePath)) {
         qCWarning(lcPageFile) << "Cannot pack" << archivePath << zip.lastError();
-        return false;
+        return failed();
     }
     if (!zip.appendFolder(pageFolder, true)) {
         qCWarning(lcPageFile) << "Cannot pack" << pageFolder << zip.lastError();
         zip.discard();
-        return false;
+        return failed();
     }
     setEntryNotes(zip, QString(), notes);
     const bool forms = QFileInfo(archivePath).suffix() == kFormsDocumentExtension;
@@ -139,25 +144,30 @@ bool PagePackage::zipDocument(const QString &pageFolder, const QString &archiveP
     zip.appendFile(pageFolder + QStringLiteral("@2x.png"));
     if (!zip.writeAndClose()) {
         qCWarning(lcPageFile) << "Cannot write the page document" << archivePath << zip.lastError();
-        return false;
+        return failed();
     }
     return true;
 }
 
 bool PagePackage::zipDocument_mailchimp(const QString &pageFolder, const QString &archivePath,
-                                        const QHash<QString, QByteArray> &notes)
+                                        const QHash<QString, QByteArray> &notes, QString *error)
 {
     ZipArchive zip;
+    auto failed = [&zip, error] {
+        if (error)
+            *error = zip.lastError();
+        return false;
+    };
     if (!zip.createNew(archivePath)) {
         qCWarning(lcPageFile) << "Cannot pack" << archivePath << zip.lastError();
-        return false;
+        return failed();
     }
     const QString folder = QDir::cleanPath(QFileInfo(pageFolder).absoluteFilePath());
     zip.setBaseFolder(QFileInfo(folder).absolutePath());
     if (!zip.appendFolder(folder, true)) {
         qCWarning(lcPageFile) << "Cannot pack" << pageFolder << zip.lastError();
         zip.discard();
-        return false;
+        return failed();
     }
     setEntryNotes(zip, QFileInfo(folder).fileName() + u'/', notes);
     for (const QString &suffix : {QStringLiteral(".html"), QStringLiteral(".php")})
@@ -167,7 +177,7 @@ bool PagePackage::zipDocument_mailchimp(const QString &pageFolder, const QString
     zip.appendFile(folder + QStringLiteral("@2x.png"));
     if (!zip.writeAndClose()) {
         qCWarning(lcPageFile) << "Cannot write the page document" << archivePath << zip.lastError();
-        return false;
+        return failed();
     }
     return true;
 }
@@ -284,8 +294,9 @@ QString PagePackage::prepAndRenameDoc(const QString &pageFilePath, const QString
     movePath(from + u'.' + pageExt, to + u'.' + newExt);
     movePath(from + QStringLiteral(".png"), to + QStringLiteral(".png"));
     movePath(from + QStringLiteral("@2x.png"), to + QStringLiteral("@2x.png"));
-    // The style file is written anew by the next save.
-    QFile::remove(from + QStringLiteral("/full.css"));
+    // The style file moves with the folder: a save in a fixed-layout
+    // edition writes it anew, and responsive pages write none, so removing
+    // it would lose the user's copy for good.
     movePath(from, to);
     if (!QFileInfo(to).isDir())
         QDir().mkdir(to);

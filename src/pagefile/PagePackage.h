@@ -30,12 +30,12 @@ public:
     // --- Zip wrappers ---
     // Classic layout. True when the archive was written. `notes` name the
     // entries of files in the page folder (by their path in it) with what
-    // they were made from.
+    // they were made from. `error` gets why the archive was not written.
     static bool zipDocument(const QString &pageFolder, const QString &archivePath,
-                            const QHash<QString, QByteArray> &notes = {});
+                            const QHash<QString, QByteArray> &notes = {}, QString *error = nullptr);
     // Website layout.
     static bool zipDocument_mailchimp(const QString &pageFolder, const QString &archivePath,
-                                      const QHash<QString, QByteArray> &notes = {});
+                                      const QHash<QString, QByteArray> &notes = {}, QString *error = nullptr);
     // Unpacks into `destination`; false when the archive cannot be opened or
     // is refused.
     static bool unzipDocument(const QString &archivePath, const QString &destination);

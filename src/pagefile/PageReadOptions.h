@@ -23,4 +23,8 @@ struct PageReadOptions
     // Puts the site's base template beneath a page that uses it; empty:
     // the page shows only its own objects.
     std::function<void(SKTDocument &)> baseTemplate;
+    // The page is read to be generated and saved again (a regeneration): a
+    // page stored under another name than its document's is then written
+    // under the document's name even when nothing else changed.
+    bool rewriteStoredNames = false;
 };

@@ -67,3 +67,14 @@ QString SiteWorkPageNames::unpackErrorOf(const QString &workFolder, const QStrin
 {
     return get(m_unpackErrors, workFolder, documentName);
 }
+
+void SiteWorkPageNames::noteStoredUnderAnotherName(const QString &workFolder, const QString &documentName,
+                                                   bool storedUnderAnother)
+{
+    put(m_storedUnderAnother, workFolder, documentName, storedUnderAnother ? QStringLiteral("1") : QString());
+}
+
+bool SiteWorkPageNames::storedUnderAnotherName(const QString &workFolder, const QString &documentName) const
+{
+    return !get(m_storedUnderAnother, workFolder, documentName).isEmpty();
+}

@@ -36,6 +36,11 @@ public:
     // damaged on disk); an empty `why` takes the note back.
     void noteUnpackError(const QString &workFolder, const QString &documentName, const QString &why);
     QString unpackErrorOf(const QString &workFolder, const QString &documentName) const;
+    // The page was stored under another name than its document's and was
+    // unpacked under the document's: its document holds the old names until
+    // the page is saved.
+    void noteStoredUnderAnotherName(const QString &workFolder, const QString &documentName, bool storedUnderAnother);
+    bool storedUnderAnotherName(const QString &workFolder, const QString &documentName) const;
 
 private:
     // Work folder -> document file name -> noted name.
@@ -51,4 +56,6 @@ private:
     Table m_holders;
     // The pages the listing could not unpack, and why.
     Table m_unpackErrors;
+    // The pages unpacked under another name than they were stored with.
+    Table m_storedUnderAnother;
 };

@@ -95,7 +95,9 @@ bool SiteDocumentOpener::open(const PageTileInfo &tile)
     SKTDocument &doc = *m_document;
     doc.setFileURL(m_session.openWebsiteFolderPath + u'/' + tile.pageName);
     QString error;
-    if (!PageFileRead(doc, m_session.pageReadOptions()).refreshDocument(&error)) {
+    PageReadOptions options = m_session.pageReadOptions();
+    options.rewriteStoredNames = true;
+    if (!PageFileRead(doc, std::move(options)).refreshDocument(&error)) {
         qCWarning(lcSite) << "Cannot open" << tile.pageName << error;
         m_failed.append(tile.pageName);
         return false;

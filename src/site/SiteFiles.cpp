@@ -101,7 +101,7 @@ QString SiteFiles::freePageStem(const QString &folder, const QString &base, cons
 }
 
 QString SiteFiles::placeUnpackedPage(const QString &unpacked, const QString &folder, const QString &name,
-                                     const QString &type)
+                                     const QString &type, QString *storedName)
 {
     QString page;
     const QFileInfoList entries = QDir(unpacked).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -115,6 +115,8 @@ QString SiteFiles::placeUnpackedPage(const QString &unpacked, const QString &fol
     if (page.isEmpty())
         return QString();
     const QString inner = QFileInfo(page).completeBaseName();
+    if (storedName)
+        *storedName = inner;
     const QString stem = folder + u'/' + name;
     if (!PagePackage::movePath(unpacked + u'/' + page, stem + u'.' + type))
         return QString();

@@ -31,8 +31,9 @@ public:
     // Moves an unpacked classic page into the working-copy layout as `name`
     // (page file, thumbnails, the rest becomes the page folder); answers
     // folder/name, or empty when the package held no page file.
+    // `storedName` gets the name the page had in the package.
     static QString placeUnpackedPage(const QString &unpacked, const QString &folder, const QString &name,
-                                     const QString &type);
+                                     const QString &type, QString *storedName = nullptr);
 
     // Copies a file to `to` through a temporary name; never replaces `to`.
     static bool copyFileNoReplace(const QString &from, const QString &to);

@@ -318,8 +318,10 @@ PageTileInfo SiteSession::makeTile(const QString &fileName, const NamingTurn &tu
         held = !holder.isEmpty();
         if (held)
             qCWarning(lcSite) << fileName << "is not unpacked:" << holder << "has its base name";
-        else
-            thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath);
+        bool renamed = false;
+        if (!held)
+            thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath, &renamed);
+        m_workPageNames.noteStoredUnderAnotherName(openWebsiteFolderTempPath, fileName, renamed);
     } else {
         QString unpackError;
         thumbnail = migratePageInTurn(package, &workName, turn, &unpackError);
@@ -414,8 +416,10 @@ QString SiteSession::migratePageInTurn(const QString &packagePath, QString *work
         return QString();
     turn.wait();
     const QString name = SiteFiles::freePageStem(W, base, type);
-    const QString stem = SiteFiles::placeUnpackedPage(unpacked, W, name, type);
+    QString storedName;
+    const QString stem = SiteFiles::placeUnpackedPage(unpacked, W, name, type, &storedName);
     turn.pass();
+    m_workPageNames.noteStoredUnderAnotherName(W, QFileInfo(packagePath).fileName(), !stem.isEmpty() && storedName != name);
     if (stem.isEmpty()) {
         qCWarning(lcSite) << "could not find any files unzipped" << packagePath;
         PagePackage::removePath(unpacked);

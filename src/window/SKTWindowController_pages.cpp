@@ -81,8 +81,9 @@ void SKTWindowController::installPageCommands()
          QStringLiteral("showAddWebsiteHeader:")},
         {localized("Add Website Footer..."), {}, [this] { showAddWebsiteFooter(); }, always,
          QStringLiteral("showAddWebsiteFooter:")},
-        {localized("New Blank Page"), {}, [this] { directlyAddBlankPage(); }, always,
-         QStringLiteral("directlyAddBlankPage:")},
+        // A blank page joins the open site's listing: outside a site there is none.
+        {localized("New Blank Page"), {}, [this] { directlyAddBlankPage(); },
+         [this] { return !siteSession().openWebsiteFolderPath.isEmpty(); }, QStringLiteral("directlyAddBlankPage:")},
         // Page documents from elsewhere join the site as a drop on the listing does.
         {localized("Import Multiple Pages..."), {}, [this] {
              const EditionSettings &settings = EditionSettings::shared();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/SingleInstance.h"
+#include "ZibBuildPaths.h"
 #include "TestSupport.h"
 
 #include <QSignalSpy>

@@ -225,8 +225,9 @@ TEST_P(ShortcutRoad, EveryEnabledMenuShortcutAnswersFromTheWindowInFront)
             quit = item;
             continue;
         }
-        // Hiding the application takes every window away: no key after it reaches one.
-        if (selector == QLatin1String("hide:") || !enabledNow(item))
+        // Hiding the application takes every window away, and Close the one
+        // in front: no key after them reaches it.
+        if (selector == QLatin1String("hide:") || selector == QLatin1String("performClose:") || !enabledNow(item))
             continue;
         ASSERT_TRUE(kept) << "the window in front went away";
         front->raise();

@@ -172,7 +172,10 @@ TEST_F(PagePackageTest, ArchivesFromTheRealZipToolNormaliseInBothLayouts)
               0);
     const QString siteFolder = root + "/responsiveSite";
     QDir().mkpath(siteFolder);
-    const QString page = PageMigration::migrateInputFileAndReturnPagePath(root + "/Team.qmt", true, siteFolder);
+    const QByteArray asCopied = testsupport::readFile(root + "/Team.qmt");
+    bool renamed = false;
+    const QString page = PageMigration::migrateInputFileAndReturnPagePath(root + "/Team.qmt", true, siteFolder, &renamed);
+    EXPECT_TRUE(renamed);
     EXPECT_EQ(page, siteFolder + "/Team.html");
     const QSet<QString> tree = treeOf(siteFolder);
     for (const char *name : {"Team.html", "Team.png", "Team@2x.png", "Team/image0.JPG", "Team/Team.html",
@@ -180,11 +183,9 @@ TEST_F(PagePackageTest, ArchivesFromTheRealZipToolNormaliseInBothLayouts)
         EXPECT_TRUE(tree.contains(name)) << name;
     for (const QString &name : tree)
         EXPECT_FALSE(name.startsWith("About")) << name.toStdString();
-    // The document itself now carries the inner name Team.
-    const QSet<QString> names = unzipNames(root + "/Team.qmt");
-    EXPECT_TRUE(names.contains("Team.html"));
-    EXPECT_TRUE(names.contains("Team/Team_body.txt"));
-    EXPECT_FALSE(names.contains("About.html"));
+    // The document itself keeps its bytes: only the unpacked copy is renamed.
+    EXPECT_EQ(testsupport::readFile(root + "/Team.qmt"), asCopied);
+    EXPECT_TRUE(unzipNames(root + "/Team.qmt").contains("About.html"));
     EXPECT_EQ(PageMigration::migrateInputFileAndReturnImagePath(root + "/Team.qmt", siteFolder),
               siteFolder + "/Team@2x.png");
 
@@ -208,9 +209,11 @@ TEST_F(PagePackageTest, RenameMovesEveryFileAndNeverOverwritesAnotherPage)
     makePage(root, "About", true);
     const QString renamed = PagePackage::prepAndRenameDoc(root + "/About.html", "About us.html");
     EXPECT_EQ(renamed, root + "/Aboutus.html");
+    // The style file moves with the rest: nothing of the page is lost.
     EXPECT_EQ(treeOf(root), QSet<QString>({"Aboutus.html", "Aboutus.png", "Aboutus@2x.png", "Aboutus",
                                            "Aboutus/image0.JPG", "Aboutus/image0@2x.JPG", "Aboutus/Aboutus.html",
-                                           "Aboutus/Aboutus_body.txt", "Aboutus/Aboutus_javascript.txt"}));
+                                           "Aboutus/Aboutus_body.txt", "Aboutus/Aboutus_javascript.txt",
+                                           "Aboutus/full.css"}));
     // Its own cleaned name: nothing moves.
     EXPECT_EQ(PagePackage::prepAndRenameDoc(root + "/Aboutus.html", "Aboutus.html"), root + "/Aboutus.html");
 

@@ -4,6 +4,7 @@
 
 #include "model/SKTDocument.h"
 #include "pagefile/PageFileSave.h"
+#include "pagefile/PagePackage.h"
 #include "TestSupport.h"
 #include "TextBoxes.h"
 #include "window/PageClosePrompt.h"
@@ -106,6 +107,47 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        false, "This file has changed"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A pack the system refuses is told with the system's reason, and names a
+// previous version only where there is one.
+class PackRefusedTest : public PageFileAnswersTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(PackRefusedTest, TheAlertGivesTheSystemsReason)
+{
+    const bool previousVersion = GetParam();
+    SKTDocument doc;
+    buildPage(doc);
+    // A name the file system takes, though not the temporary name the pack
+    // writes beside it first.
+    const QString path = docs + u'/' + QString(246, u'x') + QStringLiteral(".varudid");
+    if (previousVersion) {
+        ASSERT_TRUE(testsupport::writeFile(path, "the previous version"));
+    }
+    Alert::clearRecorded();
+    QString error;
+    EXPECT_FALSE(PageFileAnswers::savePageTo(doc, path, &error));
+    ASSERT_EQ(titles(), QStringList({"The page could not be saved"}));
+    const QString told = Alert::recorded().last().text;
+    // The reason the archive gives for that file, in the system's words.
+    const QString folder = work + QStringLiteral("/probe");
+    ASSERT_TRUE(testsupport::writeFile(folder + QStringLiteral("/a.txt"), "a"));
+    QString reason;
+    ASSERT_FALSE(PagePackage::zipDocument(folder, path, {}, &reason));
+    ASSERT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(told.contains(reason)) << told.toStdString();
+    EXPECT_EQ(told.contains(QLatin1String("previous version")), previousVersion) << told.toStdString();
+    if (previousVersion) {
+        EXPECT_EQ(testsupport::readFile(path), "the previous version");
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    EXPECT_GT(doc.documentChangedCounter(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PackRefusedTest, ::testing::Bool(),
+                         [](const auto &info) { return std::string(info.param ? "OverAPreviousVersion" : "ToANewName"); });
 
 TEST_F(PageFileAnswersTest, ASaveCancelledInItsPanelTellsNothing)
 {
