@@ -57,7 +57,7 @@ protected:
         AppTest::SetUp();
         const RenamedCopyCase &c = GetParam();
         EditionSettings &e = EditionSettings::shared();
-        e.editionName = QString::fromLatin1(c.edition);
+        e.selectEdition(QString::fromLatin1(c.edition));
         e.pageDocumentExtension = QString::fromLatin1(c.extension);
         e.legacyPageDocumentExtension.clear();
         e.responsiveMode = c.responsive;
