@@ -51,6 +51,7 @@
 #include "app/QuitRequests.h"
 #include "app/SKTAppDelegate.h"
 #include "app/ScriptingBus.h"
+#include "pagefile/SaveWhileEventsTurn.h"
 #include "app/SingleInstance.h"
 #include "window/site/PreferenceWindowController.h"
 
@@ -430,7 +431,13 @@ int main(int argc, char **argv)
     };
     // What later starts hand over opens too while an alert of the pages
     // named here waits.
-    QObject::connect(&instance, &SingleInstance::received, &delegate, open);
+    // A save in progress ends first: what they open could be the page it writes.
+    QObject::connect(&instance, &SingleInstance::received, &delegate, [&](const QList<QByteArray> &arguments) {
+        if (savewhileeventsturn::commandsWait())
+            savewhileeventsturn::afterSaves([&open, arguments] { open(arguments); });
+        else
+            open(arguments);
+    });
     // Scripts reach the open pages over the session bus, once the first
     // window is up (while an alert of the pages named waits, too).
     ScriptingBus scripting;

@@ -13,6 +13,7 @@
 #include "edition/ShapeSelectionView.h"
 #include "model/SKTScriptingColor.h"
 #include "pagefile/PageFileSave.h"
+#include "pagefile/SaveWhileEventsTurn.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/UndoManager.h"
@@ -24,6 +25,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDateTime>
 #include <QFile>
@@ -67,6 +69,40 @@ const QDBusArgument &operator>>(const QDBusArgument &in, BusColor &c)
 }
 
 const QString kErrorPrefix = QStringLiteral("org.zib.Error.");
+
+} // namespace
+
+// Where a call's error goes: the call's own context while it is answered at
+// once, else kept for the reply sent once the call has run.
+class ScriptingAnswer
+{
+public:
+    ScriptingAnswer(const QDBusContext &context) : m_context(&context) {}
+    ScriptingAnswer() = default;
+
+    void sendErrorReply(const QString &name, const QString &message) const
+    {
+        if (m_context)
+            m_context->sendErrorReply(name, message);
+        else if (m_errorName.isEmpty()) {
+            m_errorName = name;
+            m_errorMessage = message;
+        }
+    }
+    QDBusMessage replyTo(const QDBusMessage &call, const QVariant &value) const
+    {
+        if (!m_errorName.isEmpty())
+            return call.createErrorReply(m_errorName, m_errorMessage);
+        return value.isValid() ? call.createReply(value) : call.createReply();
+    }
+
+private:
+    const QDBusContext *m_context = nullptr;
+    mutable QString m_errorName;
+    mutable QString m_errorMessage;
+};
+
+namespace {
 
 // A new graphic of an element. Rectangles and circles are made as the page
 // keeps them, filled shapes like the canvas's Rectangle and Oval, so that a
@@ -238,7 +274,7 @@ QString ScriptingDocument::Path() const
 namespace {
 
 // The element of `key`, or an error reply.
-std::optional<SKTScriptKind> kindOf(const QString &key, const QDBusContext &context)
+std::optional<SKTScriptKind> kindOf(const QString &key, const ScriptingAnswer &context)
 {
     const std::optional<SKTScriptKind> kind = SKTDocument::scriptKindForKey(key);
     if (!kind)
@@ -247,7 +283,7 @@ std::optional<SKTScriptKind> kindOf(const QString &key, const QDBusContext &cont
     return kind;
 }
 
-SKTGraphicPtr graphicAt(const SKTDocument &document, const QString &key, int index, const QDBusContext &context)
+SKTGraphicPtr graphicAt(const SKTDocument &document, const QString &key, int index, const ScriptingAnswer &context)
 {
     const std::optional<SKTScriptKind> kind = kindOf(key, context);
     if (!kind)
@@ -264,7 +300,7 @@ SKTGraphicPtr graphicAt(const SKTDocument &document, const QString &key, int ind
     return element.at(index);
 }
 
-void sendScriptError(const SKTScriptError &error, const QDBusContext &context)
+void sendScriptError(const SKTScriptError &error, const ScriptingAnswer &context)
 {
     context.sendErrorReply(kErrorPrefix
                                + (error.code == SKTScriptError::ReadOnlyElement ? QStringLiteral("ReadOnly")
@@ -339,7 +375,7 @@ void showPictureUndoably(SKTDocument *document, const std::shared_ptr<SKTImage> 
 // The picture file `imageName` names: the path (or file URL) of a picture
 // file whose picture can be read. Empty, with the error sent, when it names
 // none.
-std::optional<QString> pictureFileNamed(const QVariant &value, const QDBusContext &context)
+std::optional<QString> pictureFileNamed(const QVariant &value, const ScriptingAnswer &context)
 {
     const QString given = value.typeId() == QMetaType::QString ? value.toString() : QString();
     const QString path = given.startsWith(QLatin1String("file:")) ? QUrl(given).toLocalFile() : given;
@@ -366,7 +402,7 @@ std::optional<QString> pictureFileNamed(const QVariant &value, const QDBusContex
 // as they are now: they are kept with the picture, so its original and full
 // picture come from them however the file changes or goes before the save.
 std::optional<ScriptedPicture> pictureRead(const QString &path, const QSizeF &drawn, QSize *fullSize,
-                                           const QDBusContext &context)
+                                           const ScriptingAnswer &context)
 {
     auto refuse = [&context, &path](const QString &why) {
         context.sendErrorReply(kErrorPrefix + QStringLiteral("BadValue"),
@@ -416,7 +452,7 @@ std::optional<ScriptedPicture> pictureRead(const QString &path, const QSizeF &dr
 // Checks every value first, so a bad one changes nothing; then sets them.
 // An image's "imageName" given as a picture file's path shows that picture.
 bool setProperties(SKTDocument &document, SKTGraphic &graphic, bool onPage, const QVariantMap &properties,
-                   const QDBusContext &context)
+                   const ScriptingAnswer &context)
 {
     QList<std::pair<QString, QVariant>> values;
     auto *image = dynamic_cast<SKTImage *>(&graphic);
@@ -522,26 +558,57 @@ QVariantMap ScriptingDocument::Properties(const QString &kind, int index) const
     return out;
 }
 
-void ScriptingDocument::SetProperties(const QString &kind, int index, const QVariantMap &properties)
+bool ScriptingDocument::answerAfterSaves(const std::function<QVariant(SKTDocument &, const ScriptingAnswer &)> &command)
 {
-    const SKTGraphicPtr graphic = graphicAt(*m_document, kind, index, *this);
+    if (!savewhileeventsturn::commandsWait())
+        return false;
+    setDelayedReply(true);
+    savewhileeventsturn::afterSaves([self = QPointer<ScriptingDocument>(this), call = message(), bus = connection(), command] {
+        if (!self) {
+            bus.send(call.createErrorReply(kErrorPrefix + QStringLiteral("NoSuchPage"),
+                                           QStringLiteral("The page was closed before the call could run.")));
+            return;
+        }
+        const ScriptingAnswer answer;
+        const QVariant value = command(*self->m_document, answer);
+        bus.send(answer.replyTo(call, value));
+    });
+    return true;
+}
+
+void ScriptingDocument::changeNowOrAfterSaves(const std::function<void(SKTDocument &, const ScriptingAnswer &)> &change)
+{
+    if (!answerAfterSaves([change](SKTDocument &document, const ScriptingAnswer &answer) {
+            change(document, answer);
+            return QVariant();
+        }))
+        change(*m_document, *this);
+}
+
+namespace {
+
+void setGraphicProperties(SKTDocument &document, const QString &kind, int index, const QVariantMap &properties,
+                          const ScriptingAnswer &answer)
+{
+    const SKTGraphicPtr graphic = graphicAt(document, kind, index, answer);
     if (!graphic)
         return;
-    UndoManager *undo = m_document->undoManager();
+    UndoManager *undo = document.undoManager();
     undo->beginUndoGrouping();
-    setProperties(*m_document, *graphic, true, properties, *this);
+    setProperties(document, *graphic, true, properties, answer);
     undo->endUndoGrouping();
 }
 
-int ScriptingDocument::Insert(const QString &kind, int index, const QVariantMap &properties)
+int insertGraphic(SKTDocument &document, const QString &kind, int index, const QVariantMap &properties,
+                  const ScriptingAnswer &answer)
 {
-    const std::optional<SKTScriptKind> k = kindOf(kind, *this);
+    const std::optional<SKTScriptKind> k = kindOf(kind, answer);
     if (!k)
         return -1;
     // An image without its picture draws nothing and has no files to save.
     if (*k == SKTScriptKind::Images && !properties.contains(QStringLiteral("imageName"))) {
-        sendErrorReply(kErrorPrefix + QStringLiteral("NoPicture"),
-                       QStringLiteral("An image needs its picture: give \"imageName\" the full path of a picture file."));
+        answer.sendErrorReply(kErrorPrefix + QStringLiteral("NoPicture"),
+                              QStringLiteral("An image needs its picture: give \"imageName\" the full path of a picture file."));
         return -1;
     }
     const SKTGraphicPtr graphic = newGraphicForKind(*k);
@@ -549,54 +616,80 @@ int ScriptingDocument::Insert(const QString &kind, int index, const QVariantMap 
         return -1;
     // Free on the page, as the canvas makes it: a graphic that seems a
     // slide or a section's is written as one and read back inside it.
-    giveFreeObjectDefaults(*graphic, m_document->pageName());
+    giveFreeObjectDefaults(*graphic, document.pageName());
     // Set before it is on the page: the insertion is the one undo step.
-    if (!setProperties(*m_document, *graphic, false, properties, *this))
+    if (!setProperties(document, *graphic, false, properties, answer))
         return -1;
-    UndoManager *undo = m_document->undoManager();
+    UndoManager *undo = document.undoManager();
     undo->beginUndoGrouping();
-    const std::optional<SKTScriptError> error = m_document->insertObjectInKind(*k, graphic, index);
+    const std::optional<SKTScriptError> error = document.insertObjectInKind(*k, graphic, index);
     undo->endUndoGrouping();
     if (error) {
-        sendScriptError(*error, *this);
+        sendScriptError(*error, answer);
         return -1;
     }
-    return int(m_document->graphicsWithKind(*k).indexOf(graphic));
+    return int(document.graphicsWithKind(*k).indexOf(graphic));
 }
 
-void ScriptingDocument::Remove(const QString &kind, int index)
+void removeGraphic(SKTDocument &document, const QString &kind, int index, const ScriptingAnswer &answer)
 {
-    const std::optional<SKTScriptKind> k = kindOf(kind, *this);
+    const std::optional<SKTScriptKind> k = kindOf(kind, answer);
     if (!k)
         return;
-    if (index < 0 || index >= m_document->graphicsWithKind(*k).size()) {
-        graphicAt(*m_document, kind, index, *this);
+    if (index < 0 || index >= document.graphicsWithKind(*k).size()) {
+        graphicAt(document, kind, index, answer);
         return;
     }
-    UndoManager *undo = m_document->undoManager();
+    UndoManager *undo = document.undoManager();
     undo->beginUndoGrouping();
-    const std::optional<SKTScriptError> error = m_document->removeObjectFromKind(*k, index);
+    const std::optional<SKTScriptError> error = document.removeObjectFromKind(*k, index);
     undo->endUndoGrouping();
     if (error)
-        sendScriptError(*error, *this);
+        sendScriptError(*error, answer);
 }
 
-void ScriptingDocument::Save()
+void savePage(SKTDocument &document, const ScriptingAnswer &answer)
 {
-    if (m_document->fileURL().isEmpty()) {
-        sendErrorReply(kErrorPrefix + QStringLiteral("NotSaved"),
-                       QStringLiteral("The page has no file yet: save it once from its window."));
+    if (document.fileURL().isEmpty()) {
+        answer.sendErrorReply(kErrorPrefix + QStringLiteral("NotSaved"),
+                              QStringLiteral("The page has no file yet: save it once from its window."));
         return;
     }
     QString error;
     // A call waits for no person: what the save has to say is the reply.
     Alert::Held held;
-    if (PageFileSave(*m_document).saveThisPage(m_document->fileURL(), false, &error))
+    if (PageFileSave(document).saveThisPage(document.fileURL(), false, &error))
         return;
     if (error.isEmpty() && !held.records().isEmpty())
         error = held.records().constLast().text;
-    sendErrorReply(kErrorPrefix + QStringLiteral("SaveFailed"),
-                   error.isEmpty() ? QStringLiteral("The page could not be saved.") : error);
+    answer.sendErrorReply(kErrorPrefix + QStringLiteral("SaveFailed"),
+                          error.isEmpty() ? QStringLiteral("The page could not be saved.") : error);
+}
+
+} // namespace
+
+void ScriptingDocument::SetProperties(const QString &kind, int index, const QVariantMap &properties)
+{
+    changeNowOrAfterSaves([=](SKTDocument &document, const ScriptingAnswer &answer) { setGraphicProperties(document, kind, index, properties, answer); });
+}
+
+int ScriptingDocument::Insert(const QString &kind, int index, const QVariantMap &properties)
+{
+    if (answerAfterSaves([=](SKTDocument &document, const ScriptingAnswer &answer) {
+            return QVariant(insertGraphic(document, kind, index, properties, answer));
+        }))
+        return -1;
+    return insertGraphic(*m_document, kind, index, properties, *this);
+}
+
+void ScriptingDocument::Remove(const QString &kind, int index)
+{
+    changeNowOrAfterSaves([=](SKTDocument &document, const ScriptingAnswer &answer) { removeGraphic(document, kind, index, answer); });
+}
+
+void ScriptingDocument::Save()
+{
+    changeNowOrAfterSaves([](SKTDocument &document, const ScriptingAnswer &answer) { savePage(document, answer); });
 }
 
 namespace {
@@ -658,7 +751,7 @@ QString ScriptingDocument::ObjectSpecifier(const QString &kind, int index, int &
 
 namespace {
 
-SKTText *textAt(const SKTGraphicPtr &graphic, const QString &kind, int index, const QDBusContext &context)
+SKTText *textAt(const SKTGraphicPtr &graphic, const QString &kind, int index, const ScriptingAnswer &context)
 {
     auto *text = dynamic_cast<SKTText *>(graphic.get());
     if (graphic && !text)
@@ -677,16 +770,25 @@ QString ScriptingDocument::Text(const QString &kind, int index) const
     return text ? text->textString() : QString();
 }
 
-void ScriptingDocument::SetText(const QString &kind, int index, const QString &text)
+namespace {
+
+void setTextOf(SKTDocument &document, const QString &kind, int index, const QString &text, const ScriptingAnswer &answer)
 {
-    const SKTGraphicPtr graphic = graphicAt(*m_document, kind, index, *this);
-    SKTText *box = textAt(graphic, kind, index, *this);
+    const SKTGraphicPtr graphic = graphicAt(document, kind, index, answer);
+    SKTText *box = textAt(graphic, kind, index, answer);
     if (!box)
         return;
-    UndoManager *undo = m_document->undoManager();
+    UndoManager *undo = document.undoManager();
     undo->beginUndoGrouping();
     box->setScriptingContents(text);
     undo->endUndoGrouping();
+}
+
+} // namespace
+
+void ScriptingDocument::SetText(const QString &kind, int index, const QString &text)
+{
+    changeNowOrAfterSaves([=](SKTDocument &document, const ScriptingAnswer &answer) { setTextOf(document, kind, index, text, answer); });
 }
 
 // ------------------------------------------------------------ the application

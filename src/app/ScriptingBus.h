@@ -13,7 +13,8 @@
 // rectangles as ad (x, y, width, height), points as ad (x, y), colours as
 // (qqq), red, green and blue from 0 to 65535. Every change is undoable.
 // The interfaces are described in resources/dbus/, installed under
-// share/dbus-1/interfaces.
+// share/dbus-1/interfaces. A call that changes or saves a page while a save
+// runs is answered once the save has ended.
 #include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QHash>
@@ -21,7 +22,10 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <functional>
+
 class SKTDocument;
+class ScriptingAnswer;
 
 class ScriptingDocument : public QObject, protected QDBusContext
 {
@@ -62,6 +66,12 @@ public Q_SLOTS:
     void SetText(const QString &kind, int index, const QString &text);
 
 private:
+    // While a save runs, a call that changes or saves the page waits for it
+    // to end and is answered then (true); false: run it now.
+    bool answerAfterSaves(const std::function<QVariant(SKTDocument &, const ScriptingAnswer &)> &command);
+    // A change without an answer of its own, run now or after the saves.
+    void changeNowOrAfterSaves(const std::function<void(SKTDocument &, const ScriptingAnswer &)> &change);
+
     SKTDocument *m_document;
 };
 

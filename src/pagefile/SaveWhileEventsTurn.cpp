@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 
 namespace savewhileeventsturn {
 
@@ -19,6 +20,30 @@ constexpr int kProgressAfterMs = 400;
 // Main thread only.
 int s_saves = 0;
 bool s_shown = false;
+std::deque<std::function<void()>> s_waiting;
+bool s_drainPosted = false;
+
+// One at a time: a command that saves turns the loop, and those behind it
+// wait for that save too.
+void runWaitingCommands()
+{
+    s_drainPosted = false;
+    while (!s_waiting.empty() && s_saves == 0) {
+        const std::function<void()> command = std::move(s_waiting.front());
+        s_waiting.pop_front();
+        command();
+    }
+}
+
+void postWaitingCommands()
+{
+    if (s_drainPosted || s_waiting.empty() || s_saves > 0)
+        return;
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        s_drainPosted = true;
+        QMetaObject::invokeMethod(app, &runWaitingCommands, Qt::QueuedConnection);
+    }
+}
 
 // The save's own threads: a handler the turning loop runs may wait for work
 // of the shared pool, which must not queue behind a save's hundred photos.
@@ -43,9 +68,23 @@ bool saveRunning()
     return s_saves > 0;
 }
 
+bool commandsWait()
+{
+    return s_saves > 0 || !s_waiting.empty();
+}
+
+void afterSaves(std::function<void()> command)
+{
+    s_waiting.push_back(std::move(command));
+    postWaitingCommands();
+}
+
 SaveProgress::~SaveProgress()
 {
-    if (--s_saves > 0 || !s_shown)
+    if (--s_saves > 0)
+        return;
+    postWaitingCommands();
+    if (!s_shown)
         return;
     s_shown = false;
     // Hidden; the next progress window replaces it.

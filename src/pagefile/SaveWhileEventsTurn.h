@@ -26,6 +26,15 @@ public:
 // so a focus change there must not start a second save of the page.
 bool saveRunning();
 
+// A command from outside the user's input (a script, a later start) that
+// would change, save or close a page waits while a save runs: it would meet
+// a half-written document. True while one must wait: a save runs, or
+// commands that waited are still to run (they keep their order).
+bool commandsWait();
+// Runs `command` once no save runs, after every command queued before it,
+// in a later turn of the main thread's loop.
+void afterSaves(std::function<void()> command);
+
 // `count` pieces of work, `work(i)` each, on at most `workers` pool threads;
 // false once one fails (the others not started yet are left). The progress
 // counts the pieces done.

@@ -78,7 +78,9 @@ void AlertWindow::install()
         box.exec();
         // The window the user worked in (else the one the alert was over)
         // takes the keys again, also where no window manager hands them back.
-        if (!QApplication::activeWindow()) {
+        // The closed alert may still be named active until the system's
+        // word of its hiding comes in; it is no window to type into.
+        if (const QWidget *active = QApplication::activeWindow(); !active || active == &box || !active->isVisible()) {
             if (before && before->isVisible())
                 before->activateWindow();
             else if (kept && kept->isVisible())

@@ -1,22 +1,30 @@
 // Scripting the running application over a private D-Bus session bus with
 // gdbus, as a user's script does.
 #include "AppTestSupport.h"
+#include "MadePhoto.h"
 #include "SessionBusPeer.h"
 
 #include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 #include "model/SKTImage.h"
+#include "model/SKTText.h"
 
 #include "XvfbChild.h"
 #include "pagefile/PageFileRead.h"
 #include "platform/ZipArchive.h"
 
 #include <QBuffer>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -69,6 +77,58 @@ protected:
         EXPECT_EQ(r.exitCode, 0) << method.toStdString() << ": " << r.err.toStdString();
         return r.out;
     }
+
+    // Camera photos enough that their save turns the loop many times.
+    static constexpr int kSavedPhotos = 30;
+    // Starts the program on a page of kSavedPhotos camera photos; the page's
+    // file, or empty (with the failure told).
+    QString startOnPhotos()
+    {
+        const QString file = templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Saving"), {200, 150}, Qt::white);
+        const QString why = startScripted(zib(), {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), file});
+        const QString photo = root + QStringLiteral("/IMG_1.jpg");
+        if (!why.isEmpty() || !writeCameraPhoto(photo, 1)) {
+            ADD_FAILURE() << "no program on a page of photos: " << why.toStdString();
+            return QString();
+        }
+        for (int i = 0; i < kSavedPhotos; ++i)
+            page(QStringLiteral("Insert"), {QStringLiteral("images"), QString::number(i),
+                                            QStringLiteral("{'bounds': <[%1.0, 0.0, 400.0, 300.0]>, 'imageName': <'%2'>}")
+                                                .arg(i * 410)
+                                                .arg(photo)});
+        return file;
+    }
+
+    // Calls on the first page sent one behind the other on one connection,
+    // without waiting; `answered` lists their methods as the replies come
+    // (with the error of a failed one).
+    struct MidSaveCaller
+    {
+        explicit MidSaveCaller(const QProcessEnvironment &env)
+            : bus(QDBusConnection::connectToBus(env.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), kName))
+        {
+        }
+        ~MidSaveCaller()
+        {
+            qDeleteAll(watchers);
+            QDBusConnection::disconnectFromBus(kName);
+        }
+        void send(const QString &method, const QVariantList &arguments)
+        {
+            QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.zib.htmlzibpro"), QStringLiteral("/documents/1"),
+                                                            QStringLiteral("org.zib.Document"), method);
+            m.setArguments(arguments);
+            auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(m, testsupport::scaledMs(25000)));
+            watchers << watcher;
+            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [this, method](QDBusPendingCallWatcher *w) {
+                answered << (w->isError() ? method + u' ' + w->error().message() : method);
+            });
+        }
+        static inline const QString kName = QStringLiteral("mid-save-caller");
+        QDBusConnection bus;
+        QList<QDBusPendingCallWatcher *> watchers;
+        QStringList answered;
+    };
 
     apptest::SessionBusPeer busPeer;
     QProcess app;
@@ -684,4 +744,82 @@ TEST_F(ScriptingBusTest, TextSetByAScriptShowsIsSavedAndCtrlZInTheWindowBringsIt
     } while (text != QLatin1String("('Opening hours',)") && t.elapsed() < testsupport::scaledMs(10000));
     EXPECT_EQ(text, QStringLiteral("('Opening hours',)"));
     EXPECT_FALSE(changedFrom(closed).isNull()) << "the canvas did not show the undone text";
+}
+
+// A long save (a page of camera photos) turns the loop, so calls reach the
+// program while its page is half written. Those that change or save the
+// page, and a later start's pages, wait for the save and run after it in
+// their order; reads are answered at once. The saved package is whole, and
+// holds what the calls did once saved again.
+TEST_F(ScriptingBusTest, CallsThatChangeOrSaveThePageMidSaveRunAfterTheSave)
+{
+    ZIB_REQUIRE_PROGRAM("dbus-daemon");
+    ZIB_REQUIRE_PROGRAM("gdbus");
+    ZIB_REQUIRE_PROGRAM("unzip");
+    const QString other = templatePackage(root + QStringLiteral("/other"), QStringLiteral("Later"), {200, 150}, Qt::white);
+    const QString file = startOnPhotos();
+    ASSERT_FALSE(file.isEmpty());
+    page(QStringLiteral("Insert"), {QStringLiteral("textAreas"), QStringLiteral("0"), QStringLiteral("{'bounds': <[0.0, 400.0, 300.0, 60.0]>}")});
+    page(QStringLiteral("SetText"), {QStringLiteral("textAreas"), QStringLiteral("0"), QStringLiteral("Before")});
+
+    MidSaveCaller caller(env);
+    ASSERT_TRUE(caller.bus.isConnected());
+    const QVariantMap rectangle{{QStringLiteral("bounds"), QVariant::fromValue(QList<double>{10, 500, 50, 40})}};
+    // Sent in this order on one connection; `answer` is where each reply comes.
+    struct Call
+    {
+        QString method;
+        QVariantList arguments;
+        int answer;
+    };
+    const QList<Call> calls{
+        {QStringLiteral("Save"), {}, 1},
+        {QStringLiteral("Count"), {QStringLiteral("images")}, 0},
+        {QStringLiteral("Insert"), {QStringLiteral("rectangles"), 0, rectangle}, 2},
+        {QStringLiteral("SetText"), {QStringLiteral("textAreas"), 0, QStringLiteral("After")}, 3},
+        {QStringLiteral("SetProperties"), {QStringLiteral("images"), 0, QVariantMap{{QStringLiteral("opacity"), 0.5}}}, 4},
+        {QStringLiteral("Remove"), {QStringLiteral("images"), kSavedPhotos - 1}, 5},
+        {QStringLiteral("Save"), {}, 6},
+    };
+    QStringList expected(calls.size());
+    for (int i = 0; i < calls.size(); ++i) {
+        caller.send(calls.at(i).method, calls.at(i).arguments);
+        expected[calls.at(i).answer] = calls.at(i).method;
+    }
+    // A later start hands its page over meanwhile.
+    QProcess later;
+    later.setProcessEnvironment(env);
+    later.start(zib(), {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), other});
+    const auto stopLater = qScopeGuard([&later] { testsupport::stopProcess(later); });
+    QByteArray out;
+    std::optional<bool> openedAfterTheSave;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            out += app.readAllStandardOutput();
+            if (!openedAfterTheSave && out.contains("Opened " + other.toUtf8()))
+                openedAfterTheSave = caller.answered.contains(QStringLiteral("Save"));
+            return caller.answered.size() == calls.size() && openedAfterTheSave;
+        },
+        testsupport::scaledMs(25000)))
+        << caller.answered.join(u'\n').toStdString() << out.constData();
+    EXPECT_EQ(caller.answered.join(u' ').toStdString(), expected.join(u' ').toStdString())
+        << "a change ran within the save, or a call failed";
+    EXPECT_TRUE(*openedAfterTheSave) << "the later start's page opened within the save";
+
+    // Whole, and holding what the calls did.
+    const auto test = sitetest::runIn(root, QStringLiteral("unzip"), {QStringLiteral("-tq"), file});
+    EXPECT_EQ(test.exitCode, 0) << test.out.constData() << test.err.constData();
+    SKTDocument reread;
+    QString error;
+    ASSERT_TRUE(PageFileRead(reread).readFromURL(file, &error)) << error.toStdString();
+    EXPECT_EQ(reread.images().size(), kSavedPhotos - 1);
+    EXPECT_EQ(reread.rectangles().size(), 1);
+    QStringList texts;
+    for (const SKTGraphicPtr &g : reread.textAreas())
+        if (const auto text = std::dynamic_pointer_cast<SKTText>(g))
+            texts << text->textString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("After")) && !texts.contains(QStringLiteral("Before")))
+        << texts.join(u',').toStdString();
+    ASSERT_FALSE(reread.images().isEmpty());
+    EXPECT_EQ(reread.images().first()->opacity(), 0.5);
 }

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QUrl>
 #include <cstdio>
+#include <utility>
 
 namespace testsupport {
 
@@ -25,19 +26,26 @@ public:
         const QString capture = root + QStringLiteral("/capture-mail");
         writeFile(capture, "#!/bin/sh\nf=$(mktemp \"$PEER_MAILDIR/msg.XXXXXX\"); cat > \"$f\"; mv \"$f\" \"$f.eml\"\n");
         QFile::setPermissions(capture, QFile::permissions(capture) | QFileDevice::ExeOwner);
-        port = freeLoopbackPort();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PEER_MAILDIR"), root + QStringLiteral("/mail"));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("php"),
-                        {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"),
-                         root + QStringLiteral("/www"), QStringLiteral("-d"), QStringLiteral("short_open_tag=0"),
-                         QStringLiteral("-d"), QStringLiteral("display_errors=1"), QStringLiteral("-d"),
-                         QStringLiteral("sendmail_path=") + (sendmail.isEmpty() ? capture : sendmail)});
-        ready = m_process.waitForStarted(scaledMs(5000)) && answers();
-        if (!ready)
-            std::fprintf(stderr, "[test] php -S on port %d did not answer: %s\n", port, m_process.readAll().constData());
+        // A port found free can be taken by a parallel test before php binds
+        // it; php then says so and ends, and another port is tried.
+        for (int attempt = 0; attempt < 5 && !ready; ++attempt) {
+            port = freeLoopbackPort();
+            m_process.start(QStringLiteral("php"),
+                            {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"),
+                             root + QStringLiteral("/www"), QStringLiteral("-d"), QStringLiteral("short_open_tag=0"),
+                             QStringLiteral("-d"), QStringLiteral("display_errors=1"), QStringLiteral("-d"),
+                             QStringLiteral("sendmail_path=") + (sendmail.isEmpty() ? capture : sendmail)});
+            ready = m_process.waitForStarted(scaledMs(5000)) && listening() && answers();
+            if (!ready) {
+                std::fprintf(stderr, "[test] php -S on port %d did not answer: %s\n", port, m_startOutput.constData());
+                m_process.kill();
+                m_process.waitForFinished(scaledMs(5000));
+            }
+        }
     }
     ~PhpServer()
     {
@@ -69,7 +77,7 @@ public:
             out << m_root + QStringLiteral("/mail/") + f;
         return out;
     }
-    QString log() { return QString::fromUtf8(m_process.readAll()); }
+    QString log() { return QString::fromUtf8(std::exchange(m_startOutput, {}) + m_process.readAll()); }
     // The address of `path` below the served folder.
     QString url(const QString &path) const
     {
@@ -80,6 +88,23 @@ public:
     bool ready = false;
 
 private:
+    // Whether php says it listens on the port (not that another took it).
+    bool listening()
+    {
+        m_startOutput.clear();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < scaledMs(10000) && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(100);
+            m_startOutput += m_process.readAll();
+            if (m_startOutput.contains("Failed to listen"))
+                return false;
+            if (m_startOutput.contains(") started"))
+                return true;
+        }
+        m_startOutput += m_process.readAll();
+        return false;
+    }
     bool answers()
     {
         QElapsedTimer t;
@@ -103,6 +128,7 @@ private:
     }
     QString m_root;
     QProcess m_process;
+    QByteArray m_startOutput;
 };
 
 } // namespace testsupport

@@ -5,6 +5,7 @@
 #include "ZibBuildPaths.h"
 #include "ChromiumPages.h"
 #include "PublishedPages.h"
+#include "EditionCases.h"
 #include "TestSupport.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -228,6 +229,42 @@ protected:
         QDir().mkpath(s.tempSavePath);
         QDir().mkpath(s.tempWorkFolderPath + "/tempFiles");
     }
+    // The row of the edition shown as `name`, or -1.
+    static int editionNamed(const std::string &name)
+    {
+        for (int e = 0; e < EditionTables::kEditionCount; ++e)
+            if (QString::fromUtf8(EditionTables::row(e).displayName) == QString::fromStdString(name))
+                return e;
+        return -1;
+    }
+    // The page documents of edition `e`'s kind in the other editions'
+    // template folders, with `e` in use; none for an edition without its own
+    // folder or that writes no pages.
+    QStringList siblingPackagesOf(int e)
+    {
+        QStringList folders;
+        for (int other = 0; other < EditionTables::kEditionCount; ++other)
+            if (const char *tf = EditionTables::row(other).templateFolderName; tf && *tf)
+                folders << QString::fromUtf8(tf);
+        folders.removeDuplicates();
+        const QString own = QString::fromUtf8(EditionTables::row(e).templateFolderName);
+        useEdition(e);
+        const EditionSettings &s = EditionSettings::shared();
+        if (own.isEmpty() || s.readOnlyDocuments)
+            return {};
+        const QStringList kinds = {s.pageDocumentExtension, s.legacyPageDocumentExtension};
+        QStringList packages;
+        for (const QString &folder : folders) {
+            if (folder == own)
+                continue;
+            QDirIterator it(Bundle::resourcePath() + '/' + folder, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                if (const QString path = it.next(); kinds.contains(QFileInfo(path).suffix()))
+                    packages << path;
+        }
+        packages.sort();
+        return packages;
+    }
     // Every page document of a template folder, under the settings of the
     // edition that writes it.
     QStringList packagesOf(const QString &folder)
@@ -384,49 +421,43 @@ TEST_F(TemplatesTest, EveryEditionOfAFolderSavesItsUnchangedPagesWithoutWriting)
 // A page of its kind that a sibling edition ships (a record of the human
 // editions in a vet edition, and back) is saved unchanged without writing
 // too: the edition's own generation of it, not the first one after the
-// read, is what an unedited save compares.
-TEST_F(TemplatesTest, EveryEditionSavesTheUnchangedPagesOfItsKindFromItsSiblingsFoldersWithoutWriting)
+// read, is what an unedited save compares. One case per edition: all of
+// them in one test come close to the time a test may take on two cores.
+class SiblingTemplates : public TemplatesTest, public ::testing::WithParamInterface<std::string>
 {
-    QStringList folders;
-    for (int e = 0; e < EditionTables::kEditionCount; ++e)
-        if (const char *tf = EditionTables::row(e).templateFolderName; tf && *tf)
-            folders << QString::fromUtf8(tf);
-    folders.removeDuplicates();
+};
+
+TEST_P(SiblingTemplates, PagesOfTheEditionsKindAreSavedUnchangedWithoutWriting)
+{
+    const int e = editionNamed(GetParam());
+    ASSERT_GE(e, 0) << GetParam();
     int checked = 0;
-    for (int e = 0; e < EditionTables::kEditionCount; ++e) {
-        const QString own = QString::fromUtf8(EditionTables::row(e).templateFolderName);
-        useEdition(e);
-        const EditionSettings &s = EditionSettings::shared();
-        if (own.isEmpty() || s.readOnlyDocuments)
-            continue;
-        const QStringList kinds = {s.pageDocumentExtension, s.legacyPageDocumentExtension};
-        QStringList packages;
-        for (const QString &folder : folders) {
-            if (folder == own)
-                continue;
-            QDirIterator it(Bundle::resourcePath() + '/' + folder, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                if (const QString path = it.next(); kinds.contains(QFileInfo(path).suffix()))
-                    packages << path;
-        }
-        packages.sort();
-        for (const QString &package : packages) {
-            const std::string name = std::string(EditionTables::row(e).displayName) + ": "
-                                     + QDir(Bundle::resourcePath()).relativeFilePath(package).toStdString();
-            const QString copy = m_temp.path() + "/sibling/" + QString::number(checked) + '/' + QFileInfo(package).fileName();
-            QDir().mkpath(QFileInfo(copy).path());
-            ASSERT_TRUE(QFile::copy(package, copy)) << name;
-            QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-            const QByteArray before = testsupport::readFile(copy);
-            SKTDocument doc;
-            QString error;
-            ASSERT_TRUE(PageFileRead(doc).readFromURL(copy, &error)) << name << ": " << error.toStdString();
-            ASSERT_TRUE(PageFileSave(doc).saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
-            EXPECT_TRUE(testsupport::readFile(copy) == before) << name << " was written again";
-            ++checked;
-        }
+    for (const QString &package : siblingPackagesOf(e)) {
+        const std::string name = GetParam() + ": " + QDir(Bundle::resourcePath()).relativeFilePath(package).toStdString();
+        const QString copy = m_temp.path() + "/sibling/" + QString::number(checked) + '/' + QFileInfo(package).fileName();
+        QDir().mkpath(QFileInfo(copy).path());
+        ASSERT_TRUE(QFile::copy(package, copy)) << name;
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QByteArray before = testsupport::readFile(copy);
+        SKTDocument doc;
+        QString error;
+        ASSERT_TRUE(PageFileRead(doc).readFromURL(copy, &error)) << name << ": " << error.toStdString();
+        ASSERT_TRUE(PageFileSave(doc).saveThisPage(copy, false, &error)) << name << ": " << error.toStdString();
+        EXPECT_TRUE(testsupport::readFile(copy) == before) << name << " was written again";
+        ++checked;
     }
-    EXPECT_GE(checked, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, SiblingTemplates, ::testing::ValuesIn(testsupport::editionNames()),
+                         testsupport::EditionCaseName());
+
+// The editions' cases above have pages to save: a hundred at least.
+TEST_F(TemplatesTest, EditionsFindAHundredPagesOfTheirKindInTheirSiblingsFolders)
+{
+    qsizetype found = 0;
+    for (int e = 0; e < EditionTables::kEditionCount; ++e)
+        found += siblingPackagesOf(e).size();
+    EXPECT_GE(found, 100);
 }
 
 // A changed page saved by a regeneration's document (which keeps no drawing
