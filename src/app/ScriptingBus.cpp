@@ -14,7 +14,6 @@
 #include "model/SKTScriptingColor.h"
 #include "pagefile/PageFileSave.h"
 #include "platform/Alert.h"
-#include "platform/AtomicFile.h"
 #include "platform/Logging.h"
 #include "platform/UndoManager.h"
 #include "window/SKTWindowController.h"
@@ -28,11 +27,9 @@
 #include <QDBusMetaType>
 #include <QDateTime>
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainterPath>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -364,55 +361,6 @@ std::optional<QString> pictureFileNamed(const QVariant &value, const QDBusContex
     return path;
 }
 
-// Where camera photos placed by scripts are copied as they are: their
-// pictures are read and their originals saved from these copies, which go
-// when the program ends.
-QString scriptedPhotoCopies()
-{
-    static QTemporaryDir copies(QDir::tempPath() + QStringLiteral("/zib-placed-XXXXXX"));
-    return copies.isValid() ? copies.path() : QString();
-}
-
-// A camera's JPEG copied by the kernel as the file is now, its header read
-// from the copy and its picture decoded from it on the pool: its bytes are
-// not held in memory until the save. Empty when the file is no such photo
-// or cannot be copied.
-std::optional<ScriptedPicture> photoReadFromCopy(const QString &path, const QSizeF &drawn, QSize *fullSize)
-{
-    const QString copies = scriptedPhotoCopies();
-    QString copy, why;
-    if (copies.isEmpty() || QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0
-        || !AtomicFile::copyInto(copies, path, AtomicFile::Flush::None, &copy, &why, QStringLiteral("o.JPG")))
-        return std::nullopt;
-    QSize full;
-    {
-        // Named as an original, so every writer of originals takes it as
-        // it is: only a photo stored upright.
-        QImageReader reader(copy);
-        if (reader.format() == "jpeg" && reader.transformation() == QImageIOHandler::TransformationNone)
-            full = reader.size();
-    }
-    if (!full.isValid() || full.isEmpty() || qint64(full.width()) * full.height() > picturefile::kMostPixels) {
-        QFile::remove(copy);
-        return std::nullopt;
-    }
-    *fullSize = full;
-    // Held at twice what it is drawn, as an opened page holds its pictures.
-    const QSize fit = picturefile::heldFor(drawn.isEmpty() ? QSizeF(full) : drawn * 2.0);
-    auto onDemand = PictureOnDemand::fromHeld([copy, fit] {
-        picturefile::Read read = picturefile::read(copy, fit);
-        if (read.picture.isNull())
-            return PictureOnDemand::Held{QImage(), QString(), QByteArray(), false, read.error};
-        if (read.reduced)
-            return PictureOnDemand::Held{std::move(read.picture), copy, QByteArray(), true, QString()};
-        // Held whole: the bytes stay with the picture, as a whole picture's do.
-        QFile file(copy);
-        QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        return PictureOnDemand::Held{std::move(read.picture), QString(), std::move(bytes), false, read.error};
-    });
-    return ScriptedPicture{QImage(), {}, QString(), QStringLiteral("JPG"), QString(), false, std::move(onDemand)};
-}
-
 // The picture of `path` read at what `drawn` points show (the whole picture,
 // within what a screen shows, when `drawn` is empty), from the file's bytes
 // as they are now: they are kept with the picture, so its original and full
@@ -427,8 +375,6 @@ std::optional<ScriptedPicture> pictureRead(const QString &path, const QSizeF &dr
                                    .arg(path, why));
         return std::nullopt;
     };
-    if (std::optional<ScriptedPicture> copied = photoReadFromCopy(path, drawn, fullSize))
-        return copied;
     QFile file(path);
     QByteArray kept;
     if (!file.open(QIODevice::ReadOnly) || (kept = file.readAll()).isEmpty())

@@ -40,13 +40,13 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// A new file named `base`, a random part and `suffix` (`temp`), open for writing;
+// A new file named `base` and a random ending (`temp`), open for writing;
 // -1 with errno set when none can be made.
-int openFreshFile(const QByteArray &base, QByteArray *temp, const QByteArray &suffix = {})
+int openFreshFile(const QByteArray &base, QByteArray *temp)
 {
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        *temp = base + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + suffix;
+        *temp = base + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
         // 0666 less the umask, as a file made anew gets.
         fd = ::open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
@@ -153,8 +153,7 @@ bool AtomicFile::replace(const QString &path, const QByteArray &bytes, Flush flu
     return true;
 }
 
-bool AtomicFile::copyInto(const QString &folder, const QString &from, Flush flush, QString *copy, QString *error,
-                          const QString &suffix)
+bool AtomicFile::copyInto(const QString &folder, const QString &from, Flush flush, QString *copy, QString *error)
 {
     const QByteArray source = QFile::encodeName(from);
     const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -167,7 +166,7 @@ bool AtomicFile::copyInto(const QString &folder, const QString &from, Flush flus
         return false;
     }
     QByteArray temp;
-    const int out = openFreshFile(QFile::encodeName(folder) + "/.copy.", &temp, QFile::encodeName(suffix));
+    const int out = openFreshFile(QFile::encodeName(folder) + "/.copy.", &temp);
     if (out < 0) {
         setAtomicFileError(error, QStringLiteral("No copy can be written in %1: %2").arg(folder, errnoTextOf(errno)));
         ::close(in);

@@ -22,10 +22,9 @@ bool replace(const QString &path, const QByteArray &bytes, Flush flush, QString 
 
 // Copies the regular file `from` into a new hidden file in `folder` by the
 // kernel, so its bytes never pass through this process's memory; `copy`
-// receives the new file's path, which ends with `suffix`. Fails, leaving no
-// file, when `from` changed size or time while it was copied.
-bool copyInto(const QString &folder, const QString &from, Flush flush, QString *copy, QString *error = nullptr,
-              const QString &suffix = {});
+// receives the new file's path. Fails, leaving no file, when `from` changed
+// size or time while it was copied.
+bool copyInto(const QString &folder, const QString &from, Flush flush, QString *copy, QString *error = nullptr);
 
 // Renames `copy` (made by copyInto in the folder of `path`) over `path`,
 // keeping the permissions of the file it replaces. Refuses to write through
