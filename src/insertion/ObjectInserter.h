@@ -102,6 +102,9 @@ struct ImageRequest
     QString sourceFile;
     // That file's bytes, read with its picture on the pool.
     QByteArray sourceBytes;
+    // Or a copy of that file, as it is, in the page folder, which `image`
+    // was read from: it becomes the original (or goes).
+    QString sourceCopy;
     // A retina copy made from the same read as `image`; the graphic keeps it
     // when its original is those very bytes.
     std::shared_ptr<const retinacopy::MadeAhead> retinaAhead;
@@ -289,6 +292,13 @@ public:
 
     // --- Pictures ---
     SKTGraphicPtr addImageIntoArray(const ImageRequest &request);
+    // The request's copy of its file made the original named `name`: its
+    // path; empty when the copy does not serve (and is gone), with `error`
+    // set when it could not be put in place.
+    QString originalFromCopy(const ImageRequest &request, const QString &name, QString *error, qint64 *size);
+    // The image graphic of `request`, its original at `original`, placed.
+    SKTGraphicPtr addImageGraphic(const ImageRequest &request, const QString &name, const QString &original,
+                                  bool reduced, bool fromFile, bool keepRetinaAhead);
     QString getNextImageName() const;
     // Writes the original picture beside the page (temporary file, then
     // rename, so a failed write leaves the old original); the path, empty

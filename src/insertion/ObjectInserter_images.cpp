@@ -16,6 +16,7 @@
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "platform/Alert.h"
+#include "platform/AtomicFile.h"
 #include "platform/Bundle.h"
 #include "platform/Logging.h"
 #include "platform/PictureMemory.h"
@@ -326,6 +327,17 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
     // original is written.
     const bool fromFile = s.imageReduced && s.originalData.isEmpty() && !s.sourceFile.isEmpty();
     QByteArray fileBytes = s.originalData;
+    if (!s.sourceCopy.isEmpty()) {
+        qint64 copySize = 0;
+        const QString original = originalFromCopy(s, name, &error, &copySize);
+        if (original.isEmpty() && !error.isEmpty()) {
+            alertOriginalNotWritten(error);
+            return nullptr;
+        }
+        if (!original.isEmpty())
+            return addImageGraphic(s, name, original, true, true,
+                                   s.retinaAhead && s.retinaAhead->originalSize == copySize);
+    }
     if (fromFile && !s.sourceBytes.isEmpty()) {
         fileBytes = s.sourceBytes;
     } else if (fromFile) {
@@ -346,6 +358,36 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
         alertOriginalNotWritten(error);
         return nullptr;
     }
+    // The copy was made beside these very original bytes.
+    return addImageGraphic(s, name, original, reduced, fromFile,
+                           s.retinaAhead && originalAsRead && s.retinaAhead->originalSize == fileBytesSize);
+}
+
+QString ObjectInserter::originalFromCopy(const ImageRequest &s, const QString &name, QString *error, qint64 *size)
+{
+    const QString folder = pageFolder(*m_document);
+    const QString path = folder + QLatin1Char('/') + name + QLatin1Char('o') + QLatin1Char('.') + s.imageType;
+    const QFileInfo copy(s.sourceCopy);
+    // Only a reduced read of an original no wider than the widest kept is
+    // copied, into this page's folder.
+    if (folder.isEmpty() || copy.absolutePath() != QFileInfo(path).absolutePath() || !s.imageReduced
+        || !s.originalData.isEmpty() || widerThanMaxSize(s.pixelSize.toSize())) {
+        QFile::remove(s.sourceCopy);
+        return {};
+    }
+    *size = copy.size();
+    if (!AtomicFile::moveOver(s.sourceCopy, path, error)) {
+        QFile::remove(s.sourceCopy);
+        writtenimages::forget(path);
+        return {};
+    }
+    writtenimages::noteWritten(path, writtenimages::contentOf(s.image, 0, s.imageType == QLatin1String("JPG") ? "jpg" : "png"));
+    return path;
+}
+
+SKTGraphicPtr ObjectInserter::addImageGraphic(const ImageRequest &s, const QString &name, const QString &original,
+                                              bool reduced, bool fromFile, bool keepRetinaAhead)
+{
     UndoStepGuard step(m_document);
     m_document->setDocumentChangedCounter(m_document->documentChangedCounter() + 1);
     QRectF frame = s.frame;
@@ -405,8 +447,7 @@ SKTGraphicPtr ObjectInserter::addImageIntoArray(const ImageRequest &s)
     SKTGraphicPtr g = makeGraphic(m_document, QStringLiteral("SKTImage"), d);
     if (auto *image = dynamic_cast<SKTImage *>(g.get())) {
         image->setRetinaFlag(retinaFlag());
-        // The copy was made beside these very original bytes.
-        if (s.retinaAhead && originalAsRead && s.retinaAhead->originalSize == fileBytesSize)
+        if (keepRetinaAhead)
             image->setRetinaCopyMadeAhead(s.retinaAhead);
     }
     placeInSection(s.point, g);

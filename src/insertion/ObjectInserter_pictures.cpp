@@ -5,16 +5,18 @@
 
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
+#include "edition/ReceivedPages.h"
 #include "model/SKTDocument.h"
 #include "model/PictureFileRead.h"
 #include "model/RetinaCopy.h"
 #include "model/SKTImage.h"
+#include "model/OriginalPictureBytes.h"
 #include "platform/Alert.h"
+#include "platform/AtomicFile.h"
 #include "platform/FilePanel.h"
+#include "platform/Logging.h"
 #include "platform/Pasteboard.h"
 #include "platform/PdfEngine.h"
-#include "model/OriginalPictureBytes.h"
-#include "platform/Logging.h"
 #include "platform/UndoManager.h"
 
 #include <QBuffer>
@@ -31,6 +33,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace insertion;
@@ -95,6 +98,14 @@ struct PictureJob
     picturefile::Read read;
     // The file as read: its original is written from these.
     QByteArray bytes;
+    // The page folder its original goes into as the file is, copied there
+    // on the pool when no wider than `copyUpToWidth` and of `imageType`
+    // (none when empty); the picture is then read from `copy`.
+    QString copyFolder;
+    AtomicFile::Flush copyFlush = AtomicFile::Flush::None;
+    int copyUpToWidth = 0;
+    QString imageType;
+    QString copy;
     // Set before the read: a JPEG no wider than this gets its retina copy
     // from the same decode as its drawn copy (0: none).
     int retinaUpToWidth = 0;
@@ -108,6 +119,7 @@ struct PictureJob
 // is not reduced so, and the plain read serves.
 bool readWithRetinaCopy(PictureJob &job, const QSize &full, const QSize &fit)
 {
+    const bool fromCopy = !job.copy.isEmpty();
     const QSizeF frame = limitedSize(full);
     const QSize content(int(frame.width()), int(frame.height()));
     if (content.isEmpty() || full.width() > job.retinaUpToWidth || fit.isEmpty())
@@ -116,11 +128,21 @@ bool readWithRetinaCopy(PictureJob &job, const QSize &full, const QSize &fit)
     const QSize covering = full.scaled(retinaSize.toSize(), Qt::KeepAspectRatioByExpanding);
     const QSize held = full.scaled(fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     if (covering.width() >= full.width() || covering.height() >= full.height() || held.width() > covering.width()
-        || held.height() > covering.height() || !job.bytes.startsWith(QByteArrayLiteral("\xFF\xD8\xFF")))
+        || held.height() > covering.height())
         return false;
     // Read as the save reads the full picture for this copy.
     SKTImage::FullPictureSource source;
-    source.bytes = job.bytes;
+    std::unique_ptr<QIODevice> original;
+    QByteArray bytes = job.bytes;
+    if (fromCopy) {
+        source.path = job.copy;
+        original = std::make_unique<QFile>(job.copy);
+    } else {
+        source.bytes = job.bytes;
+        original = std::make_unique<QBuffer>(&bytes);
+    }
+    if (!original->open(QIODevice::ReadOnly) || original->peek(3) != QByteArrayLiteral("\xFF\xD8\xFF"))
+        return false;
     const QImage from = source.readCovering(retinaSize.toSize());
     if (from.isNull() || from.size() != covering)
         return false;
@@ -128,18 +150,53 @@ bool readWithRetinaCopy(PictureJob &job, const QSize &full, const QSize &fit)
     retina->bytes = retinacopy::encoded(retinacopy::made(from, retinaSize, -1), true);
     if (retina->bytes.isEmpty())
         return false;
-    QByteArray original = job.bytes;
-    QBuffer originalBytes(&original);
-    originalBytes.open(QIODevice::ReadOnly);
-    retina->note = retinacopy::noteOf(from, retinaSize, -1, true, &originalBytes);
+    retina->note = retinacopy::noteOf(from, retinaSize, -1, true, original.get());
     retina->size = retinaSize.toSize();
-    retina->originalSize = job.bytes.size();
+    retina->originalSize = original->size();
     job.read.picture = from.scaled(held, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     job.read.fullSize = full;
     job.read.reduced = held != full;
     retina->pictureKey = job.read.picture.cacheKey();
     job.retina = std::move(retina);
     return true;
+}
+
+// The type a picture file's original is kept as.
+QString imageTypeOfName(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("png") || suffix == QLatin1String("gif") ? QStringLiteral("PNG")
+                                                                          : QStringLiteral("JPG");
+}
+
+// The file copied as it is into the page folder, and read from there: its
+// bytes never pass through this program's memory whole, and the picture
+// drawn is the one its original holds, however the file changes later.
+// False, with no copy, when the original is to be written otherwise.
+bool readFromCopy(PictureJob &job, const QSize &full, const QSize &fit)
+{
+    if (job.copyFolder.isEmpty() || full.width() > job.copyUpToWidth
+        || (full.width() <= fit.width() && full.height() <= fit.height()))
+        return false;
+    QString error;
+    if (!AtomicFile::copyInto(job.copyFolder, job.path, job.copyFlush, &job.copy, &error)) {
+        qCInfo(lcModel) << "photo read without a copy:" << error;
+        job.copy.clear();
+        return false;
+    }
+    QFile copy(job.copy);
+    if (copy.open(QIODevice::ReadOnly) && OriginalPictureBytes::uprightSizeAs(&copy, job.imageType) == full) {
+        copy.close();
+        if (job.retinaUpToWidth > 0 && readWithRetinaCopy(job, full, fit))
+            return true;
+        job.read = picturefile::read(job.copy, fit);
+        if (!job.read.picture.isNull() && job.read.reduced && job.read.fullSize == full)
+            return true;
+    }
+    QFile::remove(job.copy);
+    job.copy.clear();
+    job.read = {};
+    return false;
 }
 
 // Reads `path` at most as large as it is placed.
@@ -152,6 +209,8 @@ void readPlaced(PictureJob &job)
         return;
     }
     const QSize fit = picturefile::heldFor(limitedSize(full));
+    if (readFromCopy(job, full, fit))
+        return;
     // Into the room an earlier photo's bytes left (`bytes` may hold it):
     // fresh room for every camera photo is memory the system clears first.
     QFile file(job.path);
@@ -202,15 +261,28 @@ bool ObjectInserter::placeImageFiles(const QStringList &pathsIn, const std::func
     // The fixed layout's saves write a retina copy at twice the box a photo
     // is placed in: it is made from the read that gives the drawn copy.
     const int retinaUpToWidth = !responsive() && retinacopy::writesCopyFor(0) ? widestOriginal() : 0;
+    // Originals kept as their files are copied into the page folder while
+    // they are read.
+    QString copyFolder = pageFolder(*m_document);
+    if (!copyFolder.isEmpty() && !QFileInfo(copyFolder).isDir() && !QDir().mkpath(copyFolder))
+        copyFolder.clear();
+    const AtomicFile::Flush copyFlush = ReceivedPages::contains(copyFolder + QStringLiteral("/o"))
+                                            ? AtomicFile::Flush::None
+                                            : AtomicFile::Flush::ToDisk;
+    const int copyUpToWidth = widestOriginal();
     // The bytes of photos placed, their room read into again.
     std::vector<QByteArray> spareRoom;
-    auto startRead = [&jobs, &paths, &spareRoom, retinaUpToWidth](qsizetype i) {
+    auto startRead = [&](qsizetype i) {
         if (i >= paths.size())
             return;
         jobs.push_back(std::make_unique<PictureJob>());
         PictureJob *job = jobs.back().get();
         job->path = paths.at(i);
         job->retinaUpToWidth = retinaUpToWidth;
+        job->copyFolder = copyFolder;
+        job->copyFlush = copyFlush;
+        job->copyUpToWidth = copyUpToWidth;
+        job->imageType = imageTypeOfName(job->path);
         if (!spareRoom.empty()) {
             job->bytes = std::move(spareRoom.back());
             spareRoom.pop_back();
@@ -250,11 +322,13 @@ bool ObjectInserter::placeImageFiles(const QStringList &pathsIn, const std::func
         job.bytes = {};
         std::shared_ptr<const retinacopy::MadeAhead> retina = std::move(job.retina);
         job.retina.reset();
+        const QString copy = std::exchange(job.copy, QString());
         if (read.picture.isNull()) {
+            if (!copy.isEmpty())
+                QFile::remove(copy);
             notRead(path, read.error);
             continue;
         }
-        const QString suffix = QFileInfo(path).suffix().toLower();
         const QPointF point = pointAt(offset);
         const QSize full = read.fullSize;
         ImageRequest r;
@@ -262,8 +336,8 @@ bool ObjectInserter::placeImageFiles(const QStringList &pathsIn, const std::func
         r.imageReduced = read.reduced;
         r.sourceFile = path;
         r.sourceBytes = std::move(bytes);
-        r.imageType = suffix == QLatin1String("png") || suffix == QLatin1String("gif") ? QStringLiteral("PNG")
-                                                                                     : QStringLiteral("JPG");
+        r.sourceCopy = copy;
+        r.imageType = job.imageType;
         if (r.imageType == QLatin1String("JPG"))
             r.retinaAhead = std::move(retina);
         r.copyFlag = false;
@@ -281,9 +355,13 @@ bool ObjectInserter::placeImageFiles(const QStringList &pathsIn, const std::func
         placed = true;
         offset += 20;
     }
-    // Reads still under way end before their jobs go.
+    // Reads still under way end before their jobs go, and copies no
+    // picture was placed from go with them.
     for (qsizetype k = i + 1; k < qsizetype(jobs.size()); ++k)
         jobs.at(k)->done.acquire();
+    for (const std::unique_ptr<PictureJob> &job : jobs)
+        if (!job->copy.isEmpty())
+            QFile::remove(job->copy);
     if (many)
         DataCentre::dismissProgressIndicator();
     return placed;

@@ -18,19 +18,22 @@ QByteArray fileBytes(const QString &path, const QString &suffix)
 
 // The size of the picture `bytes` hold when they are a JPEG (`jpeg`) or a
 // PNG stored upright; invalid otherwise.
-QSize uprightSizeAs(const QByteArray &bytes, bool jpeg)
+QSize uprightSizeOn(QIODevice *device, bool jpeg)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
+    QImageReader reader(device);
     // A photo the camera stored turned is shown upright by browsers but
     // read as stored by the page reader: written anew instead.
     if (reader.format() != (jpeg ? QByteArray("jpeg") : QByteArray("png"))
         || reader.transformation() != QImageIOHandler::TransformationNone)
         return {};
     return reader.size();
+}
+
+QSize uprightSizeOfBytes(const QByteArray &bytes, bool jpeg)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    return buffer.open(QIODevice::ReadOnly) ? uprightSizeOn(&buffer, jpeg) : QSize();
 }
 
 bool isType(const QString &imageType, const char *name) { return imageType.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
@@ -48,12 +51,10 @@ QByteArray OriginalPictureBytes::fitting(const QImage &picture, const QString &i
 {
     if (bytes.isEmpty() || picture.isNull() || picture.cacheKey() != pictureKey)
         return {};
-    const bool jpeg = imageType.compare(QLatin1String("JPG"), Qt::CaseInsensitive) == 0
-                      || imageType.compare(QLatin1String("JPEG"), Qt::CaseInsensitive) == 0;
-    const bool png = imageType.compare(QLatin1String("PNG"), Qt::CaseInsensitive) == 0;
-    if (!jpeg && !png)
+    const bool jpeg = isType(imageType, "JPG") || isType(imageType, "JPEG");
+    if (!jpeg && !isType(imageType, "PNG"))
         return {};
-    const QSize full = uprightSizeAs(bytes, jpeg);
+    const QSize full = uprightSizeOfBytes(bytes, jpeg);
     if (!full.isValid())
         return {};
     // The picture itself, or a copy scaled down from it (rounded to whole pixels).
@@ -92,6 +93,14 @@ QSize OriginalPictureBytes::sizeOf(const QByteArray &bytes)
     return readUpright<QSize>(bytes, uprightSize);
 }
 
+QSize OriginalPictureBytes::uprightSizeAs(QIODevice *device, const QString &imageType)
+{
+    const bool jpeg = isType(imageType, "JPG") || isType(imageType, "JPEG");
+    if (!device || (!jpeg && !isType(imageType, "PNG")))
+        return {};
+    return uprightSizeOn(device, jpeg);
+}
+
 QSize OriginalPictureBytes::uprightSize(QImageReader &reader)
 {
     const QSize size = reader.size();
@@ -114,7 +123,7 @@ QByteArray OriginalPictureBytes::forOriginal(const SKTImage *graphic, const Tran
             if (!jpeg && !isType(imageType, "PNG"))
                 return {};
             const QByteArray bytes = fileBytes(path, QString());
-            return uprightSizeAs(bytes, jpeg).isValid() ? bytes : QByteArray();
+            return uprightSizeOfBytes(bytes, jpeg).isValid() ? bytes : QByteArray();
         }
         return held;
     }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+class QIODevice;
 class QImageReader;
 class SKTImage;
 class TransformView;
@@ -27,6 +28,10 @@ struct OriginalPictureBytes
     static QImage decoded(const QByteArray &bytes);
     // Its size upright, from the header alone; invalid when unknown.
     static QSize sizeOf(const QByteArray &bytes);
+    // The size of the picture `device` holds when it is a file of the format
+    // `imageType` names ("JPG" or "PNG") stored upright, as `fitting` takes
+    // it; invalid otherwise.
+    static QSize uprightSizeAs(QIODevice *device, const QString &imageType);
     // The size `reader` (set to turn pictures upright) reads a picture at.
     static QSize uprightSize(QImageReader &reader);
 

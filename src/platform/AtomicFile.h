@@ -20,4 +20,15 @@ enum class Flush {
 // given) says why and the target is untouched.
 bool replace(const QString &path, const QByteArray &bytes, Flush flush, QString *error = nullptr);
 
+// Copies the regular file `from` into a new hidden file in `folder` by the
+// kernel, so its bytes never pass through this process's memory; `copy`
+// receives the new file's path. Fails, leaving no file, when `from` changed
+// size or time while it was copied.
+bool copyInto(const QString &folder, const QString &from, Flush flush, QString *copy, QString *error = nullptr);
+
+// Renames `copy` (made by copyInto in the folder of `path`) over `path`,
+// keeping the permissions of the file it replaces. Refuses to write through
+// a link or over a folder; `copy` stays where it is on failure.
+bool moveOver(const QString &copy, const QString &path, QString *error = nullptr);
+
 } // namespace AtomicFile
