@@ -168,7 +168,8 @@ public:
     static std::optional<SKTGraphicList> graphicsWithPasteboardData(const QByteArray &data, SKTError *error = nullptr,
                                                                     const std::optional<QString> &onPage = std::nullopt);
     // Dictionaries to new graphics with the paste adjustment (sections of
-    // responsive editions take the group number -8888).
+    // responsive editions take the group number -8888); pasted onto
+    // `onPage`, they become that page's own objects.
     static SKTGraphicList graphicsWithPropertiesPasted(const QVariantList &dictionaries,
                                                        const std::optional<QString> &onPage = std::nullopt);
 

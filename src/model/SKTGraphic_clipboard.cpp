@@ -194,6 +194,11 @@ SKTGraphicList SKTGraphic::graphicsWithPropertiesPasted(const QVariantList &dict
         if (responsive && className == QLatin1String("SKTTable")
             && d.value(QStringLiteral("gridType")).toString() == QLatin1String("section"))
             d.insert(QStringLiteral("groupNumber"), QStringLiteral("-8888"));
+        // A pasted object is the page's own: one copied from the base
+        // template would otherwise stay unselectable there and be saved as
+        // the base template's.
+        if (onPage)
+            d.insert(QStringLiteral("templateName"), *onPage);
         if (SKTGraphicPtr g = graphicWithProperties(className, d, onPage))
             out.append(g);
     }

@@ -109,6 +109,38 @@ TEST(Clipboard, GraphicsSurviveTheBlockWithTheirClass)
     EXPECT_TRUE(empty->isEmpty());
 }
 
+// An object copied from one page and pasted onto another becomes the
+// page's own: selectable there, and saved as that page's.
+TEST(Clipboard, PastedObjectsBecomeObjectsOfThePageTheyArePastedOnto)
+{
+    const struct
+    {
+        const char *copiedFrom;
+        std::optional<QString> onPage;
+        const char *templateName;
+    } cases[] = {
+        {"basetemplate", QStringLiteral("page"), "page"},
+        {"basetemplate", QStringLiteral("basetemplate"), "basetemplate"},
+        {"page", QStringLiteral("basetemplate"), "basetemplate"},
+        {"page", QStringLiteral("other"), "other"},
+        {"basetemplate", std::nullopt, "basetemplate"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.copiedFrom) + " onto " + c.onPage.value_or("(no page)").toStdString());
+        const PropertyDictionary from{{QStringLiteral("templateName"), QString::fromLatin1(c.copiedFrom)}};
+        const SKTGraphicList source{make<SKTText>(from), make<SKTRectangle>(from)};
+        const auto data = SKTGraphic::pasteboardDataWithGraphics(source);
+        ASSERT_TRUE(data);
+        const auto pasted = SKTGraphic::graphicsWithPasteboardData(*data, nullptr, c.onPage);
+        ASSERT_TRUE(pasted);
+        ASSERT_EQ(pasted->size(), source.size());
+        for (const SKTGraphicPtr &g : *pasted) {
+            EXPECT_EQ(g->templateName(), QString::fromLatin1(c.templateName)) << g->className().toStdString();
+            EXPECT_TRUE(g->selectable()) << g->className().toStdString();
+        }
+    }
+}
+
 TEST(Clipboard, CopiedTableKeepsCellsAndCellImages)
 {
     myTextViewList cells;
