@@ -532,9 +532,13 @@ PageFileSave::SaveOutcome PageFileSave::writeAndPack(SaveRun &run)
         });
     }
     if (!packed) {
-        run.why = packError->isEmpty()
-                      ? QStringLiteral("The page document %1 could not be written.").arg(run.newPath)
-                      : QStringLiteral("The page document %1 could not be written: %2").arg(run.newPath, *packError);
+        if (packError->isEmpty()) {
+            run.why = QStringLiteral("The page document %1 could not be written.").arg(run.newPath);
+        } else {
+            // The system's reason rarely ends its sentence; the next one starts after it.
+            const QString reason = packError->endsWith(u'.') ? *packError : *packError + u'.';
+            run.why = QStringLiteral("The page document %1 could not be written: %2").arg(run.newPath, reason);
+        }
         if (hadPreviousVersion)
             run.why += QStringLiteral(" The previous version is unchanged.");
         return SaveOutcome::NotWritten;

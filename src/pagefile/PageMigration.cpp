@@ -55,13 +55,13 @@ QString scratchFolderPath()
 // The page name test: the document unpacked into the scratch folder, and
 // its page there given the document's base name. Only the unpacked copy is
 // renamed: the document keeps its bytes until the user saves the page.
-QString pageNameInScratch(const QString &documentPath, bool *renamed)
+QString pageNameInScratch(const QString &documentPath, bool *renamed, QString *unpackError = nullptr)
 {
     *renamed = false;
     const QString scratch = scratchFolderPath();
     PagePackage::removePath(scratch);
     QDir().mkpath(scratch);
-    if (!PagePackage::unzipDocument(documentPath, scratch))
+    if (PagePackage::unzipDocumentCount(documentPath, scratch, unpackError) < 0)
         return QString();
     const QStringList pages = filesWithExtensions(scratch, {QStringLiteral("html"), QStringLiteral("php")});
     if (pages.isEmpty())
@@ -117,7 +117,8 @@ QString PageMigration::makeComponentFileNameConsistentWithImportFileName(const Q
 }
 
 QString PageMigration::migrateInputFileAndReturnPagePath(const QString &documentPath, bool intoSite,
-                                                         const QString &siteFolder, bool *renamedOut)
+                                                         const QString &siteFolder, bool *renamedOut,
+                                                         QString *unpackError)
 {
     if (renamedOut)
         *renamedOut = false;
@@ -125,11 +126,11 @@ QString PageMigration::migrateInputFileAndReturnPagePath(const QString &document
     if (destination.isEmpty())
         return QString();
     bool renamed = false;
-    const QString page = pageNameInScratch(documentPath, &renamed);
+    const QString page = pageNameInScratch(documentPath, &renamed, unpackError);
     if (page.isEmpty())
         return QString();
     if (!renamed) {
-        if (!PagePackage::unzipDocument(documentPath, destination))
+        if (PagePackage::unzipDocumentCount(documentPath, destination, unpackError) < 0)
             return QString();
     } else {
         // The renamed copy goes where the document would have been unpacked,
@@ -143,9 +144,9 @@ QString PageMigration::migrateInputFileAndReturnPagePath(const QString &document
 }
 
 QString PageMigration::migrateInputFileAndReturnImagePath(const QString &documentPath, const QString &siteFolder,
-                                                         bool *renamed)
+                                                         bool *renamed, QString *unpackError)
 {
-    const QString page = migrateInputFileAndReturnPagePath(documentPath, true, siteFolder, renamed);
+    const QString page = migrateInputFileAndReturnPagePath(documentPath, true, siteFolder, renamed, unpackError);
     if (page.isEmpty())
         return QString();
     return siteFolder + u'/' + baseNameOf(page) + QStringLiteral("@2x.png");

@@ -9,16 +9,18 @@
 class PageMigration
 {
 public:
-    // Unpacks into the site folder and answers the page's large thumbnail.
+    // Unpacks into the site folder and answers the page's large thumbnail;
+    // `unpackError` gets why a document that is no archive could not be.
     static QString migrateInputFileAndReturnImagePath(const QString &documentPath, const QString &siteFolder,
-                                                      bool *renamed = nullptr);
+                                                      bool *renamed = nullptr, QString *unpackError = nullptr);
     // Unpacks into the site folder (`intoSite`) or a new received-pages
     // folder and answers the page file path; empty when the document holds
     // no page or cannot be unpacked. A page stored under another name than
     // the document's is unpacked under the document's name (`renamed`); the
     // document itself is never written.
     static QString migrateInputFileAndReturnPagePath(const QString &documentPath, bool intoSite,
-                                                     const QString &siteFolder, bool *renamed = nullptr);
+                                                     const QString &siteFolder, bool *renamed = nullptr,
+                                                     QString *unpackError = nullptr);
     // The page file name inside the document, under the document's base
     // name; empty when there is none.
     static QString isThereAPageWithTheSameFileNameInWebsite(const QString &documentPath, bool flag = false,

@@ -319,9 +319,12 @@ PageTileInfo SiteSession::makeTile(const QString &fileName, const NamingTurn &tu
         if (held)
             qCWarning(lcSite) << fileName << "is not unpacked:" << holder << "has its base name";
         bool renamed = false;
+        QString unpackError;
         if (!held)
-            thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath, &renamed);
+            thumbnail = PageMigration::migrateInputFileAndReturnImagePath(package, openWebsiteFolderTempPath, &renamed,
+                                                                          &unpackError);
         m_workPageNames.noteStoredUnderAnotherName(openWebsiteFolderTempPath, fileName, renamed);
+        m_workPageNames.noteUnpackError(openWebsiteFolderTempPath, fileName, thumbnail.isEmpty() ? unpackError : QString());
     } else {
         QString unpackError;
         thumbnail = migratePageInTurn(package, &workName, turn, &unpackError);

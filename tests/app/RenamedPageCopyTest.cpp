@@ -231,3 +231,46 @@ INSTANTIATE_TEST_SUITE_P(Editions, RenamedPageCopyRoad, ::testing::ValuesIn(rena
                              name.remove(u' ');
                              return name.toStdString();
                          });
+
+// A page of the site whose document is damaged: choosing its tile tells the
+// archive's own reason, in every edition, not that the page left the site.
+class DamagedSitePageRoad : public RenamedPageCopyRoad
+{
+};
+
+TEST_P(DamagedSitePageRoad, ChoosingItsTileTellsWhyItCannotBeUnpacked)
+{
+    const QString ext = QString::fromLatin1(GetParam().extension);
+    const QString siteFolder = root + QStringLiteral("/site");
+    QDir().mkpath(siteFolder);
+    packStarter(siteFolder + QStringLiteral("/rpage.") + ext);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString broken = QStringLiteral("broken.") + ext;
+    ASSERT_TRUE(sitetest::put(siteFolder + u'/' + broken, QByteArray("PK\x03\x04 not a whole archive", 28)));
+
+    SKTWindowController *w = openByRoad(QString(), siteFolder);
+    ASSERT_NE(w, nullptr) << "nothing opened: " << alertTitles().join(u';').toStdString();
+    ZibNSButton *tile = nullptr;
+    for (ZibNSButton *t : w->pageTiles())
+        if (t->pageName() == broken)
+            tile = t;
+    ASSERT_NE(tile, nullptr);
+    Alert::clearRecorded();
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(alertTitles(), QStringList({"The page could not be opened"}));
+    const QString text = Alert::recorded().first().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The page document \"%1\" cannot be opened: ").arg(broken)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("not in the open website"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, DamagedSitePageRoad,
+                         ::testing::Values(RenamedCopyCase{"Brask", "qmt", true, Road::SitePage},
+                                           RenamedCopyCase{"Ossel RED Email Designer", "xlv", true, Road::SitePage},
+                                           RenamedCopyCase{"HTML Zib Pro", "varudid", false, Road::SitePage}),
+                         [](const ::testing::TestParamInfo<RenamedCopyCase> &info) {
+                             QString name = QString::fromLatin1(info.param.edition);
+                             name.remove(u' ');
+                             return name.toStdString();
+                         });

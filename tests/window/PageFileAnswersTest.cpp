@@ -137,6 +137,9 @@ TEST_P(PackRefusedTest, TheAlertGivesTheSystemsReason)
     ASSERT_FALSE(PagePackage::zipDocument(folder, path, {}, &reason));
     ASSERT_FALSE(reason.isEmpty());
     EXPECT_TRUE(told.contains(reason)) << told.toStdString();
+    // The reason ends its own sentence before anything follows it.
+    const QString sentence = reason.endsWith(u'.') ? reason : reason + u'.';
+    EXPECT_TRUE(told.endsWith(sentence) || told.contains(sentence + u' ')) << told.toStdString();
     EXPECT_EQ(told.contains(QLatin1String("previous version")), previousVersion) << told.toStdString();
     if (previousVersion) {
         EXPECT_EQ(testsupport::readFile(path), "the previous version");
