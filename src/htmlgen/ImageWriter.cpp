@@ -427,7 +427,9 @@ void writeOneImage(const PictureItem &p, WriterContext &ctx, ImagePassTexts &out
     const bool selectable = PIC_GET(p, selectable, true);
     if (selectable && !ctx.loopThrough)
         saveImage(p, ctx);
-    if (!pictureMask(p).isNull())
+    // A picture of the base template beneath the page has its mask in the
+    // base template's folder.
+    if (selectable && !pictureMask(p).isNull())
         saveMaskImage(p, ctx);
 
     takeImageGridPlace(p, ctx, f);

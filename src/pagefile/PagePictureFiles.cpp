@@ -388,29 +388,40 @@ bool saveMask(SKTDocument &d, const Picture &p, QString *error)
                             sourceStamp(mask, mask.size(), false, 1.0), false, error);
 }
 
+// Which pictures of a page picturesOf() answers.
+enum class PicturesBeneath { Included, Left };
+
 // The pictures of a page in the order the naming and in-use tests walk them.
-QList<Picture> picturesOf(const SKTDocument &d, const SKTImageHolderList &extra)
+// The base template's objects lying beneath a page keep their files in the
+// base template's folder, where its page links them: `beneath` says whether
+// they are answered too.
+QList<Picture> picturesOf(const SKTDocument &d, const SKTImageHolderList &extra,
+                          PicturesBeneath beneath = PicturesBeneath::Included)
 {
+    const QString page = d.pageName();
+    auto taken = [&](const QString &templateName) {
+        return beneath == PicturesBeneath::Included || SKTGraphic::isSelectableOnPage(templateName, page);
+    };
     QList<Picture> out;
     for (const auto &g : d.images())
-        if (auto image = std::dynamic_pointer_cast<SKTImage>(g))
+        if (auto image = std::dynamic_pointer_cast<SKTImage>(g); image && taken(image->templateName()))
             out.append({image, nullptr});
     for (const auto &r : extra)
-        if (r)
+        if (r && taken(r->templateName()))
             out.append({nullptr, r});
     for (const auto &g : d.galleries())
-        if (auto grid = std::dynamic_pointer_cast<SKTGalleryGrid>(g))
+        if (auto grid = std::dynamic_pointer_cast<SKTGalleryGrid>(g); grid && taken(grid->templateName()))
             for (const auto &r : grid->imageArray())
                 if (r)
                     out.append({nullptr, r});
     for (const auto &g : d.slideshows())
-        if (auto show = std::dynamic_pointer_cast<SKTSlideshow>(g))
+        if (auto show = std::dynamic_pointer_cast<SKTSlideshow>(g); show && taken(show->templateName()))
             for (const auto &r : show->imageArray())
                 if (r)
                     out.append({nullptr, r});
     for (const auto &g : d.tables()) {
         auto table = std::dynamic_pointer_cast<SKTTable>(g);
-        if (!table)
+        if (!table || !taken(table->templateName()))
             continue;
         // A section's background picture is in every edition.
         if (table->tableBackgroundImage())
@@ -654,7 +665,10 @@ bool PagePictureFiles::saveAllImageFiles(QString *error)
 {
     m_pictureCopyNotes.clear();
     m_packagedFiles.reset();
-    const QList<Picture> pictures = picturesOf(m_document, {});
+    // Files of the base template's pictures already in the page folder (an
+    // older save wrote them) are left as they are: the in-use test below
+    // still counts those pictures.
+    const QList<Picture> pictures = picturesOf(m_document, {}, PicturesBeneath::Left);
     PictureFileWriters writers;
     for (const Picture &p : pictures) {
         auto writer = std::make_unique<ImageFileWriter>(*this, m_document, p);

@@ -143,13 +143,16 @@ TEST(ImageWriter, BaseTemplatePictureUsesItsFolderAndIsNotSaved)
     QImage pixels(4, 4, QImage::Format_ARGB32);
     pixels.fill(Qt::red);
     img->setInputImage(pixels);
+    img->setMaskImage(pixels);
     SKTGraphicList graphics{img};
     WriterContext ctx = contextFor(graphics);
     ctx.pageFolder = dir.filePath(QStringLiteral("page1"));
     const ImagePassTexts t = runImagePass(ctx, graphics);
     EXPECT_EQ(img->templateName(), QStringLiteral("basetemplate"));
     EXPECT_CONTAINS(t.imageBody, "src=\"basetemplate/image3@2x.PNG\"");
-    EXPECT_FALSE(QFileInfo::exists(ctx.pageFolder + QStringLiteral("/image3o.PNG")));
+    // Its files, the mask too, are the base template's.
+    for (const char *file : {"image3o.PNG", "image3@2x.PNG", "image3_mask.png"})
+        EXPECT_FALSE(QFileInfo::exists(ctx.pageFolder + u'/' + QLatin1String(file))) << file;
 }
 
 TEST(ImageWriter, WritesOriginalRetinaAndMaskFiles)

@@ -3,10 +3,13 @@
 #include "SiteTestUtil.h"
 
 #include "../htmlgen/ResponsiveTestSupport.h"
+#include "model/BaseTemplate.h"
 #include "model/FreeObjectDefaults.h"
 #include "model/PageContext.h"
 #include "model/SKTImage.h"
+#include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
+#include "pagefile/PageRename.h"
 #include "platform/Bundle.h"
 #include "platform/FontActivation.h"
 #include "platform/ZipArchive.h"
@@ -99,7 +102,7 @@ protected:
             doc.insertGraphic(table, 0);
         }
         if (i % 4 == 2) {
-            doc.insertGraphic(picture(name, 60 + i, QColor::fromHsv((i * 37) % 360, 200, 220), QStringLiteral("photo%1").arg(i),
+            doc.insertGraphic(picture(name, 60 + i, QColor::fromHsv((i * 37) % 360, 200, 220), QStringLiteral("image%1").arg(i),
                                       i % 8 == 2 ? QStringLiteral("JPG") : QStringLiteral("PNG")),
                               0);
         }
@@ -206,15 +209,54 @@ TEST_F(SiteParallelRegenerationTest, BaseTemplatePagesOnManyThreadsAreAlikeWhich
     {
         SKTDocument base;
         fillPage(base, QStringLiteral("basetemplate"), QStringLiteral("Base"), QStringLiteral("Base text"));
-        base.insertGraphic(picture(QStringLiteral("basetemplate"), 70, QColor(20, 140, 200), QStringLiteral("logo"),
-                                   QStringLiteral("PNG")),
-                           0);
+        // Masked: the mask is a file of the base template's too.
+        const auto logo = picture(QStringLiteral("basetemplate"), 70, QColor(20, 140, 200), QStringLiteral("image10000"),
+                                  QStringLiteral("PNG"));
+        QImage mask(70, 40, QImage::Format_ARGB32);
+        mask.fill(Qt::white);
+        logo->setMaskImage(mask);
+        base.insertGraphic(logo, 0);
         QString error;
         ASSERT_TRUE(PageFileSave(base).saveThisPage(site + QStringLiteral("/basetemplate.varudid"), false, &error))
             << error.toStdString();
     }
     for (int i : {0, 2, 3, 6})
         addPage(i);
+    // As a user gives page02 (which has a picture of its own) the base
+    // template: Use Base Template, then a save with the base template's
+    // objects beneath. Page03 holds a pasted copy of the base template's
+    // picture, its own now.
+    {
+        SiteSession open;
+        open.openWebsiteFolderPath = site;
+        open.refreshWebsite();
+        for (const char *name : {"page02", "page03"}) {
+            SCOPED_TRACE(name);
+            SKTDocument page;
+            page.setFileURL(site + u'/' + QLatin1String(name) + QStringLiteral(".varudid"));
+            QString error;
+            ASSERT_TRUE(PageFileRead(page, open.pageReadOptions()).refreshDocument(&error)) << error.toStdString();
+            if (page.useBaseTemplateFlag() == 0)
+                PageRename::switchBaseTemplate(page, open.pageReadOptions(), {});
+            ASSERT_EQ(page.useBaseTemplateFlag(), 1);
+            const SKTGraphicList images = page.images();
+            const auto logo = std::find_if(images.cbegin(), images.cend(), [](const SKTGraphicPtr &g) {
+                return g->templateName() == kBaseTemplateName;
+            });
+            ASSERT_NE(logo, images.cend());
+            if (page.pageName() == QLatin1String("page03")) {
+                const auto data = SKTGraphic::pasteboardDataWithGraphics({*logo});
+                ASSERT_TRUE(data);
+                const auto pasted = SKTGraphic::graphicsWithPasteboardData(*data, nullptr, page.pageName());
+                ASSERT_TRUE(pasted && pasted->size() == 1);
+                // The paste gives the copy a name of the page's.
+                std::static_pointer_cast<SKTImage>(pasted->front())->setImageName(QStringLiteral("image1"));
+                page.insertGraphic(pasted->front(), 0);
+            }
+            page.setDocumentChangedCounter(page.documentChangedCounter() + 1);
+            ASSERT_EQ(PageFileSave(page).saveDocument(&error), PageFileSave::SaveOutcome::Saved) << error.toStdString();
+        }
+    }
     const QString pristine = root + QStringLiteral("/pristine");
     copyFolder(site, pristine);
 
@@ -237,9 +279,20 @@ TEST_F(SiteParallelRegenerationTest, BaseTemplatePagesOnManyThreadsAreAlikeWhich
             first = files;
             // The base template's pictures stay the base template's: none is
             // copied into the folder of a page it lies beneath.
-            EXPECT_TRUE(files.contains(QStringLiteral("work/basetemplate/logoo.PNG")));
-            for (auto it = files.cbegin(); it != files.cend(); ++it)
+            EXPECT_TRUE(files.contains(QStringLiteral("work/basetemplate/image10000o.PNG")));
+            EXPECT_TRUE(files.contains(QStringLiteral("work/basetemplate/image10000_mask.png")));
+            for (auto it = files.cbegin(); it != files.cend(); ++it) {
+                const QString file = it.key().section(u'/', -1).section(u'!', -1);
                 EXPECT_FALSE(it.key().startsWith(QLatin1String("work/page00/"))) << it.key().toStdString();
+                const bool baseTemplates = it.key().startsWith(QLatin1String("work/basetemplate/"))
+                                           || it.key().startsWith(QLatin1String("basetemplate.varudid!"));
+                EXPECT_FALSE(!baseTemplates && file.startsWith(QLatin1String("image10000"))) << it.key().toStdString();
+            }
+            // The pages' own pictures, the pasted copy among them, are in
+            // their folders and packages.
+            for (const char *own : {"work/page02/image2@2x.JPG", "work/page02/image2o.JPG", "page02.varudid!image2o.JPG",
+                                    "work/page03/image1@2x.PNG", "work/page03/image1o.PNG", "page03.varudid!image1o.PNG"})
+                EXPECT_TRUE(files.contains(QLatin1String(own))) << own;
         }
         const QStringList differing = differences(*first, files);
         EXPECT_TRUE(differing.isEmpty()) << differing.join(u' ').toStdString();
