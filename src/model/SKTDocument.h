@@ -14,6 +14,7 @@
 #include <QPageLayout>
 #include <QSet>
 #include <QSizeF>
+#include <QTemporaryDir>
 #include <QVariantList>
 #include <QVariantMap>
 #include <array>
@@ -383,8 +384,14 @@ private:
     void observeUndoManagerCheckpoint();
     void startObservingGraphics(const SKTGraphicList &graphics);
     void stopObservingGraphics(const SKTGraphicList &graphics);
+    // Photos taken off the page that read their full picture from the page's
+    // own folder keep it in a folder of their own, since the next save
+    // removes the page's unused picture files and Undo may bring them back.
+    void holdFullPicturesApart(const SKTGraphicList &removed);
 
     std::unique_ptr<UndoManager> m_undoManager;
+    std::unique_ptr<QTemporaryDir> m_picturesTakenOff;
+    int m_picturesTakenOffCount = 0;
     SKTGraphicList m_graphics;
     std::unordered_map<const SKTGraphic *, SKTGraphicPtr> m_undoGroupInsertedGraphics;
     std::shared_ptr<MapTableOwner> m_undoGroupOldPropertiesPerGraphic;

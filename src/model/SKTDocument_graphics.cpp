@@ -4,12 +4,18 @@
 
 #include "edition/EditionSettings.h"
 #include "model/SKTGalleryGrid.h"
+#include "model/SKTImage.h"
 #include "model/SKTSlideshow.h"
 #include "model/SKTTable.h"
 #include "platform/Logging.h"
 #include "platform/UndoManager.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <stdexcept>
+#include <unistd.h>
 
 QVariantMap &SKTDocument::MapTableOwner::entryFor(const SKTGraphicPtr &graphic)
 {
@@ -77,11 +83,62 @@ bool SKTDocument::removeGraphicsAtIndexes(const QList<int> &indexesIn)
     for (int i : indexes)
         removed.append(m_graphics.at(i));
     stopObservingGraphics(removed);
+    if (m_undoManager->isUndoRegistrationEnabled() || m_undoManager->isUndoing() || m_undoManager->isRedoing())
+        holdFullPicturesApart(removed);
     m_undoManager->registerUndo([this, removed, indexes] { insertGraphics(removed, indexes); }, this);
     for (auto it = indexes.crbegin(); it != indexes.crend(); ++it)
         m_graphics.removeAt(*it);
     Q_EMIT graphicsRemoved(indexes);
     return true;
+}
+
+void SKTDocument::holdFullPicturesApart(const SKTGraphicList &removed)
+{
+    const QString work = tempSavePathLocal();
+    if (work.isEmpty())
+        return;
+    const QString workPrefix = QDir(work).absolutePath() + u'/';
+    for (const SKTGraphicPtr &g : removed) {
+        auto *image = dynamic_cast<SKTImage *>(g.get());
+        if (!image || !image->holdsReduced())
+            continue;
+        // The page's own original where a save wrote it, else the page
+        // copy the photo reads from; a file outside the page (a camera
+        // card) may be gone by the time Undo brings the photo back.
+        QString from;
+        const QString saved = image->imageName().isEmpty() || pageName().isEmpty()
+                                  ? QString()
+                                  : workPrefix + pageName() + u'/' + image->imageName() + QStringLiteral("o.")
+                                        + image->imageType();
+        for (const QString &candidate : {saved, image->originalImagePath(), image->fullPicturePath()}) {
+            const QFileInfo info(candidate);
+            if (!candidate.isEmpty() && info.absoluteFilePath().startsWith(workPrefix) && !info.isSymLink()
+                && info.isFile()) {
+                from = info.absoluteFilePath();
+                break;
+            }
+        }
+        if (from.isEmpty())
+            continue;
+        const QFileInfo info(from);
+        if (!m_picturesTakenOff) {
+            m_picturesTakenOff = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zib-taken-off-XXXXXX"));
+            if (!m_picturesTakenOff->isValid()) {
+                qCWarning(lcModel) << "no folder for the pictures taken off the page:" << m_picturesTakenOff->errorString();
+                m_picturesTakenOff.reset();
+                return;
+            }
+        }
+        // Keeps the file's name last, so that it is still known as the page's original.
+        const QString to = m_picturesTakenOff->filePath(QString::number(++m_picturesTakenOffCount) + u'-' + info.fileName());
+        // A second name for the same bytes costs nothing; a copy where links are refused.
+        const bool held = ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+                          || QFile::copy(from, to);
+        if (held)
+            image->fullPictureMovedTo(to);
+        else
+            qCWarning(lcModel) << "the full picture of a photo taken off the page could not be kept:" << from;
+    }
 }
 
 bool SKTDocument::insertGraphic(const SKTGraphicPtr &graphic, int index)

@@ -103,6 +103,13 @@ public:
         readPictureNow();
         return m_fullPicturePath;
     }
+    // The same full picture, now found at `path`.
+    void fullPictureMovedTo(const QString &path)
+    {
+        readPictureNow();
+        if (m_heldReduced)
+            m_fullPicturePath = path;
+    }
     // The retina copy made from the same read as the held picture, for the
     // next save; any other picture makes it stale (its key no longer fits).
     std::shared_ptr<const retinacopy::MadeAhead> retinaCopyMadeAhead() const { return m_retinaCopyAhead; }

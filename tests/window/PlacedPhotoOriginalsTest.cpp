@@ -8,12 +8,17 @@
 #include "model/SKTImage.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
+#include "platform/UndoManager.h"
+#include "canvas/SKTCanvasEditor.h"
+#include "pagefile/PageFileSave.h"
 #include "window/SKTWindowController.h"
 
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QPainter>
 
 namespace {
@@ -124,3 +129,101 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacedBatch{"AnUnreadablePngAmongJpegs", "HTML Zib Pro", {"jpg", "bad", "jpg", "bad"}},
                       PlacedBatch{"JpegsOfALabel", "Pelorin Label Maker", {"jpg", "jpg", "bad"}}),
     [](const ::testing::TestParamInfo<PlacedBatch> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// How the photos leave the page after the first save and come back.
+enum class TakenOff { DeletedThenUndone, InsertUndoneThenRedone };
+
+struct TakenOffCase
+{
+    const char *name;
+    const char *edition;
+    TakenOff road;
+};
+
+class PhotosTakenOff : public windowtest::EditionWindowTest, public ::testing::WithParamInterface<TakenOffCase>
+{
+};
+
+QMap<QString, QByteArray> packagedOriginals(const QString &package)
+{
+    QMap<QString, QByteArray> found;
+    const auto names = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), package});
+    for (const QByteArray &line : names.out.split('\n')) {
+        const QString name = QString::fromUtf8(line.trimmed());
+        if (!QFileInfo(name).fileName().startsWith(QLatin1String("image")) || name.contains(QLatin1String("@2x")))
+            continue;
+        found.insert(name, testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), package, name}).out);
+    }
+    return found;
+}
+
+} // namespace
+
+// A photo taken off the page and saved without it, then brought back by
+// Undo or Redo, is saved again as its own file, even once the card it was
+// placed from is gone.
+TEST_P(PhotosTakenOff, AndBroughtBackAfterASaveKeepTheirOriginals)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    const TakenOffCase &c = GetParam();
+    useEdition(QString::fromLatin1(c.edition));
+    SKTWindowController *w = makeWindow();
+    const QString name = QStringLiteral("Taken");
+    const QString path = docs + u'/' + name + u'.' + EditionSettings::shared().pageDocumentExtension;
+    w->document()->setPageName(name);
+
+    const QString camera = temp.path() + QStringLiteral("/card");
+    QDir().mkpath(camera);
+    QStringList paths;
+    QList<QByteArray> originals;
+    for (int n = 0; n < 2; ++n) {
+        paths << camera + QStringLiteral("/IMG_%1.jpg").arg(n);
+        originals << placedPhotoFile(paths.last(), "jpg", n + 1);
+        ASSERT_FALSE(originals.last().isEmpty());
+    }
+    FilePanel::queueAnswer(paths);
+    ASSERT_TRUE(w->inserter()->addNewImage());
+    ASSERT_EQ(w->document()->images().size(), 2);
+    QString error;
+    ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
+    {
+        const QMap<QString, QByteArray> first = packagedOriginals(path);
+        ASSERT_EQ(first.size(), 2);
+        for (const QByteArray &bytes : first)
+            ASSERT_TRUE(originals.contains(bytes)) << "the first save did not keep the placed files";
+    }
+    ASSERT_TRUE(QDir(camera).removeRecursively());
+
+
+    UndoManager *undo = w->document()->undoManager();
+    if (c.road == TakenOff::DeletedThenUndone) {
+        w->editor()->selectAll();
+        w->editor()->deleteSelection();
+    } else {
+        undo->undo();
+    }
+    ASSERT_TRUE(w->document()->images().isEmpty());
+    ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
+    EXPECT_TRUE(packagedOriginals(path).isEmpty());
+
+    if (c.road == TakenOff::DeletedThenUndone)
+        undo->undo();
+    else
+        undo->redo();
+    ASSERT_EQ(w->document()->images().size(), 2);
+    ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
+    const QMap<QString, QByteArray> saved = packagedOriginals(path);
+    EXPECT_EQ(saved.size(), 2);
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+        EXPECT_EQ(originals.removeAll(it.value()), 1) << it.key().toStdString() << " is not a placed file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, PhotosTakenOff,
+    ::testing::Values(TakenOffCase{"DeletedInHTMLZibPro", "HTML Zib Pro", TakenOff::DeletedThenUndone},
+                      TakenOffCase{"InsertUndoneInHTMLZibPro", "HTML Zib Pro", TakenOff::InsertUndoneThenRedone},
+                      TakenOffCase{"DeletedInHierraPro", "Hierra Pro", TakenOff::DeletedThenUndone},
+                      TakenOffCase{"InsertUndoneInHierraPro", "Hierra Pro", TakenOff::InsertUndoneThenRedone}),
+    [](const ::testing::TestParamInfo<TakenOffCase> &info) { return std::string(info.param.name); });
