@@ -156,5 +156,12 @@ void ColorSelectorPopover::showBeside(QWidget *anchor)
     }
     move(at);
     show();
+    // Where the platform framed or shifted it, the frame it shows is kept inside too.
+    if (anchor) {
+        const QRect shown = frameGeometry();
+        const QPoint inside = PopoverPlace::keptInside(shown, PopoverPlace::roomAt(shown, anchor));
+        if (inside != shown.topLeft())
+            move(pos() + inside - shown.topLeft());
+    }
     raise();
 }
