@@ -1,8 +1,10 @@
 #include "widgets/PopoverPlace.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
@@ -66,6 +68,37 @@ void passMenuKeyOn(QWidget *window, const QKeySequence &pressed)
         }
 }
 
+constexpr const char *kWorkFocusName = "zibPopoverWorkFocus";
+
+// The widget of each window that last had the focus other than a button: a
+// button clicked to open a popover takes the focus from where the user worked.
+class WorkFocusTracker : public QObject
+{
+public:
+    explicit WorkFocusTracker(QObject *parent) : QObject(parent)
+    {
+        setObjectName(QLatin1String(kWorkFocusName));
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && !qobject_cast<QAbstractButton *>(now) && !(now->window()->windowType() == Qt::Popup))
+                m_last[now->window()] = now;
+        });
+    }
+    static WorkFocusTracker *of(QApplication *app)
+    {
+        if (auto *t = app->findChild<WorkFocusTracker *>(QLatin1String(kWorkFocusName), Qt::FindDirectChildrenOnly))
+            return t;
+        return new WorkFocusTracker(app);
+    }
+    QWidget *lastIn(QWidget *window)
+    {
+        const QPointer<QWidget> w = m_last.value(window);
+        return w && w->isVisible() && w->isEnabled() ? w.data() : nullptr;
+    }
+
+private:
+    QHash<QWidget *, QPointer<QWidget>> m_last;
+};
+
 class PopoverFocusReturn : public QObject
 {
 public:
@@ -88,6 +121,10 @@ protected:
                 QWidget *owner = m_popover->parentWidget() ? m_popover->parentWidget()->window() : nullptr;
                 focus = owner ? owner->focusWidget() : nullptr;
             }
+            // The button that opened it gives way to where the user worked.
+            if (qobject_cast<QAbstractButton *>(focus))
+                if (QWidget *work = WorkFocusTracker::of(qApp)->lastIn(focus->window()))
+                    focus = work;
             m_before = focus;
             break;
         }
@@ -127,6 +164,7 @@ void returnFocusOnClose(QWidget *popover)
 {
     if (!popover || popover->findChild<QObject *>(QLatin1String(kFocusReturnName), Qt::FindDirectChildrenOnly))
         return;
+    WorkFocusTracker::of(qApp);
     new PopoverFocusReturn(popover);
 }
 
