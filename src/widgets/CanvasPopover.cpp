@@ -1,5 +1,7 @@
 #include "widgets/CanvasPopover.h"
 
+#include "widgets/PopoverPlace.h"
+
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -10,19 +12,13 @@ CanvasPopover::CanvasPopover(QWidget *parent) : QFrame(parent, Qt::Popup)
 {
     setFrameShape(QFrame::StyledPanel);
     setAttribute(Qt::WA_DeleteOnClose);
+    PopoverPlace::returnFocusOnClose(this);
 }
 
 void CanvasPopover::showRelativeTo(QWidget *view, const QRect &anchor)
 {
     const QRect global(view->mapToGlobal(anchor.topLeft()), anchor.size());
-    const QSize size = this->size();
-    QPoint at(global.left() - size.width(), global.center().y() - size.height() / 2);
-    if (const QScreen *screen = view->screen()) {
-        const QRect area = screen->availableGeometry();
-        if (at.x() < area.left())
-            at.setX(global.right() + 1);
-        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - size.height())));
-    }
+    const QPoint at = PopoverPlace::beside(size(), global, PopoverPlace::roomAt(global, view));
     move(at);
     show();
 }

@@ -19,6 +19,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "widgets/CanvasPopover.h"
+#include "widgets/PopoverPlace.h"
 #include "window/ChooserState.h"
 #include "window/mail/MailCommands.h"
 #include "window/mail/RecordCommands.h"
@@ -237,10 +238,12 @@ void SKTWindowController::showZibPopOver(QWidget *popover)
         popover->setParent(this, Qt::Popup);
         popover->setAttribute(Qt::WA_DeleteOnClose);
     }
+    PopoverPlace::returnFocusOnClose(popover);
     popover->adjustSize();
     // Above the lower left corner of the canvas's visible area.
     const QPoint corner = m_scrollView->mapToGlobal(QPoint(0, m_scrollView->height()));
-    popover->move(corner.x(), corner.y() - popover->height());
+    const QRect wanted(QPoint(corner.x(), corner.y() - popover->height()), popover->size());
+    popover->move(PopoverPlace::keptInside(wanted, PopoverPlace::roomAt(wanted, this)));
     popover->show();
 }
 

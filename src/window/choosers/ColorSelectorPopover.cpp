@@ -3,6 +3,7 @@
 #include "edition/DataCentre.h"
 #include "inspector/ColorChoice.h"
 #include "platform/ImageResources.h"
+#include "widgets/PopoverPlace.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -106,6 +107,7 @@ ColorSelectorPopover::ColorSelectorPopover(const QStringList &palette, bool clea
 {
     setObjectName(QStringLiteral("colorSelectorPopover"));
     setAttribute(Qt::WA_DeleteOnClose);
+    PopoverPlace::returnFocusOnClose(this);
     setFrameShape(QFrame::NoFrame);
     const int side = ColorChoice::kSwatchSide;
     const int perRow = ColorChoice::kSwatchesPerRow;
@@ -142,25 +144,24 @@ void ColorSelectorPopover::pick(ColorSwatch *swatch)
 void ColorSelectorPopover::showBeside(QWidget *anchor)
 {
     QPoint at;
-    const QScreen *screen = nullptr;
     if (anchor) {
-        const QPoint topLeft = anchor->mapToGlobal(QPoint(0, 0));
-        at = QPoint(topLeft.x() - width(), topLeft.y());
+        const QRect global(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+        const QRect room = PopoverPlace::roomAt(global, anchor);
+        at = QPoint(global.left() - width(), global.top());
         // Where the screen has no room on the left, it opens below.
-        screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
-        if (screen && at.x() < screen->availableGeometry().left())
-            at = anchor->mapToGlobal(QPoint(0, anchor->height()));
+        if (at.x() < room.left())
+            at = QPoint(global.left(), global.bottom() + 1);
+        // A grid beside a low anchor moves up so that its last rows stay on the screen.
+        at = PopoverPlace::keptInside(QRect(at, size()), room);
     }
     move(at);
     show();
-    // A grid beside a low anchor moves up so that its last rows stay on the screen.
-    if (screen) {
-        const QRect room = screen->availableGeometry();
+    // Where the platform framed or shifted it, the frame it shows is kept inside too.
+    if (anchor) {
         const QRect shown = frameGeometry();
-        const int dx = std::max(room.left() - shown.left(), std::min(0, room.right() - shown.right()));
-        const int dy = std::max(room.top() - shown.top(), std::min(0, room.bottom() - shown.bottom()));
-        if (dx || dy)
-            move(pos() + QPoint(dx, dy));
+        const QPoint inside = PopoverPlace::keptInside(shown, PopoverPlace::roomAt(shown, anchor));
+        if (inside != shown.topLeft())
+            move(pos() + inside - shown.topLeft());
     }
     raise();
 }

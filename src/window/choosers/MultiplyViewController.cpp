@@ -1,4 +1,5 @@
 #include "widgets/NamedWidget.h"
+#include "widgets/PopoverPlace.h"
 #include "window/choosers/MultiplyViewController.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@ MultiplyViewController::MultiplyViewController(QWidget *parent) : QWidget(parent
 {
     setObjectName(QStringLiteral("MultiplyViewController"));
     setAttribute(Qt::WA_DeleteOnClose);
+    PopoverPlace::returnFocusOnClose(this);
     auto makeBox = [this](const char *name) {
         auto *box = new QComboBox(this);
         box->setObjectName(QLatin1String(name));
@@ -81,19 +83,7 @@ BranchSettings MultiplyViewController::settings() const
 
 void MultiplyViewController::showBeside(const QRect &anchor)
 {
-    // On the anchor's left edge, vertically centred on it; where the screen
-    // has no room on the left, on its right edge, and never off the screen.
-    QPoint topLeft(anchor.left() - width(), anchor.center().y() - height() / 2);
-    const QScreen *screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect room = screen->availableGeometry();
-        if (topLeft.x() < room.left())
-            topLeft.setX(anchor.right() + 1);
-        topLeft.setX(qBound(room.left(), topLeft.x(), qMax(room.left(), room.right() + 1 - width())));
-        topLeft.setY(qBound(room.top(), topLeft.y(), qMax(room.top(), room.bottom() + 1 - height())));
-    }
+    const QPoint topLeft = PopoverPlace::beside(size(), anchor, PopoverPlace::roomAt(anchor));
     move(topLeft);
     show();
 }

@@ -1,4 +1,5 @@
 #include "widgets/NamedWidget.h"
+#include "widgets/PopoverPlace.h"
 #include "window/page/GalleryGridCaptionViewController.h"
 
 #include <QFormLayout>
@@ -12,6 +13,7 @@ GalleryGridCaptionViewController::GalleryGridCaptionViewController(QWidget *pare
 {
     setObjectName(QStringLiteral("GalleryGridCaptionViewController"));
     setAttribute(Qt::WA_DeleteOnClose);
+    PopoverPlace::returnFocusOnClose(this);
     auto *form = new QFormLayout(this);
     m_caption = makeNamed<QLineEdit>(QStringLiteral("captionTextField"), this);
     m_caption->setPlaceholderText(tr("Shown under the enlarged picture"));
@@ -30,12 +32,11 @@ GalleryGridCaptionViewController::GalleryGridCaptionViewController(QWidget *pare
 
 void GalleryGridCaptionViewController::showBeside(const QRect &anchor)
 {
+    const QRect room = PopoverPlace::roomAt(anchor, parentWidget());
     QPoint topLeft(anchor.left() - width(), anchor.top());
-    if (const QScreen *screen = QGuiApplication::screenAt(anchor.center())) {
-        if (topLeft.x() < screen->availableGeometry().left())
-            topLeft.setX(anchor.right());
-    }
-    move(topLeft);
+    if (topLeft.x() < room.left())
+        topLeft.setX(anchor.right());
+    move(PopoverPlace::keptInside(QRect(topLeft, size()), room));
     show();
     m_caption->setFocus();
 }

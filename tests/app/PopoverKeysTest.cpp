@@ -1,0 +1,230 @@
+// Every popover of a page window, in a classic-inspector and a Format-tab
+// edition, closed with Escape or a click outside: the keys typed next reach
+// the canvas (Delete deletes the selected photo). A menu key typed while the
+// colour palette is open closes it and acts as on the page; the palette
+// opened from a low button stays whole on the screen. Keys and clicks are a
+// keyboard's and a pointer's (xdotool) on an X server of the test's own.
+#include "AppTestSupport.h"
+#include "XvfbChild.h"
+
+#include "canvas/SKTCanvasEditor.h"
+#include "canvas/SKTGraphicView.h"
+#include "inspector/ColorChoice.h"
+#include "model/SKTDocument.h"
+#include "model/SKTImage.h"
+#include "window/WindowColors.h"
+#include "window/choosers/ColorSelectorPopover.h"
+#include "window/choosers/MaskChooser.h"
+#include "window/listing/ZibNSButton.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+class PopoverKeysOnX;
+
+// Opens a popover as the user does and picks in it.
+struct Opener
+{
+    const char *name;
+    std::function<QWidget *(PopoverKeysOnX &)> open;
+    std::function<QWidget *(QWidget *)> choice;
+};
+
+// The window's colour button shown lowest, else none.
+ColorButton *lowestColorButton(SKTWindowController &w)
+{
+    ColorButton *lowest = nullptr;
+    for (ColorButton *b : w.findChildren<ColorButton *>())
+        if (b->isVisible() && (!lowest || b->mapTo(&w, QPoint()).y() > lowest->mapTo(&w, QPoint()).y()))
+            lowest = b;
+    return lowest;
+}
+
+class PopoverKeysOnX : public apptest::AppTest
+{
+protected:
+    void TearDown() override
+    {
+        closeWindow();
+        AppTest::TearDown();
+    }
+    void closeWindow()
+    {
+        if (window) {
+            window->setChangesAnswered(true);
+            window->close();
+            delete window;
+        }
+    }
+    void start(const QString &edition)
+    {
+        closeWindow();
+        // A mask for the chooser to offer.
+        QDir().mkpath(resources + QStringLiteral("/image_masks"));
+        QImage mask(40, 40, QImage::Format_ARGB32);
+        mask.fill(Qt::white);
+        ASSERT_TRUE(mask.save(resources + QStringLiteral("/image_masks/square.png")));
+        launchEdition(edition);
+        if (QWidget *welcome = delegate->welcomeWindow())
+            welcome->hide();
+        window = new SKTWindowController;
+        window->resize(1000, 700);
+        window->move(0, 0);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, testsupport::scaledMs(5000)));
+    }
+    // A photo on the page, selected, the canvas focused.
+    std::shared_ptr<SKTImage> selectedPhoto()
+    {
+        auto photo = std::make_shared<SKTImage>();
+        photo->setBounds(QRectF(80, 80, 120, 90));
+        window->document()->insertGraphic(photo, 0);
+        window->editor()->changeSelectionIndexes({0});
+        window->graphicView()->setFocus();
+        QCoreApplication::processEvents();
+        return photo;
+    }
+    bool xdotool(const QStringList &arguments)
+    {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), arguments);
+        const bool done = QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, testsupport::scaledMs(10000));
+        return done && p.exitCode() == 0;
+    }
+    // A click of the pointer on the middle of `w`.
+    bool click(QWidget *w)
+    {
+        const QPoint at = w->mapToGlobal(w->rect().center());
+        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                        QStringLiteral("click"), QStringLiteral("1")});
+    }
+    bool onPage(const SKTGraphicPtr &g) const { return window->document()->graphics().contains(g); }
+
+    QPointer<SKTWindowController> window;
+
+public:
+    QWidget *openMasks()
+    {
+        window->selectMaskImage();
+        return QApplication::activePopupWidget();
+    }
+    QWidget *openColors()
+    {
+        if (ColorButton *button = lowestColorButton(*window)) {
+            EXPECT_TRUE(click(button));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->colors().colorSelectorPopover() != nullptr; },
+                                        testsupport::scaledMs(5000)));
+        } else {
+            window->colors().showColorSelectorPopOver(ColorChoice::Border);
+        }
+        return window->colors().colorSelectorPopover();
+    }
+};
+
+} // namespace
+
+// Disabled on purpose: PopoverKeys below runs it in a process of its own.
+TEST_F(PopoverKeysOnX, DISABLED_KeysReachTheCanvasAfterAPopoverCloses)
+{
+    const Opener openers[] = {
+        {"mask chooser", [](PopoverKeysOnX &t) { return t.openMasks(); },
+         [](QWidget *p) -> QWidget * {
+             auto *chooser = p->findChild<MaskChooser *>();
+             return chooser && !chooser->maskButtons().isEmpty() ? chooser->maskButtons().first() : nullptr;
+         }},
+        {"colour palette", [](PopoverKeysOnX &t) { return t.openColors(); },
+         [](QWidget *p) -> QWidget * {
+             auto *palette = qobject_cast<ColorSelectorPopover *>(p);
+             return palette && palette->swatches().size() > 5 ? palette->swatches().at(5) : nullptr;
+         }}};
+    for (const char *edition : {"Krandel Mails Pro 2", "HTML Zib Pro"}) {
+        for (const Opener &opener : openers) {
+            for (const char *closing : {"Escape", "click outside"}) {
+                SCOPED_TRACE(std::string(edition) + ", " + opener.name + ", " + closing);
+                start(QString::fromLatin1(edition));
+                const auto photo = selectedPhoto();
+                QPointer<QWidget> popover = opener.open(*this);
+                ASSERT_TRUE(popover);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == popover; },
+                                            testsupport::scaledMs(5000)));
+                QWidget *choice = opener.choice(popover);
+                ASSERT_TRUE(choice);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(popover, testsupport::scaledMs(5000)));
+                ASSERT_TRUE(click(choice));
+                QTest::qWait(0);
+                ASSERT_TRUE(popover && popover->isVisible()) << "the pick closed the popover";
+                if (QLatin1String(closing) == QLatin1String("Escape"))
+                    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+                else
+                    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("1200"), QStringLiteral("780"),
+                                         QStringLiteral("click"), QStringLiteral("1")}));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !popover || !popover->isVisible(); },
+                                            testsupport::scaledMs(5000)));
+                ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Delete")}));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !onPage(photo); }, testsupport::scaledMs(5000)))
+                    << "Delete did not reach the canvas; the focus is on "
+                    << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
+                    << " " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+            }
+        }
+    }
+}
+
+TEST_F(PopoverKeysOnX, DISABLED_AMenuKeyClosesThePaletteAndActsOnThePage)
+{
+    for (const char *edition : {"Krandel Mails Pro 2", "HTML Zib Pro"}) {
+        SCOPED_TRACE(edition);
+        start(QString::fromLatin1(edition));
+        const auto photo = selectedPhoto();
+        const int before = int(window->document()->graphics().size());
+        // Delete from the Edit menu's key, then the palette and Undo's key.
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Delete")}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !onPage(photo); }, testsupport::scaledMs(5000)));
+        QPointer<QWidget> popover = openColors();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == popover; },
+                                    testsupport::scaledMs(5000)));
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onPage(photo); }, testsupport::scaledMs(5000)))
+            << "Ctrl+Z did nothing while the palette was open";
+        EXPECT_TRUE(!popover || !popover->isVisible());
+        EXPECT_EQ(int(window->document()->graphics().size()), before);
+    }
+}
+
+TEST_F(PopoverKeysOnX, DISABLED_ThePaletteOfTheLowestButtonStaysOnTheScreen)
+{
+    for (const char *edition : {"Krandel Mails Pro 2", "HTML Zib Pro"}) {
+        SCOPED_TRACE(edition);
+        start(QString::fromLatin1(edition));
+        window->resize(window->width(), window->screen()->availableGeometry().height());
+        selectedPhoto();
+        QCoreApplication::processEvents();
+        QPointer<QWidget> palette = openColors();
+        ASSERT_TRUE(palette);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(palette, testsupport::scaledMs(5000)));
+        const QRect room = window->screen()->availableGeometry();
+        const QRect shown(palette->mapToGlobal(QPoint(0, 0)), palette->size());
+        EXPECT_TRUE(room.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        palette->close();
+    }
+}
+
+TEST(PopoverKeys, KeysAndPlacesOfPopoversOnARealScreen)
+{
+    for (const char *program : {"Xvfb", "xdotool"})
+        ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));
+    const testsupport::XvfbChildResult r =
+        testsupport::runOnOwnXvfb(QStringLiteral("PopoverKeysOnX.DISABLED_*"), QStringLiteral("1280x800x24"), 25000);
+    ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << r.output.toStdString();
+}
