@@ -115,6 +115,7 @@ void SKTTextEditingView::placeAtZoom()
     setMaximumSize(width, int(std::max(0.0, m_maxHeight * factor)));
     setGeometry(int(std::floor(m_frame.x() * factor)), int(std::floor(m_frame.y() * factor)), width,
                 int(std::clamp(m_frame.height() * factor, 0.0, std::max(0.0, m_maxHeight * factor))));
+    takeExactTextWidth();
     fitHeight();
 }
 
@@ -153,6 +154,19 @@ void SKTTextEditingView::followFrame()
     m_minWidth = std::max(0.0, frame.width());
     m_maxHeight = maxHeight;
     placeAtZoom();
+}
+
+void SKTTextEditingView::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    takeExactTextWidth();
+}
+
+void SKTTextEditingView::takeExactTextWidth()
+{
+    const double exact = m_minWidth * m_zoom;
+    if (exact > 0 && std::abs(document()->textWidth() - exact) > 1e-9)
+        document()->setTextWidth(exact);
 }
 
 void SKTTextEditingView::keyPressEvent(QKeyEvent *event)

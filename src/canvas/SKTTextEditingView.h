@@ -35,12 +35,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     SKTTextEditingView(const std::shared_ptr<SKTText> &text, const QRectF &frame, double maxHeight, QWidget *canvas);
     void textDidChange();
     void fitHeight();
     void placeAtZoom();
+    // The page lays the text out at the box's exact width; the widget can
+    // only be whole pixels wide.
+    void takeExactTextWidth();
     // The box grows as it is typed into, and its padding with it: the
     // editor keeps to the rectangle the page lays the text out in.
     void graphicDidChange(SKTGraphic &graphic, const QString &key, const QVariant &oldValue) override;

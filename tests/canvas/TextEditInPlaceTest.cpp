@@ -208,6 +208,7 @@ class TextEditOnTheCanvas : public CanvasFixture
 // with each letter: the editor's lines are the lines the page shows.
 TEST_F(TextEditOnTheCanvas, EditorBreaksLinesWhereThePageDoes)
 {
+    // The last two are a part of a pixel wider than the editor can be.
     struct Row {
         const char *typed;
         const char *family;
@@ -220,8 +221,11 @@ TEST_F(TextEditOnTheCanvas, EditorBreaksLinesWhereThePageDoes)
          "{{100, 100}, {173.5, 50}}"},
         {"office affinity fifty baffled stuff difficult offer final", "Lato", "14", "{{100, 100}, {121, 30}}"},
         {"Dear friend,\nthe waffles are fine\n\nsee you", "DejaVu Serif", "16", "{{100, 100}, {97.7, 40}}"},
+        {"Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaft", "DejaVu Sans", "20", "{{100, 100}, {102.9, 40}}"},
+        {"Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaft", "DejaVu Sans", "20", "{{100, 100}, {103.9, 40}}"},
     };
     for (const Row &r : rows) {
+        SCOPED_TRACE(r.bounds);
         SCOPED_TRACE(r.typed);
         auto t = std::make_shared<SKTText>();
         t->initWithProperties({{QStringLiteral("textString"), QStringLiteral("Text")},
