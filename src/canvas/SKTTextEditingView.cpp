@@ -9,6 +9,7 @@
 #include "edition/EditionSettings.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPalette>
 #include <QTextCursor>
@@ -26,7 +27,8 @@ SKTTextEditingView *SKTTextEditingView::newEditingViewWithSuperviewBounds(const 
 
 SKTTextEditingView::SKTTextEditingView(const std::shared_ptr<SKTText> &text, const QRectF &frame, double maxHeight,
                                        QWidget *canvas)
-    : QTextEdit(canvas), m_text(text), m_minWidth(std::max(0.0, frame.width())), m_maxHeight(maxHeight)
+    : QTextEdit(canvas), m_text(text), m_minWidth(std::max(0.0, frame.width())), m_maxHeight(maxHeight),
+      m_canvasBottom(maxHeight + text->bounds().y())
 {
     setFrameStyle(QFrame::NoFrame);
     setAcceptRichText(false);
@@ -55,6 +57,7 @@ SKTTextEditingView::SKTTextEditingView(const std::shared_ptr<SKTText> &text, con
     selectAll();
 
     text->attachEditingView();
+    text->addObserver(this);
     m_attached = true;
     connect(this, &QTextEdit::textChanged, this, &SKTTextEditingView::textDidChange);
     fitHeight();
@@ -101,11 +104,18 @@ void SKTTextEditingView::setZoomFactor(double factor)
         doc->setUndoRedoEnabled(undo);
     }
     m_zoom = factor;
+    placeAtZoom();
+}
+
+void SKTTextEditingView::placeAtZoom()
+{
+    const double factor = m_zoom;
     const int width = int(std::floor(m_minWidth * factor));
     setMinimumSize(width, 0);
     setMaximumSize(width, int(std::max(0.0, m_maxHeight * factor)));
     setGeometry(int(std::floor(m_frame.x() * factor)), int(std::floor(m_frame.y() * factor)), width,
                 int(std::clamp(m_frame.height() * factor, 0.0, std::max(0.0, m_maxHeight * factor))));
+    takeExactTextWidth();
     fitHeight();
 }
 
@@ -114,8 +124,67 @@ void SKTTextEditingView::finalizeEditingView()
     if (!m_attached)
         return;
     m_attached = false;
-    if (auto text = m_text.lock())
+    if (auto text = m_text.lock()) {
+        text->removeObserver(this);
         text->finalizeEditingView();
+    }
+}
+
+void SKTTextEditingView::graphicDidChange(SKTGraphic &, const QString &key, const QVariant &)
+{
+    static const QStringList placing = {QStringLiteral("bounds"), QStringLiteral("textString"),
+                                        QStringLiteral("borderWidth"), QStringLiteral("borderStyle")};
+    if (placing.contains(key))
+        followFrame();
+}
+
+void SKTTextEditingView::followFrame()
+{
+    auto text = m_text.lock();
+    if (!text || !m_attached || m_following)
+        return;
+    // Reading the frame may bring the box's own rectangles up to date.
+    m_following = true;
+    const QRectF frame = text->editingFrame();
+    const double maxHeight = std::max(0.0, m_canvasBottom - text->bounds().y());
+    m_following = false;
+    if (frame == m_frame && maxHeight == m_maxHeight)
+        return;
+    m_frame = frame;
+    m_minWidth = std::max(0.0, frame.width());
+    m_maxHeight = maxHeight;
+    placeAtZoom();
+}
+
+void SKTTextEditingView::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    takeExactTextWidth();
+}
+
+void SKTTextEditingView::takeExactTextWidth()
+{
+    const double exact = m_minWidth * m_zoom;
+    if (exact > 0 && std::abs(document()->textWidth() - exact) > 1e-9)
+        document()->setTextWidth(exact);
+}
+
+void SKTTextEditingView::keyPressEvent(QKeyEvent *event)
+{
+    // A new line keeps the box's type: the stock editor drops the block and
+    // character formats on a Return in an empty line and inserts nothing.
+    if (!isReadOnly()
+        && (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator))) {
+        QTextCursor cursor = textCursor();
+        const QTextBlockFormat block = cursor.blockFormat();
+        const QTextCharFormat chars = cursor.charFormat();
+        cursor.insertBlock(block, chars);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void SKTTextEditingView::textDidChange()

@@ -3,6 +3,8 @@
 // content rectangle on the canvas. Every keystroke changes the graphic's
 // text at once; the box painted by the graphic shows through.
 
+#include "model/SKTGraphic.h"
+
 #include <QPointer>
 #include <QTextEdit>
 #include <memory>
@@ -11,7 +13,7 @@ class SKTGraphic;
 class SKTTableCellEditingView;
 class SKTText;
 
-class SKTTextEditingView : public QTextEdit
+class SKTTextEditingView : public QTextEdit, private SKTGraphicObserver
 {
     Q_OBJECT
 public:
@@ -31,15 +33,29 @@ public:
     void setZoomFactor(double factor);
     double zoomFactor() const { return m_zoom; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     SKTTextEditingView(const std::shared_ptr<SKTText> &text, const QRectF &frame, double maxHeight, QWidget *canvas);
     void textDidChange();
     void fitHeight();
+    void placeAtZoom();
+    // The page lays the text out at the box's exact width; the widget can
+    // only be whole pixels wide.
+    void takeExactTextWidth();
+    // The box grows as it is typed into, and its padding with it: the
+    // editor keeps to the rectangle the page lays the text out in.
+    void graphicDidChange(SKTGraphic &graphic, const QString &key, const QVariant &oldValue) override;
+    void followFrame();
 
     std::weak_ptr<SKTText> m_text;
     bool m_attached = false;
     double m_minWidth = 0;
     double m_maxHeight = 0;
+    double m_canvasBottom = 0;
+    bool m_following = false;
     QRectF m_frame;         // in canvas points
     double m_zoom = 1.0;
 };

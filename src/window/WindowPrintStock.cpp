@@ -30,6 +30,7 @@
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "pagefile/PageFileRead.h"
+#include "pagefile/PageThumbnails.h"
 #include "print/StockRefit.h"
 #include "print/TemplateSelection.h"
 #include "platform/ImageResources.h"
@@ -257,6 +258,11 @@ void WindowPrintStock::putStockChangeStateBack(const std::shared_ptr<const Stock
     for (QComboBox *popup : m_templatePopups)
         showStockInUse(popup);
     m_window.graphicView()->update();
+    // The change itself saved the page and its thumbnails: the side bar
+    // shows the page as it is again, not the stock just left.
+    QString why;
+    if (!PageThumbnails(*m_window.document()).saveScreenshot(&why))
+        qCWarning(lcSite) << "page thumbnails after a stock change:" << why;
     m_window.refreshPageListingDisplay();
 }
 

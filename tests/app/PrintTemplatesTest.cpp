@@ -29,6 +29,7 @@
 #include "print/TemplateSelection.h"
 #include "window/DocumentWindows.h"
 #include "window/print/LabelTemplateSelectionWindowController.h"
+#include "window/listing/ZibNSButton.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -1189,6 +1190,17 @@ protected:
         return HasFatalFailure() ? std::nullopt : std::optional<Started>(s);
     }
 
+    // The picture the page's tile in the side bar shows now.
+    QImage shownThumbnail()
+    {
+        SKTDocument &d = *window->document();
+        const PageWorkFolder work(d.tempSavePathLocal(), d.pageName(), d.pageFileExtension());
+        for (ZibNSButton *tile : window->pageTiles())
+            if (tile && (tile->imagePath() == work.thumbnail() || tile->imagePath() == work.thumbnail2x()))
+                return tile->image();
+        return QImage();
+    }
+
     // Ctrl+Z or Ctrl+Shift+Z on the canvas, as the user types them.
     void type(Qt::KeyboardModifiers modifiers)
     {
@@ -1268,13 +1280,19 @@ TEST_P(StockRoundTrip, UndoTakesTheWholeChangeBackAndRedoMakesItAgain)
     const QList<SavedLook> changed = saved();
     pickStock(first);
     ASSERT_EQ(this->canvas(), canvas);
+    const QImage firstThumbnail = shownThumbnail();
+    ASSERT_FALSE(firstThumbnail.isNull());
 
     // Pages refreshed along with this one are read again, which leaves no
     // step to undo: the user keeps the change to this page alone.
     pickStock(second, Alert::SecondButton);
+    const QImage changedThumbnail = shownThumbnail();
+    ASSERT_NE(changedThumbnail.size(), firstThumbnail.size());
     UndoManager *undo = window->document()->undoManager();
     EXPECT_EQ(undo->undoMenuItemTitle(), QStringLiteral("Undo Change Template"));
     type(Qt::ControlModifier);
+    // The side bar shows the page as it is again, before any save.
+    EXPECT_EQ(shownThumbnail().size(), firstThumbnail.size());
     EXPECT_EQ(EditionSettings::shared().selectedPrintStock, first);
     EXPECT_EQ(window->document()->labelTemplateHelper().templateDescription, first);
     EXPECT_EQ(this->canvas(), canvas);
@@ -1289,6 +1307,7 @@ TEST_P(StockRoundTrip, UndoTakesTheWholeChangeBackAndRedoMakesItAgain)
     type(Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(EditionSettings::shared().selectedPrintStock, second);
     EXPECT_EQ(this->canvas(), changedCanvas);
+    EXPECT_EQ(shownThumbnail().size(), changedThumbnail.size());
     expectSameLooks(changed, saved(), "after Ctrl+Shift+Z");
     EXPECT_EQ(EditionSettings::shared().selectedPrintStock, second) << "as the page was saved";
 }

@@ -176,3 +176,91 @@ TEST_F(TextEditInPlace, EditorFollowsTheCanvasZoom)
     EXPECT_EQ(editor->document()->defaultFont().pixelSize(), 12);
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("Zoomed"));
 }
+
+#include "CanvasFixture.h"
+#include "model/SKTTextLayout.h"
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+// The text of each line of a laid-out document, paragraph by paragraph.
+QStringList laidLinesOf(const QTextDocument &doc)
+{
+    QStringList lines;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines << block.text().mid(line.textStart(), line.textLength());
+        }
+    }
+    return lines;
+}
+
+class TextEditOnTheCanvas : public CanvasFixture
+{
+};
+
+} // namespace
+
+// Typed into the real canvas, where the box grows (and its padding with it)
+// with each letter: the editor's lines are the lines the page shows.
+TEST_F(TextEditOnTheCanvas, EditorBreaksLinesWhereThePageDoes)
+{
+    // The last two are a part of a pixel wider than the editor can be.
+    struct Row {
+        const char *typed;
+        const char *family;
+        const char *size;
+        const char *bounds;
+    } rows[] = {
+        {"Harbourlight Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaft", "Helvetica", "18",
+         "{{100, 100}, {150, 40}}"},
+        {"Harbourlight Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaft", "DejaVu Sans", "25",
+         "{{100, 100}, {173.5, 50}}"},
+        {"office affinity fifty baffled stuff difficult offer final", "Lato", "14", "{{100, 100}, {121, 30}}"},
+        {"Dear friend,\nthe waffles are fine\n\nsee you", "DejaVu Serif", "16", "{{100, 100}, {97.7, 40}}"},
+        {"Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaft", "DejaVu Sans", "20", "{{100, 100}, {102.9, 40}}"},
+        {"Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaft", "DejaVu Sans", "20", "{{100, 100}, {103.9, 40}}"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.bounds);
+        SCOPED_TRACE(r.typed);
+        auto t = std::make_shared<SKTText>();
+        t->initWithProperties({{QStringLiteral("textString"), QStringLiteral("Text")},
+                               {QStringLiteral("textType"), QStringLiteral("Text")},
+                               {QStringLiteral("bounds"), QString::fromLatin1(r.bounds)},
+                               {QStringLiteral("fontFamily"), QString::fromLatin1(r.family)},
+                               {QStringLiteral("fontSize"), QString::fromLatin1(r.size)}});
+        t->setSelectable(true);
+        document.addInGraphics(t);
+        settle();
+        doubleClick(t->bounds().center());
+        SKTTextEditingView *editor = view->editingView();
+        ASSERT_NE(editor, nullptr);
+        QCoreApplication::processEvents();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        for (QChar c : QString::fromLatin1(r.typed)) {
+            if (c == QLatin1Char('\n'))
+                QTest::keyClick(editor, Qt::Key_Return);
+            else
+                QTest::keyClicks(editor, QString(c));
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(t->textString().toStdString(), std::string(r.typed));
+        (void)editor->document()->size();
+        const QStringList typing = laidLinesOf(*editor->document());
+        const SKTTextLayout::Laid page =
+            SKTTextLayout::laidOutText(*t, t->textAlphaForDrawing(), t->textLayoutRect().size());
+        const QStringList shown = laidLinesOf(*page.document);
+        EXPECT_EQ(typing.join(QLatin1Char('/')).toStdString(), shown.join(QLatin1Char('/')).toStdString());
+        EXPECT_GT(shown.size(), 2);
+        // Every line typed is on the page.
+        EXPECT_EQ(page.fit.lineCount, shown.size());
+        click({700, 550});
+        ASSERT_EQ(view->editingView(), nullptr);
+        document.removeGraphicAtIndex(0);
+        settle();
+    }
+}
