@@ -122,7 +122,12 @@ void SKTDocument::holdFullPicturesApart(const SKTGraphicList &removed)
             continue;
         const QFileInfo info(from);
         if (!m_picturesTakenOff) {
-            m_picturesTakenOff = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zib-taken-off-XXXXXX"));
+            // Inside the work folder: on the page copies' own disk, so a link
+            // serves, and removed with it at quit even after a crash.
+            const QString base = EditionSettings::shared().tempWorkFolderPath;
+            m_picturesTakenOff = std::make_unique<QTemporaryDir>(
+                base.isEmpty() ? QDir::tempPath() + QStringLiteral("/zib-taken-off-XXXXXX")
+                               : base + QStringLiteral("/taken-off-XXXXXX"));
             if (!m_picturesTakenOff->isValid()) {
                 qCWarning(lcModel) << "no folder for the pictures taken off the page:" << m_picturesTakenOff->errorString();
                 m_picturesTakenOff.reset();

@@ -207,6 +207,8 @@ TEST_P(PhotosTakenOff, AndBroughtBackAfterASaveKeepTheirOriginals)
     ASSERT_TRUE(w->document()->images().isEmpty());
     ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
     EXPECT_TRUE(packagedOriginals(path).isEmpty());
+    // Held in the work folder, which goes at quit, not in the shared temp folder.
+    EXPECT_FALSE(QDir(EditionSettings::shared().tempWorkFolderPath).entryList({QStringLiteral("taken-off-*")}).isEmpty());
 
     if (c.road == TakenOff::DeletedThenUndone)
         undo->undo();
