@@ -160,6 +160,11 @@ private:
 
 } // namespace
 
+void noteWorkFocus()
+{
+    WorkFocusTracker::of(qApp);
+}
+
 void returnFocusOnClose(QWidget *popover)
 {
     if (!popover || popover->findChild<QObject *>(QLatin1String(kFocusReturnName), Qt::FindDirectChildrenOnly))
