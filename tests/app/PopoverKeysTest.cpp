@@ -231,6 +231,16 @@ protected:
                 return b;
         return nullptr;
     }
+    // Escape closes `popover`; the Delete typed next deletes `photo`.
+    void escapeThenDeleteReachesTheCanvas(const QPointer<QWidget> &popover, const SKTGraphicPtr &photo)
+    {
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !popover || !popover->isVisible(); }, testsupport::scaledMs(5000)));
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Delete")}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !onPage(photo); }, testsupport::scaledMs(5000)))
+            << "Delete did not reach the canvas; the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    }
 };
 
 // The user clicks the photo, the Format tab and Mask Shape: both buttons take
@@ -250,12 +260,30 @@ TEST_F(PopoverFirstOnX, DISABLED_TheFirstPopoverOpenedFromTheFormatTabGivesTheKe
     QPointer<QWidget> popover;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (popover = QApplication::activePopupWidget()) != nullptr; },
                                 testsupport::scaledMs(5000)));
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !popover || !popover->isVisible(); }, testsupport::scaledMs(5000)));
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Delete")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !onPage(photo); }, testsupport::scaledMs(5000)))
-        << "Delete did not reach the canvas; the focus is on "
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    escapeThenDeleteReachesTheCanvas(popover, photo);
+}
+
+// The palette of an inspector colour button, which takes no focus: its
+// scrolled panel takes it on the click and must give way to the canvas.
+TEST_F(PopoverFirstOnX, DISABLED_ThePaletteOfAnInspectorColourButtonGivesTheKeysToTheCanvas)
+{
+    start(QStringLiteral("HTML Zib Pro"));
+    const auto photo = selectedPhoto();
+    for (const char *step : {"Inspector", "Color"}) {
+        QAbstractButton *button = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (button = shownButton(QString::fromLatin1(step))) != nullptr; },
+                                    testsupport::scaledMs(5000)))
+            << step;
+        ASSERT_TRUE(click(button));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lowestColorButton(*window) != nullptr; }, testsupport::scaledMs(5000)));
+    QTest::qWait(0);
+    ASSERT_TRUE(click(lowestColorButton(*window)));
+    QPointer<QWidget> popover;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (popover = window->colors().colorSelectorPopover()) != nullptr
+                                             && QApplication::activePopupWidget() == popover; },
+                                testsupport::scaledMs(5000)));
+    escapeThenDeleteReachesTheCanvas(popover, photo);
 }
 
 TEST(PopoverKeys, TheFirstPopoverOfAPanelButtonGivesTheKeysBackOnARealScreen)
@@ -266,7 +294,7 @@ TEST(PopoverKeys, TheFirstPopoverOfAPanelButtonGivesTheKeysBackOnARealScreen)
         testsupport::runOnOwnXvfb(QStringLiteral("PopoverFirstOnX.DISABLED_*"), QStringLiteral("1280x800x24"), 15000);
     ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << r.output.toStdString();
 }
 
 TEST(PopoverKeys, KeysAndPlacesOfPopoversOnARealScreen)
