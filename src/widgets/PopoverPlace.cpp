@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcutEvent>
 #include <QWidget>
 
@@ -70,7 +71,14 @@ void passMenuKeyOn(QWidget *window, const QKeySequence &pressed)
 
 constexpr const char *kWorkFocusName = "zibPopoverWorkFocus";
 
-// The widget of each window that last had the focus other than a button: a
+// What takes the focus on the way to a popover: the button clicked, or the
+// scrolled panel that takes it for a button that takes none.
+bool isPopoverOpener(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QScrollArea *>(w);
+}
+
+// The widget of each window that last had the focus other than an opener: a
 // button clicked to open a popover takes the focus from where the user worked.
 class WorkFocusTracker : public QObject
 {
@@ -79,7 +87,7 @@ public:
     {
         setObjectName(QLatin1String(kWorkFocusName));
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            if (now && !qobject_cast<QAbstractButton *>(now) && !(now->window()->windowType() == Qt::Popup))
+            if (now && !isPopoverOpener(now) && !(now->window()->windowType() == Qt::Popup))
                 m_last[now->window()] = now;
         });
     }
@@ -122,7 +130,7 @@ protected:
                 focus = owner ? owner->focusWidget() : nullptr;
             }
             // The button that opened it gives way to where the user worked.
-            if (qobject_cast<QAbstractButton *>(focus))
+            if (isPopoverOpener(focus))
                 if (QWidget *work = WorkFocusTracker::of(qApp)->lastIn(focus->window()))
                     focus = work;
             m_before = focus;
@@ -159,6 +167,11 @@ private:
 };
 
 } // namespace
+
+void noteWorkFocus()
+{
+    WorkFocusTracker::of(qApp);
+}
 
 void returnFocusOnClose(QWidget *popover)
 {

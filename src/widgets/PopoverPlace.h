@@ -26,4 +26,9 @@ QRect roomAt(const QRect &anchor, const QWidget *fallback = nullptr);
 // next showing on; once per popover.
 void returnFocusOnClose(QWidget *popover);
 
+// Starts noting where the user works in each window, so that the first
+// popover a panel button opens can give the focus back there too; call it
+// before the window is shown.
+void noteWorkFocus();
+
 } // namespace PopoverPlace

@@ -1,4 +1,5 @@
 #include "window/SKTWindowController.h"
+#include "widgets/PopoverPlace.h"
 #include "window/WindowColors.h"
 #include "window/WindowMasks.h"
 #include "window/WindowPageSettings.h"
@@ -90,6 +91,7 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
 {
     setObjectName(QStringLiteral("documentWindow"));
     WindowPlacement::remember(this, QStringLiteral("DocumentWindow"));
+    PopoverPlace::noteWorkFocus();
     m_selection = new SKTSelection(this);
     m_grid = new SKTGrid(this);
     m_editor = new SKTCanvasEditor(this);

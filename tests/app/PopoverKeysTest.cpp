@@ -17,6 +17,7 @@
 #include "window/choosers/MaskChooser.h"
 #include "window/listing/ZibNSButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -216,6 +217,84 @@ TEST_F(PopoverKeysOnX, DISABLED_ThePaletteOfTheLowestButtonStaysOnTheScreen)
         EXPECT_TRUE(room.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
         palette->close();
     }
+}
+
+// A process of its own: no popover has opened in it before.
+class PopoverFirstOnX : public PopoverKeysOnX
+{
+protected:
+    // The shown button of the window titled `text`.
+    QAbstractButton *shownButton(const QString &text)
+    {
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->text() == text)
+                return b;
+        return nullptr;
+    }
+    // Escape closes `popover`; the Delete typed next deletes `photo`.
+    void escapeThenDeleteReachesTheCanvas(const QPointer<QWidget> &popover, const SKTGraphicPtr &photo)
+    {
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !popover || !popover->isVisible(); }, testsupport::scaledMs(5000)));
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Delete")}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !onPage(photo); }, testsupport::scaledMs(5000)))
+            << "Delete did not reach the canvas; the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    }
+};
+
+// The user clicks the photo, the Format tab and Mask Shape: both buttons take
+// the focus on their way, and the first popover of the session closing must
+// still hand the keys to the canvas.
+TEST_F(PopoverFirstOnX, DISABLED_TheFirstPopoverOpenedFromTheFormatTabGivesTheKeysToTheCanvas)
+{
+    start(QStringLiteral("Krandel Mails Pro 2"));
+    const auto photo = selectedPhoto();
+    QAbstractButton *formatTab = shownButton(QStringLiteral("Format"));
+    ASSERT_TRUE(formatTab);
+    ASSERT_TRUE(click(formatTab));
+    QAbstractButton *maskShape = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (maskShape = shownButton(QStringLiteral("Mask Shape"))) != nullptr; },
+                                testsupport::scaledMs(5000)));
+    ASSERT_TRUE(click(maskShape));
+    QPointer<QWidget> popover;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (popover = QApplication::activePopupWidget()) != nullptr; },
+                                testsupport::scaledMs(5000)));
+    escapeThenDeleteReachesTheCanvas(popover, photo);
+}
+
+// The palette of an inspector colour button, which takes no focus: its
+// scrolled panel takes it on the click and must give way to the canvas.
+TEST_F(PopoverFirstOnX, DISABLED_ThePaletteOfAnInspectorColourButtonGivesTheKeysToTheCanvas)
+{
+    start(QStringLiteral("HTML Zib Pro"));
+    const auto photo = selectedPhoto();
+    for (const char *step : {"Inspector", "Color"}) {
+        QAbstractButton *button = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (button = shownButton(QString::fromLatin1(step))) != nullptr; },
+                                    testsupport::scaledMs(5000)))
+            << step;
+        ASSERT_TRUE(click(button));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lowestColorButton(*window) != nullptr; }, testsupport::scaledMs(5000)));
+    QTest::qWait(0);
+    ASSERT_TRUE(click(lowestColorButton(*window)));
+    QPointer<QWidget> popover;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (popover = window->colors().colorSelectorPopover()) != nullptr
+                                             && QApplication::activePopupWidget() == popover; },
+                                testsupport::scaledMs(5000)));
+    escapeThenDeleteReachesTheCanvas(popover, photo);
+}
+
+TEST(PopoverKeys, TheFirstPopoverOfAPanelButtonGivesTheKeysBackOnARealScreen)
+{
+    for (const char *program : {"Xvfb", "xdotool"})
+        ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));
+    const testsupport::XvfbChildResult r =
+        testsupport::runOnOwnXvfb(QStringLiteral("PopoverFirstOnX.DISABLED_*"), QStringLiteral("1280x800x24"), 15000);
+    ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << r.output.toStdString();
 }
 
 TEST(PopoverKeys, KeysAndPlacesOfPopoversOnARealScreen)
