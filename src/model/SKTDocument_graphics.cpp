@@ -102,6 +102,9 @@ void SKTDocument::holdFullPicturesApart(const SKTGraphicList &removed)
         auto *image = dynamic_cast<SKTImage *>(g.get());
         if (!image || !image->holdsReduced())
             continue;
+        // Already read from a file held here by an earlier removal.
+        if (m_picturesTakenOff && image->fullPicturePath().startsWith(m_picturesTakenOff->path() + u'/'))
+            continue;
         // The page's own original where a save wrote it, else the page
         // copy the photo reads from; a file outside the page (a camera
         // card) may be gone by the time Undo brings the photo back.
