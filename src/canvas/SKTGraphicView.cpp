@@ -352,8 +352,9 @@ bool SKTGraphicView::startEditingGraphic(const SKTGraphicPtr &graphic)
         connect(editingView(), &QTextEdit::textChanged, this, qOverload<>(&SKTGraphicView::growBoxToShowTyping));
     }
     if (m_factor != 1.0) {
+        // Placed and sized for the zoom before it is first drawn.
         if (SKTTextEditingView *text = editingView())
-            text->move(widgetRectFromCanvas(graphic->bounds()).topLeft());
+            text->setZoomFactor(m_factor);
         else if (SKTTableCellEditingView *cell = cellEditingView())
             cell->setZoomFactor(m_factor);
     }

@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QTextCursor>
 #include <QTextBlock>
+#include <QTextFrame>
 #include <cmath>
 
 SKTTextEditingView *SKTTextEditingView::newEditingViewWithSuperviewBounds(const std::shared_ptr<SKTText> &text,
@@ -83,7 +84,12 @@ void SKTTextEditingView::setZoomFactor(double factor)
         QTextDocument *doc = document();
         const bool undo = doc->isUndoRedoEnabled();
         QFont font = SKTTextLayout::fontForText(*text);
-        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+        // The canvas scales the type, not a rounded size: a whole pixel
+        // size makes each word wider or narrower than the drawn one, and
+        // moves centred and right-aligned words. A size in points is kept
+        // fractional.
+        const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
+        font.setPointSizeF(std::max(0.5, font.pixelSize() * factor * 72.0 / dpi));
         doc->setDefaultFont(font);
         QTextCursor all(doc);
         all.select(QTextCursor::Document);
@@ -110,10 +116,22 @@ void SKTTextEditingView::setZoomFactor(double factor)
 void SKTTextEditingView::placeAtZoom()
 {
     const double factor = m_zoom;
-    const int width = int(std::floor(m_minWidth * factor));
+    // The widget stands on whole pixels; the words start where the canvas
+    // draws them, the fraction of a pixel further in.
+    const QPointF at(m_frame.x() * factor, m_frame.y() * factor);
+    const QPoint corner(int(std::floor(at.x())), int(std::floor(at.y())));
+    const QPointF inset = at - QPointF(corner);
+    if (inset != m_inset) {
+        m_inset = inset;
+        QTextFrameFormat root = document()->rootFrame()->frameFormat();
+        root.setLeftMargin(inset.x());
+        root.setTopMargin(inset.y());
+        document()->rootFrame()->setFrameFormat(root);
+    }
+    const int width = int(std::ceil(m_minWidth * factor + inset.x()));
     setMinimumSize(width, 0);
     setMaximumSize(width, int(std::max(0.0, m_maxHeight * factor)));
-    setGeometry(int(std::floor(m_frame.x() * factor)), int(std::floor(m_frame.y() * factor)), width,
+    setGeometry(corner.x(), corner.y(), width,
                 int(std::clamp(m_frame.height() * factor, 0.0, std::max(0.0, m_maxHeight * factor))));
     takeExactTextWidth();
     fitHeight();
@@ -164,7 +182,7 @@ void SKTTextEditingView::resizeEvent(QResizeEvent *event)
 
 void SKTTextEditingView::takeExactTextWidth()
 {
-    const double exact = m_minWidth * m_zoom;
+    const double exact = m_minWidth * m_zoom + m_inset.x();
     if (exact > 0 && std::abs(document()->textWidth() - exact) > 1e-9)
         document()->setTextWidth(exact);
 }

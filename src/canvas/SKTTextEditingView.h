@@ -58,6 +58,7 @@ private:
     bool m_following = false;
     QRectF m_frame;         // in canvas points
     double m_zoom = 1.0;
+    QPointF m_inset;        // of the words inside the widget, under a pixel
 };
 
 // The canvas side of in-place editing: one editor at a time.

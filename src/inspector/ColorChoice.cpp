@@ -8,6 +8,7 @@
 #include "model/SKTLine.h"
 #include "model/SKTTable.h"
 #include "model/SKTText.h"
+#include "platform/UndoManager.h"
 
 #include <cmath>
 #include <optional>
@@ -167,6 +168,15 @@ bool applyToGraphics(SKTDocument *document, const SKTGraphicList &graphics, int 
         }
     }
     return any;
+}
+
+QString undoActionName(int type)
+{
+    static const char *const names[kTypeCount] = {"Shape Color",      "Text Color",   "Hover Shape Color",
+                                                  "Hover Text Color", "Canvas Color", "Border Color"};
+    const QString what = type >= 0 && type < kTypeCount ? QString::fromLatin1(names[type]) : QStringLiteral("Color");
+    return UndoManager::localizedString(QStringLiteral("Change of %@"))
+        .replace(QLatin1String("%@"), UndoManager::localizedString(what));
 }
 
 } // namespace ColorChoice

@@ -49,4 +49,8 @@ QColor colorOfHex(const QString &hex);
 // them. Canvas applies to no graphic. Answers whether any graphic took it.
 bool applyToGraphics(SKTDocument *document, const SKTGraphicList &graphics, int type, const QString &hex);
 
+// The undo step of a pick in a slot: "Change of Hover Shape Color" and the
+// like, so the user knows which colour Undo takes back.
+QString undoActionName(int type);
+
 } // namespace ColorChoice

@@ -19,6 +19,7 @@
 #include "model/SKTText.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
+#include "platform/UndoManager.h"
 #include "window/choosers/ColorSelectorPopover.h"
 #include "window/EditionChrome.h"
 #include "widgets/SegmentedControl.h"
@@ -122,6 +123,12 @@ void SKTWindowController::initializeInspectorElements()
     m_editHandlers = new InspectorEditHandlers(m_selectionProxy, this);
     connect(m_editHandlers, &InspectorEditHandlers::needsDisplay, m_graphicView, qOverload<>(&QWidget::update));
     connect(m_selection, &SKTSelection::selectionChanged, this, &SKTWindowController::syncSelectionProxy);
+    // Undo and Redo change colours too: the buttons show what they gave back.
+    const auto showColoursBack = [this] {
+        m_colors->selectionChanged(m_selectionProxy->selectedGraphics(), m_document->pageColor());
+    };
+    connect(m_document->undoManager(), &UndoManager::didUndo, this, showColoursBack);
+    connect(m_document->undoManager(), &UndoManager::didRedo, this, showColoursBack);
     installInspectorActions();
     installFormatActions();
     // Any sender may ask every window to let go of the selection.

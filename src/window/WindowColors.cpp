@@ -108,8 +108,7 @@ void WindowColors::pickedAColor(const QString &hex)
         undo->closeEventGroup();
         undo->beginUndoGrouping();
         const bool changed = ColorChoice::applyToGraphics(document, selected, type, hex);
-        undo->setActionName(UndoManager::localizedString(QStringLiteral("Change of %@"))
-                                .replace(QLatin1String("%@"), UndoManager::localizedString(QStringLiteral("Color"))));
+        undo->setActionName(ColorChoice::undoActionName(type));
         undo->endUndoGrouping();
         if (changed)
             document->updateChangeCount(SKTDocument::ChangeType::Done);

@@ -166,14 +166,16 @@ TEST_F(TextEditInPlace, EditorFollowsTheCanvasZoom)
     QCoreApplication::processEvents();
     EXPECT_EQ(editor->geometry().topLeft(), QPoint(212, 212));
     EXPECT_EQ(editor->width(), 376);
-    EXPECT_EQ(editor->document()->defaultFont().pixelSize(), 24);
+    // Type sizes are kept fractional, in points.
+    const auto typePixels = [editor] { return editor->document()->defaultFont().pointSizeF() * editor->logicalDpiY() / 72.0; };
+    EXPECT_NEAR(typePixels(), 24, 1e-6);
     QTest::keyClicks(editor, QStringLiteral("Zoomed"));
     EXPECT_EQ(t->textString(), QStringLiteral("Zoomed"));
     // Back to actual size: the editor shrinks with the canvas, the text stays.
     editor->setZoomFactor(1.0);
     EXPECT_EQ(editor->geometry().topLeft(), QPoint(106, 106));
     EXPECT_EQ(editor->width(), 188);
-    EXPECT_EQ(editor->document()->defaultFont().pixelSize(), 12);
+    EXPECT_NEAR(typePixels(), 12, 1e-6);
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("Zoomed"));
 }
 

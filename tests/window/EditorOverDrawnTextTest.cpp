@@ -1,0 +1,180 @@
+// The in-place editor of a text box shows the words where the canvas draws
+// them, at every zoom of the zoom menu, so nothing jumps when editing starts
+// or ends; and while a box is edited its words show above the graphics that
+// cover it, the stacking order coming back when the editing ends.
+#include "WindowTestSupport.h"
+#include "../common/EditionCases.h"
+
+#include "canvas/SKTCanvasEditor.h"
+#include "canvas/SKTGraphicView.h"
+#include "canvas/SKTTextEditingView.h"
+#include "canvas/SKTZoomingScrollView.h"
+#include "model/SKTDocument.h"
+#include "model/SKTRectangle.h"
+#include "model/SKTText.h"
+
+#include <QAction>
+#include <QImage>
+
+#include "TestSupport.h"
+
+namespace {
+
+// The box of dark pixels the canvas shows inside `area` (null when none),
+// in the canvas's pixels.
+QRect inkBox(QWidget *canvas, const QRect &area)
+{
+    const QImage image = canvas->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(line[x]) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom)).translated(area.topLeft());
+}
+
+class EditorOverDrawnText : public windowtest::EditionWindowTest, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    // A new text box of Add New holding `words` in black, unselected.
+    std::shared_ptr<SKTText> newBox(SKTWindowController *w, const QString &words, const QRectF &bounds)
+    {
+        // A print edition's page takes its size from a stock; none is chosen here.
+        if (w->graphicView()->canvasSize().isEmpty() || w->graphicView()->canvasSize().width() < 2)
+            w->graphicView()->setCanvasSize(QSizeF(288, 144));
+        QAction *add = w->action(QStringLiteral("Text Box"));
+        EXPECT_NE(add, nullptr);
+        if (!add)
+            return nullptr;
+        w->validateActions();
+        add->trigger();
+        QCoreApplication::processEvents();
+        auto box = std::dynamic_pointer_cast<SKTText>(w->document()->graphics().first());
+        EXPECT_TRUE(box);
+        if (!box)
+            return nullptr;
+        box->setBounds(bounds);
+        box->setFontFamily(QStringLiteral("Arimo"));
+        box->setFontSize(28);
+        box->setFontColor(Qt::black);
+        box->setTextHexColorString(QStringLiteral("000000"));
+        box->updateTextString(words);
+        box->refreshStyle();
+        w->editor()->deselectAll();
+        QCoreApplication::processEvents();
+        return box;
+    }
+    // Double-clicks the box as the user does; the editor once it is placed.
+    SKTTextEditingView *startEditing(SKTWindowController *w, const SKTText &box, const QPoint &at)
+    {
+        SKTGraphicView *view = w->graphicView();
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        SKTTextEditingView *editor = view->editingView();
+        if (!editor)
+            return nullptr;
+        // The caret goes to the end, out of the words, and holds still.
+        editor->moveCursor(QTextCursor::End);
+        editor->setCursorWidth(0);
+        QCoreApplication::processEvents();
+        (void)box;
+        return editor;
+    }
+};
+
+} // namespace
+
+TEST_P(EditorOverDrawnText, TheEditorsWordsLandOnTheDrawnWordsAtEveryZoom)
+{
+    useEdition(QString::fromStdString(GetParam()));
+    SKTWindowController *w = makeWindow();
+    auto box = newBox(w, QStringLiteral("Harbour"), QRectF(8, 8, 128, 60));
+    ASSERT_TRUE(box);
+    SKTGraphicView *view = w->graphicView();
+    int checked = 0;
+    // Left, centred and right: a word wider or narrower in the editor
+    // moves with its alignment.
+    for (int alignment : {0, 1, 2}) {
+        box->setFontAlignment(alignment);
+        box->refreshStyle();
+        for (const QString &title : EditionSettings::shared().zoomFactorTitles) {
+        const double factor = SKTZoomingScrollView::factorForTitle(title);
+        w->scrollView()->setFactor(factor);
+        QCoreApplication::processEvents();
+        const QRectF frame = box->editingFrame();
+        const QRect area = QRectF(frame.topLeft() * factor, frame.size() * factor).toAlignedRect().adjusted(1, 1, -1, -1);
+        const QRect drawn = inkBox(view, area);
+        if (drawn.height() < 4)
+            continue; // too small to read at this zoom
+        // Type drawn a few pixels high is hinted apart from the scaled
+        // drawing: a pixel more there.
+        const int near = factor < 1.0 ? 2 : 1;
+        SKTTextEditingView *editor =
+            startEditing(w, *box, view->widgetRectFromCanvas(box->bounds()).center());
+        ASSERT_NE(editor, nullptr) << title.toStdString();
+        const QRect typed = inkBox(view, area);
+        view->stopEditing();
+        QCoreApplication::processEvents();
+        const QRect after = inkBox(view, area);
+        const std::string at = title.toStdString() + " alignment " + std::to_string(alignment);
+        EXPECT_LE(std::abs(typed.left() - drawn.left()), near) << at;
+        EXPECT_LE(std::abs(typed.top() - drawn.top()), near) << at;
+        EXPECT_LE(std::abs(typed.bottom() - drawn.bottom()), near) << at;
+        EXPECT_LE(std::abs(typed.right() - drawn.right()), near) << at;
+        EXPECT_EQ(after, drawn) << at << ": the canvas draws the words elsewhere after editing";
+        ++checked;
+        }
+    }
+    EXPECT_GT(checked, 30);
+}
+
+// A box partly under a photo (the photo above it in the stack): the words
+// typed show while the box is edited, and the photo covers them again after.
+TEST_P(EditorOverDrawnText, WordsTypedUnderACoveringGraphicShowWhileEditing)
+{
+    useEdition(QString::fromStdString(GetParam()));
+    SKTWindowController *w = makeWindow();
+    auto box = newBox(w, QStringLiteral("Harbour"), QRectF(8, 8, 128, 60));
+    ASSERT_TRUE(box);
+    // A solid cover over the right half of the box, above it in the stack.
+    auto cover = std::make_shared<SKTRectangle>();
+    cover->setBounds(QRectF(60, 0, 100, 80));
+    cover->setFillColor(QColor(0x40, 0xC0, 0xE0));
+    cover->setDrawingFill(true);
+    cover->setDrawingStroke(false);
+    cover->setSelectable(true);
+    w->document()->insertGraphics({cover}, {0});
+    ASSERT_EQ(w->document()->graphics().first(), cover);
+    QCoreApplication::processEvents();
+
+    SKTGraphicView *view = w->graphicView();
+    const double factor = view->zoomFactor();
+    const QRect covered = QRectF(QPointF(64, 12) * factor, QSizeF(66, 50) * factor).toAlignedRect();
+    ASSERT_TRUE(inkBox(view, covered).isNull()) << "the cover does not hide the words";
+
+    // Editing starts on the part of the box the cover leaves free.
+    SKTTextEditingView *editor = startEditing(w, *box, (QPointF(30, 38) * factor).toPoint());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral(" MMMM"));
+    QCoreApplication::processEvents();
+    const QRect typed = inkBox(view, covered);
+    EXPECT_FALSE(typed.isNull()) << "the words typed under the cover do not show";
+
+    view->stopEditing();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inkBox(view, covered).isNull()) << "the cover no longer covers the box";
+    EXPECT_EQ(w->document()->graphics().first(), cover) << "the stacking order changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, EditorOverDrawnText,
+                         ::testing::Values(std::string("Pelorin Label Maker"), std::string("HTML Zib Pro"),
+                                           std::string("Tolvane Envelope Designer")),
+                         testsupport::EditionCaseName());
