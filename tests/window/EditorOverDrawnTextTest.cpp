@@ -10,11 +10,14 @@
 #include "canvas/SKTTextEditingView.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "model/SKTDocument.h"
+#include "model/SKTImage.h"
 #include "model/SKTRectangle.h"
+#include "insertion/ObjectInserter.h"
 #include "model/SKTText.h"
 
 #include <QAction>
 #include <QImage>
+#include <QThreadPool>
 
 #include "TestSupport.h"
 
@@ -136,42 +139,60 @@ TEST_P(EditorOverDrawnText, TheEditorsWordsLandOnTheDrawnWordsAtEveryZoom)
     EXPECT_GT(checked, 30);
 }
 
-// A box partly under a photo (the photo above it in the stack): the words
-// typed show while the box is edited, and the photo covers them again after.
+// A box partly under a photo or a shape (above it in the stack): the words
+// typed show while the box is edited, and the cover hides them again after.
 TEST_P(EditorOverDrawnText, WordsTypedUnderACoveringGraphicShowWhileEditing)
 {
     useEdition(QString::fromStdString(GetParam()));
-    SKTWindowController *w = makeWindow();
-    auto box = newBox(w, QStringLiteral("Harbour"), QRectF(8, 8, 128, 60));
-    ASSERT_TRUE(box);
-    // A solid cover over the right half of the box, above it in the stack.
-    auto cover = std::make_shared<SKTRectangle>();
-    cover->setBounds(QRectF(60, 0, 100, 80));
-    cover->setFillColor(QColor(0x40, 0xC0, 0xE0));
-    cover->setDrawingFill(true);
-    cover->setDrawingStroke(false);
-    cover->setSelectable(true);
-    w->document()->insertGraphics({cover}, {0});
-    ASSERT_EQ(w->document()->graphics().first(), cover);
-    QCoreApplication::processEvents();
+    QImage picture(100, 80, QImage::Format_RGB32);
+    picture.fill(QColor(0x40, 0xC0, 0xE0));
+    const QString file = temp.path() + QStringLiteral("/cover.png");
+    ASSERT_TRUE(picture.save(file));
+    for (const bool photo : {true, false}) {
+        SCOPED_TRACE(photo ? "photo" : "shape");
+        SKTWindowController *w = makeWindow();
+        auto box = newBox(w, QStringLiteral("Harbour"), QRectF(8, 8, 128, 60));
+        ASSERT_TRUE(box);
+        SKTGraphicPtr cover;
+        if (photo) {
+            ASSERT_TRUE(w->inserter()->makeNewImageFromContentsOfFile(file, QPointF(60, 0)));
+            cover = w->document()->graphics().first();
+            ASSERT_TRUE(std::dynamic_pointer_cast<SKTImage>(cover));
+        } else {
+            auto shape = std::make_shared<SKTRectangle>();
+            shape->setFillColor(picture.pixelColor(0, 0));
+            shape->setDrawingFill(true);
+            shape->setDrawingStroke(false);
+            shape->setSelectable(true);
+            w->document()->insertGraphics({shape}, {0});
+            cover = shape;
+        }
+        // Over the right half of the box, above it in the stack.
+        cover->setBounds(QRectF(60, 0, 100, 80));
+        w->editor()->deselectAll();
+        ASSERT_EQ(w->document()->graphics().first(), cover);
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
 
-    SKTGraphicView *view = w->graphicView();
-    const double factor = view->zoomFactor();
-    const QRect covered = QRectF(QPointF(64, 12) * factor, QSizeF(66, 50) * factor).toAlignedRect();
-    ASSERT_TRUE(inkBox(view, covered).isNull()) << "the cover does not hide the words";
+        SKTGraphicView *view = w->graphicView();
+        const double factor = view->zoomFactor();
+        const QRect covered = QRectF(QPointF(64, 12) * factor, QSizeF(66, 50) * factor).toAlignedRect();
+        ASSERT_TRUE(inkBox(view, covered).isNull()) << "the cover does not hide the words";
 
-    // Editing starts on the part of the box the cover leaves free.
-    SKTTextEditingView *editor = startEditing(w, *box, (QPointF(30, 38) * factor).toPoint());
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QStringLiteral(" MMMM"));
-    QCoreApplication::processEvents();
-    const QRect typed = inkBox(view, covered);
-    EXPECT_FALSE(typed.isNull()) << "the words typed under the cover do not show";
+        // Editing starts on the part of the box the cover leaves free.
+        SKTTextEditingView *editor = startEditing(w, *box, (QPointF(30, 38) * factor).toPoint());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral(" MMMM"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(inkBox(view, covered).isNull()) << "the words typed under the cover do not show";
 
-    view->stopEditing();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(inkBox(view, covered).isNull()) << "the cover no longer covers the box";
-    EXPECT_EQ(w->document()->graphics().first(), cover) << "the stacking order changed";
+        view->stopEditing();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(inkBox(view, covered).isNull()) << "the cover no longer covers the box";
+        EXPECT_EQ(w->document()->graphics().first(), cover) << "the stacking order changed";
+        windows.clear();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, EditorOverDrawnText,
