@@ -109,6 +109,7 @@ struct LiveArchiveWrites
 
 LiveArchiveWrites &liveArchiveWrites()
 {
+    // Process-wide: kept by path, whichever window writes the archive.
     static LiveArchiveWrites live;
     return live;
 }

@@ -126,7 +126,8 @@ public:
 
         std::shared_ptr<State> m_state; // null unless this one is in charge
         // The one in charge on this thread, and its state: set by it and, while
-        // they run, by its packs on their threads.
+        // they run, by its packs on their threads. Per thread, as the archives
+        // written while it lives are written on the thread that made it.
         static thread_local DeferredCommits *s_current;
         static thread_local State *s_currentState;
     };
@@ -172,6 +173,6 @@ private:
     QString m_error;
     bool m_open = false;
 
-    // The library loaded on first use: set by setLibraryName.
+    // The library loaded on first use, once for the process: set by setLibraryName.
     static QByteArray s_libraryName;
 };
