@@ -554,6 +554,18 @@ ZipArchive::DeferredCommits::~DeferredCommits()
     s_currentState = nullptr;
 }
 
+ZipArchive::DeferredCommits::Aside::Aside() : m_current(s_current), m_state(s_currentState)
+{
+    s_current = nullptr;
+    s_currentState = nullptr;
+}
+
+ZipArchive::DeferredCommits::Aside::~Aside()
+{
+    s_current = m_current;
+    s_currentState = m_state;
+}
+
 ZipArchive::DeferredCommits *ZipArchive::DeferredCommits::current()
 {
     return s_current;

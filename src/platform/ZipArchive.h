@@ -119,6 +119,22 @@ public:
         // The state archives written on this thread wait in; null while none does.
         static State *currentState();
 
+        // While one lives, archives written on this thread are not the
+        // business of the one in charge: written and put in place at once, as
+        // another window's save during a run's progress wants.
+        class Aside
+        {
+        public:
+            Aside();
+            ~Aside();
+            Aside(const Aside &) = delete;
+            Aside &operator=(const Aside &) = delete;
+
+        private:
+            DeferredCommits *m_current;
+            State *m_state;
+        };
+
     private:
         // Packs run on threads of their own, so that a pack waiting for work on
         // the global pool never holds a thread that work needs.
