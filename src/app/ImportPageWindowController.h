@@ -78,7 +78,8 @@ private:
 
     // From the first call on, s_lastDocumentWindow follows the focus.
     static void followActiveDocumentWindow();
-    // The one window, made by showPageImport.
+    // The one window, made by showPageImport: an application panel, shared
+    // by every document window, as its command is the application's.
     static QPointer<ImportPageWindowController> s_shared;
     // The document window the user worked in last: set on focus changes.
     static QPointer<SKTWindowController> s_lastDocumentWindow;

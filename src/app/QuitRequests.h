@@ -42,6 +42,7 @@ private:
     static void onTerminate(int);
     static void quitWhenFree();
 
+    // A quit ends the process, so these are the process's.
     // SIGTERM's handler writes a byte to [1]; the main loop reads [0]. Made by install.
     static int s_termPipe[2];
     // While a quit's questions are open (quit, SIGTERM).

@@ -85,7 +85,7 @@ public:
     // A record file of a record edition, opened in its records folder.
     bool openRecordInItsSite(const QFileInfo &info);
     // The shop edition's settings window, which its subsystem provides.
-    static void setShopSettingsLauncher(std::function<void()> launcher);
+    void setShopSettingsLauncher(std::function<void()> launcher);
     void launchShopSettings();
     int shopSettingsLaunches() const { return m_shopLaunches; }
     // --- Shop windows (app/SKTAppDelegate_shop.cpp) ---
@@ -303,7 +303,7 @@ private:
     int m_shopLaunches = 0;
     // The shop settings window's opener, when the shop subsystem gave one:
     // written by setShopSettingsLauncher.
-    static std::function<void()> s_shopLauncher;
+    std::function<void()> m_shopLauncher;
     // While the pages of one start are opened: their alerts, in order.
     std::optional<QList<OpeningAlert>> m_heldAlerts;
     QPointer<ShopSettingsWindowController> m_shopSettings;

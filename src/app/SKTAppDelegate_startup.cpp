@@ -74,7 +74,7 @@ void SKTAppDelegate::applicationWillFinishLaunching(const std::function<void()> 
         drawWidgetsInTheDesktopFontsFamily();
     if (whileFontsAreRead)
         whileFontsAreRead();
-    DataCentre::initializeFontData();
+    DataCentre::initializeFontData(fontsLater);
     if (!fontsLater)
         drawWidgetsInTheDesktopFontsFamily();
     // The cloud-storage sign-in comes back as an address handed over by the
@@ -133,18 +133,16 @@ void SKTAppDelegate::applicationDidBecomeActive()
     showWelcomeWindow();
 }
 
-std::function<void()> SKTAppDelegate::s_shopLauncher;
-
 void SKTAppDelegate::setShopSettingsLauncher(std::function<void()> launcher)
 {
-    s_shopLauncher = std::move(launcher);
+    m_shopLauncher = std::move(launcher);
 }
 
 void SKTAppDelegate::launchShopSettings()
 {
     ++m_shopLaunches;
-    if (s_shopLauncher)
-        s_shopLauncher();
+    if (m_shopLauncher)
+        m_shopLauncher();
     else
         openShopSettingsWindow();
 }

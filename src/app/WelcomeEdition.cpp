@@ -209,7 +209,8 @@ void waitForKeptTitleSizes()
 
 QThreadPool &KeptTitleSizes::writer()
 {
-    // Made once, on the first size found; the pool is thread-safe.
+    // Made once, on the first size found; the pool is thread-safe. Process-wide:
+    // the kept sizes are files of the user's cache, whichever window found them.
     static QThreadPool pool;
     pool.setMaxThreadCount(1);
     // Only on a processor nothing else wants: a first start writes while its

@@ -203,8 +203,9 @@ public:
     // first window (the welcome window) needs, the system's fonts, and
     // ensureFontData does the rest once that window has shown.
     static void initializeEditionData(bool fontsAfterFirstWindow = false);
-    // ...then the bundle's fonts, and the text styles and shapes made in them.
-    static void initializeFontData();
+    // ...then the bundle's fonts, and the text styles and shapes made in them;
+    // `fontsAfterFirstWindow` as given to initializeEditionData.
+    static void initializeFontData(bool fontsAfterFirstWindow = false);
     // What initializeFontData left for after the first window, when it did;
     // at once otherwise. Anything that shows or makes a page asks first.
     static void ensureFontData();
@@ -265,10 +266,9 @@ public:
 
 private:
     // Set while the bundle's fonts, text styles and shapes wait for after
-    // the first window.
+    // the first window. Process-wide: the fonts are activated once for
+    // every window of the run.
     static bool s_fontDataDue;
-    // What the last initializeEditionData was asked for.
-    static bool s_fontsAfterFirstWindow;
     // The work folders this process claimed, by root: written by claimTempWorkFolder.
     struct ClaimedFolders;
     static ClaimedFolders &claimedFolders();

@@ -400,14 +400,12 @@ void DataCentre::initializeData()
 }
 
 bool DataCentre::s_fontDataDue = false;
-bool DataCentre::s_fontsAfterFirstWindow = false;
 
 void DataCentre::initializeEditionData(bool fontsAfterFirstWindow)
 {
     // The edition and its folders first: none of these steps needs a font.
     runAppSpecificSetups();
     // fontconfig and Qt learn of the bundle's fonts meanwhile.
-    s_fontsAfterFirstWindow = fontsAfterFirstWindow;
     beginLoadingCustomFont(fontsAfterFirstWindow);
 
     EditionSettings &settings = EditionSettings::shared();
@@ -439,10 +437,10 @@ void DataCentre::initializeEditionData(bool fontsAfterFirstWindow)
     settings.zoomFactorTitles = zoomFactorTitles();
 }
 
-void DataCentre::initializeFontData()
+void DataCentre::initializeFontData(bool fontsAfterFirstWindow)
 {
     const QString folder = Bundle::resourcePath() + QLatin1Char('/') + kFontsFolderName;
-    if (s_fontsAfterFirstWindow && FontActivation::isActivationLater(folder)) {
+    if (fontsAfterFirstWindow && FontActivation::isActivationLater(folder)) {
         // The welcome window draws in the system's fonts, some under the
         // names the bundle's substitutions give them.
         FontActivation::waitForSystemFontList();

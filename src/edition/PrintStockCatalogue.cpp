@@ -185,6 +185,8 @@ static_assert(std::size(kStocks) == PrintStockCatalogue::kStockCount,
 
 LabelHelperList &PrintStockCatalogue::shared()
 {
+    // Filled on the main thread as the edition is set up, read afterwards;
+    // windows take copies of the rows they fill in (LabelTemplateChoice).
     static LabelHelperList catalogue;
     return catalogue;
 }

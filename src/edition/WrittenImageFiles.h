@@ -36,6 +36,7 @@ class Written
     friend void noteWritten(const QString &path, const Content &content);
     friend void forget(const QString &path);
     // The files noted, behind a mutex: written by noteWritten and forget.
+    // Process-wide: kept by path, as a file is the same for every window.
     struct Files;
     static Files s_files;
 };

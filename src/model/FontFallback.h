@@ -41,7 +41,8 @@ public:
     static QHash<QString, QStringList> current();
 
 private:
-    // Guards the two below.
+    // Guards the two below. Process-wide: one table of the resource folder
+    // for every page and thread.
     static QMutex s_mutex;
     // The file the table was read from: set by current.
     static QString s_readFrom;

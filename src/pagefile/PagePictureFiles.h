@@ -74,6 +74,7 @@ public:
 
 private:
     // The files written, by path, behind a mutex: written by remember and forget.
+    // Process-wide: kept by path, as a file is the same for every window.
     struct Files;
     static Files s_files;
 };

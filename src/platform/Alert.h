@@ -67,6 +67,7 @@ private:
     static int present(const Record &r);
 
     // Guards the four below: alerts may come from any thread.
+    // Process-wide: one responder answers the alerts of every window.
     static QMutex s_mutex;
     // Who answers alerts: set by the application (AlertWindow) or a test.
     static Responder s_responder;

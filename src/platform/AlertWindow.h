@@ -25,6 +25,7 @@ public:
         friend class AlertWindow;
         QPointer<QWidget> m_outer;
         // The window of the innermost one living; each Over sets it while it lives.
+        // Process-wide, as an alert is modal to the whole application.
         static QPointer<QWidget> s_window;
     };
     // The button Escape presses: the only one, else one that leaves things

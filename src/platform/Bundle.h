@@ -33,7 +33,8 @@ public:
 
 private:
     // The edition's display name: set by chooseEdition and setDisplayName; made
-    // on first use, so that it is there for any static initialiser.
+    // on first use, so that it is there for any static initialiser. One edition
+    // and one resource folder a run, chosen before any window or thread.
     static QString &displayNameRef();
     // The resource folder: set by setResourcePath, else found on first use.
     static QString &resourcePathRef();

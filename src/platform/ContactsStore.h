@@ -113,6 +113,7 @@ private:
                                    const Progress &progress, bool noteLimit);
 
     // What the loads and imports read of the books, kept for the next: defined beside them.
+    // Process-wide: kept by file path, size and time, whoever reads the file.
     struct ReadCache;
     static ReadCache s_read;
 };

@@ -45,6 +45,7 @@ public:
 
 private:
     // Guards the four below: panels may be asked for from any thread.
+    // Process-wide: one responder answers the panels of every window.
     static QMutex s_mutex;
     // Who answers panels: set by the application (FilePanelWindow) or a test.
     static Responder s_responder;

@@ -36,7 +36,8 @@ public:
 private:
     // Reads a named picture once; later calls get the kept one.
     static QImage load(const QString &path, qreal ratio);
-    // The pictures read by load, by path: emptied by clearCache.
+    // The pictures read by load, by path: emptied by clearCache. Process-wide:
+    // a resource picture is the same for every window.
     struct Cache;
     static Cache s_cache;
 };

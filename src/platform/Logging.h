@@ -24,7 +24,8 @@ public:
 private:
     static void systemLogHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
-    // The handler Qt had before installSystemLog, which messages go on to.
+    // The handler Qt had before installSystemLog, which messages go on to;
+    // Qt keeps one handler for the process, as syslog keeps one identity.
     static QtMessageHandler s_previous;
     // The name openlog keeps a pointer to; set by installSystemLog.
     static QByteArray s_ident;

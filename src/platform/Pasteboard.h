@@ -87,6 +87,7 @@ private:
 
     // Guards s_privateNames: type names may be made on any thread.
     static QMutex s_namesMutex;
-    // MIME type -> private type name, added to by mimeTypeForType.
+    // MIME type -> private type name, added to by mimeTypeForType; the same
+    // for every pasteboard of the process.
     static QHash<QString, QString> s_privateNames;
 };

@@ -39,8 +39,8 @@ class AdvisedHeap
 {
     friend bool adviseHeapForLargePages();
     friend void giveBackFreedMemory();
-    // Whether part of the heap was grown and advised for large pages: set
-    // once by adviseHeapForLargePages, in main before any thread.
+    // Whether part of the process's heap was grown and advised for large
+    // pages: set once by adviseHeapForLargePages, in main before any thread.
     static bool s_advised;
 };
 
@@ -59,7 +59,8 @@ public:
     HeapKeepsLargeBlocks &operator=(const HeapKeepsLargeBlocks &) = delete;
 
 private:
-    // Guards s_holders: they live on any thread.
+    // Guards s_holders: they live on any thread. Process-wide, as the heap's
+    // threshold is.
     static std::mutex s_mutex;
     // How many live now; the first sets the threshold, the last restores it.
     static int s_holders;

@@ -48,6 +48,7 @@ class Panel
     friend bool runPanel(QPrinter &printer, QWidget *parent);
     friend void setPanelResponder(PanelResponder responder);
     // Answers the print panel in place of a window when set: by setPanelResponder (tests).
+    // Process-wide, so that a test answers every panel the windows it drives show.
     static PanelResponder s_responder;
 };
 

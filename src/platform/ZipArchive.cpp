@@ -109,6 +109,7 @@ struct LiveArchiveWrites
 
 LiveArchiveWrites &liveArchiveWrites()
 {
+    // Process-wide: kept by path, whichever window writes the archive.
     static LiveArchiveWrites live;
     return live;
 }
@@ -551,6 +552,18 @@ ZipArchive::DeferredCommits::~DeferredCommits()
     commit();
     s_current = nullptr;
     s_currentState = nullptr;
+}
+
+ZipArchive::DeferredCommits::Aside::Aside() : m_current(s_current), m_state(s_currentState)
+{
+    s_current = nullptr;
+    s_currentState = nullptr;
+}
+
+ZipArchive::DeferredCommits::Aside::~Aside()
+{
+    s_current = m_current;
+    s_currentState = m_state;
 }
 
 ZipArchive::DeferredCommits *ZipArchive::DeferredCommits::current()

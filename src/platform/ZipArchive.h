@@ -119,6 +119,22 @@ public:
         // The state archives written on this thread wait in; null while none does.
         static State *currentState();
 
+        // While one lives, archives written on this thread are not the
+        // business of the one in charge: written and put in place at once, as
+        // another window's save during a run's progress wants.
+        class Aside
+        {
+        public:
+            Aside();
+            ~Aside();
+            Aside(const Aside &) = delete;
+            Aside &operator=(const Aside &) = delete;
+
+        private:
+            DeferredCommits *m_current;
+            State *m_state;
+        };
+
     private:
         // Packs run on threads of their own, so that a pack waiting for work on
         // the global pool never holds a thread that work needs.
@@ -126,7 +142,8 @@ public:
 
         std::shared_ptr<State> m_state; // null unless this one is in charge
         // The one in charge on this thread, and its state: set by it and, while
-        // they run, by its packs on their threads.
+        // they run, by its packs on their threads. Per thread, as the archives
+        // written while it lives are written on the thread that made it.
         static thread_local DeferredCommits *s_current;
         static thread_local State *s_currentState;
     };
@@ -172,6 +189,6 @@ private:
     QString m_error;
     bool m_open = false;
 
-    // The library loaded on first use: set by setLibraryName.
+    // The library loaded on first use, once for the process: set by setLibraryName.
     static QByteArray s_libraryName;
 };

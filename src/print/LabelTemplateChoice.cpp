@@ -34,17 +34,19 @@ QString compatibleLabels(const LabelHelper &row, const QList<LabelTemplateHelper
 Rows rowsUsedBy(const QList<LabelTemplateHelper> &offered)
 {
     Rows used;
-    for (const std::shared_ptr<LabelHelper> &row : PrintStockCatalogue::shared()) {
+    for (const std::shared_ptr<LabelHelper> &stock : PrintStockCatalogue::shared()) {
+        const bool usedByOne = std::any_of(offered.begin(), offered.end(), [&](const LabelTemplateHelper &t) {
+            return t.templateDescription == stock->printDescription;
+        });
+        if (!usedByOne)
+            continue;
+        auto row = std::make_shared<LabelHelper>(*stock);
         row->totalNumberOfLabelsPerSheet = row->labelsPerSheet();
         row->measurementInchString = QString::asprintf("%.02f\" x %.02f\"", double(row->printSingleLabelWidthInch),
                                                        double(row->printSingleLabelHeightInch));
         row->measurementMMString = QString::asprintf("%.1fmm x %.1fmm", double(row->printSingleLabelWidthInch) * 25.4,
                                                      double(row->printSingleLabelHeightInch) * 25.4);
-        const bool usedByOne = std::any_of(offered.begin(), offered.end(), [&](const LabelTemplateHelper &t) {
-            return t.templateDescription == row->printDescription;
-        });
-        if (usedByOne)
-            used.append(row);
+        used.append(std::move(row));
     }
     std::stable_sort(used.begin(), used.end(), [](const auto &a, const auto &b) {
         return a->totalNumberOfLabelsPerSheet < b->totalNumberOfLabelsPerSheet;

@@ -18,9 +18,11 @@ namespace LabelTemplateChoice {
 
 using Rows = QList<std::shared_ptr<LabelHelper>>;
 
-// Fills the display fields of every catalogue row and returns the rows some
-// template of `offered` uses, ascending by labels per sheet (catalogue order
-// among equals), each with its compatible-templates text.
+// Copies of the catalogue rows some template of `offered` uses, ascending by
+// labels per sheet (catalogue order among equals), with their display fields
+// and compatible-templates text filled. The copies are the caller's: two
+// windows offering different templates each keep their own texts, and the
+// shared catalogue stays as built.
 Rows rowsUsedBy(const QList<LabelTemplateHelper> &offered);
 // The rows on the paper of the pop-up title "Letter" or "A4".
 Rows rowsOnPaper(const Rows &rows, const QString &paperTitle);

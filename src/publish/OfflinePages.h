@@ -27,7 +27,7 @@ private:
     // Guards s_compiled.
     static QMutex s_mutex;
     // Compiled once per family, by of: every published page is searched for
-    // every bundled family.
+    // every bundled family. Process-wide: kept by the family's name.
     static QHash<QString, QRegularExpression> s_compiled;
 };
 

@@ -93,6 +93,6 @@ private:
     std::optional<QList<ShopCategory>> categoriesFrom(const char *sql);
     QString m_error;
 
-    // The library loaded on first use: set by setLibraryName.
+    // The library loaded on first use, once for the process: set by setLibraryName.
     static QByteArray s_libraryName;
 };

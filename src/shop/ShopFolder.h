@@ -48,5 +48,6 @@ public:
 
 private:
     // The folder in place of the user's data folder: set by setPathOverride (tests).
+    // Process-wide, as the shop's folder is one per user and edition.
     static QString s_pathOverride;
 };

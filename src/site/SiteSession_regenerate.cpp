@@ -154,8 +154,12 @@ void SiteSession::loopThroughPages(int force, SitePageOpener &opener, QStringLis
             ++nextStale;
         if (needs && !opener.launchSelected(tile, loopThroughFlag))
             qCWarning(lcSite) << "The page" << tile.pageName << "could not be opened for regeneration";
-        if (progress)
+        if (progress) {
+            // The progress window lets the user work in other windows meanwhile;
+            // what they save is not part of the run.
+            const ZipArchive::DeferredCommits::Aside others;
             progress(i, int(siteIconArray.size()), tile.pageName);
+        }
     }
     opener.askPageToSaveItself(loopThroughFlag);
     loopThroughFlag = false;

@@ -56,7 +56,7 @@ class Watching
 {
     friend void install();
     friend bool isInstalled();
-    // Whether install put the watcher in place; set once.
+    // Whether install put the watcher in place; set once, on the application.
     static bool s_installed;
 };
 

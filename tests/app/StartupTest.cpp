@@ -4,6 +4,7 @@
 #include "ZibBuildPaths.h"
 
 #include "app/WelcomeWindowController.h"
+#include "window/shop/ShopSettingsWindowController.h"
 #include "pagefile/PagePackage.h"
 
 #include <QDirIterator>
@@ -133,7 +134,7 @@ TEST_F(StartupTest, APageOrSiteOpenedAtStartTakesThePlaceOfTheWelcomeWindow)
 TEST_F(StartupTest, ShopEditionAsksForItsSettingsInsteadOfTheWelcomeWindow)
 {
     int launched = 0;
-    SKTAppDelegate::setShopSettingsLauncher([&] { ++launched; });
+    delegate->setShopSettingsLauncher([&] { ++launched; });
     start(QStringLiteral("Thrisk"));
     EXPECT_EQ(delegate->welcomeWindow(), nullptr);
     EXPECT_EQ(launched, 1);
@@ -141,7 +142,24 @@ TEST_F(StartupTest, ShopEditionAsksForItsSettingsInsteadOfTheWelcomeWindow)
     delegate->applicationDidBecomeActive();
     EXPECT_EQ(launched, 2);
     EXPECT_EQ(delegate->welcomeWindow(), nullptr);
-    SKTAppDelegate::setShopSettingsLauncher({});
+}
+
+TEST_F(StartupTest, AShopLauncherGivenToOneStartIsNotCalledByTheNext)
+{
+    int launched = 0;
+    delegate->setShopSettingsLauncher([&launched] { ++launched; });
+    start(QStringLiteral("Thrisk"));
+    ASSERT_EQ(launched, 1);
+    // The next start opens the shop's own settings window.
+    delegate.reset();
+    delegate = std::make_unique<SKTAppDelegate>();
+    start(QStringLiteral("Thrisk"));
+    EXPECT_EQ(launched, 1);
+    EXPECT_EQ(delegate->shopSettingsLaunches(), 1);
+    QPointer<ShopSettingsWindowController> settings = delegate->shopSettingsWindowController();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible());
+    delete settings.data();
 }
 
 TEST_F(StartupTest, SecondStartHandsItsPageAndFolderToTheRunningOne)

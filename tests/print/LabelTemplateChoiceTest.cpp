@@ -52,15 +52,15 @@ TEST_F(LabelTemplateChoiceTest, RowsAreTheUsedStocksByLabelsPerSheetWithSizesAnd
         LabelTemplateHelper{"Acme", "29", at(29)->printDescription, "na-letter"}, avery("5165", 33)};
     const LabelTemplateChoice::Rows rows = LabelTemplateChoice::rowsUsedBy(offered);
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows.at(0), at(33));
-    EXPECT_EQ(rows.at(1), at(29));
-    EXPECT_EQ(rows.at(2), at(15));
-    EXPECT_EQ(at(15)->compatibleTemplateString, "Avery 5160, LabelCo 7 and other labels sized the same");
+    EXPECT_EQ(rows.at(0)->printDescription, at(33)->printDescription);
+    EXPECT_EQ(rows.at(1)->printDescription, at(29)->printDescription);
+    EXPECT_EQ(rows.at(2)->printDescription, at(15)->printDescription);
+    EXPECT_EQ(rows.at(2)->compatibleTemplateString, "Avery 5160, LabelCo 7 and other labels sized the same");
     // Other brands only: no suffix.
-    EXPECT_EQ(at(29)->compatibleTemplateString, "Acme 29");
-    EXPECT_EQ(at(29)->measurementInchString, "2.00\" x 2.00\"");
-    EXPECT_EQ(at(29)->measurementMMString, "50.8mm x 50.8mm");
-    EXPECT_EQ(LabelTemplateChoice::rowText(*at(29), true), at(29)->printDescription + "\n50.8mm x 50.8mm");
+    EXPECT_EQ(rows.at(1)->compatibleTemplateString, "Acme 29");
+    EXPECT_EQ(rows.at(1)->measurementInchString, "2.00\" x 2.00\"");
+    EXPECT_EQ(rows.at(1)->measurementMMString, "50.8mm x 50.8mm");
+    EXPECT_EQ(LabelTemplateChoice::rowText(*rows.at(1), true), at(29)->printDescription + "\n50.8mm x 50.8mm");
     EXPECT_EQ(LabelTemplateChoice::rowsOnPaper(rows, "A4").size(), 0);
     EXPECT_EQ(LabelTemplateChoice::rowsOnPaper(rows, "Letter").size(), 3);
     const std::optional<LabelTemplateHelper> first = LabelTemplateChoice::firstMatchingTemplate(*at(15), offered);
@@ -69,6 +69,21 @@ TEST_F(LabelTemplateChoiceTest, RowsAreTheUsedStocksByLabelsPerSheetWithSizesAnd
     EXPECT_TRUE(LabelTemplateChoice::opensOnLetter("en_US"));
     EXPECT_TRUE(LabelTemplateChoice::opensOnLetter("en_CA"));
     EXPECT_FALSE(LabelTemplateChoice::opensOnLetter("en_GB"));
+}
+
+TEST_F(LabelTemplateChoiceTest, TwoTemplateWindowsKeepTheirOwnTextsAndTheCatalogueStaysAsBuilt)
+{
+    // An edition's own templates in one window, the label maker's in another.
+    const QList<LabelTemplateHelper> own = {avery("5160", 15)};
+    const QList<LabelTemplateHelper> maker = {LabelTemplateHelper{"Acme", "9", at(15)->printDescription, "na-letter"}};
+    const LabelTemplateChoice::Rows first = LabelTemplateChoice::rowsUsedBy(own);
+    const LabelTemplateChoice::Rows second = LabelTemplateChoice::rowsUsedBy(maker);
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(first.at(0)->compatibleTemplateString, "Avery 5160 and other labels sized the same");
+    EXPECT_EQ(second.at(0)->compatibleTemplateString, "Acme 9");
+    EXPECT_TRUE(at(15)->compatibleTemplateString.isEmpty());
+    EXPECT_TRUE(at(15)->measurementInchString.isEmpty());
 }
 
 TEST_F(LabelTemplateChoiceTest, PreviewOfRow15LeavesTheSharedGeometryAlone)

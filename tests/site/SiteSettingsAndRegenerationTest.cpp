@@ -84,6 +84,31 @@ void touch(const QString &path, const char *date)
 
 } // namespace
 
+TEST_F(SiteTest, AnotherWindowsSaveWhileARegenerationStepsOnReachesTheDiskAtOnce)
+{
+    // The progress window of a run lets the user work in other windows; a
+    // page document saved there is theirs, not held for the run's end.
+    savedPackage("a", "A");
+    savedPackage("b", "B");
+    session.refreshWebsite();
+    const QString elsewhere = root + QStringLiteral("/Elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    put(elsewhere + "/index.html", "<html></html>");
+    const QString target = elsewhere + QStringLiteral("/Other.varudid");
+    bool written = false, onDisk = false;
+    RecordingOpener recorder; // one page after the other
+    session.loopThroughPages(1, recorder, nullptr, [&](int, int, const QString &) {
+        if (written)
+            return;
+        ZipArchive archive;
+        written = archive.createNew(target) && archive.appendFile(elsewhere + "/index.html") && archive.writeAndClose();
+        onDisk = QFileInfo(target).isFile();
+    });
+    EXPECT_EQ(recorder.opened.size(), 2);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(onDisk) << "the save waited for the run";
+}
+
 TEST_F(SiteTest, ClassicRegenerationOpensOnlyStalePages)
 {
     ZIB_REQUIRE_PROGRAM("zip");
