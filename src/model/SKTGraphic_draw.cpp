@@ -176,7 +176,7 @@ void SKTGraphic::drawHandlesInView(QPainter *painter)
     const EditionSettings &settings = EditionSettings::shared();
     if (textType() == QLatin1String("handleBar")) {
         // A selected handle bar hands the selection to its section.
-        if (PageContext *context = PageContext::current()) {
+        if (PageContext *context = pageContext()) {
             if (auto section = context->grabHandleBarSection(*this)) {
                 context->manuallyRemoveGraphic(shared_from_this());
                 context->manuallySelectGraphic(section);
