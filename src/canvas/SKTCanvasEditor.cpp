@@ -106,8 +106,8 @@ SKTCanvasEditor::SKTCanvasEditor(QObject *parent)
 
 SKTCanvasEditor::~SKTCanvasEditor()
 {
-    if (PageContext::current() == m_context.get())
-        PageContext::setCurrent(nullptr);
+    if (m_document)
+        m_document->detachPageContext(m_context.get());
     stopObserving(m_observed);
 }
 
@@ -120,8 +120,11 @@ void SKTCanvasEditor::setDocument(SKTDocument *document)
     m_documentConnections.clear();
     stopObserving(m_observed);
     m_observed.clear();
+    if (m_document)
+        m_document->detachPageContext(m_context.get());
     m_document = document;
     if (document) {
+        document->attachPageContext(m_context.get());
         m_observed = document->graphics();
         startObserving(m_observed);
         m_documentConnections.append(

@@ -12,13 +12,6 @@ QStringList copyTags()
     return EditionTables::personalizationTags(true);
 }
 
-QList<MergeRecord> MergeList::s_records;
-
-QList<MergeRecord> &mergeRecordList()
-{
-    return MergeList::s_records;
-}
-
 MergeRecord baseRecord(const ContactPerson &person)
 {
     MergeRecord r;

@@ -1,7 +1,7 @@
 #pragma once
 // Merge records: one person, and one of the person's picked postal
-// addresses, keyed by the personalisation tags; the process-wide merge
-// list; and the rule that fills a text's tags from one record.
+// addresses, keyed by the personalisation tags; and the rule that fills a
+// text's tags from one record.
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -20,17 +20,6 @@ inline const QString kUniqueContactId = QStringLiteral("[UNIQUE_CONTACT_ID]");
 // placed from the menus or typed by hand, so that one rule for empty values
 // holds wherever copies are made and printed.
 QStringList copyTags();
-
-// Shared by every document; empty at start, lost at quit.
-QList<MergeRecord> &mergeRecordList();
-
-// The owner of that list.
-class MergeList
-{
-    friend QList<MergeRecord> &mergeRecordList();
-    // The records picked for the next merge: written through mergeRecordList (main thread).
-    static QList<MergeRecord> s_records;
-};
 
 // One picked person with the identifiers of the addresses picked for them.
 struct Pick

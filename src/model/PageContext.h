@@ -1,8 +1,9 @@
 #pragma once
-// Page-level facts that graphics need but do not own: asked of the window
-// controller of the main window, which implements this interface. With no
-// main window there is no current context and every question has its
-// "nothing" answer. Tests install a fake.
+// Page-level facts that graphics need but do not own. Each page has its own
+// context: the canvas that shows the page gives it to the page's document,
+// and a graphic asks the context of the page it lies on. A page no canvas
+// shows has none, and every question has its "nothing" answer. Tests give
+// their document a fake.
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -55,26 +56,4 @@ public:
     // Adds a graphic to / removes it from the canvas selection.
     virtual void manuallySelectGraphic(const std::shared_ptr<SKTGraphic> &graphic) {}
     virtual void manuallyRemoveGraphic(const std::shared_ptr<SKTGraphic> &graphic) {}
-
-    // The context of the main window, or null.
-    static PageContext *current();
-    static void setCurrent(PageContext *context);
-
-private:
-    // The main window's context: set by setCurrent (the window controller, a
-    // PageContextScope), cleared when that context goes.
-    static PageContext *s_current;
-};
-
-// Installs a context for the lifetime of the guard (tests, headless runs).
-class PageContextScope
-{
-public:
-    explicit PageContextScope(PageContext *context);
-    ~PageContextScope();
-    PageContextScope(const PageContextScope &) = delete;
-    PageContextScope &operator=(const PageContextScope &) = delete;
-
-private:
-    PageContext *m_previous;
 };

@@ -30,6 +30,19 @@ SKTDocument::~SKTDocument()
     disconnect(m_undoManager.get(), nullptr, this, nullptr);
 }
 
+void SKTDocument::attachPageContext(PageContext *context)
+{
+    if (!context)
+        return;
+    std::erase(m_pageContexts, context);
+    m_pageContexts.push_back(context);
+}
+
+void SKTDocument::detachPageContext(PageContext *context)
+{
+    std::erase(m_pageContexts, context);
+}
+
 void SKTDocument::updateChangeCount(ChangeType type)
 {
     m_changeState.update(type, documentChangedCounter());

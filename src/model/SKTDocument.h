@@ -194,6 +194,13 @@ public:
     SKTDocumentPart *part(SKTDocumentPart::Slot slot) const { return m_parts[size_t(slot)].get(); }
     void setPart(SKTDocumentPart::Slot slot, std::unique_ptr<SKTDocumentPart> part) { m_parts[size_t(slot)] = std::move(part); }
 
+    // The page questions of this page's graphics: a canvas showing the page
+    // attaches its context and detaches it before it goes; the latest
+    // attached answers. Null while no canvas shows the page.
+    PageContext *pageContext() const { return m_pageContexts.empty() ? nullptr : m_pageContexts.back(); }
+    void attachPageContext(PageContext *context);
+    void detachPageContext(PageContext *context);
+
     // --- Graphics list and undo (model/SKTDocument_graphics.cpp) ---
     // Index 0 is the front-most graphic.
     const SKTGraphicList &graphics() const { return m_graphics; }
@@ -380,6 +387,7 @@ private:
         QVariantMap &entryFor(const SKTGraphicPtr &graphic);
     };
     void graphicDidChange(SKTGraphic &graphic, const QString &key, const QVariant &oldValue) override;
+    PageContext *observedPageContext() const override { return pageContext(); }
     void setGraphicProperties(const MapTableOwner &owner);
     void observeUndoManagerCheckpoint();
     void startObservingGraphics(const SKTGraphicList &graphics);
@@ -409,5 +417,6 @@ private:
     QString m_connectionLog;
     std::function<void()> m_recipientListRefresher;
     std::array<std::unique_ptr<SKTDocumentPart>, size_t(SKTDocumentPart::Slot::Count)> m_parts;
+    std::vector<PageContext *> m_pageContexts;
     ThumbnailMemory m_thumbnailMemory;
 };

@@ -539,8 +539,17 @@ QString SKTGraphic::description() const
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(d)).toJson(QJsonDocument::Compact));
 }
 
+PageContext *SKTGraphic::pageContext() const
+{
+    for (const SKTGraphicObserver *o : m_observers) {
+        if (PageContext *context = o->observedPageContext())
+            return context;
+    }
+    return nullptr;
+}
+
 QPointF SKTGraphic::getLastTouchPoint() const
 {
-    PageContext *ctx = PageContext::current();
+    PageContext *ctx = pageContext();
     return ctx ? ctx->grabLastTouchPoint() : QPointF();
 }

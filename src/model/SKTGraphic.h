@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class PageContext;
 class QPainter;
 class QTimer;
 class SKTGraphic;
@@ -38,6 +39,9 @@ class SKTGraphicObserver
 public:
     virtual ~SKTGraphicObserver() = default;
     virtual void graphicDidChange(SKTGraphic &graphic, const QString &key, const QVariant &oldValue) = 0;
+    // The context of the page the observer holds the graphic on (its
+    // document answers); null for other observers.
+    virtual PageContext *observedPageContext() const { return nullptr; }
 };
 
 // Accessors of a property-table row: a getter, a setter that notifies
@@ -249,6 +253,9 @@ public:
     QString description() const;
 
     // --- Questions to the page ---
+    // The context of the page the graphic lies on; null off any page or on
+    // a page that no canvas shows.
+    PageContext *pageContext() const;
     QPointF getLastTouchPoint() const;
 
 protected:

@@ -176,7 +176,7 @@ void SKTGraphic::drawHandlesInView(QPainter *painter)
     const EditionSettings &settings = EditionSettings::shared();
     if (textType() == QLatin1String("handleBar")) {
         // A selected handle bar hands the selection to its section.
-        if (PageContext *context = PageContext::current()) {
+        if (PageContext *context = pageContext()) {
             if (auto section = context->grabHandleBarSection(*this)) {
                 context->manuallyRemoveGraphic(shared_from_this());
                 context->manuallySelectGraphic(section);
@@ -235,7 +235,8 @@ namespace {
 constexpr int kHandleMargin = 3;
 
 // The dots painted so far; main thread only. Few sizes are ever in use at
-// once: the zoom steps of one session.
+// once: the zoom steps of one session. A cache keyed by how the dot looks,
+// so every canvas shares it: no page or window has dots of its own.
 class HandleDots
 {
 public:

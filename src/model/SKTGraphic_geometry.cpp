@@ -190,7 +190,7 @@ void SKTGraphic::applyPaddingAndMargin(const QString &edge)
     const int d = int(std::trunc((r.y() + newHeight) - (r.y() + r.height())));
 
     if (isSectionOrTemplate()) {
-        PageContext *ctx = PageContext::current();
+        PageContext *ctx = pageContext();
         const bool topEdge = edge == QLatin1String("top");
         if (ctx && d > 0) {
             if (topEdge)

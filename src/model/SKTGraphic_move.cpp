@@ -66,7 +66,12 @@ bool SKTGraphic::hasPendingOverlapCheck(const SKTGraphic &graphic)
 void SKTGraphic::translateGraphics(const SKTGraphicList &graphics, double dx, double dy)
 {
     const EditionSettings &e = EditionSettings::shared();
-    PageContext *ctx = PageContext::current();
+    // A selection lies on one page: the first graphic on a page names it.
+    PageContext *ctx = nullptr;
+    for (const SKTGraphicPtr &g : graphics) {
+        if (g && (ctx = g->pageContext()))
+            break;
+    }
 
     // The allowed move is decided for the whole selection first and then
     // applied to every graphic alike, so a selection never comes apart.
@@ -118,12 +123,12 @@ void SKTGraphic::moveSection(int amount)
 {
     setBounds(offset(bounds(), 0, amount));
     if (EditionSettings::shared().responsiveMode && isSectionOrTemplate())
-        carryMembers(PageContext::current(), *this, amount);
+        carryMembers(pageContext(), *this, amount);
 }
 
 void SKTGraphic::swapWithAboveSection()
 {
-    PageContext *ctx = PageContext::current();
+    PageContext *ctx = pageContext();
     const SKTGraphicPtr above = ctx ? ctx->grabSectionNearBy(*this, true) : SKTGraphicPtr();
     if (!above) {
         qCInfo(lcModel) << "no section above";
@@ -138,7 +143,7 @@ void SKTGraphic::swapWithAboveSection()
 
 void SKTGraphic::swapWithBelowSection()
 {
-    PageContext *ctx = PageContext::current();
+    PageContext *ctx = pageContext();
     const SKTGraphicPtr below = ctx ? ctx->grabSectionNearBy(*this, false) : SKTGraphicPtr();
     if (!below) {
         qCInfo(lcModel) << "no section below";
@@ -155,7 +160,7 @@ namespace {
 // The section of a graphic with its box model brought up to date, or null.
 SKTGraphicPtr sectionOf(const SKTGraphic &graphic)
 {
-    PageContext *ctx = PageContext::current();
+    PageContext *ctx = graphic.pageContext();
     if (!ctx || graphic.sectionNumber() == SKTNone)
         return {};
     SKTGraphicPtr section = ctx->grabMySection(graphic.sectionNumber());
@@ -190,7 +195,7 @@ void SKTGraphic::checkforOverlap(const SKTGraphicPtr &g)
 {
     if (!g)
         return;
-    PageContext *ctx = PageContext::current();
+    PageContext *ctx = g->pageContext();
     if (ctx && ctx->isThereGraphicAtNewLocation(*g, g->bounds())) {
         // With no free place ever recorded the graphic stays where it is
         // rather than collapsing to the zero rectangle.

@@ -197,7 +197,7 @@ SectionEdge resizeSectionEdge(SKTGraphic &g, PageContext &ctx, bool top, const Q
 int SKTGraphic::resizeByMovingHandle(int handle, const QPointF &pointIn)
 {
     const EditionSettings &e = EditionSettings::shared();
-    PageContext *ctx = PageContext::current();
+    PageContext *ctx = pageContext();
     auto *image = className() == QLatin1String("SKTImage") ? dynamic_cast<SKTImage *>(this) : nullptr;
     int h = handle;
     QPointF P = pointIn;

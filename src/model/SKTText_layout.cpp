@@ -70,7 +70,8 @@ QFont keepingLetters(QFont font)
 {
     // PDF writers map each drawn glyph back to the one character the font's
     // map gives it, so a ligature or a contextual form loses letters from a
-    // job's text. The answer is kept per face; any thread.
+    // job's text. The answer is kept per face; any thread. It is a fact of
+    // the installed face, the same for every page, so one cache serves all.
     static QMutex mutex;
     static QHash<QString, bool> swaps;
     const QString face = font.key();

@@ -32,7 +32,6 @@
 #include "window/choosers/MultiplyViewController.h"
 #include "insertion/ObjectInserter.h"
 #include "insertion/TableEditor.h"
-#include "model/PageContext.h"
 #include "model/PageGraphicsContext.h"
 #include "model/SKTDocument.h"
 #include "model/SKTTable.h"
@@ -158,7 +157,6 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
 
     buildWindow();
     bindDocument();
-    PageContext::setCurrent(m_editor->pageContext());
     m_graphicView->setFocus();
 }
 
@@ -375,8 +373,6 @@ void SKTWindowController::buildWindow()
 SKTWindowController::~SKTWindowController()
 {
     stopObservingNotifications();
-    if (PageContext::current() == m_editor->pageContext())
-        PageContext::setCurrent(nullptr);
     DocumentWindows::remove(*m_document, this);
     // The canvas goes before the page it shows.
     m_editor->setDocument(nullptr);
@@ -874,8 +870,6 @@ void SKTWindowController::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
-            // Page questions of the graphics go to the active window's page.
-            PageContext::setCurrent(m_editor->pageContext());
             m_printStock->applyPageStock();
             EditionSettings::shared().currentZoomFactor = float(m_zoomFactor);
             if (m_sideBarStale) {
@@ -932,8 +926,6 @@ void SKTWindowController::closeEvent(QCloseEvent *event)
     if (lastWindow)
         m_pageSettings->hideAllDocPanels();
     stopObservingNotifications();
-    if (PageContext::current() == m_editor->pageContext())
-        PageContext::setCurrent(nullptr);
     detachDocument();
     event->accept();
     QMainWindow::closeEvent(event);

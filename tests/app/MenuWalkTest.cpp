@@ -11,7 +11,6 @@
 #include "canvas/SKTCanvasEditor.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionTables.h"
-#include "mail/MergeRecords.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "model/SKTText.h"
@@ -1066,7 +1065,6 @@ TEST_P(MenuWalkEditionTest, MessagesNameMenusThisEditionsBarShows)
         tagged->setTextString(QStringLiteral("[FIRST_NAME]"));
         tagged->setBounds(QRectF(20, 300, 200, 30));
         w->document()->insertGraphic(tagged, 0);
-        MergeRecords::mergeRecordList().clear();
         print->populatePersonalizedDocuments();
         check(menuHolds(QStringLiteral("showContacts:")), false);
     }

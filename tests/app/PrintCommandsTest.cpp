@@ -343,7 +343,6 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesNeverOverwriteAndLeaveTheDesignAlone
     EditionSettings &e = EditionSettings::shared();
     e.personalizationTags = QStringList{QStringLiteral("[FIRST_NAME]"), QStringLiteral("[LAST_NAME]")};
     // No records: the alert, no file.
-    MergeRecords::mergeRecordList().clear();
     const QString design = savedPackage(QStringLiteral("design"), QStringLiteral("Design"));
     openWindow();
     ASSERT_TRUE(window->openPage(design));
@@ -366,15 +365,15 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesNeverOverwriteAndLeaveTheDesignAlone
     const QString existing = site + QStringLiteral("/JohnSmithid7_0.varudid");
     ASSERT_TRUE(QFile::copy(design, existing));
     const QByteArray existingBytes = sitetest::sha(existing);
-    MergeRecords::mergeRecordList() = {
+    PrintCommands::of(*window)->setMergeRecords({
         {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("John")}, {QStringLiteral("[LAST_NAME]"), QStringLiteral("Smith")},
          {QStringLiteral("[UNIQUE_CONTACT_ID]"), QStringLiteral("id7")}, {QStringLiteral("Address_Number"), QStringLiteral("0")}},
         {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("John")}, {QStringLiteral("[LAST_NAME]"), QStringLiteral("Smith")},
          {QStringLiteral("[UNIQUE_CONTACT_ID]"), QStringLiteral("id7")}, {QStringLiteral("Address_Number"), QStringLiteral("1")}},
         {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("///")}},
-    };
-    EXPECT_EQ(PrintCommands::personalizedBaseName(MergeRecords::mergeRecordList().at(1), 1), QStringLiteral("JohnSmithid7_1"));
-    EXPECT_EQ(PrintCommands::personalizedBaseName(MergeRecords::mergeRecordList().at(2), 2), QStringLiteral("contact2"));
+    });
+    EXPECT_EQ(PrintCommands::personalizedBaseName(PrintCommands::of(*window)->mergeRecords().at(1), 1), QStringLiteral("JohnSmithid7_1"));
+    EXPECT_EQ(PrintCommands::personalizedBaseName(PrintCommands::of(*window)->mergeRecords().at(2), 2), QStringLiteral("contact2"));
     Alert::clearRecorded();
     runCommand(QStringLiteral("populatePersonalizedDocuments:"));
     EXPECT_EQ(sitetest::sha(design), designBytes);
@@ -396,7 +395,6 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesNeverOverwriteAndLeaveTheDesignAlone
                 found = found || t->textString().contains(expectedText.at(i));
         EXPECT_TRUE(found) << made.at(i).toStdString();
     }
-    MergeRecords::mergeRecordList().clear();
 }
 
 // Generate, a change to the design, Generate again: one set of copies, each
@@ -408,8 +406,8 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesMadeAgainReplaceTheOnesMadeBefore)
     const QString design = savedPackage(QStringLiteral("design"), QStringLiteral("Design"));
     openWindow();
     ASSERT_TRUE(window->openPage(design));
-    MergeRecords::mergeRecordList() = {{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")}},
-                                       {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ben")}}};
+    PrintCommands::of(*window)->setMergeRecords({{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")}},
+                                       {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ben")}}});
     const QStringList before = QDir(site).entryList(QDir::Files);
     auto generate = [&](const QString &greeting) { generateCopies(design, greeting); };
     auto copies = [&] { return filesBeside(before); };
@@ -433,7 +431,6 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesMadeAgainReplaceTheOnesMadeBefore)
     generate(QStringLiteral("Hi"));
     EXPECT_EQ(copies(), set);
     EXPECT_TRUE(greets(QStringLiteral("Ana.varudid"), QStringLiteral("Hello Ana")));
-    MergeRecords::mergeRecordList().clear();
 }
 
 // Generate, the user types into one copy and saves it, Generate again: the
@@ -445,9 +442,9 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesTheUserChangedAreNamedAndKeptByDefau
     EditionSettings::shared().personalizationTags = QStringList{QStringLiteral("[FIRST_NAME]")};
     const QString design = savedPackage(QStringLiteral("design"), QStringLiteral("Design"));
     openWindow();
-    MergeRecords::mergeRecordList() = {{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")}},
+    PrintCommands::of(*window)->setMergeRecords({{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")}},
                                        {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ben")}},
-                                       {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Cai")}}};
+                                       {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Cai")}}});
     const QStringList before = QDir(site).entryList(QDir::Files);
     auto generate = [&](const QString &greeting, int answer) {
         Alert::clearRecorded();
@@ -499,7 +496,6 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesTheUserChangedAreNamedAndKeptByDefau
     EXPECT_EQ(copies(), set);
     EXPECT_TRUE(says(QStringLiteral("Ben.varudid"), QStringLiteral("Hi Ben")));
     EXPECT_FALSE(says(QStringLiteral("Ben.varudid"), QStringLiteral("HANDEDIT")));
-    MergeRecords::mergeRecordList().clear();
 }
 
 // The base template lies under every page: copies of it would open without
@@ -519,15 +515,14 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesAreNotMadeFromTheBaseTemplate)
     box->updateTextString(QStringLiteral("Dear [FIRST_NAME]"));
     window->document()->updateChangeCount(SKTDocument::ChangeType::Done);
     ASSERT_TRUE(window->pageSave().askPageToSaveItself());
-    MergeRecords::mergeRecordList() = {{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")},
+    PrintCommands::of(*window)->setMergeRecords({{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")},
                                         {QStringLiteral("[UNIQUE_CONTACT_ID]"), QStringLiteral("a1")},
-                                        {QStringLiteral("Address_Number"), QStringLiteral("0")}}};
+                                        {QStringLiteral("Address_Number"), QStringLiteral("0")}}});
     const QStringList before = QDir(site).entryList(QDir::Files);
     runCommand(QStringLiteral("populatePersonalizedDocuments:"));
     ASSERT_FALSE(Alert::recorded().isEmpty());
     EXPECT_EQ(Alert::recorded().last().title, QStringLiteral("Make the copies from a page"));
     EXPECT_EQ(QDir(site).entryList(QDir::Files), before);
-    MergeRecords::mergeRecordList().clear();
 }
 
 TEST_F(PrintCommandsTest, PersonalisedCopiesStopAtTheProgressWindowsCancelAndKeepWhatWasMade)
@@ -543,9 +538,10 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesStopAtTheProgressWindowsCancelAndKee
     // The run saves the design first; from then on it stays as it is.
     ASSERT_TRUE(window->pageSave().askPageToSaveItself());
     const QByteArray designBytes = sitetest::sha(design);
-    MergeRecords::mergeRecordList().clear();
+    QList<MergeRecord> people;
     for (int i = 0; i < 6; ++i)
-        MergeRecords::mergeRecordList().append({{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Person%1").arg(i)}});
+        people.append({{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Person%1").arg(i)}});
+    PrintCommands::of(*window)->setMergeRecords(people);
     const QStringList before = QDir(site).entryList(QDir::Files);
 
     // The user presses Cancel as soon as the run lets events through.

@@ -229,7 +229,6 @@ protected:
             editor.setSelection(&selection);
             editor.setDocument(&doc);
             editor.setGrid(&grid);
-            PageContextScope context(editor.pageContext());
             SKTZoomingScrollView scroll;
             scroll.setHost(&host);
             auto *view = new SKTGraphicView(&editor);

@@ -81,7 +81,6 @@ protected:
         editor.setSelection(&selection);
         editor.setDocument(&document);
         editor.setGrid(grid);
-        context.emplace(editor.pageContext());
         scroll = std::make_unique<SKTZoomingScrollView>();
         scroll->setHost(&host);
         view = new SKTGraphicView(&editor);
@@ -96,7 +95,6 @@ protected:
         scroll.reset();
         editor.setDocument(nullptr);
         delete grid;
-        context.reset();
         EditionSettings::shared() = savedSettings;
     }
 
@@ -154,7 +152,6 @@ protected:
     SKTGrid *grid = nullptr;
     SKTCanvasEditor editor;
     RecordingHost host;
-    std::optional<PageContextScope> context;
     std::unique_ptr<SKTZoomingScrollView> scroll;
     SKTGraphicView *view = nullptr;
 };

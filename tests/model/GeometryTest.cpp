@@ -214,7 +214,6 @@ TEST(ApplyLevelTest, AGrowingSectionPushesItsMembersAndTheSectionsBelow)
 {
     EditionGuard guard;
     Page page;
-    PageContextScope scope(&page);
     auto s1 = page.addSection({0, 0, 1200, 200}, 1);
     auto m1 = page.add<SKTText>({10, 50, 100, 40}, 1);
     auto s2 = page.addSection({0, 240, 1200, 200}, 2);

@@ -3,6 +3,7 @@
 // edition switches they need restored afterwards.
 #include "edition/EditionSettings.h"
 #include "model/PageGraphicsContext.h"
+#include "model/SKTDocument.h"
 #include "model/SKTGraphic.h"
 #include "model/SKTImage.h"
 #include "model/SKTTable.h"
@@ -67,19 +68,20 @@ private:
     int m_buttonSize;
 };
 
-// A page: its graphics in list order and a selection, answering the
+// A page: a document whose graphics ask this context, answering the
 // section queries through the real list-based implementation, and
 // recording the realignment requests that belong to the canvas.
 class Page : public PageGraphicsContext
 {
 public:
     Page()
-        : PageGraphicsContext([this] { return graphics; },
+        : PageGraphicsContext([this] { return document.graphics(); },
                               [this](const SKTGraphic &g) { return selection.contains(&g); })
     {
+        document.attachPageContext(this);
     }
 
-    SKTGraphicList graphics;
+    SKTDocument document;
     QSet<const SKTGraphic *> selection;
     int formRealigns = 0;
     int sectionRealigns = 0;
@@ -96,7 +98,7 @@ public:
         g->setSelectable(true);
         g->setBounds(bounds);
         g->setSectionNumber(sectionNumber);
-        graphics.append(g);
+        document.addInGraphics(g);
         return g;
     }
 

@@ -23,7 +23,6 @@ class MoveTest : public ::testing::Test
 protected:
     EditionGuard guard;
     Page page;
-    PageContextScope scope{&page};
     void responsive(bool constrained = false)
     {
         EditionSettings::shared().responsiveMode = true;
@@ -127,6 +126,38 @@ TEST_F(MoveTest, SectionCarriesItsUnselectedMembers)
     EXPECT_EQ(other->bounds().y(), 150);
     EXPECT_TRUE(carried->movingAsPartOfSection());
     EXPECT_FALSE(selected->movingAsPartOfSection());
+}
+
+// Two pages that number their sections alike: a graphic asks the page it
+// lies on, whichever page was opened or shown last. A graphic off any page
+// asks none.
+TEST_F(MoveTest, ASectionAsksItsOwnPage)
+{
+    responsive();
+    Page other;
+    auto s = page.addSection({0, 100, 1200, 300}, 4);
+    auto member = page.add<SKTText>({10, 150, 100, 40}, 4);
+    auto below = page.addSection({0, 500, 1200, 300}, 5);
+    auto otherSection = other.addSection({0, 100, 1200, 300}, 4);
+    auto otherMember = other.add<SKTText>({10, 150, 100, 40}, 4);
+    auto otherBelow = other.addSection({0, 500, 1200, 300}, 5);
+    EXPECT_EQ(s->pageContext(), &page);
+    EXPECT_EQ(otherSection->pageContext(), &other);
+
+    SKTGraphic::translateGraphics({s}, 0, 25);
+    EXPECT_EQ(member->bounds().y(), 175);
+    EXPECT_EQ(otherMember->bounds().y(), 150);
+    s->swapWithBelowSection();
+    EXPECT_EQ(below->bounds().y(), 125);
+    EXPECT_EQ(otherBelow->bounds().y(), 500);
+    EXPECT_EQ(otherSection->bounds().y(), 100);
+
+    // Taken off its page, the section carries nothing.
+    page.document.removeGraphicAtIndex(page.document.indexOfGraphic(s.get()));
+    EXPECT_EQ(s->pageContext(), nullptr);
+    const double memberY = member->bounds().y();
+    SKTGraphic::translateGraphics({s}, 0, 25);
+    EXPECT_EQ(member->bounds().y(), memberY);
 }
 
 TEST_F(MoveTest, SelectionMovesAsOneOrNotAtAll)

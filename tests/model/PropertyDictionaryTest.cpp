@@ -2,6 +2,7 @@
 
 #include "edition/DataCentre.h"
 #include "model/SKTCircle.h"
+#include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTLine.h"
 #include "model/SKTPropertyForms.h"
@@ -334,11 +335,12 @@ TEST(PropertyDictionary, BaseTemplateObjectsSelectableOnlyOnTheBaseTemplatePage)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.templateName) + " on " + c.onPage.value_or("(none)").toStdString() + ", "
                      + c.front.value_or("(none)").toStdString() + " in front");
+        // The window in front shows a page of its own.
         FakePageContext ctx;
         ctx.pageName = c.front;
-        std::optional<PageContextScope> scope;
+        SKTDocument front;
         if (c.front)
-            scope.emplace(&ctx);
+            front.attachPageContext(&ctx);
         const PropertyDictionary d{{QStringLiteral("templateName"), QString::fromLatin1(c.templateName)}};
         EXPECT_EQ(SKTGraphic::graphicWithProperties(QStringLiteral("SKTText"), d, c.onPage)->selectable(), c.selectable);
         PropertyDictionary named = d;

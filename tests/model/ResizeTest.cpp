@@ -263,7 +263,6 @@ class SectionResizeTest : public ::testing::Test
 protected:
     EditionGuard guard;
     Page page;
-    PageContextScope scope{&page};
     void SetUp() override { EditionSettings::shared().responsiveMode = true; }
 };
 

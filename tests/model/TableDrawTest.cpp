@@ -1,5 +1,6 @@
 // Offscreen drawing of tables, and the layout the draw records.
 #include "TableTestSupport.h"
+#include "model/SKTDocument.h"
 
 #include "model/SKTText.h"
 
@@ -301,12 +302,14 @@ TEST_F(TableEditionTest, VerticalAlignmentPlacesTextInTheCell)
 TEST_F(TableEditionTest, EmptyTextKeepsItsHeightAndEditedCellShowsNoText)
 {
     modeltest::FakePageContext page;
-    PageContextScope scope(&page);
+    SKTDocument doc;
+    doc.attachPageContext(&page);
     GridOptions o;
     o.widths = {200};
     o.heights = {40};
     o.background = QStringLiteral("FFFFFF");
     auto t = makeGrid(o);
+    doc.addInGraphics(t);
     auto cell = t->grabSelectedTableCellHelper(0, 0);
     cell->setTextHeight(17);
     t->layoutCells();

@@ -1,5 +1,6 @@
 // How a table's settings reach its cells and back.
 #include "TableTestSupport.h"
+#include "model/SKTDocument.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -218,7 +219,8 @@ TEST_F(TableEditionTest, FirstCellGivesTheTableItsStyle)
 TEST_F(TableEditionTest, CellEditorOnlyWhereCellsMayBeEdited)
 {
     modeltest::FakePageContext page;
-    PageContextScope scope(&page);
+    SKTDocument doc;
+    doc.attachPageContext(&page);
     struct Row
     {
         const char *gridType;
@@ -239,6 +241,7 @@ TEST_F(TableEditionTest, CellEditorOnlyWhereCellsMayBeEdited)
         o.heights = {20, 20, 20};
         o.gridType = QString::fromLatin1(row.gridType);
         auto t = makeGrid(o);
+        doc.addInGraphics(t);
         t->setDropdownMenuShowBrandFlag(row.brandFlag);
         t->setSelectable(row.selectable);
         t->setFontFamily(kFont);

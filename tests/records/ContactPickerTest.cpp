@@ -13,6 +13,7 @@
 #include "window/mail/RecordCommands.h"
 #include "window/mail/ContactViewController.h"
 #include "window/mail/MailListWindowController.h"
+#include "window/print/PrintCommands.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -50,7 +51,6 @@ protected:
         ASSERT_TRUE(ContactsStore::folder().startsWith(root)) << ContactsStore::folder().toStdString();
         QDir().mkpath(ContactsStore::folder());
         ASSERT_TRUE(testsupport::writeFile(ContactsStore::folder() + QStringLiteral("/people.vcf"), kContacts));
-        MergeRecords::mergeRecordList().clear();
     }
     // Ticks a row the way a click on its check box does.
     static void tick(ContactPickerView *picker, int person, int row = -1)
@@ -61,6 +61,35 @@ protected:
             item = tree->model()->index(row, 0, item);
         ASSERT_TRUE(item.isValid());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, testsupport::checkIndicatorCenter(tree, item));
+    }
+    // The toolbar button of the window's "Address Book" item, as shown.
+    static QWidget *addressBookButton(QMainWindow *w)
+    {
+        QAction *item = w->findChild<QAction *>(QStringLiteral("addressBookToolbarItem"));
+        if (!item)
+            return nullptr;
+        for (QToolBar *bar : w->findChildren<QToolBar *>())
+            if (bar->isVisible() && bar->actions().contains(item))
+                return bar->widgetForAction(item);
+        return nullptr;
+    }
+    // Opens the picker from the window's toolbar item; null (and a failure)
+    // when it does not show.
+    ContactViewController *openPickerFrom(QMainWindow *w)
+    {
+        QWidget *button = addressBookButton(w);
+        if (!button) {
+            ADD_FAILURE() << "no Address Book button";
+            return nullptr;
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+        ContactViewController *picker = RecordCommands::contactViewController();
+        if (!picker || !picker->isVisible()) {
+            ADD_FAILURE() << "the picker did not show";
+            return nullptr;
+        }
+        return picker;
     }
     // The people listed, and the rows under the person listed at `person`.
     static int listed(ContactPickerView *picker) { return picker->treeView()->model()->rowCount(); }
@@ -77,28 +106,19 @@ TEST_F(ContactPickerTest, TheToolbarPickerBuildsTheMergeListAndAsksToGenerate)
     SKTWindowController *w = delegate->launchSelectedWebsite(siteWith(root + QStringLiteral("/site"),
                                                                       {QStringLiteral("page1")}), false);
     ASSERT_NE(w, nullptr);
-    QAction *item = w->findChild<QAction *>(QStringLiteral("addressBookToolbarItem"));
-    ASSERT_NE(item, nullptr);
-    QWidget *button = nullptr;
-    for (QToolBar *bar : w->findChildren<QToolBar *>())
-        if (bar->isVisible() && bar->actions().contains(item))
-            button = bar->widgetForAction(item);
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-    settle();
-    ContactViewController *picker = RecordCommands::contactViewController();
+    ContactViewController *picker = openPickerFrom(w);
     ASSERT_NE(picker, nullptr);
-    ASSERT_TRUE(picker->isVisible());
     ContactPickerView *people = picker->peoplePickerView();
     ASSERT_EQ(listed(people), 3);
     EXPECT_EQ(rowsOf(people, 0), 2);
 
     QSignalSpy commands(picker, &ContactViewController::commandSent);
     // Nothing ticked: the alert, an empty list, the picker stays.
-    MergeRecords::mergeRecordList() = {MergeRecord{{"[FIRST_NAME]", "stale"}}};
+    PrintCommands *merge = PrintCommands::of(*w);
+    merge->setMergeRecords({MergeRecord{{"[FIRST_NAME]", "stale"}}});
     QTest::mouseClick(picker->saveContactsButton(), Qt::LeftButton);
     EXPECT_EQ(alertTitles(), QStringList{"No contact selected"});
-    EXPECT_TRUE(MergeRecords::mergeRecordList().isEmpty());
+    EXPECT_TRUE(merge->mergeRecords().isEmpty());
     EXPECT_TRUE(picker->isVisible());
 
     // Both addresses of the first John, the second John, and Tia, found by
@@ -122,7 +142,7 @@ TEST_F(ContactPickerTest, TheToolbarPickerBuildsTheMergeListAndAsksToGenerate)
     ASSERT_EQ(alertTitles(), (QStringList{"4 records selected", "The design holds no merge tags"}));
     EXPECT_EQ(Alert::recorded().first().buttons, (QStringList{"Generate", "Dismiss"}));
     EXPECT_FALSE(picker->isVisible());
-    const QList<MergeRecord> &list = MergeRecords::mergeRecordList();
+    const QList<MergeRecord> &list = merge->mergeRecords();
     ASSERT_EQ(list.size(), 4);
     EXPECT_EQ(list[0].value("Address_Number"), "0");
     EXPECT_EQ(list[1].value("Address_Number"), "1");
@@ -137,15 +157,70 @@ TEST_F(ContactPickerTest, TheToolbarPickerBuildsTheMergeListAndAsksToGenerate)
     EXPECT_EQ(commands.at(1).at(0).toString(), QStringLiteral("populatePersonalizedDocuments:"));
 
     // Opened again it keeps its picks; emptied and saved, the list empties.
-    QTest::mouseClick(button, Qt::LeftButton);
-    settle();
-    EXPECT_EQ(RecordCommands::contactViewController(), picker);
+    EXPECT_EQ(openPickerFrom(w), picker);
     EXPECT_EQ(people->selectedPeople().size(), 3);
     people->clearSelection();
     Alert::clearRecorded();
     QTest::mouseClick(picker->saveContactsButton(), Qt::LeftButton);
     EXPECT_EQ(alertTitles(), QStringList{"No contact selected"});
-    EXPECT_TRUE(MergeRecords::mergeRecordList().isEmpty());
+    EXPECT_TRUE(merge->mergeRecords().isEmpty());
+}
+
+// The one picker serves every window, but what a save picks is the merge
+// list of the window that opened it: each window's Generate makes copies
+// for its own picks only.
+TEST_F(ContactPickerTest, EachWindowGeneratesCopiesForThePeoplePickedInIt)
+{
+    startEdition(QStringLiteral("Pelorin Label Maker"));
+    struct Side
+    {
+        const char *site;
+        int person;       // the row ticked in the picker
+        const char *copy; // the start of the copy's file name
+        SKTWindowController *window = nullptr;
+    };
+    Side sides[] = {{"siteA", 1, "JohnSmith"}, {"siteB", 2, "TiaTri"}};
+    for (Side &side : sides) {
+        side.window = delegate->launchSelectedWebsite(siteWith(root + u'/' + QLatin1String(side.site),
+                                                               {QStringLiteral("page1")}, QStringLiteral("Dear [FIRST_NAME]")),
+                                                      false);
+        ASSERT_NE(side.window, nullptr);
+    }
+    ASSERT_NE(sides[0].window, sides[1].window);
+
+    // Picked in A, then in B; each save dismissed, nothing generated yet.
+    for (const Side &side : sides) {
+        SCOPED_TRACE(side.site);
+        side.window->activateWindow();
+        ContactViewController *picker = openPickerFrom(side.window);
+        ASSERT_NE(picker, nullptr);
+        picker->peoplePickerView()->clearSelection();
+        tick(picker->peoplePickerView(), side.person);
+        Alert::clearRecorded();
+        Alert::queueResponse(Alert::SecondButton); // "Dismiss"
+        QTest::mouseClick(picker->saveContactsButton(), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(alertTitles(), QStringList{"1 records selected"});
+    }
+
+    // Generate in each: its site gets the copy of its own pick alone.
+    for (const Side &side : sides) {
+        SCOPED_TRACE(side.site);
+        const QDir site(root + u'/' + QLatin1String(side.site));
+        Alert::clearRecorded();
+        QAction *generate = side.window->actionForSelector(QStringLiteral("populatePersonalizedDocuments:"));
+        ASSERT_NE(generate, nullptr);
+        side.window->validateActions();
+        ASSERT_TRUE(generate->isEnabled());
+        generate->trigger();
+        settle();
+        QStringList copies;
+        for (const QString &file : site.entryList(QDir::Files))
+            if (file.startsWith(QLatin1String("JohnSmith")) || file.startsWith(QLatin1String("TiaTri")))
+                copies << file;
+        ASSERT_EQ(copies.size(), 1) << copies.join(u' ').toStdString() << " | " << alertTitles().join(u'|').toStdString();
+        EXPECT_TRUE(copies.first().startsWith(QLatin1String(side.copy))) << copies.first().toStdString();
+    }
 }
 
 TEST_F(ContactPickerTest, TheEmailPickerAppendsToTheStoredLists)

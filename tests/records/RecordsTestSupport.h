@@ -38,15 +38,16 @@ protected:
         Alert::clearRecorded();
     }
 
-    // Pages of the edition's extension in `folder`, each with one text box.
-    QString siteWith(const QString &folder, const QStringList &pages)
+    // Pages of the edition's extension in `folder`, each with one text box
+    // ("Text of <page>" unless `text` is given).
+    QString siteWith(const QString &folder, const QStringList &pages, const QString &text = QString())
     {
         const QString ext = EditionSettings::shared().pageDocumentExtension;
         const bool readOnly = std::exchange(EditionSettings::shared().readOnlyDocuments, false);
         QDir().mkpath(folder);
         for (const QString &name : pages) {
             SKTDocument doc;
-            sitetest::fillPage(doc, name, name, QStringLiteral("Text of ") + name);
+            sitetest::fillPage(doc, name, name, text.isEmpty() ? QStringLiteral("Text of ") + name : text);
             QString error;
             EXPECT_TRUE(PageFileSave(doc).saveThisPage(folder + u'/' + name + u'.' + ext, false, &error)) << error.toStdString();
         }

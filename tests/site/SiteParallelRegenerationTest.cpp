@@ -269,9 +269,9 @@ TEST_F(SiteParallelRegenerationTest, BaseTemplatePagesOnManyThreadsAreAlikeWhich
         copyFolder(pristine, site);
         FrontWindowPage front;
         front.page = c.page;
-        std::optional<PageContextScope> scope;
+        SKTDocument shown;
         if (c.page)
-            scope.emplace(&front);
+            shown.attachPageContext(&front);
         QStringList written;
         const QMap<QString, QByteArray> files = regenerate(4, &written);
         ASSERT_FALSE(written.isEmpty());

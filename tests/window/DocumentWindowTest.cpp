@@ -648,7 +648,7 @@ TEST_F(DocumentWindow, ClosingAnEditedPageNeverSavedAsksTheSavePanelOfItsOwnWind
 
 // ------------------------------------------------------------ forwarders and notifications
 
-TEST_F(DocumentWindow, TheActiveWindowsCanvasAnswersThePageQuestions)
+TEST_F(DocumentWindow, TheWindowsCanvasAnswersItsPageQuestions)
 {
     useEdition(QStringLiteral("Brask"));
     ASSERT_TRUE(EditionSettings::shared().responsiveMode);
@@ -671,20 +671,150 @@ TEST_F(DocumentWindow, TheActiveWindowsCanvasAnswersThePageQuestions)
     EXPECT_EQ(canvas->sortSectionObjects().size(), 1);
     EXPECT_EQ(canvas->grabMySection(section->sectionNumber()), section);
 
-    // The active window's canvas answers the page questions of the graphics,
+    // The window's canvas answers the page questions of its page's graphics,
     // the image names of its own page among them.
-    activate(w);
-    ASSERT_EQ(PageContext::current(), static_cast<PageContext *>(canvas));
-    EXPECT_EQ(PageContext::current()->grabNextImageName(), w->document()->getNextImageName({}));
-    EXPECT_FALSE(PageContext::current()->grabNextImageName().isEmpty());
+    ASSERT_EQ(section->pageContext(), static_cast<PageContext *>(canvas));
+    EXPECT_EQ(canvas->grabNextImageName(), w->document()->getNextImageName({}));
+    EXPECT_FALSE(canvas->grabNextImageName().isEmpty());
 
-    // Detached: no page, so the canvas answers nothing.
+    // Detached: no page, so the canvas answers nothing and the page's
+    // graphics ask no canvas.
     w->detachDocument();
     EXPECT_EQ(w->graphicsContext(), nullptr);
-    EXPECT_TRUE(PageContext::current()->grabNextImageName().isEmpty());
-    EXPECT_EQ(PageContext::current()->grabMySection(section->sectionNumber()), nullptr);
-    EXPECT_FALSE(PageContext::current()->getDocumentPageName().has_value());
+    EXPECT_EQ(section->pageContext(), nullptr);
+    PageContext *detached = w->editor()->pageContext();
+    EXPECT_TRUE(detached->grabNextImageName().isEmpty());
+    EXPECT_EQ(detached->grabMySection(section->sectionNumber()), nullptr);
+    EXPECT_FALSE(detached->getDocumentPageName().has_value());
 }
+
+// Two responsive pages open, A in front: what the user does to a section
+// of B moves B's section with its members and leaves A's page as it was,
+// though both pages number their sections alike.
+namespace {
+enum class SectionRoad { Nudge, Stepper, StepperUndone, Drag };
+struct TwoPages
+{
+    SKTWindowController *window = nullptr;
+    std::shared_ptr<SKTTable> first, second;
+    SKTGraphicPtr firstMember;
+};
+QList<QRectF> boundsOf(const SKTDocument &doc)
+{
+    QList<QRectF> out;
+    for (const SKTGraphicPtr &g : doc.graphics())
+        out << g->bounds();
+    return out;
+}
+} // namespace
+
+class SectionRoads : public DocumentWindow, public ::testing::WithParamInterface<SectionRoad>
+{
+protected:
+    TwoPages page()
+    {
+        TwoPages p;
+        p.window = makeWindow();
+        ObjectInserter *ins = p.window->inserter();
+        p.first = ins->addSection({QStringLiteral("12")}, 1, QPointF(0, 100));
+        EXPECT_TRUE(p.first);
+        if (!p.first)
+            return p;
+        p.first->drawBoxModel();
+        const QRectF cell = p.first->grabSelectedCellRect(0, 0);
+        TextBoxRequest box;
+        box.text = QStringLiteral("member");
+        box.frame = QRectF(cell.x() + 2, cell.y() + 2, 80, 20);
+        p.firstMember = ins->addTextBox(box);
+        p.second = ins->addSection({QStringLiteral("12")}, 1,
+                                   QPointF(0, p.first->bounds().bottom() + 200));
+        EXPECT_TRUE(p.firstMember && p.second);
+        p.window->deSelectAllObjects();
+        p.window->document()->undoManager()->closeEventGroup();
+        return p;
+    }
+};
+
+TEST_P(SectionRoads, AnEditOfTheWindowBehindLandsOnItsOwnPage)
+{
+    useEdition(QStringLiteral("Brask"));
+    ASSERT_TRUE(EditionSettings::shared().responsiveMode);
+    const TwoPages b = page();
+    const TwoPages a = page();
+    ASSERT_TRUE(a.first && a.second && a.firstMember && b.first && b.second && b.firstMember);
+    ASSERT_EQ(a.first->sectionNumber(), b.first->sectionNumber());
+    ASSERT_EQ(a.firstMember->sectionNumber(), b.firstMember->sectionNumber());
+    activate(a.window);
+    const QList<QRectF> aBefore = boundsOf(*a.window->document());
+    const QRectF sectionBefore = b.first->bounds();
+    // Members are refitted across their cells after a move: their height
+    // in the section is what travels with it.
+    const double memberOffset = b.firstMember->bounds().top() - sectionBefore.top();
+    SKTGraphicView *view = b.window->graphicView();
+    const double zoom = 100.0 / view->canvasPointFromWidget(QPointF(100, 0)).x();
+    auto onView = [&](const QPointF &canvas) { return (canvas * zoom).toPoint(); };
+
+    switch (GetParam()) {
+    case SectionRoad::Nudge:
+        b.window->editor()->changeSelectionIndexes({b.window->document()->indexOfGraphic(b.first.get())});
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(view, Qt::Key_Down);
+        break;
+    case SectionRoad::Stepper:
+    case SectionRoad::StepperUndone: {
+        // The section's lower stepper: one step down, past the section below.
+        std::optional<QPointF> stepper;
+        const QRectF s = b.first->bounds();
+        for (double y = s.bottom() - 1; y > s.top() && !stepper; y -= 2)
+            for (double x = s.right() - 1; x > s.right() - 80 && !stepper; x -= 2)
+                if (b.first->sectionStepperAt(QPointF(x, y)) == 2)
+                    stepper = QPointF(x, y);
+        ASSERT_TRUE(stepper);
+        QTest::mouseClick(view, Qt::LeftButton, {}, onView(*stepper));
+        break;
+    }
+    case SectionRoad::Drag: {
+        // By its handle strip, from inside the section's top edge.
+        const QPoint from = onView(QPointF(sectionBefore.center().x(), sectionBefore.top() + 3));
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, from + QPoint(0, 10));
+        QTest::mouseMove(view, from + QPoint(0, 40));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, from + QPoint(0, 40));
+        break;
+    }
+    }
+    // The overlap check that follows a move runs too.
+    for (const SKTGraphicPtr &g : b.window->document()->graphics())
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !SKTGraphic::hasPendingOverlapCheck(*g); }, 5000));
+
+    EXPECT_NE(b.first->bounds().top(), sectionBefore.top()) << "the section of B did not move";
+    EXPECT_NEAR(b.firstMember->bounds().top() - b.first->bounds().top(), memberOffset, 1.0)
+        << "B's member was not carried with its section";
+    if (GetParam() == SectionRoad::StepperUndone) {
+        b.window->document()->undoManager()->closeEventGroup();
+        QAction *undo = b.window->action(QStringLiteral("Undo"));
+        ASSERT_NE(undo, nullptr);
+        b.window->validateActions();
+        ASSERT_TRUE(undo->isEnabled());
+        undo->trigger();
+        EXPECT_EQ(b.first->bounds(), sectionBefore);
+        EXPECT_NEAR(b.firstMember->bounds().top() - b.first->bounds().top(), memberOffset, 1.0);
+    }
+    EXPECT_EQ(boundsOf(*a.window->document()), aBefore) << "A's page changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(DocumentWindow, SectionRoads,
+                         ::testing::Values(SectionRoad::Nudge, SectionRoad::Stepper, SectionRoad::StepperUndone,
+                                           SectionRoad::Drag),
+                         [](const auto &info) {
+                             switch (info.param) {
+                             case SectionRoad::Nudge: return std::string("Nudge");
+                             case SectionRoad::Stepper: return std::string("Stepper");
+                             case SectionRoad::StepperUndone: return std::string("StepperUndone");
+                             case SectionRoad::Drag: return std::string("Drag");
+                             }
+                             return std::string();
+                         });
 
 TEST_F(DocumentWindow, EachWindowKeepsItsOwnBranchPopover)
 {

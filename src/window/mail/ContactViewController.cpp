@@ -41,13 +41,12 @@ ContactViewController::ContactViewController(QWidget *parent) : QDialog(parent)
 
 void ContactViewController::saveSelectedContacts()
 {
-    // Emptied first: saving with nothing picked leaves no stale records.
-    QList<MergeRecord> &list = MergeRecords::mergeRecordList();
-    list.clear();
     const QList<const ContactPerson *> people = m_picker->selectedPeople();
     qCInfo(lcMail).noquote() << QStringLiteral("%1 people selected").arg(people.size());
     qCInfo(lcMail).noquote() << QStringLiteral("%1 records selected").arg(m_picker->selectedValueCount());
     if (people.isEmpty()) {
+        // Saving with nothing picked leaves no stale records.
+        Q_EMIT recordsPicked({});
         Alert::run(localized("No contact selected"), localized("Please select contacts you wish to save"),
                    {localized("OK")});
         return;
@@ -55,7 +54,8 @@ void ContactViewController::saveSelectedContacts()
     QList<MergeRecords::Pick> picks;
     for (const ContactPerson *person : people)
         picks.append({person, m_picker->selectedAddressIdentifiers(*person)});
-    list = MergeRecords::recordsFor(picks);
+    const QList<MergeRecord> list = MergeRecords::recordsFor(picks);
+    Q_EMIT recordsPicked(list);
     Q_EMIT commandSent(QStringLiteral("cancelModalSheet:"));
     const int answer = Alert::run(
         localized("%d records selected").replace(QStringLiteral("%d"), QString::number(list.size())),

@@ -1,7 +1,10 @@
 #pragma once
 // The contact picker of personalised designs: people and their postal
-// addresses become the merge list; then "Generate" asks the main window's
-// document for one copy of the design per record.
+// addresses become the merge list of the window that opened it; then
+// "Generate" asks that window's document for one copy of the design per
+// record.
+#include "mail/MergeRecords.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -15,7 +18,7 @@ public:
     explicit ContactViewController(QWidget *parent = nullptr);
 
     // Builds the merge list from the picks; with nothing picked the list
-    // stays empty and the sheet stays open.
+    // is empty and the sheet stays open.
     void saveSelectedContacts();
 
     // The window whose document answers the picker's commands: the last one
@@ -30,6 +33,9 @@ Q_SIGNALS:
     // A command for the responder chain ("cancelModalSheet:",
     // "populatePersonalizedDocuments:"), with this picker as sender.
     void commandSent(const QString &selector);
+    // The merge list a save built (empty when nothing was picked), before
+    // any command of that save.
+    void recordsPicked(const QList<MergeRecord> &records);
 
 private:
     ContactPickerView *m_picker;

@@ -27,6 +27,7 @@
 #include "window/DocumentWindows.h"
 #include "window/mail/AddNewHumanPatientViewController.h"
 #include "window/mail/ContactViewController.h"
+#include "window/print/PrintCommands.h"
 #include "window/listing/ZibNSButton.h"
 
 #include <QMainWindow>
@@ -178,6 +179,12 @@ void RecordCommands::launchContactList()
                 picker->setParent(nullptr, picker->windowFlags());
         };
         connect(picker, &QDialog::finished, picker, leaveWindow);
+        // The picks are the merge list of the window the picker answers;
+        // another window keeps its own.
+        connect(picker, &ContactViewController::recordsPicked, picker, [picker](const QList<MergeRecord> &records) {
+            if (auto *window = dynamic_cast<JobWindow *>(picker->answeringWindow()))
+                PrintCommands::of(*window)->setMergeRecords(records);
+        });
         connect(picker, &ContactViewController::commandSent, picker, [picker, leaveWindow](const QString &selector) {
             if (selector == QLatin1String("cancelModalSheet:")) {
                 leaveWindow();

@@ -1188,7 +1188,7 @@ bool PrintCommands::personalizedCopiesMayStart(QList<MergeRecord> *records)
             ApplicationCommands::perform(QStringLiteral("openWebsite:"));
         return false;
     }
-    *records = MergeRecords::mergeRecordList();
+    *records = m_mergeRecords;
     if (records->isEmpty()) {
         // The contact list as this edition's bar holds it, else by name.
         const QString contacts = m_window.menuPathOf(QStringLiteral("showContacts:"));

@@ -75,6 +75,9 @@ public:
     // the user agrees; any other page is never replaced (the name gets a
     // number).
     void populatePersonalizedDocuments();
+    // The records picked in this window for its next personalised copies.
+    const QList<QMap<QString, QString>> &mergeRecords() const { return m_mergeRecords; }
+    void setMergeRecords(const QList<QMap<QString, QString>> &records) { m_mergeRecords = records; }
     // The copy's file name for record `index` (without collision numbering).
     static QString personalizedBaseName(const QMap<QString, QString> &record, int index);
     // The settings key of the copies each design's last run made: a
@@ -128,6 +131,7 @@ private:
         bool tagged = false;
     };
     JobWindow &m_window;
+    QList<QMap<QString, QString>> m_mergeRecords;
     bool m_running = false;
     std::optional<Sheet> m_lastSheet;
     std::shared_ptr<std::atomic_bool> m_cancel;
