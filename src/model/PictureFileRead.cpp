@@ -1,9 +1,11 @@
 #include "model/PictureFileRead.h"
 
 #include "platform/PictureMemory.h"
+#include "platform/QuickJpeg.h"
 
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QTransform>
 
 #include <cmath>
 
@@ -47,7 +49,39 @@ QSize checkedSize(QImageReader &reader, QString *error)
     return upright.isValid() ? upright : QSize(0, 0);
 }
 
-Read readWith(QImageReader &reader, const QSize &fit)
+// `picture` turned upright as the reader turns what it decodes.
+QImage uprightAsRead(QImage picture, QImageIOHandler::Transformations turn)
+{
+    if (turn == QImageIOHandler::TransformationNone)
+        return picture;
+    if (turn == QImageIOHandler::TransformationRotate270)
+        return picture.transformed(QTransform().rotate(270));
+    picture = std::move(picture).mirrored(turn & QImageIOHandler::TransformationMirror,
+                                          turn & QImageIOHandler::TransformationFlip);
+    if (turn & QImageIOHandler::TransformationRotate90)
+        picture = picture.transformed(QTransform().rotate(90));
+    return picture;
+}
+
+// A JPEG decoded straight from the reader's device (read from `start` on);
+// null, the device where the reader left it, when the reader must read it.
+QImage quickJpegOf(QImageReader &reader, qint64 start)
+{
+    QIODevice *device = reader.device();
+    if (!device || reader.format() != "jpeg" || device->isSequential())
+        return {};
+    const qint64 after = device->pos();
+    if (!device->seek(start))
+        return {};
+    QImage picture = quickjpeg::decode(device, reader.scaledSize().isValid() ? reader.scaledSize() : QSize());
+    if (picture.isNull()) {
+        device->seek(after);
+        return {};
+    }
+    return uprightAsRead(std::move(picture), reader.transformation());
+}
+
+Read readWith(QImageReader &reader, const QSize &fit, qint64 start)
 {
     Read out;
     const QSize upright = checkedSize(reader, &out.error);
@@ -61,7 +95,9 @@ Read readWith(QImageReader &reader, const QSize &fit)
         out.reduced = true;
     }
     Decodes::note();
-    QImage picture = picturememory::readPicture(reader);
+    QImage picture = quickJpegOf(reader, start);
+    if (picture.isNull())
+        picture = picturememory::readPicture(reader);
     if (picture.isNull()) {
         out.error = readerError(reader);
         out.reduced = false;
@@ -95,13 +131,14 @@ QSize sizeOf(const QString &path, QString *error)
 Read read(const QString &path, const QSize &fit)
 {
     QImageReader reader(path);
-    return readWith(reader, fit);
+    return readWith(reader, fit, 0);
 }
 
 Read read(QIODevice *device, const QSize &fit)
 {
+    const qint64 start = device ? device->pos() : 0;
     QImageReader reader(device);
-    return readWith(reader, fit);
+    return readWith(reader, fit, start);
 }
 
 std::atomic<qint64> Decodes::s_count{0};

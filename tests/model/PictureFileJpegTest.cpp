@@ -1,0 +1,239 @@
+// JPEG files read for the page give what Qt's own reader gives (pixels,
+// format, texts, resolution, colour space, orientation), whether decoded
+// straight or handed to that reader, on the main thread and on a worker
+// thread, which keeps its decode room for the next photo.
+#include "model/PictureFileRead.h"
+#include "platform/QuickJpeg.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include <jpeglib.h>
+
+namespace {
+
+// Smooth colour with fine noise, as a camera photo has.
+QImage photoLike(QSize size, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QPainter p(&picture);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(200, 40, 30));
+    g.setColorAt(1, QColor(20, 90, 220));
+    p.fillRect(picture.rect(), g);
+    p.end();
+    QRandomGenerator noise(7);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int d = int(noise.bounded(24)) - 12;
+            row[x] = qRgb(qBound(0, qRed(row[x]) + d, 255), qBound(0, qGreen(row[x]) - d, 255),
+                          qBound(0, qBlue(row[x]) + d / 2, 255));
+        }
+    }
+    return picture.convertToFormat(format);
+}
+
+QByteArray written(const QImage &picture, std::function<void(QImageWriter &)> setUp = {})
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(92);
+    if (setUp)
+        setUp(writer);
+    return writer.write(picture) ? bytes : QByteArray();
+}
+
+// A CMYK JPEG, which Qt's reader turns into RGB itself.
+QByteArray cmykJpeg(QSize size)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&info, &out, &outSize);
+    info.image_width = JDIMENSION(size.width());
+    info.image_height = JDIMENSION(size.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(size.width()) * 4);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            row[size_t(x) * 4 + 0] = JSAMPLE(x * 255 / size.width());
+            row[size_t(x) * 4 + 1] = JSAMPLE(y * 255 / size.height());
+            row[size_t(x) * 4 + 2] = 60;
+            row[size_t(x) * 4 + 3] = 20;
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(outSize));
+    free(out);
+    return bytes;
+}
+
+struct JpegCase
+{
+    const char *name;
+    std::function<QByteArray()> bytes;
+    QSize fit;
+};
+
+// What Qt's reader gives for the same read.
+QImage readByQt(const QByteArray &bytes, const QSize &fit)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize upright = turned ? stored.transposed() : stored;
+    if (fit.isValid() && !fit.isEmpty() && (upright.width() > fit.width() || upright.height() > fit.height())) {
+        const QSize held = upright.scaled(fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        reader.setScaledSize(turned ? held.transposed() : held);
+    }
+    return reader.read();
+}
+
+void expectSameAsQt(const QImage &ours, const QImage &qt)
+{
+    ASSERT_EQ(ours.isNull(), qt.isNull());
+    if (qt.isNull())
+        return;
+    EXPECT_EQ(ours.size(), qt.size());
+    EXPECT_EQ(ours.format(), qt.format());
+    EXPECT_TRUE(ours == qt) << "the pixels differ";
+    EXPECT_EQ(ours.textKeys(), qt.textKeys());
+    for (const QString &key : qt.textKeys())
+        EXPECT_EQ(ours.text(key), qt.text(key)) << key.toStdString();
+    EXPECT_EQ(ours.dotsPerMeterX(), qt.dotsPerMeterX());
+    EXPECT_EQ(ours.dotsPerMeterY(), qt.dotsPerMeterY());
+    EXPECT_EQ(ours.colorSpace(), qt.colorSpace());
+}
+
+const QList<JpegCase> &jpegCases()
+{
+    static const QList<JpegCase> cases{
+        {"camera-like, decoded at 3/8 and smoothed", [] { return written(photoLike(QSize(2000, 1500))); }, QSize(600, 450)},
+        {"decoded at 1/4, the size asked", [] { return written(photoLike(QSize(2000, 1500))); }, QSize(500, 400)},
+        {"odd size, decoded at 1/8 and smoothed", [] { return written(photoLike(QSize(1999, 1333))); }, QSize(101, 101)},
+        {"whole", [] { return written(photoLike(QSize(640, 480))); }, QSize()},
+        {"progressive", [] { return written(photoLike(QSize(1600, 1200)), [](QImageWriter &w) { w.setProgressiveScanWrite(true); }); },
+         QSize(700, 700)},
+        {"grey", [] { return written(photoLike(QSize(1200, 900), QImage::Format_Grayscale8)); }, QSize(500, 500)},
+        {"texts, resolution and colour profile",
+         [] {
+             QImage p = photoLike(QSize(1200, 900));
+             p.setText(QStringLiteral("Description"), QStringLiteral("harbour at dusk"));
+             p.setText(QStringLiteral("Author"), QStringLiteral("A. Photographer"));
+             p.setDotsPerMeterX(11811);
+             p.setDotsPerMeterY(11811);
+             p.setColorSpace(QColorSpace::AdobeRgb);
+             return written(p);
+         },
+         QSize(400, 400)},
+        {"stored turned a quarter",
+         [] { return written(photoLike(QSize(1500, 1000)), [](QImageWriter &w) { w.setTransformation(QImageIOHandler::TransformationRotate90); }); },
+         QSize(300, 300)},
+        {"stored turned three quarters",
+         [] { return written(photoLike(QSize(1500, 1000)), [](QImageWriter &w) { w.setTransformation(QImageIOHandler::TransformationRotate270); }); },
+         QSize(300, 300)},
+        {"stored mirrored and turned",
+         [] { return written(photoLike(QSize(1500, 1000)), [](QImageWriter &w) { w.setTransformation(QImageIOHandler::TransformationMirrorAndRotate90); }); },
+         QSize(300, 300)},
+        {"stored upside down", [] { return written(photoLike(QSize(1500, 1000)), [](QImageWriter &w) { w.setTransformation(QImageIOHandler::TransformationRotate180); }); },
+         QSize(300, 300)},
+        {"CMYK", [] { return cmykJpeg(QSize(800, 600)); }, QSize(200, 200)},
+        {"cut short", [] { const QByteArray b = written(photoLike(QSize(1200, 900))); return b.left(b.size() * 2 / 3); },
+         QSize(300, 300)},
+        {"damaged inside",
+         [] {
+             QByteArray b = written(photoLike(QSize(1200, 900)));
+             for (qsizetype i = b.size() / 2; i < b.size() / 2 + 400; ++i)
+                 b[i] = char(0xFF);
+             return b;
+         },
+         QSize(300, 300)},
+    };
+    return cases;
+}
+
+TEST(PictureFileJpeg, ReadsAsQtsReaderOnTheMainThreadAndOnAWorker)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const JpegCase &c : jpegCases()) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = c.bytes();
+        ASSERT_FALSE(bytes.isEmpty());
+        const QImage qt = readByQt(bytes, c.fit);
+        const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(++n));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        // From a file and from bytes behind others in a device.
+        expectSameAsQt(picturefile::read(path, c.fit).picture, qt);
+        QByteArray padded = QByteArray(37, 'x') + bytes;
+        QBuffer buffer(&padded);
+        buffer.open(QIODevice::ReadOnly);
+        buffer.seek(37);
+        expectSameAsQt(picturefile::read(&buffer, c.fit).picture, qt);
+        QImage onWorker;
+        std::thread([&] { onWorker = picturefile::read(path, c.fit).picture; }).join();
+        expectSameAsQt(onWorker, qt);
+    }
+}
+
+TEST(PictureFileJpeg, AWorkerDecodesPhotoAfterPhotoInTheSameRoom)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("camera.jpg"));
+    {
+        QFile f(path);
+        const QByteArray bytes = written(photoLike(QSize(2400, 1800)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    qsizetype first = -1, second = -1;
+    QImage a, b;
+    std::thread([&] {
+        a = picturefile::read(path, QSize(800, 600)).picture;
+        first = quickjpeg::keptRoomBytes();
+        b = picturefile::read(path, QSize(800, 600)).picture;
+        second = quickjpeg::keptRoomBytes();
+    }).join();
+    // 3/8 of the photo, four bytes a pixel, kept for the next read.
+    EXPECT_EQ(first, qsizetype(900) * 675 * 4);
+    EXPECT_EQ(second, first);
+    ASSERT_EQ(a.size(), QSize(800, 600));
+    // The picture handed out is its own, not the room.
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(a.isDetached());
+}
+
+} // namespace
