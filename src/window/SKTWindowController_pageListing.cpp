@@ -11,6 +11,7 @@
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageThumbnails.h"
 #include "pagefile/PageFileRead.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
@@ -749,6 +750,24 @@ void SKTWindowController::updateCurrentButtonColor()
         tile->setBorderFlag(true);
         tile->update();
     }
+    if (EditionSettings::shared().refreshPageIconAfterSave)
+        siteState().shownTileTimer.start();
+}
+
+void SKTWindowController::drawShownPageTile()
+{
+    const QString name = QFileInfo(m_document->fileURL()).fileName();
+    if (name.isEmpty() || m_detached)
+        return;
+    ZibNSButton *tile = findCurrentlySelectedZibButton(name);
+    if (!tile || tile->pageName() != name || tile->tileInfo().pending)
+        return;
+    const QImage picture = PageThumbnails(*m_document).pictureFittedIn(kThumbnailSide);
+    if (picture.isNull())
+        return;
+    // Kept under the key of the thumbnail file as it is: the listing keeps
+    // the drawing until a save writes the file anew.
+    tile->setThumbnail(picture, currentThumbnailKey(tile->imagePath()));
 }
 
 void SKTWindowController::updateCurrentlySelectedZibButton()
