@@ -20,6 +20,7 @@
 #include "window/PageFileAnswers.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,7 @@
 #include <QToolButton>
 #include <QtEndian>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -762,7 +764,12 @@ void SKTWindowController::drawShownPageTile()
     ZibNSButton *tile = findCurrentlySelectedZibButton(name);
     if (!tile || tile->pageName() != name || tile->tileInfo().pending)
         return;
+    QElapsedTimer drawing;
+    drawing.start();
     const QImage picture = PageThumbnails(*m_document).pictureFittedIn(kThumbnailSide);
+    // A page that takes long to draw waits longer after an edit, so that
+    // the window answers between the drawings.
+    siteState().shownTileTimer.setInterval(std::clamp(int(drawing.elapsed()) * 10, 250, 3000));
     if (picture.isNull())
         return;
     // Kept under the key of the thumbnail file as it is: the listing keeps
