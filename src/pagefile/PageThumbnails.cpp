@@ -282,6 +282,21 @@ QImage PageThumbnails::imageWithSubviews()
     return renderCanvas(m_document, canvas, pixels);
 }
 
+QImage PageThumbnails::pictureFittedIn(int side)
+{
+    if (EditionSettings::shared().logoAsPageThumbnail || side <= 0)
+        return {};
+    const QSize canvas = canvasSizeOf(m_document).expandedTo(QSize(1, 1));
+    // The small thumbnail's proportions, fitted as a listing fits its file.
+    const QSize small = DataCentre::returnNewSize(canvas, EditionSettings::shared().thumbnailWidth).expandedTo(QSize(1, 1));
+    const QSize fitted = small.width() < small.height()
+                             ? QSize(std::max(1, int(qint64(side) * small.width() / small.height())), side)
+                             : QSize(side, std::max(1, int(qint64(side) * small.height() / small.width())));
+    // Drawn at twice the size and scaled down, as the thumbnails are.
+    const QImage drawn = renderCanvas(m_document, canvas, fitted * 2);
+    return drawn.isNull() ? drawn : drawn.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 bool PageThumbnails::saveScreenshot(QString *error)
 {
     return saveThumbnails(nullptr, error);

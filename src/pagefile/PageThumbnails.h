@@ -20,6 +20,10 @@ public:
     QImage imageWithSubviews();
     bool saveScreenshot(QString *error = nullptr);
     bool saveCustomScreenshot(const QImage &image, QString *error = nullptr);
+    // The page as its thumbnail shows it, drawn to fit `side` x `side`, for a
+    // tile that shows the page while it is edited; nothing is written. Null
+    // where thumbnails show the edition's logo.
+    QImage pictureFittedIn(int side);
     // The thumbnails of a save. With `drawnTexts`, a save that drew the
     // canvas gets the texts generated after the drawing (when it generated
     // them for its key). With `writes` the files are written on the thread

@@ -309,6 +309,8 @@ public:
     void adjustViewColumn(int columns);
     void updateCurrentlySelectedZibButton();
     void updateCurrentButtonColor();
+    // The shown page's tile drawn from the page as it is now, saved or not.
+    void drawShownPageTile();
     ZibNSButton *findCurrentlySelectedZibButton(const QString &pageName) const override;
     ZibNSButton *grabZibButtonWithPageName(const QString &name) const;
     bool determinePageClicked();

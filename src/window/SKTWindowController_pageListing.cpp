@@ -11,6 +11,7 @@
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageThumbnails.h"
 #include "pagefile/PageFileRead.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
@@ -19,6 +20,7 @@
 #include "window/PageFileAnswers.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +35,7 @@
 #include <QToolButton>
 #include <QtEndian>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -749,6 +752,29 @@ void SKTWindowController::updateCurrentButtonColor()
         tile->setBorderFlag(true);
         tile->update();
     }
+    if (EditionSettings::shared().refreshPageIconAfterSave)
+        siteState().shownTileTimer.start();
+}
+
+void SKTWindowController::drawShownPageTile()
+{
+    const QString name = QFileInfo(m_document->fileURL()).fileName();
+    if (name.isEmpty() || m_detached)
+        return;
+    ZibNSButton *tile = findCurrentlySelectedZibButton(name);
+    if (!tile || tile->pageName() != name || tile->tileInfo().pending)
+        return;
+    QElapsedTimer drawing;
+    drawing.start();
+    const QImage picture = PageThumbnails(*m_document).pictureFittedIn(kThumbnailSide);
+    // A page that takes long to draw waits longer after an edit, so that
+    // the window answers between the drawings.
+    siteState().shownTileTimer.setInterval(std::clamp(int(drawing.elapsed()) * 10, 250, 3000));
+    if (picture.isNull())
+        return;
+    // Kept under the key of the thumbnail file as it is: the listing keeps
+    // the drawing until a save writes the file anew.
+    tile->setThumbnail(picture, currentThumbnailKey(tile->imagePath()));
 }
 
 void SKTWindowController::updateCurrentlySelectedZibButton()

@@ -156,6 +156,20 @@ void SKTWindowController::buildSiteListing()
     // cells of the tiles it scrolls to.
     state.fillTimer.setInterval(0);
     connect(&state.fillTimer, &QTimer::timeout, this, &SKTWindowController::fillPageListingSlice);
+    // The shown page's tile follows its edits, as it follows its saves.
+    state.shownTileTimer.setSingleShot(true);
+    state.shownTileTimer.setInterval(250);
+    connect(&state.shownTileTimer, &QTimer::timeout, this, &SKTWindowController::drawShownPageTile);
+    auto edited = [&state] {
+        if (EditionSettings::shared().refreshPageIconAfterSave)
+            state.shownTileTimer.start();
+    };
+    connect(m_document->undoManager(), &UndoManager::checkpoint, this, edited);
+    // Objects put on the page without an undo step (the label maker's
+    // address box on a new page) are drawn too.
+    connect(m_document.get(), &SKTDocument::graphicsInserted, this, edited);
+    connect(m_document.get(), &SKTDocument::graphicsRemoved, this, edited);
+    connect(m_document.get(), &SKTDocument::canvasSizeChanged, this, edited);
     connect(m_pageListingView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeListingCells(true); });
     connect(m_pageListingView->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeListingCells(true); });
     if (auto *scroll = qobject_cast<PageListingScrollview *>(m_pageListingView))

@@ -70,4 +70,6 @@ struct SiteWindowState
     // A read tile's thumbnail differs from the size it was laid out at.
     bool layoutStale = false;
     QElapsedTimer sinceLayout;
+    // The shown page's tile is drawn again a moment after an edit.
+    QTimer shownTileTimer;
 };

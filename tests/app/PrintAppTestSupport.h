@@ -6,6 +6,7 @@
 #include "ZibBuildPaths.h"
 
 #include "edition/DataCentre.h"
+#include "platform/Alert.h"
 #include "platform/Bundle.h"
 #include "edition/PrintGeometry.h"
 
@@ -51,6 +52,28 @@ protected:
 
 private:
     PrintGeometry m_geometry;
+};
+
+// A print edition started as the application starts it (launchEdition):
+// alerts answered by the test responder, the display name put back after.
+class PrintEditionTest : public PrintAppTest
+{
+protected:
+    void SetUp() override
+    {
+        PrintAppTest::SetUp();
+        m_displayName = Bundle::displayName();
+        Alert::setResponder(Alert::defaultTestResponder());
+        Alert::clearRecorded();
+    }
+    void TearDown() override
+    {
+        PrintAppTest::TearDown();
+        Bundle::setDisplayName(m_displayName);
+    }
+
+private:
+    QString m_displayName;
 };
 
 } // namespace apptest

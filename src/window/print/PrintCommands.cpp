@@ -272,6 +272,33 @@ SheetLayout::Design PrintCommands::currentDesign(bool forSpot)
     return SheetLayout::Design(page.size, page.paint, forSpot ? PrintGeometry::shared().printCanvasRotation : 0);
 }
 
+QString PrintCommands::printName() const
+{
+    // The print panel offers this as the PDF's file name and the queue
+    // lists the job by it: the page's file, else its title or name.
+    const SKTDocument &doc = *m_window.document();
+    QString name = QFileInfo(doc.fileURL()).completeBaseName();
+    if (name.isEmpty())
+        name = QString(doc.pageOfficialName()).replace(QStringLiteral("%20"), QStringLiteral(" ")).trimmed();
+    if (name.isEmpty())
+        name = doc.pageName().trimmed();
+    // Never saved: the name its Save would offer.
+    if (name.isEmpty())
+        name = PageFileSave(*m_window.document()).createFileName();
+    // A title may hold a slash, which a file name cannot.
+    name.replace(u'/', u'-');
+    return name;
+}
+
+void PrintCommands::savePageBeforePrint()
+{
+    // A page with a file goes to it first; a page never saved prints as the
+    // canvas shows it, without asking where to save it.
+    SKTDocument &doc = *m_window.document();
+    if (!doc.fileURL().isEmpty())
+        PageFileAnswers::savePage(doc, m_window.savePanel());
+}
+
 QStringList PrintCommands::unfilledTags(const SKTDocument &document)
 {
     // Text boxes, shapes and table cells alike: a copy fills them all.
@@ -569,12 +596,12 @@ void PrintCommands::printSheet(Sheet sheet, bool fitToPaper, const QString &notP
 void PrintCommands::sameLabelSheet(bool print)
 {
     if (print)
-        PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
+        savePageBeforePrint();
     const SheetLayout::Design design = currentDesign(true);
     SheetLayout::Request request;
     const auto row = sheetStock();
     request.imageCount = design.isNull() || !row ? 0 : row->labelsPerSheet();
-    Sheet sheet{planFor(request), {}, QStringLiteral("Label sheet")};
+    Sheet sheet{planFor(request), {}, printName()};
     sheet.overflowing = overflowingTexts(*m_window.document());
     sheet.unfilled = unfilledTags(*m_window.document());
     // A same-design print is one sheet: from a starting spot it fills the
@@ -600,10 +627,10 @@ void PrintCommands::differentLabelSheet(bool print)
     if (print) {
         if (!siteOpenOrRefused())
             return;
-        PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
+        savePageBeforePrint();
     }
     Sheet sheet;
-    sheet.title = QStringLiteral("Label sheet");
+    sheet.title = printName();
     QStringList unreadable;
     QMap<int, QStringList> tagged;
     QList<QStringList> overflowing;
@@ -677,7 +704,7 @@ void PrintCommands::exportPDFSheetCopy()
 
 void PrintCommands::showPrintSinglePopOver()
 {
-    PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
+    savePageBeforePrint();
     withSheetStock([this] { openSpotChooser(true); });
 }
 
@@ -715,7 +742,7 @@ void PrintCommands::printMultipleSelectedLabels(const QSet<int> &marked, bool pr
     request.mode = SheetLayout::Mode::MarkedSpots;
     request.marked = marked;
     request.imageCount = design.isNull() ? 0 : 1;
-    Sheet sheet{planFor(request), {design}, QStringLiteral("Label sheet")};
+    Sheet sheet{planFor(request), {design}, printName()};
     sheet.overflowing = overflowingTexts(*m_window.document());
     sheet.unfilled = unfilledTags(*m_window.document());
     runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
@@ -729,7 +756,7 @@ void PrintCommands::prepSingleLabelForPrinting(int row, int column, bool print)
     request.row = row;
     request.column = column;
     request.imageCount = design.isNull() ? 0 : 1;
-    Sheet sheet{planFor(request), {design}, QStringLiteral("Label")};
+    Sheet sheet{planFor(request), {design}, printName()};
     sheet.overflowing = overflowingTexts(*m_window.document());
     sheet.unfilled = unfilledTags(*m_window.document());
     runSheet(std::move(sheet), print, QStringLiteral("LabelSheet"));
@@ -749,7 +776,7 @@ void PrintCommands::printCard()
 
 void PrintCommands::chooseCardSide(bool print)
 {
-    PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
+    savePageBeforePrint();
     // An edition without a card stock has no card to lay out: its page
     // prints (and exports) as it is, rather than not at all.
     if (!PrintStockShape::selectedRow()) {
@@ -785,7 +812,7 @@ void PrintCommands::printQuarterFoldCard() { cardSheet(SheetLayout::CardSide::Qu
 
 void PrintCommands::cardSheet(SheetLayout::CardSide side, bool print)
 {
-    PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
+    savePageBeforePrint();
     const QString description = m_window.document()->labelTemplateHelper().templateDescription;
     QStringList listing;
     QHash<QString, ZibNSButton *> tiles;
@@ -820,7 +847,7 @@ void PrintCommands::cardSheet(SheetLayout::CardSide side, bool print)
         return;
     }
     Sheet sheet;
-    sheet.title = QStringLiteral("Card");
+    sheet.title = printName();
     QList<ZibNSButton *> cardTiles;
     for (const SheetLayout::CardImage &c : order)
         cardTiles << tiles.value(c.page);
@@ -914,7 +941,7 @@ void PrintCommands::pageSheet(bool print)
     const EditionSettings &e = EditionSettings::shared();
     const QString templatePaper = doc.labelTemplateHelper().paperSize;
     Sheet sheet;
-    sheet.title = doc.pageName().isEmpty() ? QStringLiteral("Page") : doc.pageName();
+    sheet.title = printName();
     sheet.designs = {design};
     sheet.fitStock = false;
     SheetLayout::Plan &plan = sheet.plan;

@@ -153,6 +153,10 @@ private:
     QList<SheetLayout::Design> tileDesigns(const QList<ZibNSButton *> &tiles, bool turnWithCanvas,
                                            QStringList *unreadable, QMap<int, QStringList> *tagged = nullptr,
                                            QList<QStringList> *overflowing = nullptr);
+    // The name a print of the page goes by (the job, the PDF the panel offers).
+    QString printName() const;
+    // Saves the page to its file before a print; a page without one is not asked about.
+    void savePageBeforePrint();
     // The personalisation tags the page's texts still hold: a page with
     // any is a design for personalised copies, not a copy.
     static QStringList unfilledTags(const SKTDocument &document);
