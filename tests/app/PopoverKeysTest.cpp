@@ -110,6 +110,28 @@ protected:
                         QStringLiteral("click"), QStringLiteral("1")});
     }
     bool onPage(const SKTGraphicPtr &g) const { return window->document()->graphics().contains(g); }
+    // The shown button of the window titled `text`.
+    QAbstractButton *shownButton(const QString &text)
+    {
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->text() == text)
+                return b;
+        return nullptr;
+    }
+    // Clicks the shown buttons titled `steps` in turn, as the user does; a
+    // step whose next button shows already (a panel left open) is not clicked.
+    void clickThrough(const QStringList &steps)
+    {
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString &step = steps.at(i);
+            if (i + 1 < steps.size() && shownButton(steps.at(i + 1)))
+                continue;
+            QAbstractButton *button = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (button = shownButton(step)) != nullptr; }, testsupport::scaledMs(5000)))
+                << step.toStdString();
+            ASSERT_TRUE(click(button));
+        }
+    }
 
     QPointer<SKTWindowController> window;
 
@@ -202,6 +224,38 @@ TEST_F(PopoverKeysOnX, DISABLED_AMenuKeyClosesThePaletteAndActsOnThePage)
     }
 }
 
+// A popover opened from a panel button, which takes the focus on the click,
+// closed with Escape or a click outside: the keys typed next reach the canvas.
+TEST_F(PopoverKeysOnX, DISABLED_KeysReachTheCanvasAfterAPopoverOfAPanelButtonCloses)
+{
+    const struct
+    {
+        const char *edition;
+        QStringList steps;
+    } roads[] = {{"Krandel Mails Pro 2", {QStringLiteral("Format"), QStringLiteral("Mask Shape")}}};
+    for (const auto &road : roads) {
+        for (const char *closing : {"Escape", "click outside"}) {
+            SCOPED_TRACE(std::string(road.edition) + ", " + closing);
+            start(QString::fromLatin1(road.edition));
+            const auto photo = selectedPhoto();
+            ASSERT_NO_FATAL_FAILURE(clickThrough(road.steps));
+            QPointer<QWidget> popover;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (popover = QApplication::activePopupWidget()) != nullptr; },
+                                        testsupport::scaledMs(5000)));
+            if (QLatin1String(closing) == QLatin1String("Escape"))
+                ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+            else
+                ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("1200"), QStringLiteral("780"),
+                                     QStringLiteral("click"), QStringLiteral("1")}));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !popover || !popover->isVisible(); }, testsupport::scaledMs(5000)));
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Delete")}));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !onPage(photo); }, testsupport::scaledMs(5000)))
+                << "Delete did not reach the canvas; the focus is on "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        }
+    }
+}
+
 // A menu key typed in either popover closes it and acts on the page:
 // Duplicate copies the selected photo.
 TEST_F(PopoverKeysOnX, DISABLED_AMenuKeyClosesEachPopoverAndActsOnThePage)
@@ -267,14 +321,6 @@ TEST_F(PopoverKeysOnX, DISABLED_ThePaletteOfTheLowestButtonStaysOnTheScreen)
 class PopoverFirstOnX : public PopoverKeysOnX
 {
 protected:
-    // The shown button of the window titled `text`.
-    QAbstractButton *shownButton(const QString &text)
-    {
-        for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
-            if (b->isVisible() && b->text() == text)
-                return b;
-        return nullptr;
-    }
     // Escape closes `popover`; the Delete typed next deletes `photo`.
     void escapeThenDeleteReachesTheCanvas(const QPointer<QWidget> &popover, const SKTGraphicPtr &photo)
     {
@@ -349,7 +395,7 @@ TEST(PopoverKeys, KeysAndPlacesOfPopoversOnARealScreen)
         testsupport::runOnOwnXvfb(QStringLiteral("PopoverKeysOnX.DISABLED_*"), QStringLiteral("1280x800x24"), 28000);
     ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 5 tests"))) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 6 tests"))) << r.output.toStdString();
 }
 
 namespace {
