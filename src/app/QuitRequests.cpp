@@ -1,6 +1,7 @@
 #include "app/QuitRequests.h"
 
 #include "model/SKTDocument.h"
+#include "pagefile/SaveWhileEventsTurn.h"
 #include "platform/AlertWindow.h"
 #include "platform/Logging.h"
 #include "window/SKTWindowController.h"
@@ -45,6 +46,14 @@ void QuitRequests::quitWhenFree()
         return;
     if (s_quitting) {
         qCInfo(lcPlatform) << "SIGTERM: the quit's questions are open; their answers decide";
+        return;
+    }
+    // A save turns the loop while it writes: its page is still marked
+    // changed, and asking now would offer the save the user already made.
+    // The quit waits for it and looks again.
+    if (savewhileeventsturn::commandsWait()) {
+        qCInfo(lcPlatform) << "SIGTERM: a save runs; the quit waits for it";
+        savewhileeventsturn::afterSaves(quitWhenFree);
         return;
     }
     if (!anyPageUnsaved()) {

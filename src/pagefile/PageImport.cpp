@@ -6,6 +6,7 @@
 #include "model/FormPage.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PagePackage.h"
+#include "pagefile/PageThumbnails.h"
 #include "model/PageTextFile.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
@@ -190,6 +191,32 @@ void writeImportedPictures(UrlLoader &loader, const QUrl &base, const QList<Imag
     }
 }
 
+// The listing shows a page by the thumbnails its document holds, which a
+// fetched page lacks: the page is read from a first packing of the working
+// files and drawn beside them, so the document is packed with them.
+void drawImportedThumbnails(const QString &work, const QString &name, const QString &documentExtension)
+{
+    const QString draft = work + u'/' + name + u'.' + documentExtension;
+    if (!PagePackage::zipDocument(work + u'/' + name, draft)) {
+        qCWarning(lcPageFile) << "no thumbnails for the imported page" << name << ": it could not be packed";
+        return;
+    }
+    SKTDocument page;
+    QString why;
+    if (PageFileRead(page).readFromURL(draft, &why)) {
+        const QString unpacked = page.tempSavePathLocal();
+        page.setTempSavePathLocal(work);
+        page.setPageName(name);
+        if (!PageThumbnails(page).saveScreenshot(&why))
+            qCWarning(lcPageFile) << "no thumbnails for the imported page" << name << ":" << why;
+        if (!unpacked.isEmpty() && QDir::cleanPath(unpacked) != QDir::cleanPath(work))
+            PagePackage::removePath(unpacked);
+    } else {
+        qCWarning(lcPageFile) << "no thumbnails for the imported page" << name << ":" << why;
+    }
+    PagePackage::removePath(draft);
+}
+
 } // namespace
 
 QString PageImport::completeAddress(const QString &typed)
@@ -333,6 +360,7 @@ PageImport::Result PageImport::importPage(const QString &typedAddress, const Opt
     imageOptions.caFile = options.caFile;
     loader.setOptions(imageOptions);
     writeImportedPictures(loader, baseAddress(address), rules, wantsBackground, pageFolder, &r.imageFiles);
+    drawImportedThumbnails(work, name, documentExtension);
 
     // Packed under a name nobody holds.
     QDir().mkpath(destinationFolder);

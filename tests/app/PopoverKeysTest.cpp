@@ -16,6 +16,7 @@
 #include "window/choosers/ColorSelectorPopover.h"
 #include "window/choosers/MaskChooser.h"
 #include "window/listing/ZibNSButton.h"
+#include "widgets/PopoverPlace.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -109,6 +110,28 @@ protected:
                         QStringLiteral("click"), QStringLiteral("1")});
     }
     bool onPage(const SKTGraphicPtr &g) const { return window->document()->graphics().contains(g); }
+    // The shown button of the window titled `text`.
+    QAbstractButton *shownButton(const QString &text)
+    {
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->text() == text)
+                return b;
+        return nullptr;
+    }
+    // Clicks the shown buttons titled `steps` in turn, as the user does; a
+    // step whose next button shows already (a panel left open) is not clicked.
+    void clickThrough(const QStringList &steps)
+    {
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString &step = steps.at(i);
+            if (i + 1 < steps.size() && shownButton(steps.at(i + 1)))
+                continue;
+            QAbstractButton *button = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (button = shownButton(step)) != nullptr; }, testsupport::scaledMs(5000)))
+                << step.toStdString();
+            ASSERT_TRUE(click(button));
+        }
+    }
 
     QPointer<SKTWindowController> window;
 
@@ -201,6 +224,81 @@ TEST_F(PopoverKeysOnX, DISABLED_AMenuKeyClosesThePaletteAndActsOnThePage)
     }
 }
 
+// A popover opened from a panel button, which takes the focus on the click,
+// closed with Escape or a click outside: the keys typed next reach the canvas.
+TEST_F(PopoverKeysOnX, DISABLED_KeysReachTheCanvasAfterAPopoverOfAPanelButtonCloses)
+{
+    const struct
+    {
+        const char *edition;
+        QStringList steps;
+    } roads[] = {{"Krandel Mails Pro 2", {QStringLiteral("Format"), QStringLiteral("Mask Shape")}}};
+    for (const auto &road : roads) {
+        for (const char *closing : {"Escape", "click outside"}) {
+            SCOPED_TRACE(std::string(road.edition) + ", " + closing);
+            start(QString::fromLatin1(road.edition));
+            const auto photo = selectedPhoto();
+            ASSERT_NO_FATAL_FAILURE(clickThrough(road.steps));
+            QPointer<QWidget> popover;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (popover = QApplication::activePopupWidget()) != nullptr; },
+                                        testsupport::scaledMs(5000)));
+            if (QLatin1String(closing) == QLatin1String("Escape"))
+                ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+            else
+                ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("1200"), QStringLiteral("780"),
+                                     QStringLiteral("click"), QStringLiteral("1")}));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !popover || !popover->isVisible(); }, testsupport::scaledMs(5000)));
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Delete")}));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !onPage(photo); }, testsupport::scaledMs(5000)))
+                << "Delete did not reach the canvas; the focus is on "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        }
+    }
+}
+
+// A menu key typed in either popover closes it and acts on the page:
+// Duplicate copies the selected photo.
+TEST_F(PopoverKeysOnX, DISABLED_AMenuKeyClosesEachPopoverAndActsOnThePage)
+{
+    const std::pair<const char *, std::function<QWidget *(PopoverKeysOnX &)>> openers[] = {
+        {"mask chooser", [](PopoverKeysOnX &t) { return t.openMasks(); }},
+        {"colour palette", [](PopoverKeysOnX &t) { return t.openColors(); }}};
+    for (const char *edition : {"Krandel Mails Pro 2", "HTML Zib Pro"}) {
+        for (const auto &[name, open] : openers) {
+            SCOPED_TRACE(std::string(edition) + ", " + name);
+            start(QString::fromLatin1(edition));
+            selectedPhoto();
+            const qsizetype before = window->document()->graphics().size();
+            QPointer<QWidget> popover = open(*this);
+            ASSERT_TRUE(popover);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == popover; },
+                                        testsupport::scaledMs(5000)));
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+d")}));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->document()->graphics().size() == before + 1; },
+                                        testsupport::scaledMs(5000)))
+                << "Ctrl+D did not duplicate the photo while the popover was open";
+            EXPECT_TRUE(!popover || !popover->isVisible());
+        }
+    }
+}
+
+// The mask chooser of a window that reaches below the screen opens above
+// the canvas's lower left corner, moved up into the screen.
+TEST_F(PopoverKeysOnX, DISABLED_TheMaskChooserOfAWindowBelowTheScreenStaysOnTheScreen)
+{
+    start(QStringLiteral("HTML Zib Pro"));
+    const QRect room = window->screen()->availableGeometry();
+    window->move(room.left() + 40, room.bottom() - 250);
+    QCoreApplication::processEvents();
+    selectedPhoto();
+    QPointer<QWidget> popover = openMasks();
+    ASSERT_TRUE(popover);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover, testsupport::scaledMs(5000)));
+    const QRect shown(popover->mapToGlobal(QPoint(0, 0)), popover->size());
+    EXPECT_TRUE(room.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    popover->close();
+}
+
 TEST_F(PopoverKeysOnX, DISABLED_ThePaletteOfTheLowestButtonStaysOnTheScreen)
 {
     for (const char *edition : {"Krandel Mails Pro 2", "HTML Zib Pro"}) {
@@ -223,14 +321,6 @@ TEST_F(PopoverKeysOnX, DISABLED_ThePaletteOfTheLowestButtonStaysOnTheScreen)
 class PopoverFirstOnX : public PopoverKeysOnX
 {
 protected:
-    // The shown button of the window titled `text`.
-    QAbstractButton *shownButton(const QString &text)
-    {
-        for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
-            if (b->isVisible() && b->text() == text)
-                return b;
-        return nullptr;
-    }
     // Escape closes `popover`; the Delete typed next deletes `photo`.
     void escapeThenDeleteReachesTheCanvas(const QPointer<QWidget> &popover, const SKTGraphicPtr &photo)
     {
@@ -302,8 +392,44 @@ TEST(PopoverKeys, KeysAndPlacesOfPopoversOnARealScreen)
     for (const char *program : {"Xvfb", "xdotool"})
         ZIB_REQUIRE_PROGRAM(QString::fromLatin1(program));
     const testsupport::XvfbChildResult r =
-        testsupport::runOnOwnXvfb(QStringLiteral("PopoverKeysOnX.DISABLED_*"), QStringLiteral("1280x800x24"), 25000);
+        testsupport::runOnOwnXvfb(QStringLiteral("PopoverKeysOnX.DISABLED_*"), QStringLiteral("1280x800x24"), 28000);
     ASSERT_TRUE(r.finished) << "the child process did not end: " << r.output.toStdString();
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[  PASSED  ] 6 tests"))) << r.output.toStdString();
 }
+
+namespace {
+
+struct PlaceNearEdge
+{
+    const char *name;
+    QRect anchor;
+    QPoint expected;
+};
+
+class PopoverPlaceNearEdge : public ::testing::TestWithParam<PlaceNearEdge>
+{
+};
+
+} // namespace
+
+// A 200 x 100 popover beside its anchor on a 1280 x 800 screen whose top 30
+// points a panel takes: on the anchor's left, centred on it, where there is
+// room, else on its right; never past an edge.
+TEST_P(PopoverPlaceNearEdge, OpensBesideItsAnchorInsideTheScreen)
+{
+    const QRect room(0, 30, 1280, 770);
+    const QSize size(200, 100);
+    const QPoint at = PopoverPlace::beside(size, GetParam().anchor, room);
+    EXPECT_EQ(at, GetParam().expected);
+    EXPECT_TRUE(room.contains(QRect(at, size)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, PopoverPlaceNearEdge,
+                         ::testing::Values(PlaceNearEdge{"Middle", QRect(600, 400, 40, 20), QPoint(400, 359)},
+                                           PlaceNearEdge{"LeftEdge", QRect(10, 400, 40, 20), QPoint(50, 359)},
+                                           PlaceNearEdge{"RightEdge", QRect(1250, 400, 30, 20), QPoint(1050, 359)},
+                                           PlaceNearEdge{"UnderThePanel", QRect(600, 32, 40, 20), QPoint(400, 30)},
+                                           PlaceNearEdge{"BottomEdge", QRect(600, 790, 40, 10), QPoint(400, 700)},
+                                           PlaceNearEdge{"BottomLeftCorner", QRect(0, 780, 20, 20), QPoint(20, 700)}),
+                         [](const ::testing::TestParamInfo<PlaceNearEdge> &info) { return std::string(info.param.name); });

@@ -433,6 +433,34 @@ TEST_F(PrintCommandsTest, PersonalisedCopiesMadeAgainReplaceTheOnesMadeBefore)
     EXPECT_TRUE(greets(QStringLiteral("Ana.varudid"), QStringLiteral("Hello Ana")));
 }
 
+// After Generate the window shows the last copy made, whose tags are filled:
+// Generate from there makes the copies of the design that copy came from,
+// for the contact list as it is now, and leaves the design as it was.
+TEST_F(PrintCommandsTest, GenerateFromTheCopyShownAfterARunMakesTheCopiesOfItsDesign)
+{
+    EditionSettings::shared().personalizationTags = QStringList{QStringLiteral("[FIRST_NAME]")};
+    const QString design = savedPackage(QStringLiteral("design"), QStringLiteral("Design"));
+    openWindow();
+    MergeRecords::mergeRecordList() = {{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")}},
+                                       {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ben")}}};
+    const QStringList before = QDir(site).entryList(QDir::Files);
+    generateCopies(design, QStringLiteral("Dear"));
+    ASSERT_EQ(filesBeside(before), QStringList({QStringLiteral("Ana.varudid"), QStringLiteral("Ben.varudid")}));
+    ASSERT_EQ(QFileInfo(window->document()->fileURL()).fileName(), QStringLiteral("Ben.varudid"));
+    const QByteArray designBytes = testsupport::readFile(design);
+
+    Alert::clearRecorded();
+    MergeRecords::mergeRecordList().append({{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Cai")}});
+    runCommand(QStringLiteral("populatePersonalizedDocuments:"));
+    EXPECT_FALSE(alertTitles().contains(QStringLiteral("The design holds no merge tags"))) << alertTitles().join(u'|').toStdString();
+    EXPECT_EQ(filesBeside(before),
+              QStringList({QStringLiteral("Ana.varudid"), QStringLiteral("Ben.varudid"), QStringLiteral("Cai.varudid")}));
+    EXPECT_EQ(testsupport::readFile(design), designBytes);
+    EXPECT_TRUE(pageSays(QStringLiteral("Cai.varudid"), QStringLiteral("Dear Cai")));
+    EXPECT_TRUE(pageSays(QStringLiteral("Ben.varudid"), QStringLiteral("Dear Ben")));
+    MergeRecords::mergeRecordList().clear();
+}
+
 // Generate, the user types into one copy and saves it, Generate again: the
 // question names that copy, and its default keeps it as the user left it
 // while the others are made anew; opening a copy without changing it is

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -229,6 +230,47 @@ TEST_F(TerminationTest, UnsavedChangesAskBeforeTheProgramEndsAndSaveWritesThePag
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_EQ(textBoxes(page), 2);
+}
+
+// A SIGTERM while a save writes the page waits for the save, then ends the
+// program without asking about the changes the save has just written.
+TEST_F(TerminationTest, SigtermDuringASaveWaitsForItAndEndsWithoutAsking)
+{
+    const QString page = templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Notes"), {200, 150}, Qt::red);
+    // A file of the page folder that packs to no less than its 80 MB: the
+    // save's packing takes a few seconds.
+    const QString extra = root + QStringLiteral("/extra");
+    QDir().mkpath(extra + QStringLiteral("/Notes"));
+    {
+        QFile filler(extra + QStringLiteral("/Notes/recording.dat"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (int mb = 0; mb < 80; ++mb) {
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
+            ASSERT_EQ(filler.write(block), block.size());
+        }
+    }
+    const auto zipped = sitetest::runIn(extra, QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-0"), page,
+                                                                         QStringLiteral("Notes/recording.dat")});
+    ASSERT_EQ(zipped.exitCode, 0) << zipped.err.toStdString();
+    start(page);
+    const QStringList windows = visibleWindows();
+    ASSERT_NO_FATAL_FAILURE(editPage(windows.last()));
+
+    // Ctrl+S; once the save shows its progress, SIGTERM.
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windows.last()});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(waitFor([&] { return visibleWindows().size() > windows.size() || app.state() != QProcess::Running; },
+                        20000)) << "the save showed no progress";
+    ASSERT_EQ(app.state(), QProcess::Running);
+    ::kill(pid_t(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(testsupport::scaledMs(15000)))
+        << "the program did not end; windows now " << newWindows(windows).join(u' ').toStdString();
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(textBoxes(page), 2);
+    const QStringList held = ZipArchive::listEntries(page);
+    EXPECT_TRUE(held.contains(QStringLiteral("Notes/recording.dat"))) << held.join(u' ').toStdString();
 }
 
 TEST_F(TerminationTest, WithoutChangesTheProgramQuitsAtOnceAndLeavesThePage)

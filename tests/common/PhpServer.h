@@ -12,9 +12,63 @@
 #include <QThread>
 #include <QUrl>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 namespace testsupport {
+
+// php's own web server (`php -S`) on a loopback port that only it holds,
+// with `arguments` after the address; php's output at the start goes to
+// `output`. php -S cannot bind port 0, and a port found free may be taken by
+// another process before php binds it (a port another holds answers too):
+// only php's own word that it listens counts, and a port it could not take
+// is given up for another until the deadline. The port, or 0 when php did
+// not start.
+inline int startPhpOnOwnPort(QProcess &php, const QStringList &arguments, QByteArray *output = nullptr,
+                             const std::function<int()> &choosePort = freeLoopbackPort, int deadlineMs = 20000)
+{
+    php.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer took;
+    took.start();
+    const qint64 deadline = scaledMs(deadlineMs);
+    QByteArray said;
+    while (took.elapsed() < deadline) {
+        const int port = choosePort();
+        if (port <= 0) {
+            QThread::msleep(20);
+            continue;
+        }
+        php.start(QStringLiteral("php"), QStringList{QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port)} + arguments);
+        if (!php.waitForStarted(scaledMs(5000))) {
+            said = php.errorString().toUtf8();
+            break;
+        }
+        said.clear();
+        bool listening = false;
+        while (php.state() == QProcess::Running && took.elapsed() < deadline) {
+            php.waitForReadyRead(100);
+            said += php.readAll();
+            if (said.contains("Failed to listen"))
+                break;
+            if (said.contains(") started")) {
+                listening = true;
+                break;
+            }
+        }
+        said += php.readAll();
+        if (listening && php.state() == QProcess::Running && portAnswers(port)) {
+            if (output)
+                *output = said;
+            return port;
+        }
+        std::fprintf(stderr, "[test] php -S did not take port %d: %s\n", port, said.constData());
+        php.kill();
+        php.waitForFinished(scaledMs(5000));
+    }
+    if (output)
+        *output = said;
+    return 0;
+}
 
 class PhpServer
 {
@@ -30,22 +84,12 @@ public:
         env.insert(QStringLiteral("PEER_MAILDIR"), root + QStringLiteral("/mail"));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        // A port found free can be taken by a parallel test before php binds
-        // it; php then says so and ends, and another port is tried.
-        for (int attempt = 0; attempt < 5 && !ready; ++attempt) {
-            port = freeLoopbackPort();
-            m_process.start(QStringLiteral("php"),
-                            {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"),
-                             root + QStringLiteral("/www"), QStringLiteral("-d"), QStringLiteral("short_open_tag=0"),
-                             QStringLiteral("-d"), QStringLiteral("display_errors=1"), QStringLiteral("-d"),
-                             QStringLiteral("sendmail_path=") + (sendmail.isEmpty() ? capture : sendmail)});
-            ready = m_process.waitForStarted(scaledMs(5000)) && listening() && answers();
-            if (!ready) {
-                std::fprintf(stderr, "[test] php -S on port %d did not answer: %s\n", port, m_startOutput.constData());
-                m_process.kill();
-                m_process.waitForFinished(scaledMs(5000));
-            }
-        }
+        port = startPhpOnOwnPort(m_process,
+                                 {QStringLiteral("-t"), root + QStringLiteral("/www"), QStringLiteral("-d"),
+                                  QStringLiteral("short_open_tag=0"), QStringLiteral("-d"), QStringLiteral("display_errors=1"),
+                                  QStringLiteral("-d"), QStringLiteral("sendmail_path=") + (sendmail.isEmpty() ? capture : sendmail)},
+                                 &m_startOutput);
+        ready = port > 0;
     }
     ~PhpServer()
     {
@@ -88,34 +132,6 @@ public:
     bool ready = false;
 
 private:
-    // Whether php says it listens on the port (not that another took it).
-    bool listening()
-    {
-        m_startOutput.clear();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < scaledMs(10000) && m_process.state() == QProcess::Running) {
-            m_process.waitForReadyRead(100);
-            m_startOutput += m_process.readAll();
-            if (m_startOutput.contains("Failed to listen"))
-                return false;
-            if (m_startOutput.contains(") started"))
-                return true;
-        }
-        m_startOutput += m_process.readAll();
-        return false;
-    }
-    bool answers()
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < scaledMs(10000)) {
-            if (portAnswers(port))
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
     QString curl(QStringList args)
     {
         const QString jar = m_root + QStringLiteral("/cookies");

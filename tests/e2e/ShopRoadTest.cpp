@@ -6,6 +6,7 @@
 #include "RoadTest.h"
 #include "ZibBuildPaths.h"
 #include "../common/LoopbackPorts.h"
+#include "../common/PhpServer.h"
 #include "../common/UrlRecorder.h"
 
 #include "shop/SQLController.h"
@@ -214,23 +215,13 @@ TEST_F(ShopRoad, ProfileProductsPublishedWalkedInChromiumAndKeptAcrossARestart)
     // The published folder served by PHP, with a page of the site that includes the lookup file.
     const QString served = ShopFolder::customizedFolder();
     ASSERT_TRUE(testsupport::writeFile(served + QStringLiteral("/lookup.php"), kLookupPage));
-    int port = 0;
     QProcess php;
-    php.setProcessChannelMode(QProcess::MergedChannels);
-    for (int attempt = 0; attempt < 3 && !port; ++attempt) {
-        const int candidate = freeLoopbackPort();
-        php.start(QStringLiteral("php"), {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(candidate),
-                                          QStringLiteral("-t"), served, QStringLiteral("-d"),
-                                          QStringLiteral("short_open_tag=0"), QStringLiteral("-d"),
-                                          QStringLiteral("display_errors=1")});
-        if (testsupport::waitStarted(php, QStringLiteral("php -S"))
-            && Road::waitFor([&] { return portAnswers(candidate) || php.state() != QProcess::Running; }, 10000)
-            && php.state() == QProcess::Running)
-            port = candidate;
-        else
-            testsupport::stopProcess(php);
-    }
-    ASSERT_GT(port, 0) << "php -S never answered: " << php.readAll().toStdString();
+    QByteArray said;
+    const int port = testsupport::startPhpOnOwnPort(
+        php, {QStringLiteral("-t"), served, QStringLiteral("-d"), QStringLiteral("short_open_tag=0"), QStringLiteral("-d"),
+              QStringLiteral("display_errors=1")},
+        &said);
+    ASSERT_GT(port, 0) << "php -S never answered: " << said.toStdString();
     const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(port);
     const QString homeUrl = base + QString::fromLatin1(QUrl::toPercentEncoding(QDir(served).relativeFilePath(home), "/"));
 

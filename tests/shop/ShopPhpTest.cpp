@@ -13,52 +13,16 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace shoptest;
 
 namespace {
-
-sockaddr_in loopbackAddress(int port)
-{
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(quint16(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
-int freeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = loopbackAddress(0);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
-bool waitForPort(int port, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < testsupport::scaledMs(ms)) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a = loopbackAddress(port);
-        const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-        ::close(fd);
-        if (ok)
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
-}
 
 // The page the web server's product page would be: it brings autolink and
 // prints what database.php set.
@@ -150,13 +114,10 @@ TEST_F(ShopPhpTest, LookupFileIsValidPhpAndGivesBackTheStoredValues)
     QDir().mkpath(www);
     ASSERT_TRUE(QFile::copy(ShopFolder::phpFilePath(), www + QStringLiteral("/database.php")));
     ASSERT_TRUE(testsupport::writeFile(www + QStringLiteral("/page.php"), kLookupPage));
-    const int port = freeLoopbackPort();
     QProcess php;
-    php.setProcessChannelMode(QProcess::MergedChannels);
-    php.start("php", {"-S", QStringLiteral("127.0.0.1:%1").arg(port), "-t", www, "-d", "short_open_tag=0", "-d",
-                      "display_errors=1"});
-    ASSERT_TRUE(php.waitForStarted(testsupport::scaledMs(5000)));
-    ASSERT_TRUE(waitForPort(port, 10000)) << php.readAll().toStdString();
+    QByteArray said;
+    const int port = testsupport::startPhpOnOwnPort(php, {"-t", www, "-d", "short_open_tag=0", "-d", "display_errors=1"}, &said);
+    ASSERT_GT(port, 0) << said.toStdString();
     auto lookup = [&](const QString &code) {
         const QString url = QStringLiteral("http://127.0.0.1:%1/page.php?product_code=%2")
                                 .arg(QString::number(port), QString::fromLatin1(QUrl::toPercentEncoding(code)));
@@ -223,4 +184,72 @@ TEST_F(ShopPhpTest, NoProductsGiveTheOpeningAndTheClosing)
     EXPECT_EQ(text.count("else if("), 0);
     const QString two = ShopPages::phpFileText({product("A", "a"), product("B", "b")});
     EXPECT_EQ(two.count("\n\nelse if($Product_Code === "), 2);
+}
+
+// Two php servers started at once, each first offered a port another
+// program holds, then both the same free port: each ends on a port of its
+// own and serves its own folder, and the holder keeps its port.
+TEST(PhpPeerTest, TwoServersStartedAtOnceUnderATakenPortEachServeTheirOwnFolder)
+{
+    ZIB_REQUIRE_PROGRAM("php");
+    ZIB_REQUIRE_PROGRAM("curl");
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
+    const int taken = holder.serverPort();
+    const int shared = testsupport::freeLoopbackPort();
+    ASSERT_GT(shared, 0);
+    struct Started
+    {
+        QString folder;
+        int port = 0;
+        QByteArray said;
+    };
+    Started servers[2];
+    std::vector<std::thread> starts;
+    for (int i = 0; i < 2; ++i) {
+        servers[i].folder = tmp.path() + QStringLiteral("/www%1").arg(i);
+        QDir().mkpath(servers[i].folder);
+        ASSERT_TRUE(testsupport::writeFile(servers[i].folder + QStringLiteral("/who.txt"), QByteArray("server ") + char('0' + i)));
+    }
+    // Each process lives and ends on the thread that started it.
+    std::atomic<int> finished{0};
+    std::atomic<bool> release{false};
+    for (Started &server : servers)
+        starts.emplace_back([&server, taken, shared, &finished, &release] {
+            QProcess php;
+            int offered = 0;
+            server.port = testsupport::startPhpOnOwnPort(
+                php, {QStringLiteral("-t"), server.folder},
+                &server.said, [&offered, taken, shared] {
+                    const int next = offered == 0 ? taken : offered == 1 ? shared : testsupport::freeLoopbackPort();
+                    ++offered;
+                    return next;
+                });
+            ++finished;
+            while (!release.load())
+                QThread::msleep(10);
+            testsupport::stopProcess(php);
+        });
+    QElapsedTimer t;
+    t.start();
+    while (finished.load() < 2 && t.elapsed() < testsupport::scaledMs(25000))
+        QThread::msleep(10);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(servers[i].port, 0) << servers[i].said.toStdString();
+        EXPECT_NE(servers[i].port, taken);
+        if (servers[i].port <= 0)
+            continue;
+        const auto r = testsupport::run(QStringLiteral("curl"),
+                                        {QStringLiteral("-sS"), QStringLiteral("http://127.0.0.1:%1/who.txt").arg(servers[i].port)}, 10000);
+        EXPECT_EQ(r.out, QByteArray("server ") + char('0' + i)) << r.err.toStdString();
+    }
+    EXPECT_NE(servers[0].port, servers[1].port);
+    EXPECT_TRUE(holder.isListening());
+    EXPECT_EQ(int(holder.serverPort()), taken);
+    release = true;
+    for (std::thread &start : starts)
+        start.join();
 }

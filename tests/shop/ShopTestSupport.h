@@ -1,6 +1,7 @@
 #pragma once
 // A shop folder of the test's own, over a fresh copy of the bundled store.
 #include "../common/LoopbackPorts.h"
+#include "../common/PhpServer.h"
 #include "../common/TestSupport.h"
 #include "shop/SQLController.h"
 #include "shop/ShopFolder.h"
@@ -56,20 +57,11 @@ protected:
     QString folder;
 };
 
-// php's own web server over `folder` on `port`, as a web host serves the
-// shop; true once it answers.
-inline bool startPhpServer(QProcess &php, const QString &folder, int port)
+// php's own web server over `folder`, as a web host serves the shop, on a
+// port of its own; the port once it answers, else 0.
+inline int startPhpServer(QProcess &php, const QString &folder)
 {
-    php.setProcessChannelMode(QProcess::MergedChannels);
-    php.start(QStringLiteral("php"), {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"),
-                                      folder, QStringLiteral("-d"), QStringLiteral("display_errors=1")});
-    if (!php.waitForStarted(testsupport::scaledMs(5000)))
-        return false;
-    QElapsedTimer t;
-    t.start();
-    while (!testsupport::portAnswers(port) && t.elapsed() < testsupport::scaledMs(10000))
-        QThread::msleep(50);
-    return testsupport::portAnswers(port);
+    return testsupport::startPhpOnOwnPort(php, {QStringLiteral("-t"), folder, QStringLiteral("-d"), QStringLiteral("display_errors=1")});
 }
 
 // Values that once broke statements, pages or PHP code.

@@ -683,10 +683,9 @@ TEST_F(ShopWindowsTest, CodesDifferingBySpacesAreOneCodeAndCaseKeepsThemApart)
     const QString www = ShopFolder::customizedFolder();
     ASSERT_TRUE(testsupport::writeFile(www + QStringLiteral("/lookup.php"),
                                        "<?php function autolink($t) { return $t; } include 'database.php'; echo $PRODUCT_NAME;"));
-    const int port = testsupport::freeLoopbackPort();
-    ASSERT_GT(port, 0);
     QProcess php;
-    ASSERT_TRUE(startPhpServer(php, www, port)) << php.readAll().toStdString();
+    const int port = startPhpServer(php, www);
+    ASSERT_GT(port, 0) << "php -S did not start";
     const struct { const char *code, *name, *other; } served[] = {
         {"CUP-01", "Mug", "Teacup"}, {"cup-01", "Teacup", "Mug"}, {"V-1", "Vase", "Mug"}};
     for (const auto &s : served) {
@@ -764,8 +763,10 @@ TEST_F(ShopWindowsTest, PublishedToFtpServedByPhpAndWalkedInChromium)
     QDir().mkpath(served);
     publishpeer::PyFtpPeer ftp(served, QStringLiteral("shopkeeper"), QStringLiteral("s3cret"));
     ASSERT_TRUE(ftp.running());
-    const int webPort = testsupport::freeLoopbackPort();
-    ASSERT_GT(webPort, 0);
+    // The web server is up before the settings name its address.
+    QProcess php;
+    const int webPort = startPhpServer(php, served);
+    ASSERT_GT(webPort, 0) << "php -S did not start";
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(webPort);
     // Later tests of this process publish to no server.
     struct ServerCleared { ~ServerCleared() { TransferSettings().setValue(TransferKeys::server, QString()); } } cleared;
@@ -816,9 +817,7 @@ TEST_F(ShopWindowsTest, PublishedToFtpServedByPhpAndWalkedInChromium)
     EXPECT_TRUE(QFile::exists(served + QStringLiteral("/shop/database.php")));
     EXPECT_FALSE(QFile::exists(served + QStringLiteral("/shop/image1.PNG"))) << "photos landed flat";
 
-    // The peer's folder served as a web server serves it.
-    QProcess php;
-    ASSERT_TRUE(startPhpServer(php, served, webPort)) << php.readAll().toStdString();
+    // The peer's folder, served as a web server serves it.
 
     QList<testsupport::ChromiumPage> pages;
     testsupport::ChromiumPage homePage;

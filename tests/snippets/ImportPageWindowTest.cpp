@@ -12,6 +12,7 @@
 #include "pagefile/PageImport.h"
 #include "app/ImportPageWindowController.h"
 #include "widgets/SegmentedControl.h"
+#include "window/listing/ZibNSButton.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -318,4 +319,47 @@ TEST_F(ImportPageWindowTest, Cp1251PageKeepsItsCyrillicText)
     import(w, peer->url(QStringLiteral("Privet.html")), PageImport::Utf8);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(Alert::recorded().size(), 1);
+}
+
+namespace {
+
+// Whether a picture shows more than one colour: a blank tile has none.
+bool showsSomething(const QImage &picture)
+{
+    if (picture.isNull())
+        return false;
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb first = argb.pixel(0, 0);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (argb.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// The tile of a page imported into the site shows the page as soon as the
+// import is done, and so does a listing of the site made afterwards.
+TEST_F(ImportPageWindowTest, AnImportedPagesTileShowsThePageAtOnce)
+{
+    // Thumbnails as wide as a real edition's.
+    EditionSettings::shared().thumbnailWidth = 200;
+    mainWindow = windowtest::shownWindow();
+    mainWindow->setOpenWebsiteFolderPath(site);
+    snippettest::clickMenuBarItem(mainWindow.get(), mainWindow->action(QStringLiteral("Import Page...")));
+    ImportPageWindowController *w = ImportPageWindowController::shared();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, testsupport::scaledMs(5000)));
+    import(w, peer->url(QStringLiteral("Shop.html")));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ZibNSButton *tile = mainWindow->grabZibButtonWithPageName(QStringLiteral("Shop.varudid"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(showsSomething(tile->image())) << "the tile is blank: " << tile->imagePath().toStdString();
+
+    auto listing = windowtest::shownWindow();
+    listing->setOpenWebsiteFolderPath(site);
+    ZibNSButton *listed = listing->grabZibButtonWithPageName(QStringLiteral("Shop.varudid"));
+    ASSERT_NE(listed, nullptr);
+    EXPECT_TRUE(showsSomething(listed->image())) << "a new listing's tile is blank";
 }

@@ -1373,8 +1373,43 @@ bool PrintCommands::makePersonalizedCopies(PersonalizedRun &run, const QList<Mer
     return *cancelled;
 }
 
+QString PrintCommands::designOfShownCopy() const
+{
+    const SKTDocument &shown = *m_window.document();
+    const QString siteFolder = m_window.siteSession().openWebsiteFolderPath;
+    if (shown.fileURL().isEmpty() || siteFolder.isEmpty() || !unfilledTags(shown).isEmpty())
+        return {};
+    const QFileInfo page(shown.fileURL());
+    if (QDir::cleanPath(page.absolutePath()) != QDir::cleanPath(siteFolder))
+        return {};
+    const QVariantMap madeByDesign = UserDefaults::standard().dictionaryForKey(QString::fromLatin1(kPersonalizedCopiesKey));
+    for (auto it = madeByDesign.cbegin(); it != madeByDesign.cend(); ++it) {
+        const QFileInfo design(it.key());
+        if (design == page || !design.isFile() || QDir::cleanPath(design.absolutePath()) != QDir::cleanPath(siteFolder))
+            continue;
+        for (const PersonalizedCopyRecord::Copy &copy : PersonalizedCopyRecord::fromStored(it.value()))
+            if (copy.page == page.fileName())
+                return design.absoluteFilePath();
+    }
+    return {};
+}
+
 void PrintCommands::populatePersonalizedDocuments()
 {
+    // A run leaves the window on its last copy, whose tags are filled:
+    // Generate there means the design it was made from. A change to the copy
+    // is saved as the design's tile is opened; it stays that person's.
+    if (const QString design = designOfShownCopy(); !design.isEmpty()) {
+        ZibNSButton *designTile = nullptr;
+        for (ZibNSButton *tile : m_window.pageTiles())
+            if (tile->pageName() == QFileInfo(design).fileName())
+                designTile = tile;
+        // The tile's opening tells why a design could not be opened.
+        if (designTile && !m_window.launchSelected(designTile)) {
+            Q_EMIT runFinished(QString(), QStringLiteral("The design %1 could not be opened.").arg(QFileInfo(design).fileName()));
+            return;
+        }
+    }
     QList<MergeRecord> records;
     if (!personalizedCopiesMayStart(&records))
         return;

@@ -115,6 +115,9 @@ private:
     // run stops there) and the copies made (true when cancelled).
     struct PersonalizedRun;
     bool personalizedCopiesMayStart(QList<QMap<QString, QString>> *records);
+    // The design an earlier run made the shown page from, when the page is
+    // one of its copies with no tag left to fill; else empty.
+    QString designOfShownCopy() const;
     bool replaceEarlierCopies(PersonalizedRun &run);
     bool makePersonalizedCopies(PersonalizedRun &run, const QList<QMap<QString, QString>> &records);
     struct Sheet
