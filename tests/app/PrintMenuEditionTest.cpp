@@ -101,22 +101,9 @@ std::string routeName(const ::testing::TestParamInfo<PrintRoute> &info)
 }
 
 // An edition started as the application starts it, with its merged menus.
-class EditionWindowTest : public apptest::PrintAppTest
+class EditionWindowTest : public apptest::PrintEditionAppTest
 {
 protected:
-    void SetUp() override
-    {
-        PrintAppTest::SetUp();
-        m_displayName = Bundle::displayName();
-        Alert::setResponder(Alert::defaultTestResponder());
-        Alert::clearRecorded();
-    }
-    void TearDown() override
-    {
-        PrintAppTest::TearDown();
-        Bundle::setDisplayName(m_displayName);
-    }
-
     void startEdition(const QString &edition)
     {
         launchEdition(edition);
@@ -167,8 +154,6 @@ protected:
         }
         return QStringLiteral("no visible %1 in the bar").arg(outlet);
     }
-
-    QString m_displayName;
 };
 
 // One private CUPS server for the suite; the print panel answers with its
@@ -240,7 +225,7 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
         settings->startingRowSpotTextField->clear();
         QTest::keyClicks(settings->startingRowSpotTextField, QStringLiteral("2"));
         QTest::mouseClick(settings->printButton, Qt::LeftButton);
-        EXPECT_EQ(PrintGeometry::shared().printStartingRow, 2);
+        EXPECT_EQ(w->document()->printGeometry().printStartingRow, 2);
     } else {
         const QString fault = clickFileMenuItem(w, QStringLiteral("printPageMenuItem"));
         ASSERT_TRUE(fault.isEmpty()) << fault.toStdString() << " (stock \""

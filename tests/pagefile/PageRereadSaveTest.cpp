@@ -120,7 +120,6 @@ protected:
     void SetUp() override
     {
         m_saved = EditionSettings::shared();
-        m_geometry = PrintGeometry::shared();
         EditionSettings &e = pagefiletest::usePageDocumentEdition(m_temp.path() + QStringLiteral("/work"));
         e.tempSavePath = e.tempWorkFolderPath + QStringLiteral("/0000Received_Pages/tempSave000000");
         e.thumbnailWidth = 300;
@@ -140,7 +139,6 @@ protected:
     void TearDown() override
     {
         EditionSettings::shared() = m_saved;
-        PrintGeometry::shared() = m_geometry;
     }
 
     // A page document written by our own save, from a fresh work folder.
@@ -161,7 +159,6 @@ protected:
 private:
     QTemporaryDir m_temp;
     EditionSettings m_saved;
-    PrintGeometry m_geometry;
 };
 
 } // namespace
