@@ -328,7 +328,7 @@ TEST_F(PageRereadSaveTest, ResponsiveSaveOpensAgain)
     EXPECT_EQ(doc.pageName(), QStringLiteral("Home"));
 }
 
-TEST_F(PageRereadSaveTest, LabelStockSetsThePrintCanvas)
+TEST_F(PageRereadSaveTest, LabelStockSetsThePagesPrintCanvasAndLeavesTheOtherPagesAlone)
 {
     EditionSettings &e = EditionSettings::shared();
     e.labelTemplatePages = true;
@@ -355,10 +355,16 @@ TEST_F(PageRereadSaveTest, LabelStockSetsThePrintCanvas)
     SKTDocument doc;
     const readertest::ReadOutcome read = readertest::readStoredPage(doc, place, pageText);
     ASSERT_TRUE(read.ok) << read.error.toStdString();
-    EXPECT_EQ(e.selectedPrintStock, stock);
-    EXPECT_EQ(e.printCanvasWidth, row->canvasWidth);
-    EXPECT_EQ(e.printCanvasHeight, row->canvasHeight);
-    EXPECT_EQ(e.defaultCanvasWidth, row->canvasWidth);
+    // The page takes the stock, its canvas and its grid; what the other
+    // open pages print with stays as it was.
+    EXPECT_EQ(doc.printStock(), stock);
+    EXPECT_EQ(doc.printCanvasSize(), QSize(row->canvasWidth, row->canvasHeight));
+    EXPECT_EQ(doc.printGeometry().printRowsPerSheet, row->printNumOfRowsPerSheet);
+    EXPECT_EQ(doc.printGeometry().printColumnsPerSheet, row->printNumOfColumnsPerSheet);
+    EXPECT_TRUE(e.selectedPrintStock.isEmpty());
+    EXPECT_EQ(e.printCanvasWidth, 111);
+    EXPECT_EQ(e.printCanvasHeight, 77);
+    EXPECT_EQ(e.defaultCanvasWidth, 111);
     EXPECT_EQ(doc.canvasSize(), QSizeF(row->canvasWidth, row->canvasHeight));
     // Snapshots are drawn at the stock's size.
     EXPECT_EQ(PageThumbnails(doc).imageWithSubviews().size(), QSize(row->canvasWidth, row->canvasHeight));
