@@ -22,7 +22,6 @@
 #include "edition/LabelHelper.h"
 #include "print/PageImageSize.h"
 #include "edition/PrintGeometry.h"
-#include "print/PrintStockShape.h"
 #include "publish/PageExport.h"
 #include "site/SiteSession.h"
 #include "window/ApplicationCommands.h"
@@ -150,9 +149,9 @@ bool PrintCommands::editionWithoutPrintStock()
     return !e.labelTemplatePages && !e.paperSizeFromControl && e.selectedPrintStock.isEmpty();
 }
 
-bool PrintCommands::sheetsPossible()
+bool PrintCommands::sheetsPossible() const
 {
-    return editionWithoutPrintStock() || PrintStockShape::selectedRow() != nullptr;
+    return editionWithoutPrintStock() || m_window.printStock().printStockRow() != nullptr;
 }
 
 std::optional<LabelTemplateHelper> PrintCommands::keptSheetTemplate()

@@ -90,7 +90,7 @@ public:
     std::shared_ptr<LabelHelper> sheetStock() const;
     // Whether the sheet commands can start: on the page's stock, or in an
     // edition without one, where each asks for the label stock first.
-    static bool sheetsPossible();
+    bool sheetsPossible() const;
     // An edition whose pages are not laid out on a print stock.
     static bool editionWithoutPrintStock();
     // The label template window a sheet command opened, while it is open.
