@@ -91,7 +91,7 @@ private:
     void askRefreshAfterChange(int after, const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
     void applyTemplateZoom();
     void applyStockToCanvas(const std::shared_ptr<LabelHelper> &row);
-    // The paper and cards-per-sheet controls show the process's choice; a
+    // The paper and cards-per-sheet controls show the page's stock; a
     // click there applies the chosen stock.
     void showCardSheetChoice();
     std::shared_ptr<LabelHelper> stockToApplyAgain() const;
