@@ -188,8 +188,10 @@ bool labelRoad(const QString &root, const QString &queue, QList<LabelStep> &step
         return w->document()->labelTemplateHelper().templateDescription == QLatin1String("Label - 21 Per A4 Sheet");
     });
     ok = ok && step("export A4 sheet", [&] {
-        PrintGeometry::shared().printStartingRow = 0;
-        PrintGeometry::shared().printStartingColumn = 0;
+        PrintGeometry g = w->document()->printGeometry();
+        g.printStartingRow = 0;
+        g.printStartingColumn = 0;
+        w->document()->setPrintGeometry(g);
         ended = false;
         FilePanel::queueAnswer(root + QStringLiteral("/A4Sheet"));
         if (!Road::chooseMenuItem(w, QStringLiteral("File"), QStringLiteral("Export Sheet as PDF..."), why))
@@ -222,7 +224,6 @@ void BM_LabelRoadToPrintedSheet(benchmark::State &state)
     for (auto _ : state) {
         const QString root = home + QStringLiteral("/run%1").arg(++run);
         QDir().mkpath(root);
-        PrintGeometry::shared() = PrintGeometry{};
         QList<LabelStep> steps;
         QString why;
         QElapsedTimer total;

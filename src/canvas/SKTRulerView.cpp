@@ -39,10 +39,19 @@ void SKTRulerView::setMeasurementUnits(const QString &unitName)
     update();
 }
 
-namespace {
-std::optional<RulerUnit> usableUnit(const QString &chosen)
+void SKTRulerView::setStockPixelsPerInch(float pixelsPerInch)
 {
-    const auto unit = RulerUnits::unit(chosen.isEmpty() ? EditionSettings::shared().measurementUnitName : chosen);
+    if (pixelsPerInch == m_stockPixelsPerInch)
+        return;
+    m_stockPixelsPerInch = pixelsPerInch;
+    update();
+}
+
+namespace {
+std::optional<RulerUnit> usableUnit(const QString &chosen, float stockPixelsPerInch)
+{
+    const auto unit = RulerUnits::unit(chosen.isEmpty() ? EditionSettings::shared().measurementUnitName : chosen,
+                                       stockPixelsPerInch);
     if (unit && unit->pointsPerUnit > 0)
         return unit;
     return std::nullopt;
@@ -51,13 +60,13 @@ std::optional<RulerUnit> usableUnit(const QString &chosen)
 
 double SKTRulerView::pointsPerUnit() const
 {
-    const auto unit = usableUnit(m_unitName);
+    const auto unit = usableUnit(m_unitName, m_stockPixelsPerInch);
     return unit ? unit->pointsPerUnit : 1.0;
 }
 
 QString SKTRulerView::unitName() const
 {
-    const auto unit = usableUnit(m_unitName);
+    const auto unit = usableUnit(m_unitName, m_stockPixelsPerInch);
     return unit ? unit->unitName : QStringLiteral("Points");
 }
 

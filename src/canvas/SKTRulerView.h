@@ -21,7 +21,10 @@ public:
     // The unit by name ("Points", "Centimeters", "Inches"); empty follows
     // the edition's measurement unit.
     void setMeasurementUnits(const QString &unitName);
-    // Canvas points per ruler unit (points when the unit is not registered).
+    // Canvas pixels per inch of the page's print stock (0: none): inches and
+    // centimetres then measure the real stock.
+    void setStockPixelsPerInch(float pixelsPerInch);
+    // Canvas points per ruler unit (points when the unit is unknown).
     double pointsPerUnit() const;
     QString unitName() const;
     // Ruler pixels of a canvas position.
@@ -37,4 +40,5 @@ private:
     SKTGraphicView *m_view = nullptr;
     QList<double> m_markers;
     QString m_unitName;
+    float m_stockPixelsPerInch = 0.0f;
 };

@@ -14,6 +14,17 @@
 #include <memory>
 
 class LabelHelper;
+struct PrintGeometry;
+
+// The design canvas a print stock gives a page: its size (turned and with
+// bleed as the page's geometry says), and the thumbnail width (0: the
+// edition's own stays) and zoom that suit it.
+struct PrintCanvas
+{
+    QSize size;
+    int thumbnailWidth = 0;
+    float zoomFactor = 0.0f;
+};
 
 class DataCentre
 {
@@ -27,6 +38,8 @@ public:
     static QStringList editionDisplayNames();
     // The label templates of the "labels" csv resource, sorted by template number.
     static QList<struct LabelTemplateHelper> readLabelTemplates();
+    // The print stock the running edition starts with; empty for none.
+    static QString editionPrintStock();
     // END edition-configuration
 
     // --- Print-stock services used by the edition configuration (edition/DataCentre_print.cpp) ---
@@ -34,15 +47,25 @@ public:
     // Builds the process-wide print-stock catalogue (145 rows, in order).
     static void loadPrintLabels();
     // First catalogue row with exactly this description, or null. A match
-    // becomes the selected print stock and sets the ruler units.
+    // becomes the selected print stock (the front window's).
     static std::shared_ptr<LabelHelper> grabLabelHelper(const QString &description);
     // The catalogue row of `description`, or null; selects nothing.
     static std::shared_ptr<LabelHelper> grabLabelHelperWithoutSelecting(const QString &description);
     // First row on this paper with columns x rows == labelsPerSheet, or null.
     static std::shared_ptr<LabelHelper> grabLabelHelperBasedOnSelection(int labelsPerSheet,
                                                                        const QString &paperSize);
-    // Applies a stock row to the canvas settings and the print geometry; null does nothing.
+    // `geometry` recomputed for `row` (its bleed and turn as they are; a
+    // stock that turns turns it) and the canvas the stock gives. Touches
+    // nothing shared: pages read on any thread call it.
+    static PrintCanvas printCanvasFor(const LabelHelper &row, PrintGeometry &geometry);
+    // The same, and the canvas made the edition's current canvas settings
+    // (start-up and the front window, main thread); null does nothing.
+    static void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row, PrintGeometry &geometry);
+    // The same on a fresh geometry (upright, no bleed): the edition's
+    // current canvas for `row`, no page's geometry touched.
     static void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row);
+    // Makes `canvas` the edition's current canvas settings (main thread).
+    static void applyPrintCanvas(const PrintCanvas &canvas);
     // END print-stock
 
     // --- Hex colour strings (edition/DataCentre_color.cpp) ---

@@ -324,8 +324,15 @@ void DataCentre::runAppSpecificSetups()
 
     if (const char *stock = startPrintStock(e)) {
         s.selectedPrintStock = QString::fromUtf8(stock);
+        // The edition's own canvas; each page keeps its own geometry.
         resetPrintCanvas(grabLabelHelper(s.selectedPrintStock));
     }
 
     s.baseTemplateFileName = QStringLiteral("basetemplate.") + s.pageDocumentExtension;
+}
+
+QString DataCentre::editionPrintStock()
+{
+    const char *stock = startPrintStock(EditionSettings::shared().edition());
+    return stock ? QString::fromUtf8(stock) : QString();
 }

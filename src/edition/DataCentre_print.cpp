@@ -7,14 +7,9 @@
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "edition/PrintStockCatalogue.h"
-#include "edition/RulerUnits.h"
 
 
 namespace {
-
-// Inches per centimetre as the rulers count it (28.35 points per centimetre
-// against 72 points per inch).
-constexpr double kRulerCentimetresPerInch = 2.5396825396825395;
 
 // Zoom that fits a canvas of this width into the document window.
 float zoomFactorForCanvasWidth(int width)
@@ -34,17 +29,6 @@ float zoomFactorForCanvasWidth(int width)
     if (width > 700)
         return 0.9f;
     return 1.0f;
-}
-
-void registerRulerUnits(float pixelFactor)
-{
-    const QList<float> stepUp{10.0f};
-    const QList<float> stepDown{0.5f, 0.2f};
-    RulerUnits::registerUnit({QStringLiteral("Inches"), QStringLiteral("Inches"),
-                              pixelFactor, stepUp, stepDown});
-    const float perCentimetre = static_cast<float>(double(pixelFactor) / kRulerCentimetresPerInch);
-    RulerUnits::registerUnit({QStringLiteral("Centimeters"), QStringLiteral("Centimeters"),
-                              perCentimetre, stepUp, stepDown});
 }
 
 } // namespace
@@ -69,7 +53,6 @@ std::shared_ptr<LabelHelper> DataCentre::grabLabelHelper(const QString &descript
     std::shared_ptr<LabelHelper> row = grabLabelHelperWithoutSelecting(description);
     if (row) {
         EditionSettings::shared().selectedPrintStock = description;
-        registerRulerUnits(row->canvasPixelFactor);
     }
     return row;
 }
@@ -84,31 +67,49 @@ std::shared_ptr<LabelHelper> DataCentre::grabLabelHelperBasedOnSelection(int lab
     return nullptr;
 }
 
-void DataCentre::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
+PrintCanvas DataCentre::printCanvasFor(const LabelHelper &row, PrintGeometry &geometry)
 {
-    if (!row)
-        return;
-    PrintGeometry &geometry = PrintGeometry::shared();
-    EditionSettings &settings = EditionSettings::shared();
-
     // Bleed grows the canvas by a fixed number of preview pixels, whatever
     // the stock's own resolution.
     const float bleed = geometry.printBleedFlag ? kPrintBleedInch : 0.0f;
     const float bleedPixels = kPrintPreviewPixelsPerInch * bleed;
-    int width = static_cast<int>(float(row->canvasWidth) + bleedPixels);
-    int height = static_cast<int>(float(row->canvasHeight) + bleedPixels);
+    int width = static_cast<int>(float(row.canvasWidth) + bleedPixels);
+    int height = static_cast<int>(float(row.canvasHeight) + bleedPixels);
     // Only the design canvas turns; the spots keep the stock's orientation.
-    if (geometry.printCanvasRotation == 90 || row->rotateDegree == 90) {
-        width = static_cast<int>(float(row->canvasHeight) + bleedPixels);
-        height = static_cast<int>(float(row->canvasWidth) + bleedPixels);
+    if (geometry.printCanvasRotation == 90 || row.rotateDegree == 90) {
+        width = static_cast<int>(float(row.canvasHeight) + bleedPixels);
+        height = static_cast<int>(float(row.canvasWidth) + bleedPixels);
     }
-    geometry = PrintGeometry::forRow(*row, geometry);
+    geometry = PrintGeometry::forRow(row, geometry);
 
-    settings.defaultCanvasWidth = width;
-    settings.defaultCanvasHeight = height;
-    settings.printCanvasWidth = width;
-    settings.printCanvasHeight = height;
-    if (!EditionFamily::is(EditionFamily::Family::FixedThumbnailWidth, settings.edition()))
-        settings.thumbnailWidth = row->canvasWidth;
-    settings.currentZoomFactor = zoomFactorForCanvasWidth(width);
+    PrintCanvas canvas;
+    canvas.size = QSize(width, height);
+    if (!EditionFamily::is(EditionFamily::Family::FixedThumbnailWidth, EditionSettings::shared().edition()))
+        canvas.thumbnailWidth = row.canvasWidth;
+    canvas.zoomFactor = zoomFactorForCanvasWidth(width);
+    return canvas;
+}
+
+void DataCentre::applyPrintCanvas(const PrintCanvas &canvas)
+{
+    EditionSettings &settings = EditionSettings::shared();
+    settings.defaultCanvasWidth = canvas.size.width();
+    settings.defaultCanvasHeight = canvas.size.height();
+    settings.printCanvasWidth = canvas.size.width();
+    settings.printCanvasHeight = canvas.size.height();
+    if (canvas.thumbnailWidth > 0)
+        settings.thumbnailWidth = canvas.thumbnailWidth;
+    settings.currentZoomFactor = canvas.zoomFactor;
+}
+
+void DataCentre::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
+{
+    PrintGeometry fresh;
+    resetPrintCanvas(row, fresh);
+}
+
+void DataCentre::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row, PrintGeometry &geometry)
+{
+    if (row)
+        applyPrintCanvas(printCanvasFor(*row, geometry));
 }

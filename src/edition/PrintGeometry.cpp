@@ -2,12 +2,6 @@
 
 #include "edition/LabelHelper.h"
 
-PrintGeometry &PrintGeometry::shared()
-{
-    static PrintGeometry geometry;
-    return geometry;
-}
-
 PrintGeometry PrintGeometry::forRow(const LabelHelper &row, PrintGeometry geometry)
 {
     const float bleed = geometry.printBleedFlag ? kPrintBleedInch : 0.0f;

@@ -1,7 +1,8 @@
 #pragma once
-// Where the label spots of the selected print stock lie on the sheet, for the
-// sheet preview, sheet assembly and printing. Process-wide, never stored on
-// disk; DataCentre::resetPrintCanvas() recomputes it from a stock row.
+// Where the label spots of a page's print stock lie on the sheet, for the
+// sheet preview, sheet assembly and printing. Each page holds its own
+// (SKTDocument::printGeometry), never stored on disk;
+// DataCentre::printCanvasFor() recomputes it from a stock row.
 
 // Pixels per inch of the sheet preview and the sheet layout.
 inline constexpr float kPrintPreviewPixelsPerInch = 144.0f;
@@ -35,15 +36,16 @@ struct PrintGeometry
     int printCanvasRotation = 0;
     bool printBleedFlag = false;
 
-    // Set by the print settings window, not by resetPrintCanvas().
+    // Set by the print settings window, not by DataCentre::printCanvasFor().
     int printStartingRow = 0;
     int printStartingColumn = 0;
     int printTopOffset = 0;
     int printLeftOffset = 0;
 
-    static PrintGeometry &shared();
+    bool operator==(const PrintGeometry &other) const = default;
+
     // `geometry` recomputed for the stock `row` (its bleed option and
-    // rotation taken as they are), leaving the shared value alone: the label
-    // template window previews browsed stocks with it.
+    // rotation taken as they are): the label template window previews
+    // browsed stocks with it.
     static PrintGeometry forRow(const LabelHelper &row, PrintGeometry geometry);
 };

@@ -1,8 +1,8 @@
 #pragma once
-// Measurement units the rulers of the document window offer, registered
-// process-wide by name. Registering a name again replaces its factors; the
-// print stocks re-register "Inches" and "Centimeters" with the pixel factor
-// of the stock last looked up, so the rulers measure the real stock.
+// Measurement units the rulers of the document window offer: a fixed table
+// of "Points", "Inches" (72 points) and "Centimeters". A print stock
+// measures in its own canvas pixels per inch; the ruler of a page on such a
+// stock asks for the units of that stock, so each window measures its own.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,17 +21,13 @@ struct RulerUnit
 class RulerUnits
 {
 public:
-    static void registerUnit(const RulerUnit &unit);
-    static std::optional<RulerUnit> unit(const QString &unitName);
-    // Names in order of first registration.
+    // The standard units, in the order the rulers offer them.
+    static const QList<RulerUnit> &standardUnits();
     static QStringList unitNames();
-    // Registers "Points", "Inches" (72 points) and "Centimeters" where no
-    // unit of that name is registered yet; a print stock's own factors stay.
-    static void registerStandardUnits();
-    // Forgets every registered unit (tests start from a clean slate).
-    static void clear();
-
-private:
-    // The units known, in order: added by registerUnit, emptied by clear.
-    static QList<RulerUnit> s_units;
+    // The standard unit of that name, or nothing.
+    static std::optional<RulerUnit> unit(const QString &unitName);
+    // The unit on a print stock of `stockPixelsPerInch` canvas pixels per
+    // inch: its inches and centimetres are the stock's real ones, points
+    // stay points. 0 (no stock) gives the standard unit.
+    static std::optional<RulerUnit> unit(const QString &unitName, float stockPixelsPerInch);
 };

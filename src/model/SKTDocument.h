@@ -2,6 +2,7 @@
 // SKTDocument: one page. Declared once; its operations are defined in
 // SKTDocument_<topic>.cpp files in the folder of the subsystem they belong to.
 #include "edition/EditionSettings.h"
+#include "edition/PrintGeometry.h"
 #include "model/HolderViewList.h"
 #include "model/PageChangeState.h"
 #include "model/SKTDocumentPart.h"
@@ -13,6 +14,7 @@
 #include <QObject>
 #include <QPageLayout>
 #include <QSet>
+#include <QSize>
 #include <QSizeF>
 #include <QTemporaryDir>
 #include <QVariantList>
@@ -146,6 +148,11 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(LabelTemplateHelper, labelTemplateHelper, LabelTemplateHelper, LabelTemplateHelper()) \
     /* the print stock the page is laid out on (empty: none of its own) */ \
     X(QString, printStock, PrintStock, QString()) \
+    /* where its stock's label spots lie, its bleed and turn, and how its */ \
+    /* sheet prints (starting spot, offsets) */ \
+    X(PrintGeometry, printGeometry, PrintGeometry, PrintGeometry()) \
+    /* the canvas its stock gives (turned, with bleed); empty: the edition's */ \
+    X(QSize, printCanvasSize, PrintCanvasSize, QSize()) \
     /* the designs a stock change refits from, as kept in the page folder */ \
     X(QByteArray, keptStockDesigns, KeptStockDesigns, QByteArray())
 // clang-format on

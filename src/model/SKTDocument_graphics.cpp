@@ -188,12 +188,16 @@ QSizeF SKTDocument::canvasSize() const
 {
     if (m_docSpecificFixedCanvasFlag == 1)
         return QSizeF(m_docSpecificPageWidth, m_docSpecificPageHeight);
-    return QSizeF(pageDefaultCanvasWidth(), EditionSettings::shared().defaultCanvasHeight);
+    const int height = m_printCanvasSize.height() > 0 ? m_printCanvasSize.height()
+                                                      : EditionSettings::shared().defaultCanvasHeight;
+    return QSizeF(pageDefaultCanvasWidth(), height);
 }
 
 int SKTDocument::pageDefaultCanvasWidth() const
 {
-    return m_mailCanvasWidth > 0 ? m_mailCanvasWidth : EditionSettings::shared().defaultCanvasWidth;
+    if (m_mailCanvasWidth > 0)
+        return m_mailCanvasWidth;
+    return m_printCanvasSize.width() > 0 ? m_printCanvasSize.width() : EditionSettings::shared().defaultCanvasWidth;
 }
 
 void SKTDocument::setPrintInfo(const QPageLayout &printInfo)

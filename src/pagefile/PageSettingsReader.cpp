@@ -430,16 +430,18 @@ void readPageColour(const QString &bodyTagPart, const QColor &currentColour, Set
 void applyPrintStock(SKTDocument &document, const QString &stock)
 {
     document.setPrintStock(stock);
-    EditionSettings::shared().selectedPrintStock = stock;
-    // The page's stock decides the print canvas: snapshots and thumbnails
-    // are drawn at its size.
+    // The page's stock decides its print canvas: snapshots and thumbnails
+    // are drawn at its size. Only this page's geometry changes.
     if (stock.isEmpty())
         return;
-    if (const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(stock)) {
+    if (const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelperWithoutSelecting(stock)) {
         // Turned as the page was saved; a stock that turns turns the page.
-        PrintGeometry::shared().printCanvasRotation = document.canvasRotationDegrees();
-        DataCentre::resetPrintCanvas(row);
-        document.setCanvasRotationDegrees(PrintGeometry::shared().printCanvasRotation);
+        PrintGeometry geometry = document.printGeometry();
+        geometry.printCanvasRotation = document.canvasRotationDegrees();
+        const PrintCanvas canvas = DataCentre::printCanvasFor(*row, geometry);
+        document.setPrintGeometry(geometry);
+        document.setPrintCanvasSize(canvas.size);
+        document.setCanvasRotationDegrees(geometry.printCanvasRotation);
     }
 }
 
@@ -543,7 +545,8 @@ bool PageSettingsReader::readPageSettings(const PageSettingsReadInput &input, Pa
         readBackgroundOptions(parts.trailer, s);
     readCanvasMarkers(parts.trailer, ed, s);
     // A page that names no stock keeps its own, or the edition's.
-    readLabelStock(parts.trailer, ed, m_document.printStock().isEmpty() ? ed.selectedPrintStock : m_document.printStock(), s);
+    readLabelStock(parts.trailer, ed,
+                   m_document.printStock().isEmpty() ? DataCentre::editionPrintStock() : m_document.printStock(), s);
     if (input.formPage)
         readFormSettings(text, head, s);
     s.customHeaderCode = HtmlFormat::trimSpacesAndTabs(s.customHeaderCode);
@@ -566,6 +569,9 @@ bool PageSettingsReader::readPageSettings(const PageSettingsReadInput &input, Pa
         result->remainingText = text;
         result->canvasSizeType = s.canvasSizeType;
         result->backgroundApplied = s.backgroundImageFlag == 2;
+        result->printStock = m_document.printStock();
+        result->printGeometry = m_document.printGeometry();
+        result->printCanvasSize = m_document.printCanvasSize();
     }
     return true;
 }

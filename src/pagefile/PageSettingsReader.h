@@ -1,6 +1,9 @@
 #pragma once
 // The page settings a stored page carries besides its objects, read into
 // the page.
+#include "edition/PrintGeometry.h"
+
+#include <QSize>
 #include <QString>
 
 class SKTDocument;
@@ -23,6 +26,11 @@ struct PageSettingsReadResult
     QString canvasSizeType;
     // True when a background picture was applied in this read.
     bool backgroundApplied = false;
+    // The print stock the page is laid out on (empty: none), its geometry
+    // and the canvas it gives (empty: the edition's), as set on the page.
+    QString printStock;
+    PrintGeometry printGeometry;
+    QSize printCanvasSize;
 };
 
 class PageSettingsReader

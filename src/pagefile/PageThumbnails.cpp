@@ -43,6 +43,9 @@ QSize canvasSizeOf(const SKTDocument &d)
     const EditionSettings &edition = EditionSettings::shared();
     if (d.docSpecificFixedCanvasFlag() == 1)
         return QSize(d.docSpecificPageWidth(), d.docSpecificPageHeight());
+    // A page on a stock of its own is drawn at that stock's canvas.
+    if (d.printCanvasSize().width() > 0 && d.printCanvasSize().height() > 0)
+        return d.printCanvasSize();
     if (edition.printCanvasWidth != 0 && edition.printCanvasHeight != 0)
         return QSize(edition.printCanvasWidth, edition.printCanvasHeight);
     return QSize(d.findMaxScreenWidth(), d.findMaxScreenHeight());
@@ -56,7 +59,7 @@ QImage renderCanvas(const SKTDocument &d, const QSize &canvas, const QSize &pixe
         return image;
     const QColor colour = d.pageColor().isValid() ? d.pageColor() : QColor(Qt::white);
     // Round and oval stock: nothing outside the outline, not even the page.
-    const QPainterPath outline = PrintStockShape::selectedOutline(QSizeF(canvas));
+    const QPainterPath outline = PrintStockShape::outlineOfStock(d.printStock(), QSizeF(canvas));
     image.fill(outline.isEmpty() ? colour : QColor(Qt::transparent));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -187,9 +190,9 @@ QByteArray drawingKey(const SKTDocument &d, const QSize &canvas, const QStringLi
     QByteArray bytes;
     {
         QDataStream s(&bytes, QIODevice::WriteOnly);
-        s << canvas << edition.thumbnailWidth << d.pageColor() << PrintStockShape::selectedOutline(QSizeF(canvas));
+        s << canvas << edition.thumbnailWidth << d.pageColor() << PrintStockShape::outlineOfStock(d.printStock(), QSizeF(canvas));
         s << edition.colorPalette << edition.currentZoomFactor << edition.drawTableCellGuides << edition.responsiveMode
-          << edition.sectionButtonSize << edition.tablesHoldImages << edition.selectedPrintStock;
+          << edition.sectionButtonSize << edition.tablesHoldImages << edition.selectedPrintStock << d.printStock();
         s << pageTexts << d.fullCSSString();
         const SKTGraphicList graphics = d.graphics();
         s << qint64(graphics.size());
@@ -374,7 +377,7 @@ bool PageThumbnails::saveCustomScreenshot(const QImage &image, QString *error)
     }
     // A picture of round or oval stock is transparent outside its outline.
     QImage picture = image;
-    const QPainterPath outline = PrintStockShape::selectedOutline(QSizeF(image.size()));
+    const QPainterPath outline = PrintStockShape::outlineOfStock(m_document.printStock(), QSizeF(image.size()));
     if (!outline.isEmpty()) {
         picture = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);

@@ -60,6 +60,16 @@ QPainterPath selectedOutline(const QSizeF &canvas)
     return outline(row.get(), canvas);
 }
 
+QPainterPath outlineOfStock(const QString &description, const QSizeF &canvas)
+{
+    if (description.isEmpty())
+        return selectedOutline(canvas);
+    for (const std::shared_ptr<LabelHelper> &row : PrintStockCatalogue::shared())
+        if (row->printDescription == description)
+            return outline(row.get(), canvas);
+    return outline(nullptr, canvas);
+}
+
 QSizeF pageSizePoints(const LabelHelper *row, const QSizeF &canvas)
 {
     if (!row || row->canvasPixelFactor <= 0.0f)

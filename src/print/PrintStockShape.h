@@ -26,6 +26,9 @@ double cornerRadius(const QSizeF &canvas);
 QPainterPath outline(const LabelHelper *row, const QSizeF &canvas);
 // The same for the selected print stock.
 QPainterPath selectedOutline(const QSizeF &canvas);
+// The same for the stock `description` (a page's own); the selected print
+// stock's when empty.
+QPainterPath outlineOfStock(const QString &description, const QSizeF &canvas);
 
 // One design's paper in points: the canvas at the stock's pixels per inch,
 // so a turned canvas gives turned paper. Null size when the row has no

@@ -669,7 +669,9 @@ void SKTWindowController::pageWasRead()
 {
     PageFileAnswers::tellFontsNotSupported(*m_document);
     // The print canvas turns as the page was saved.
-    PrintGeometry::shared().printCanvasRotation = m_document->canvasRotationDegrees();
+    PrintGeometry geometry = m_document->printGeometry();
+    geometry.printCanvasRotation = m_document->canvasRotationDegrees();
+    m_document->setPrintGeometry(geometry);
     // The read replaces the page's graphics wholesale: bind them afresh.
     m_editor->setDocument(m_document.get());
     m_detached = false;
@@ -684,6 +686,7 @@ void SKTWindowController::pageWasRead()
     m_document->undoManager()->removeAllActions();
     m_document->updateChangeCount(SKTDocument::ChangeType::Cleared);
     // The page's template decides the stock, and the stock the canvas.
+    m_printStock->applyPageStock();
     if (settings.labelTemplatePages)
         m_printStock->setCurrentTemplateSelectionValue();
     if (!settings.selectedPrintStock.isEmpty())

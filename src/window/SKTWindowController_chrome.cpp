@@ -446,7 +446,7 @@ void SKTWindowController::installTemplateCommands()
     auto always = [] { return true; };
     auto idle = [print] { return !print->isRunning(); };
     // An edition without a print stock asks for the label stock at the command.
-    auto stockIdle = [print] { return !print->isRunning() && PrintCommands::sheetsPossible(); };
+    auto stockIdle = [print] { return !print->isRunning() && print->sheetsPossible(); };
     auto siteIdle = [this, print] { return !print->isRunning() && !pageTiles().isEmpty(); };
     command(QStringLiteral("Print..."), QStringLiteral("printDocument:"), [print] { print->printDocument(); }, idle);
     // Without a card stock the open page prints as it is, whether or not a

@@ -14,7 +14,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
-#include "edition/RulerUnits.h"
 #include "window/DragIconView.h"
 #include "inspector/InspectorControls.h"
 #include "window/FormatIconView.h"
@@ -132,7 +131,6 @@ void SKTWindowController::buildLayout()
 void SKTWindowController::windowDidLoad()
 {
     const EditionSettings &settings = EditionSettings::shared();
-    RulerUnits::registerStandardUnits();
     // Ruler units: the user's choice, else the edition's, else points.
     QString unit = UserDefaults::standard().stringForKey(QStringLiteral("RulerUnits"));
     if (unit.isEmpty())

@@ -95,9 +95,9 @@ void WindowPrintStock::showStockInUse(QComboBox *popup)
     const EditionSettings &e = EditionSettings::shared();
     // The page's own template first: several label templates share a stock.
     const LabelTemplateHelper &t = m_window.document()->labelTemplateHelper();
-    int index = t.templateDescription == e.selectedPrintStock ? popup->findText(TemplateSelection::title(t)) : -1;
+    int index = t.templateDescription == pageStock() ? popup->findText(TemplateSelection::title(t)) : -1;
     for (int i = 0; index < 0 && i < e.offeredLabelTemplates.size() && i < popup->count(); ++i)
-        if (e.offeredLabelTemplates.at(i).templateDescription == e.selectedPrintStock)
+        if (e.offeredLabelTemplates.at(i).templateDescription == pageStock())
             index = i;
     // A stock the pop-up does not offer leaves it blank rather than naming
     // the template that was refused.
@@ -113,30 +113,60 @@ void WindowPrintStock::applyTemplateZoom()
 
 void WindowPrintStock::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
 {
-    DataCentre::resetPrintCanvas(row);
-    m_window.document()->setCanvasRotationDegrees(PrintGeometry::shared().printCanvasRotation);
-    if (row)
-        m_window.document()->setPrintStock(row->printDescription);
+    SKTDocument *document = m_window.document();
+    if (row) {
+        PrintGeometry geometry = document->printGeometry();
+        const PrintCanvas canvas = DataCentre::printCanvasFor(*row, geometry);
+        document->setPrintGeometry(geometry);
+        document->setPrintCanvasSize(canvas.size);
+        document->setPrintStock(row->printDescription);
+        // The front window's canvas is the edition's current one.
+        DataCentre::applyPrintCanvas(canvas);
+    }
+    document->setCanvasRotationDegrees(document->printGeometry().printCanvasRotation);
+}
+
+QSize WindowPrintStock::pageCanvasSize() const
+{
+    const QSize own = m_window.document()->printCanvasSize();
+    if (own.width() > 0 && own.height() > 0)
+        return own;
+    const EditionSettings &e = EditionSettings::shared();
+    return QSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+}
+
+QString WindowPrintStock::pageStock() const
+{
+    // A page on no stock of its own yet takes the one chosen last.
+    const QString own = m_window.document()->printStock();
+    return own.isEmpty() ? EditionSettings::shared().selectedPrintStock : own;
+}
+
+std::shared_ptr<LabelHelper> WindowPrintStock::pageStockRow() const
+{
+    return DataCentre::grabLabelHelperWithoutSelecting(pageStock());
 }
 
 void WindowPrintStock::applyPageStock()
 {
-    // The print settings are the process's; each window's page keeps its own
-    // stock and hands it back when the window comes to the front.
+    // Each window's page keeps its own stock and geometry; the front
+    // window's stock and canvas are the edition's current ones (the
+    // inspector, new objects and the canvas follow them).
     SKTDocument *document = m_window.document();
     if (!document || m_window.isDetached())
         return;
-    const QString stock = document->printStock();
-    PrintGeometry &geometry = PrintGeometry::shared();
-    if (stock.isEmpty()
-        || (stock == EditionSettings::shared().selectedPrintStock
-            && geometry.printCanvasRotation == document->canvasRotationDegrees()))
+    const QString stock = pageStock();
+    if (stock.isEmpty())
         return;
     const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(stock);
     if (!row)
         return;
+    PrintGeometry geometry = document->printGeometry();
     geometry.printCanvasRotation = document->canvasRotationDegrees();
-    DataCentre::resetPrintCanvas(row);
+    const PrintCanvas canvas = DataCentre::printCanvasFor(*row, geometry);
+    document->setPrintGeometry(geometry);
+    document->setPrintCanvasSize(canvas.size);
+    DataCentre::applyPrintCanvas(canvas);
 }
 
 void WindowPrintStock::applyStockToCanvas(const std::shared_ptr<LabelHelper> &row)
@@ -145,9 +175,9 @@ void WindowPrintStock::applyStockToCanvas(const std::shared_ptr<LabelHelper> &ro
     m_window.sheets().resetCanvasSize();
 }
 
-double WindowPrintStock::appliedPixelsPerInch()
+double WindowPrintStock::appliedPixelsPerInch() const
 {
-    const std::shared_ptr<LabelHelper> row = PrintStockShape::selectedRow();
+    const std::shared_ptr<LabelHelper> row = pageStockRow();
     return row ? row->canvasPixelFactor : 0.0;
 }
 
@@ -170,23 +200,24 @@ std::shared_ptr<LabelHelper> WindowPrintStock::applyStockOfDescription(const QSt
     const double beforePixelsPerInch = appliedPixelsPerInch();
     const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
     resetPrintCanvas(row);
-    const EditionSettings &now = EditionSettings::shared();
     const QSizeF before = m_window.graphicView()->canvasSize();
-    m_window.sheets().setConfirmedCanvasSize(now.defaultCanvasWidth, now.defaultCanvasHeight);
+    const QSize now = pageCanvasSize();
+    m_window.sheets().setConfirmedCanvasSize(now.width(), now.height());
     keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
     return row;
 }
 
 // ------------------------------------------------------------ undo of a stock change
 
-// Everything a stock change alters: the stock and its geometry (process
-// wide), the page's template, the canvas and its zoom, and the objects.
+// Everything a stock change alters: the stock, the page's geometry and
+// canvas, the page's template, the canvas and its zoom, and the objects.
 struct WindowPrintStock::StockChangeState
 {
     QString selectedPrintStock;
     LabelTemplateHelper labelTemplate;
     QString templateLabelTitle;
     PrintGeometry geometry;
+    QSize printCanvasSize;
     int defaultCanvasWidth = 0;
     int defaultCanvasHeight = 0;
     int printCanvasWidth = 0;
@@ -203,10 +234,11 @@ std::shared_ptr<const WindowPrintStock::StockChangeState> WindowPrintStock::stoc
 {
     const EditionSettings &e = EditionSettings::shared();
     auto state = std::make_shared<StockChangeState>();
-    state->selectedPrintStock = e.selectedPrintStock;
+    state->selectedPrintStock = pageStock();
     state->labelTemplate = m_window.document()->labelTemplateHelper();
     state->templateLabelTitle = m_templateLabelTitle;
-    state->geometry = PrintGeometry::shared();
+    state->geometry = m_window.document()->printGeometry();
+    state->printCanvasSize = m_window.document()->printCanvasSize();
     state->defaultCanvasWidth = e.defaultCanvasWidth;
     state->defaultCanvasHeight = e.defaultCanvasHeight;
     state->printCanvasWidth = e.printCanvasWidth;
@@ -234,11 +266,10 @@ void WindowPrintStock::putStockChangeStateBack(const std::shared_ptr<const Stock
     m_window.document()->updateChangeCount(undo->isUndoing() ? SKTDocument::ChangeType::Undone : SKTDocument::ChangeType::Done);
     undo->disableUndoRegistration();
     EditionSettings &e = EditionSettings::shared();
-    // The ruler units follow the stock as a change applies it.
-    DataCentre::grabLabelHelper(to->selectedPrintStock);
     e.selectedPrintStock = to->selectedPrintStock;
     m_window.document()->setPrintStock(to->selectedPrintStock);
-    PrintGeometry::shared() = to->geometry;
+    m_window.document()->setPrintGeometry(to->geometry);
+    m_window.document()->setPrintCanvasSize(to->printCanvasSize);
     m_window.document()->setCanvasRotationDegrees(to->canvasRotation);
     e.defaultCanvasWidth = to->defaultCanvasWidth;
     e.defaultCanvasHeight = to->defaultCanvasHeight;
@@ -316,10 +347,10 @@ void WindowPrintStock::templatePopupUpdated(QComboBox *popup)
     // brand or number, so the description is never cut out of the title.
     const LabelTemplateHelper chosen = e.offeredLabelTemplates.at(index);
     const QString description = chosen.templateDescription.trimmed();
-    if (description == e.selectedPrintStock)
+    if (description == pageStock())
         return;
     const int answer = Alert::run(localized(QString::fromLatin1(TemplateSelection::kChangedTitle)),
-                                  localized(TemplateSelection::changedText(description, e.selectedPrintStock)),
+                                  localized(TemplateSelection::changedText(description, pageStock())),
                                   {localized(QString::fromLatin1(TemplateSelection::kChange)),
                                    localized(QString::fromLatin1(TemplateSelection::kCancel))});
     if (answer != Alert::FirstButton) {
@@ -386,9 +417,8 @@ void WindowPrintStock::labelTemplateSelectionUpdated()
         return;
     const std::shared_ptr<LabelTemplateSelectionWindowController> &chooser =
         DocumentWindowSlots::of(*m_window.document()).labelTemplateSelectionWindowController();
-    EditionSettings &e = EditionSettings::shared();
     const QString description = chosen->templateDescription;
-    if (description == e.selectedPrintStock) {
+    if (description == pageStock()) {
         m_window.document()->setLabelTemplateHelper(*chosen);
         // Another window may have applied the stock just now: this canvas follows.
         m_window.sheets().resetCanvasSize();
@@ -397,7 +427,7 @@ void WindowPrintStock::labelTemplateSelectionUpdated()
         return;
     }
     const int answer = Alert::run(localized(QString::fromLatin1(TemplateSelection::kChangedTitle)),
-                                  localized(TemplateSelection::changedText(description, e.selectedPrintStock)),
+                                  localized(TemplateSelection::changedText(description, pageStock())),
                                   {localized(QString::fromLatin1(TemplateSelection::kChange)),
                                    localized(QString::fromLatin1(TemplateSelection::kCancel))});
     if (answer == Alert::FirstButton) {
@@ -446,9 +476,9 @@ QStringList WindowPrintStock::giveEveryPageTemplate(const LabelTemplateHelper &t
             // The page was read on its own stock.
             const double beforePixelsPerInch = appliedPixelsPerInch();
             resetPrintCanvas(row);
-            const EditionSettings &e = EditionSettings::shared();
             const QSizeF before = m_window.graphicView()->canvasSize();
-            m_window.sheets().setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+            const QSize now = pageCanvasSize();
+            m_window.sheets().setConfirmedCanvasSize(now.width(), now.height());
             keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
             const bool saved = PageFileAnswers::savePage(*m_window.document(), m_window.savePanel());
             m_window.document()->setLoopThroughFlag(false);
@@ -517,16 +547,23 @@ void WindowPrintStock::callRefreshTabs()
 
 void WindowPrintStock::rotateCanvas90Right()
 {
-    m_window.document()->setCanvasRotationDegrees(90);
-    PrintGeometry::shared().printCanvasRotation = 90;
+    setPageRotation(90);
     applyStockToCanvas(stockToApplyAgain());
 }
 
 void WindowPrintStock::rotateCanvas0()
 {
-    m_window.document()->setCanvasRotationDegrees(0);
-    PrintGeometry::shared().printCanvasRotation = 0;
+    setPageRotation(0);
     applyStockToCanvas(stockToApplyAgain());
+}
+
+void WindowPrintStock::setPageRotation(int degrees)
+{
+    SKTDocument *document = m_window.document();
+    document->setCanvasRotationDegrees(degrees);
+    PrintGeometry geometry = document->printGeometry();
+    geometry.printCanvasRotation = degrees;
+    document->setPrintGeometry(geometry);
 }
 
 void WindowPrintStock::rotateCanvas()
@@ -546,7 +583,9 @@ QCheckBox *WindowPrintStock::bleedCheckbox() const
 
 void WindowPrintStock::customizeBleedSettings()
 {
-    PrintGeometry::shared().printBleedFlag = m_bleedCheckbox && m_bleedCheckbox->isChecked();
+    PrintGeometry geometry = m_window.document()->printGeometry();
+    geometry.printBleedFlag = m_bleedCheckbox && m_bleedCheckbox->isChecked();
+    m_window.document()->setPrintGeometry(geometry);
     applyStockToCanvas(stockToApplyAgain());
 }
 
@@ -561,7 +600,7 @@ std::shared_ptr<LabelHelper> WindowPrintStock::printStockRow() const
         return DataCentre::grabLabelHelperBasedOnSelection(eight ? 8 : 10,
                                                            a4 ? QStringLiteral("A4") : QStringLiteral("na-letter"));
     }
-    return PrintStockShape::selectedRow();
+    return pageStockRow();
 }
 
 std::shared_ptr<LabelHelper> WindowPrintStock::stockToApplyAgain() const
@@ -570,15 +609,15 @@ std::shared_ptr<LabelHelper> WindowPrintStock::stockToApplyAgain() const
     // making it so.
     if (EditionSettings::shared().paperSizeFromControl && m_paperSizeSegmentedControl)
         return printStockRow();
-    return DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock);
+    return DataCentre::grabLabelHelper(pageStock());
 }
 
 std::shared_ptr<LabelHelper> WindowPrintStock::adjustPageSize()
 {
     const std::shared_ptr<LabelHelper> row = stockToApplyAgain();
     resetPrintCanvas(row);
-    const EditionSettings &e = EditionSettings::shared();
-    m_window.sheets().setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+    const QSize now = pageCanvasSize();
+    m_window.sheets().setConfirmedCanvasSize(now.width(), now.height());
     return row;
 }
 
@@ -586,9 +625,8 @@ void WindowPrintStock::showCardSheetChoice()
 {
     if (!m_paperSizeSegmentedControl || !m_numOfCardsPerSheetSegmentedControl)
         return;
-    // The stock applied now (another window may have chosen it) decides
-    // which segments show.
-    const PrintGeometry &g = PrintGeometry::shared();
+    // The stock the page is laid out on decides which segments show.
+    const PrintGeometry &g = m_window.document()->printGeometry();
     const float bleed = g.printBleedFlag ? kPrintBleedInch : 0.0f;
     int paper = 0, count = 0;
     for (int p : {0, 1})
@@ -628,8 +666,9 @@ void WindowPrintStock::showLabelTemplateSelectionWindow()
     // An edition without templates of its own offers the label maker's.
     const QList<LabelTemplateHelper> offered =
         e.offeredLabelTemplates.isEmpty() ? DataCentre::readLabelTemplates() : QList<LabelTemplateHelper>(e.offeredLabelTemplates);
-    auto chooser = std::make_shared<LabelTemplateSelectionWindowController>(offered, e.selectedPrintStock,
+    auto chooser = std::make_shared<LabelTemplateSelectionWindowController>(offered, pageStock(),
                                                                             QLocale().name());
+    chooser->setPageGeometry(m_window.document()->printGeometry());
     slots.setLabelTemplateSelectionWindowController(chooser);
     chooser->show();
     chooser->raise();
@@ -669,7 +708,7 @@ QWidget *WindowPrintStock::makePrintLayoutView()
     auto *bleed = new QCheckBox(localized(QStringLiteral("Set canvas size to include 0.25\" bleed")), container);
     bleed->setObjectName(QStringLiteral("bleedCheckbox"));
     bleed->setGeometry(10, 70, 480, 30);
-    bleed->setChecked(PrintGeometry::shared().printBleedFlag);
+    bleed->setChecked(m_window.document()->printGeometry().printBleedFlag);
     connect(bleed, &QCheckBox::toggled, this, &WindowPrintStock::customizeBleedSettings);
     m_bleedCheckbox = bleed;
     auto *text = new QLabel(localized(QStringLiteral(

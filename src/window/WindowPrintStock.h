@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -72,8 +73,15 @@ public:
     void showLabelTemplateSelectionWindow();
     // The print canvas of the stock `row`; the page keeps it and the turn it gives.
     void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row);
-    // Makes the page's own stock the process's again (the window came to the front).
+    // Makes the page's own stock and canvas the edition's current ones
+    // again (the window came to the front, or a page was read into it).
     void applyPageStock();
+    // The canvas the page's stock gives, else the edition's.
+    QSize pageCanvasSize() const;
+    // The stock the page is laid out on: its own, else the one selected last.
+    QString pageStock() const;
+    // The catalogue row of pageStock(), or null; selects nothing.
+    std::shared_ptr<LabelHelper> pageStockRow() const;
     // The description the template button shows.
     QString templateLabelTitle() const { return m_templateLabelTitle; }
 
@@ -83,7 +91,7 @@ private:
     void askRefreshAfterChange(int after, const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
     void applyTemplateZoom();
     void applyStockToCanvas(const std::shared_ptr<LabelHelper> &row);
-    // The paper and cards-per-sheet controls show the process's choice; a
+    // The paper and cards-per-sheet controls show the page's stock; a
     // click there applies the chosen stock.
     void showCardSheetChoice();
     std::shared_ptr<LabelHelper> stockToApplyAgain() const;
@@ -94,8 +102,10 @@ private:
     // what it lay apart from, its text fitting as before.
     void keepGraphicsInsideCanvas(const QSizeF &before, double beforePixelsPerInch,
                                   const std::shared_ptr<LabelHelper> &stock);
-    // Pixels per inch of the print stock applied now; 0 without one.
-    static double appliedPixelsPerInch();
+    // Pixels per inch of the page's print stock; 0 without one.
+    double appliedPixelsPerInch() const;
+    // The page's canvas turn, in the page and in its geometry.
+    void setPageRotation(int degrees);
     // Makes the stock of `description` the page's, the canvas its size and
     // the objects refitted to it; the stock's row (null when none has it).
     std::shared_ptr<LabelHelper> applyStockOfDescription(const QString &description);

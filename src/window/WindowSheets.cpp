@@ -3,11 +3,14 @@
 #include "window/WindowSheets.h"
 
 #include "window/SKTWindowController.h"
+#include "window/WindowPrintStock.h"
 
 #include "pagefile/PageFileSave.h"
 #include "widgets/FlippedNSView.h"
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
+#include "canvas/SKTRulerView.h"
+#include "canvas/SKTZoomingScrollView.h"
 #include "canvas/SKTSelection.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
@@ -159,8 +162,8 @@ void WindowSheets::saveAdjustCanvasWindowControllerSheet()
     if (flag == 1) {
         setConfirmedCanvasSize(width, height);
     } else {
-        const EditionSettings &e = EditionSettings::shared();
-        setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+        const QSize canvas = m_window.printStock().pageCanvasSize();
+        setConfirmedCanvasSize(canvas.width(), canvas.height());
     }
 }
 
@@ -169,10 +172,13 @@ void WindowSheets::setConfirmedCanvasSize(int width, int height)
     const QSizeF size(std::max(1, width), std::max(1, height));
     m_window.graphicView()->setCanvasSize(size);
     m_window.resetZoomScrollViewSize();
-    if (EditionSettings::shared().selectedPrintStock.isEmpty())
+    const std::shared_ptr<LabelHelper> row = m_window.printStock().pageStockRow();
+    // The rulers measure the page's own stock.
+    const float pixelsPerInch = row ? row->canvasPixelFactor : 0.0f;
+    m_window.scrollView()->horizontalRuler()->setStockPixelsPerInch(pixelsPerInch);
+    m_window.scrollView()->verticalRuler()->setStockPixelsPerInch(pixelsPerInch);
+    if (!row)
         return;
-    // Looked up the way the stock is applied: the ruler units follow it.
-    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(EditionSettings::shared().selectedPrintStock);
     switch (PrintStockShape::kindOf(row.get())) {
     case PrintStockShape::Kind::Round:
         m_window.graphicView()->setOvalPathFlag(false);
@@ -197,8 +203,8 @@ void WindowSheets::resetCanvasSize()
         setConfirmedCanvasSize(doc.docSpecificPageWidth(), doc.docSpecificPageHeight());
         return;
     }
-    const EditionSettings &e = EditionSettings::shared();
-    setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+    const QSize canvas = m_window.printStock().pageCanvasSize();
+    setConfirmedCanvasSize(canvas.width(), canvas.height());
 }
 
 // ------------------------------------------------------------ page title

@@ -32,7 +32,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        m_geometry = PrintGeometry::shared();
         delegate->installApplicationCommands();
         QFile::copy(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/labels.csv"), resources + QStringLiteral("/labels.csv"));
         useLabelEdition(QStringLiteral("Pelorin Label Maker"));
@@ -40,7 +39,6 @@ protected:
     void TearDown() override
     {
         AppTest::TearDown();
-        PrintGeometry::shared() = m_geometry;
     }
 
     // The label settings of the print editions over the plain test edition,
@@ -145,9 +143,9 @@ protected:
         EXPECT_EQ(EditionSettings::shared().selectedPrintStock, description);
         EXPECT_EQ(EditionSettings::shared().defaultCanvasWidth, row->canvasWidth);
         EXPECT_EQ(EditionSettings::shared().defaultCanvasHeight, row->canvasHeight);
-        EXPECT_EQ(PrintGeometry::shared().printRowsPerSheet, row->printNumOfRowsPerSheet);
-        EXPECT_EQ(PrintGeometry::shared().printColumnsPerSheet, row->printNumOfColumnsPerSheet);
-        EXPECT_FLOAT_EQ(PrintGeometry::shared().printLabelWidthInch, row->printSingleLabelWidthInch);
+        EXPECT_EQ(window->document()->printGeometry().printRowsPerSheet, row->printNumOfRowsPerSheet);
+        EXPECT_EQ(window->document()->printGeometry().printColumnsPerSheet, row->printNumOfColumnsPerSheet);
+        EXPECT_FLOAT_EQ(window->document()->printGeometry().printLabelWidthInch, row->printSingleLabelWidthInch);
         EXPECT_EQ(window->graphicView()->canvasSize(), QSizeF(row->canvasWidth, row->canvasHeight));
     }
 
@@ -175,7 +173,6 @@ protected:
     }
 
 private:
-    PrintGeometry m_geometry;
 };
 
 TEST_F(LabelPagesTest, NewBlankPageHoldsOneAddressBoxThatIsSaved)
@@ -304,8 +301,8 @@ TEST_F(LabelPagesTest, TwoWindowsEachKeepTheirOwnStock)
         const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelperWithoutSelecting(f.stock);
         ASSERT_TRUE(row);
         EXPECT_EQ(EditionSettings::shared().selectedPrintStock, f.stock);
-        EXPECT_EQ(PrintGeometry::shared().printRowsPerSheet, row->printNumOfRowsPerSheet);
-        EXPECT_EQ(PrintGeometry::shared().printColumnsPerSheet, row->printNumOfColumnsPerSheet);
+        EXPECT_EQ(f.front->document()->printGeometry().printRowsPerSheet, row->printNumOfRowsPerSheet);
+        EXPECT_EQ(f.front->document()->printGeometry().printColumnsPerSheet, row->printNumOfColumnsPerSheet);
         EXPECT_EQ(f.front->graphicView()->canvasSize(), QSizeF(row->canvasWidth, row->canvasHeight));
         EXPECT_EQ(window->document()->printStock(), kDefaultStock);
         EXPECT_EQ(second->document()->printStock(), kOtherStock);

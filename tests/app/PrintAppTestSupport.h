@@ -1,7 +1,7 @@
 #pragma once
 // The application fixture of the print editions: the real print stock
 // catalogue in the test's resources, the application's commands installed
-// and the process-wide print geometry fresh for each test and put back.
+// and the edition chosen for each test.
 #include "AppTestSupport.h"
 #include "ZibBuildPaths.h"
 
@@ -18,8 +18,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        m_geometry = PrintGeometry::shared();
-        PrintGeometry::shared() = PrintGeometry{};
         delegate->installApplicationCommands();
         QFile::copy(QStringLiteral(ZIB_SOURCE_RESOURCES) + QStringLiteral("/labels.csv"),
                     resources + QStringLiteral("/labels.csv"));
@@ -27,7 +25,6 @@ protected:
     void TearDown() override
     {
         AppTest::TearDown();
-        PrintGeometry::shared() = m_geometry;
     }
 
     // The print settings the edition's own configuration makes, over the
@@ -51,12 +48,11 @@ protected:
     }
 
 private:
-    PrintGeometry m_geometry;
 };
 
-// A print edition started as the application starts it (launchEdition):
-// alerts answered by the test responder, the display name put back after.
-class PrintEditionTest : public PrintAppTest
+// An edition started as the application starts it: the display name put
+// back and every alert answered by the test responder.
+class PrintEditionAppTest : public PrintAppTest
 {
 protected:
     void SetUp() override

@@ -259,8 +259,8 @@ TEST_F(PrintCommandsTest, PrintSettingsKeepTheStartAsTypedAndReset)
     QTest::mouseClick(settings->saveButton, Qt::LeftButton);
     EXPECT_FALSE(settings->isVisible());
     // Stored as typed, counted from 1.
-    EXPECT_EQ(PrintGeometry::shared().printStartingRow, 3);
-    EXPECT_EQ(PrintGeometry::shared().printTopOffset, 10);
+    EXPECT_EQ(window->document()->printGeometry().printStartingRow, 3);
+    EXPECT_EQ(window->document()->printGeometry().printTopOffset, 10);
     item->trigger();
     EXPECT_EQ(settings->startingRowSpotTextField->text(), QStringLiteral("3"));
     QTest::mouseClick(settings->resetButton, Qt::LeftButton);
@@ -268,8 +268,8 @@ TEST_F(PrintCommandsTest, PrintSettingsKeepTheStartAsTypedAndReset)
     EXPECT_EQ(settings->startingColumnSpotTextField->text(), QStringLiteral("1"));
     EXPECT_EQ(settings->topMarginOffsetTextField->text(), QStringLiteral("0"));
     EXPECT_EQ(settings->leftMarginOffsetTextField->text(), QStringLiteral("0"));
-    EXPECT_EQ(PrintGeometry::shared().printStartingRow, 0);
-    EXPECT_EQ(PrintGeometry::shared().printTopOffset, 0);
+    EXPECT_EQ(window->document()->printGeometry().printStartingRow, 0);
+    EXPECT_EQ(window->document()->printGeometry().printTopOffset, 0);
 }
 
 TEST_F(PrintCommandsTest, BusinessCardSingleCardOpensTheChooser)

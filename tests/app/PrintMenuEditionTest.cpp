@@ -101,7 +101,7 @@ std::string routeName(const ::testing::TestParamInfo<PrintRoute> &info)
 }
 
 // An edition started as the application starts it, with its merged menus.
-class EditionWindowTest : public apptest::PrintEditionTest
+class EditionWindowTest : public apptest::PrintEditionAppTest
 {
 protected:
     void startEdition(const QString &edition)
@@ -225,7 +225,7 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
         settings->startingRowSpotTextField->clear();
         QTest::keyClicks(settings->startingRowSpotTextField, QStringLiteral("2"));
         QTest::mouseClick(settings->printButton, Qt::LeftButton);
-        EXPECT_EQ(PrintGeometry::shared().printStartingRow, 2);
+        EXPECT_EQ(w->document()->printGeometry().printStartingRow, 2);
     } else {
         const QString fault = clickFileMenuItem(w, QStringLiteral("printPageMenuItem"));
         ASSERT_TRUE(fault.isEmpty()) << fault.toStdString() << " (stock \""

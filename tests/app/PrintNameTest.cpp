@@ -67,7 +67,7 @@ QString printedPdfTitle(const QString &pdf)
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
-class PrintName : public apptest::PrintEditionTest, public ::testing::WithParamInterface<PrintNameRow>
+class PrintName : public apptest::PrintEditionAppTest, public ::testing::WithParamInterface<PrintNameRow>
 {
 protected:
     static void SetUpTestSuite() { testpeer::startSuitePeer(); }
@@ -75,7 +75,7 @@ protected:
     {
         Printer::setPanelResponder({});
         m_window.reset();
-        PrintEditionTest::TearDown();
+        PrintEditionAppTest::TearDown();
     }
 
     // The File menu item `outlet` of the window's bar, or null.

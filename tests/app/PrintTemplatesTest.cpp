@@ -414,18 +414,18 @@ TEST_F(PrintTemplatesTest, RotateCanvasTurnsBusinessCards)
     ASSERT_TRUE(rotate);
     // Row 5 turns and turns back.
     e.selectedPrintStock = stockRow(5)->printDescription;
-    PrintGeometry::shared().printCanvasRotation = 0;
+    window->printStock().resetPrintCanvas(stockRow(5));
     window->sheets().resetCanvasSize();
     window->validateActions();
     EXPECT_TRUE(rotate->isEnabled());
     rotate->trigger();
     EXPECT_EQ(canvas(), QSizeF(600, 1050));
-    EXPECT_EQ(PrintGeometry::shared().printCanvasRotation, 90);
+    EXPECT_EQ(window->document()->printGeometry().printCanvasRotation, 90);
     rotate->trigger();
     EXPECT_EQ(canvas(), QSizeF(1050, 600));
     // Row 7 is portrait stock: setting it upright keeps it turned.
     e.selectedPrintStock = stockRow(7)->printDescription;
-    DataCentre::resetPrintCanvas(stockRow(7));
+    window->printStock().resetPrintCanvas(stockRow(7));
     window->sheets().resetCanvasSize();
     EXPECT_EQ(canvas(), QSizeF(600, 1050));
     window->printStock().rotateCanvas0();
@@ -465,7 +465,7 @@ TEST_F(PrintTemplatesTest, BleedAndZoomFromThePrintLayoutSheet)
     ASSERT_TRUE(bleed);
     apptest::saveShot(bleed->window(), root, QStringLiteral("print-layout-sheet"));
     QTest::mouseClick(bleed, Qt::LeftButton, {}, QPoint(8, bleed->height() / 2));
-    EXPECT_TRUE(PrintGeometry::shared().printBleedFlag);
+    EXPECT_TRUE(window->document()->printGeometry().printBleedFlag);
     EXPECT_EQ(canvas(), QSizeF(1611, 636));
     QTest::mouseClick(bleed, Qt::LeftButton, {}, QPoint(8, bleed->height() / 2));
     EXPECT_EQ(canvas(), QSizeF(1575, 600));
@@ -508,7 +508,7 @@ TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindow)
 
     // Browsing changes nothing outside the window.
     const int width = e.defaultCanvasWidth, height = e.defaultCanvasHeight;
-    const PrintGeometry geometry = PrintGeometry::shared();
+    const PrintGeometry geometry = window->document()->printGeometry();
     const QString stock = e.selectedPrintStock;
     int target = 0;
     while (rows.at(target)->printDescription == stock)
@@ -524,7 +524,7 @@ TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindow)
     EXPECT_TRUE(chooser->rect().contains(preview));
     EXPECT_EQ(e.defaultCanvasWidth, width);
     EXPECT_EQ(e.defaultCanvasHeight, height);
-    EXPECT_EQ(PrintGeometry::shared().printSheetWidthPx, geometry.printSheetWidthPx);
+    EXPECT_EQ(window->document()->printGeometry().printSheetWidthPx, geometry.printSheetWidthPx);
     EXPECT_EQ(e.selectedPrintStock, stock);
 
     // Select: both windows apply it (one "Change" each).
@@ -621,7 +621,6 @@ TEST_F(PrintTemplatesTest, TurnedAvery5160TravelsWithThePage)
     // Another page upright in between, then back.
     click(tile("page2.varudid"));
     ASSERT_EQ(openPage(), "page2.varudid");
-    PrintGeometry::shared().printCanvasRotation = 0;
     click(tile("page1.varudid"));
     ASSERT_EQ(openPage(), "page1.varudid");
     EXPECT_EQ(window->document()->labelTemplateHelper().templateNumber, "5160");

@@ -282,7 +282,7 @@ TEST_F(LabelSheetRoad, AnAddressLabelSheetPrintedExportedAndMovedToA4)
     ASSERT_TRUE(Road::waitFor([&] { return runEnded; }, 20000)) << "the sheet print did not end";
     EXPECT_TRUE(runMessage.isEmpty()) << runMessage.toStdString();
     EXPECT_EQ(panelPrinter, cups->queue());
-    EXPECT_EQ(PrintGeometry::shared().printStartingRow, 2);
+    EXPECT_EQ(w->document()->printGeometry().printStartingRow, 2);
     const QString job = cups->waitForJob(jobsBefore + 1);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the test printer";
 

@@ -69,22 +69,16 @@ inline void PrintTo(const QString &s, std::ostream *os)
 
 namespace e2e {
 
-// A print road's process-wide print geometry starts fresh and is put back,
-// and the print panel's script is dropped, when the road ends.
+// A print road's print panel script is dropped when the road ends.
 class FreshPrintState
 {
 public:
-    FreshPrintState() : m_kept(PrintGeometry::shared()) { PrintGeometry::shared() = PrintGeometry{}; }
-    ~FreshPrintState()
-    {
-        Printer::setPanelResponder({});
-        PrintGeometry::shared() = m_kept;
-    }
+    FreshPrintState() = default;
+    ~FreshPrintState() { Printer::setPanelResponder({}); }
     FreshPrintState(const FreshPrintState &) = delete;
     FreshPrintState &operator=(const FreshPrintState &) = delete;
 
 private:
-    PrintGeometry m_kept;
 };
 // Right-clicks `at` on the canvas and chooses `title` in its context menu.
 inline void contextMenuItem(SKTWindowController *w, QPoint at, const QString &title)

@@ -120,7 +120,6 @@ protected:
     void SetUp() override
     {
         m_saved = EditionSettings::shared();
-        m_geometry = PrintGeometry::shared();
         EditionSettings &e = pagefiletest::usePageDocumentEdition(m_temp.path() + QStringLiteral("/work"));
         e.tempSavePath = e.tempWorkFolderPath + QStringLiteral("/0000Received_Pages/tempSave000000");
         e.thumbnailWidth = 300;
@@ -140,7 +139,6 @@ protected:
     void TearDown() override
     {
         EditionSettings::shared() = m_saved;
-        PrintGeometry::shared() = m_geometry;
     }
 
     // A page document written by our own save, from a fresh work folder.
@@ -161,7 +159,6 @@ protected:
 private:
     QTemporaryDir m_temp;
     EditionSettings m_saved;
-    PrintGeometry m_geometry;
 };
 
 } // namespace
@@ -331,7 +328,7 @@ TEST_F(PageRereadSaveTest, ResponsiveSaveOpensAgain)
     EXPECT_EQ(doc.pageName(), QStringLiteral("Home"));
 }
 
-TEST_F(PageRereadSaveTest, LabelStockSetsThePrintCanvas)
+TEST_F(PageRereadSaveTest, LabelStockSetsThePagesPrintCanvasAndLeavesTheOtherPagesAlone)
 {
     EditionSettings &e = EditionSettings::shared();
     e.labelTemplatePages = true;
@@ -358,10 +355,16 @@ TEST_F(PageRereadSaveTest, LabelStockSetsThePrintCanvas)
     SKTDocument doc;
     const readertest::ReadOutcome read = readertest::readStoredPage(doc, place, pageText);
     ASSERT_TRUE(read.ok) << read.error.toStdString();
-    EXPECT_EQ(e.selectedPrintStock, stock);
-    EXPECT_EQ(e.printCanvasWidth, row->canvasWidth);
-    EXPECT_EQ(e.printCanvasHeight, row->canvasHeight);
-    EXPECT_EQ(e.defaultCanvasWidth, row->canvasWidth);
+    // The page takes the stock, its canvas and its grid; what the other
+    // open pages print with stays as it was.
+    EXPECT_EQ(doc.printStock(), stock);
+    EXPECT_EQ(doc.printCanvasSize(), QSize(row->canvasWidth, row->canvasHeight));
+    EXPECT_EQ(doc.printGeometry().printRowsPerSheet, row->printNumOfRowsPerSheet);
+    EXPECT_EQ(doc.printGeometry().printColumnsPerSheet, row->printNumOfColumnsPerSheet);
+    EXPECT_TRUE(e.selectedPrintStock.isEmpty());
+    EXPECT_EQ(e.printCanvasWidth, 111);
+    EXPECT_EQ(e.printCanvasHeight, 77);
+    EXPECT_EQ(e.defaultCanvasWidth, 111);
     EXPECT_EQ(doc.canvasSize(), QSizeF(row->canvasWidth, row->canvasHeight));
     // Snapshots are drawn at the stock's size.
     EXPECT_EQ(PageThumbnails(doc).imageWithSubviews().size(), QSize(row->canvasWidth, row->canvasHeight));

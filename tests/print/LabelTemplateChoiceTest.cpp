@@ -22,14 +22,11 @@ protected:
     void SetUp() override
     {
         m_saved = EditionSettings::shared();
-        m_geometry = PrintGeometry::shared();
         DataCentre::loadPrintLabels();
-        PrintGeometry::shared() = PrintGeometry{};
     }
     void TearDown() override
     {
         EditionSettings::shared() = m_saved;
-        PrintGeometry::shared() = m_geometry;
     }
     static std::shared_ptr<LabelHelper> at(int position) { return PrintStockCatalogue::shared().at(position - 1); }
     static LabelTemplateHelper avery(const char *number, int row)
@@ -37,9 +34,10 @@ protected:
         return LabelTemplateHelper{"Avery", number, at(row)->printDescription, at(row)->paperSize};
     }
 
+    PrintGeometry m_geometry;
+
 private:
     EditionSettings m_saved;
-    PrintGeometry m_geometry;
 };
 
 } // namespace
@@ -89,11 +87,11 @@ TEST_F(LabelTemplateChoiceTest, TwoTemplateWindowsKeepTheirOwnTextsAndTheCatalog
 TEST_F(LabelTemplateChoiceTest, PreviewOfRow15LeavesTheSharedGeometryAlone)
 {
     EditionSettings &e = EditionSettings::shared();
-    DataCentre::resetPrintCanvas(at(5));
-    const PrintGeometry before = PrintGeometry::shared();
+    DataCentre::resetPrintCanvas(at(5), m_geometry);
+    const PrintGeometry before = m_geometry;
     const int width = e.defaultCanvasWidth, height = e.defaultCanvasHeight;
 
-    const LabelTemplateChoice::Preview p = LabelTemplateChoice::preview(*at(15), PrintGeometry::shared());
+    const LabelTemplateChoice::Preview p = LabelTemplateChoice::preview(*at(15), m_geometry);
     EXPECT_NEAR(p.sheet.x(), 370, 1e-6);
     EXPECT_NEAR(p.sheet.y(), 50, 1e-6);
     EXPECT_NEAR(p.sheet.width(), 305.9, 0.05);
@@ -109,8 +107,8 @@ TEST_F(LabelTemplateChoiceTest, PreviewOfRow15LeavesTheSharedGeometryAlone)
 
     EXPECT_EQ(e.defaultCanvasWidth, width);
     EXPECT_EQ(e.defaultCanvasHeight, height);
-    EXPECT_EQ(PrintGeometry::shared().printRowsPerSheet, before.printRowsPerSheet);
-    EXPECT_EQ(PrintGeometry::shared().printSheetWidthPx, before.printSheetWidthPx);
+    EXPECT_EQ(m_geometry.printRowsPerSheet, before.printRowsPerSheet);
+    EXPECT_EQ(m_geometry.printSheetWidthPx, before.printSheetWidthPx);
 }
 
 TEST_F(LabelTemplateChoiceTest, OutlineAndPaperOfRoundOvalAndTurnedStock)

@@ -4,7 +4,6 @@
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "edition/PrintStockCatalogue.h"
-#include "edition/RulerUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +18,6 @@ protected:
     {
         EditionSettings::shared().reset();
         EditionSettings::shared().selectEdition(QStringLiteral("Postrel Pro"));
-        PrintGeometry::shared() = PrintGeometry{};
-        RulerUnits::clear();
         DataCentre::loadPrintLabels();
     }
     static std::shared_ptr<LabelHelper> at(int position)
@@ -28,7 +25,9 @@ protected:
         return PrintStockCatalogue::shared().at(position - 1);
     }
     static EditionSettings &settings() { return EditionSettings::shared(); }
-    static PrintGeometry &geometry() { return PrintGeometry::shared(); }
+    PrintGeometry &geometry() { return m_geometry; }
+    void resetCanvas(const std::shared_ptr<LabelHelper> &row) { DataCentre::resetPrintCanvas(row, m_geometry); }
+    PrintGeometry m_geometry;
 
     static void expectCanvas(int width, int height)
     {
@@ -43,9 +42,9 @@ protected:
 
 TEST_F(PrintCanvasGeometryTest, NoRowChangesNothing)
 {
-    DataCentre::resetPrintCanvas(at(15));
+    resetCanvas(at(15));
     const PrintGeometry before = geometry();
-    DataCentre::resetPrintCanvas(nullptr);
+    resetCanvas(nullptr);
     expectCanvas(1575, 600);
     EXPECT_EQ(settings().thumbnailWidth, 1575);
     EXPECT_FLOAT_EQ(settings().currentZoomFactor, 0.4f);
@@ -57,7 +56,7 @@ TEST_F(PrintCanvasGeometryTest, NoRowChangesNothing)
 TEST_F(PrintCanvasGeometryTest, BusinessCardTenPerLetterSheet)
 {
     settings().selectedPrintStock = QStringLiteral("something else");
-    DataCentre::resetPrintCanvas(at(5));
+    resetCanvas(at(5));
     expectCanvas(1050, 600);
     EXPECT_EQ(settings().thumbnailWidth, 1050);
     EXPECT_FLOAT_EQ(settings().currentZoomFactor, 0.7f);
@@ -85,7 +84,7 @@ TEST_F(PrintCanvasGeometryTest, BusinessCardTenPerLetterSheet)
 TEST_F(PrintCanvasGeometryTest, BleedGrowsCanvasAndSpotsButNotTheSheet)
 {
     geometry().printBleedFlag = true;
-    DataCentre::resetPrintCanvas(at(5));
+    resetCanvas(at(5));
     expectCanvas(1086, 636); // 36 preview pixels, not a quarter inch at 300 px/in
     EXPECT_EQ(settings().thumbnailWidth, 1050);
     EXPECT_FLOAT_EQ(settings().currentZoomFactor, 0.7f);
@@ -111,13 +110,13 @@ TEST_F(PrintCanvasGeometryTest, SheetSizeIsTheSameWithAndWithoutBleedForEverySto
     for (const auto &row : PrintStockCatalogue::shared()) {
         SCOPED_TRACE(row->printDescription.toStdString());
         geometry() = PrintGeometry{};
-        DataCentre::resetPrintCanvas(row);
+        resetCanvas(row);
         const float width = geometry().printSheetWidthPx;
         const float height = geometry().printSheetHeightPx;
         const int canvasWidth = settings().defaultCanvasWidth;
         geometry() = PrintGeometry{};
         geometry().printBleedFlag = true;
-        DataCentre::resetPrintCanvas(row);
+        resetCanvas(row);
         EXPECT_NEAR(geometry().printSheetWidthPx, width, 0.05f);
         EXPECT_NEAR(geometry().printSheetHeightPx, height, 0.05f);
         EXPECT_EQ(settings().defaultCanvasWidth, canvasWidth + 36);
@@ -126,7 +125,7 @@ TEST_F(PrintCanvasGeometryTest, SheetSizeIsTheSameWithAndWithoutBleedForEverySto
 
 TEST_F(PrintCanvasGeometryTest, PortraitStockTurnsTheCanvasAndTheTurnSticks)
 {
-    DataCentre::resetPrintCanvas(at(7));
+    resetCanvas(at(7));
     expectCanvas(600, 1050);
     EXPECT_EQ(geometry().printCanvasRotation, 90);
     EXPECT_FLOAT_EQ(settings().currentZoomFactor, 1.0f);
@@ -140,25 +139,25 @@ TEST_F(PrintCanvasGeometryTest, PortraitStockTurnsTheCanvasAndTheTurnSticks)
     EXPECT_FLOAT_EQ(geometry().printSheetHeightPx, 1584.0f);
 
     // A landscape stock applied afterwards is turned too.
-    DataCentre::resetPrintCanvas(at(5));
+    resetCanvas(at(5));
     expectCanvas(600, 1050);
     EXPECT_EQ(geometry().printCanvasRotation, 90);
 
     // Turning back to 0 on the portrait stock: the stock turns it again.
     geometry().printCanvasRotation = 0;
-    DataCentre::resetPrintCanvas(at(7));
+    resetCanvas(at(7));
     expectCanvas(600, 1050);
     EXPECT_EQ(geometry().printCanvasRotation, 90);
 
     // Turning back to 0 on the landscape stock.
     geometry().printCanvasRotation = 0;
-    DataCentre::resetPrintCanvas(at(5));
+    resetCanvas(at(5));
     expectCanvas(1050, 600);
     EXPECT_EQ(geometry().printCanvasRotation, 0);
 
     // A turned canvas with bleed swaps the grown sides.
     geometry().printBleedFlag = true;
-    DataCentre::resetPrintCanvas(at(8));
+    resetCanvas(at(8));
     expectCanvas(636, 1086);
     EXPECT_EQ(settings().thumbnailWidth, 1050);
 }
@@ -166,7 +165,7 @@ TEST_F(PrintCanvasGeometryTest, PortraitStockTurnsTheCanvasAndTheTurnSticks)
 TEST_F(PrintCanvasGeometryTest, RotationAskedForTurnsAnyStock)
 {
     geometry().printCanvasRotation = 90;
-    DataCentre::resetPrintCanvas(at(15));
+    resetCanvas(at(15));
     expectCanvas(600, 1575);
     EXPECT_FLOAT_EQ(settings().currentZoomFactor, 1.0f);
     EXPECT_EQ(settings().thumbnailWidth, 1575);
@@ -189,23 +188,23 @@ TEST_F(PrintCanvasGeometryTest, ZoomFollowsTheCanvasWidth)
         row->printNumOfColumnsPerSheet = 1;
         row->canvasWidth = c.width;
         row->canvasHeight = 100;
-        DataCentre::resetPrintCanvas(row);
+        resetCanvas(row);
         EXPECT_EQ(settings().defaultCanvasWidth, c.width);
         EXPECT_FLOAT_EQ(settings().currentZoomFactor, c.zoom);
     }
 
     // The zoom goes by the canvas as turned and grown by bleed.
-    DataCentre::resetPrintCanvas(at(130)); // 684 x 297 envelope
+    resetCanvas(at(130)); // 684 x 297 envelope
     EXPECT_FLOAT_EQ(settings().currentZoomFactor, 1.0f);
     geometry().printBleedFlag = true;
-    DataCentre::resetPrintCanvas(at(130)); // 720 wide
+    resetCanvas(at(130)); // 720 wide
     EXPECT_FLOAT_EQ(settings().currentZoomFactor, 0.9f);
     geometry().printBleedFlag = false;
     geometry().printCanvasRotation = 90;
-    DataCentre::resetPrintCanvas(at(33)); // 2550 x 3300 turned: 3300 wide
+    resetCanvas(at(33)); // 2550 x 3300 turned: 3300 wide
     EXPECT_FLOAT_EQ(settings().currentZoomFactor, 0.3f);
     geometry().printCanvasRotation = 0;
-    DataCentre::resetPrintCanvas(at(7)); // turned: 600 wide
+    resetCanvas(at(7)); // turned: 600 wide
     EXPECT_FLOAT_EQ(settings().currentZoomFactor, 1.0f);
 }
 
@@ -217,7 +216,7 @@ TEST_F(PrintCanvasGeometryTest, ThreeEditionsKeepTheirThumbnailWidth)
         SCOPED_TRACE(edition);
         settings().selectEdition(QString::fromLatin1(edition));
         settings().thumbnailWidth = 400;
-        DataCentre::resetPrintCanvas(at(1));
+        resetCanvas(at(1));
         EXPECT_EQ(settings().thumbnailWidth, 400);
         expectCanvas(1800, 1200); // the rest still follows the stock
     }
@@ -227,7 +226,7 @@ TEST_F(PrintCanvasGeometryTest, ThreeEditionsKeepTheirThumbnailWidth)
         SCOPED_TRACE(edition);
         settings().selectEdition(QString::fromLatin1(edition));
         settings().thumbnailWidth = 400;
-        DataCentre::resetPrintCanvas(at(1));
+        resetCanvas(at(1));
         EXPECT_EQ(settings().thumbnailWidth, 1800);
     }
 }
@@ -255,7 +254,7 @@ TEST_F(PrintCanvasGeometryTest, SheetLayoutOfLabelStocks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.position);
         geometry() = PrintGeometry{};
-        DataCentre::resetPrintCanvas(at(c.position));
+        resetCanvas(at(c.position));
         EXPECT_NEAR(geometry().printGridWidthPx, c.gridWidth, kPx);
         EXPECT_NEAR(geometry().printGridHeightPx, c.gridHeight, kPx);
         EXPECT_NEAR(geometry().printSheetWidthPx, c.sheetWidth, kPx);
@@ -271,7 +270,7 @@ TEST_F(PrintCanvasGeometryTest, OffsetsAndStartingSpotAreLeftAlone)
     geometry().printStartingColumn = 3;
     geometry().printTopOffset = 10;
     geometry().printLeftOffset = -20;
-    DataCentre::resetPrintCanvas(at(15));
+    resetCanvas(at(15));
     EXPECT_EQ(geometry().printStartingRow, 2);
     EXPECT_EQ(geometry().printStartingColumn, 3);
     EXPECT_EQ(geometry().printTopOffset, 10);

@@ -2,7 +2,6 @@
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "edition/LabelHelper.h"
-#include "edition/PrintGeometry.h"
 #include "edition/PrintStockCatalogue.h"
 #include "edition/RulerUnits.h"
 
@@ -16,8 +15,6 @@ protected:
     void SetUp() override
     {
         EditionSettings::shared().reset();
-        PrintGeometry::shared() = PrintGeometry{};
-        RulerUnits::clear();
         DataCentre::loadPrintLabels();
     }
     static std::shared_ptr<LabelHelper> at(int position)
@@ -57,7 +54,7 @@ TEST_F(PrintStockLookupTest, LookupTakesTheFirstMatchInCatalogueOrder)
     PrintStockCatalogue::shared().append(duplicate);
     const auto row = DataCentre::grabLabelHelper("Label - 30 Per Letter Sheet");
     EXPECT_EQ(row.get(), at(15).get());
-    EXPECT_FLOAT_EQ(RulerUnits::unit("Inches")->pointsPerUnit, 600.0f);
+    EXPECT_FLOAT_EQ(row->canvasPixelFactor, 600.0f);
 }
 
 TEST_F(PrintStockLookupTest, NearMissesFindNothingAndChangeNothing)
@@ -79,7 +76,6 @@ TEST_F(PrintStockLookupTest, NearMissesFindNothingAndChangeNothing)
         EXPECT_FALSE(DataCentre::grabLabelHelper(miss));
         EXPECT_EQ(EditionSettings::shared().selectedPrintStock,
                   "Label - 24 Round Labels Per Letter Sheet");
-        EXPECT_FLOAT_EQ(RulerUnits::unit("Inches")->pointsPerUnit, 300.0f);
     }
 }
 
@@ -88,15 +84,15 @@ TEST_F(PrintStockLookupTest, EmptyCatalogueFindsNothing)
     PrintStockCatalogue::shared().clear();
     EXPECT_FALSE(DataCentre::grabLabelHelper("Label - 30 Per Letter Sheet"));
     EXPECT_TRUE(EditionSettings::shared().selectedPrintStock.isNull());
-    EXPECT_TRUE(RulerUnits::unitNames().isEmpty());
     EXPECT_FALSE(DataCentre::grabLabelHelperBasedOnSelection(10, "na-letter"));
 }
 
-TEST_F(PrintStockLookupTest, MatchRegistersInchesAndCentimetersFromThePixelFactor)
+TEST_F(PrintStockLookupTest, AStockMeasuresInItsOwnInchesAndCentimetersWithoutChangingTheStandardOnes)
 {
-    ASSERT_TRUE(DataCentre::grabLabelHelper("Label - 24 Round Labels Per Letter Sheet"));
-    const auto inches = RulerUnits::unit("Inches");
-    const auto centimeters = RulerUnits::unit("Centimeters");
+    const auto round = DataCentre::grabLabelHelper("Label - 24 Round Labels Per Letter Sheet");
+    ASSERT_TRUE(round);
+    const auto inches = RulerUnits::unit("Inches", round->canvasPixelFactor);
+    const auto centimeters = RulerUnits::unit("Centimeters", round->canvasPixelFactor);
     ASSERT_TRUE(inches);
     ASSERT_TRUE(centimeters);
     EXPECT_EQ(inches->abbreviation, "Inches");
@@ -108,14 +104,20 @@ TEST_F(PrintStockLookupTest, MatchRegistersInchesAndCentimetersFromThePixelFacto
     EXPECT_EQ(inches->stepDownCycle, (QList<float>{0.5f, 0.2f}));
     EXPECT_EQ(centimeters->stepUpCycle, QList<float>{10.0f});
     EXPECT_EQ(centimeters->stepDownCycle, (QList<float>{0.5f, 0.2f}));
+    EXPECT_EQ(RulerUnits::unit("Points", round->canvasPixelFactor)->pointsPerUnit, 1.0f);
 
-    // Each match registers both units again with the factor of its row.
-    ASSERT_TRUE(DataCentre::grabLabelHelper("Envelope DL 4.4\" x 8.8\""));
-    EXPECT_EQ(RulerUnits::unit("Inches")->pointsPerUnit, 72.0f);
-    EXPECT_NEAR(RulerUnits::unit("Centimeters")->pointsPerUnit, 28.35f, 0.0001f);
+    const auto envelope = DataCentre::grabLabelHelper("Envelope DL 4.4\" x 8.8\"");
+    ASSERT_TRUE(envelope);
+    EXPECT_EQ(RulerUnits::unit("Inches", envelope->canvasPixelFactor)->pointsPerUnit, 72.0f);
+    EXPECT_NEAR(RulerUnits::unit("Centimeters", envelope->canvasPixelFactor)->pointsPerUnit, 28.35f, 0.0001f);
+
+    // Looking stocks up registers nothing: the standard units stay as they are.
     ASSERT_TRUE(DataCentre::grabLabelHelper("Label - 30 Per Letter Sheet"));
-    EXPECT_EQ(RulerUnits::unit("Inches")->pointsPerUnit, 600.0f);
-    EXPECT_EQ(RulerUnits::unitNames(), (QStringList{"Inches", "Centimeters"}));
+    EXPECT_EQ(RulerUnits::unit("Inches")->pointsPerUnit, 72.0f);
+    EXPECT_NEAR(RulerUnits::unit("Centimeters")->pointsPerUnit, 72.0f / 2.54f, 0.0001f);
+    EXPECT_EQ(RulerUnits::unit("Inches", 0.0f)->pointsPerUnit, 72.0f);
+    EXPECT_EQ(RulerUnits::unitNames(), (QStringList{"Points", "Inches", "Centimeters"}));
+    EXPECT_FALSE(RulerUnits::unit("Picas"));
 }
 
 TEST_F(PrintStockLookupTest, LookupBySheetLayoutTakesTheFirstRowOnThatPaper)
@@ -142,7 +144,6 @@ TEST_F(PrintStockLookupTest, LookupBySheetLayoutTakesTheFirstRowOnThatPaper)
         else
             EXPECT_EQ(row.get(), at(c.position).get());
     }
-    // No side effects: nothing selected, no ruler units.
+    // No side effects: nothing selected.
     EXPECT_TRUE(EditionSettings::shared().selectedPrintStock.isNull());
-    EXPECT_TRUE(RulerUnits::unitNames().isEmpty());
 }

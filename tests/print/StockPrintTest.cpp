@@ -37,17 +37,14 @@ protected:
     void SetUp() override
     {
         m_saved = EditionSettings::shared();
-        m_geometry = PrintGeometry::shared();
-        PrintGeometry::shared() = PrintGeometry{};
         DataCentre::loadPrintLabels();
         const std::shared_ptr<LabelHelper> row = PrintStockCatalogue::shared().at(GetParam().row - 1);
         EditionSettings::shared().selectedPrintStock = row->printDescription;
-        DataCentre::resetPrintCanvas(row);
+        DataCentre::resetPrintCanvas(row, m_geometry);
     }
     void TearDown() override
     {
         EditionSettings::shared() = m_saved;
-        PrintGeometry::shared() = m_geometry;
     }
 
     // The page of the selected stock: red all over, cut to its outline.

@@ -259,7 +259,7 @@ Scale applyStock(SKTDocument &doc, const QString &stock, const QJsonObject &desi
     const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(stock);
     if (!row)
         fail(QStringLiteral("%1: unknown print stock \"%2\"").arg(where, stock));
-    PrintGeometry::shared().printCanvasRotation = 0;
+    // Upright, as a design is drawn.
     DataCentre::resetPrintCanvas(row);
     EditionSettings &s = EditionSettings::shared();
     LabelTemplateHelper label{QString(), QString(), stock, row->paperSize};
@@ -424,12 +424,10 @@ void buildTemplates(const Options &o)
     // The set-ups read the bundle being built (label templates).
     Bundle::setResourcePath(o.outDir);
     const EditionSettings savedSettings = EditionSettings::shared();
-    const PrintGeometry savedGeometry = PrintGeometry::shared();
     auto useEdition = [&](int e) {
         // Each edition starts from the same settings: the set-up only sets
         // the values its edition has.
         EditionSettings::shared() = savedSettings;
-        PrintGeometry::shared() = savedGeometry;
         Bundle::setDisplayName(editionNames.at(e));
         DataCentre::runAppSpecificSetups();
     };
@@ -463,7 +461,6 @@ void buildTemplates(const Options &o)
 
     if (o.templateFolders.isEmpty() && buildInWorkers(o, folders)) {
         EditionSettings::shared() = savedSettings;
-        PrintGeometry::shared() = savedGeometry;
         Bundle::setDisplayName(savedName);
         Bundle::setResourcePath(savedRoot);
         writeThemes(o, recipes, folderNames, recipePath);
@@ -586,7 +583,6 @@ void buildTemplates(const Options &o)
         }
     }
     EditionSettings::shared() = savedSettings;
-    PrintGeometry::shared() = savedGeometry;
     Bundle::setDisplayName(savedName);
     Bundle::setResourcePath(savedRoot);
 

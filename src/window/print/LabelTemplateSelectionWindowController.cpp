@@ -211,7 +211,7 @@ void LabelTemplateSelectionWindowController::clearPreviewLayout()
 void LabelTemplateSelectionWindowController::displayPreviewLayout(const LabelHelper &row)
 {
     clearPreviewLayout();
-    m_preview = LabelTemplateChoice::preview(row, PrintGeometry::shared());
+    m_preview = LabelTemplateChoice::preview(row, m_pageGeometry);
     const QRectF sheet = m_preview.sheet;
     layoutPreview->setGeometry(sheet.toAlignedRect());
     layoutPreview->setStyleSheet(QStringLiteral("#layoutPreview { background: white; border: 2px solid black; }"));

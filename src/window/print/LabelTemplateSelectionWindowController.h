@@ -7,6 +7,7 @@
 // Browsing computes the preview on its own: nothing else changes until a
 // window applies the choice.
 #include "edition/EditionSettings.h"
+#include "edition/PrintGeometry.h"
 #include "print/LabelTemplateChoice.h"
 
 #include <QDialog>
@@ -47,6 +48,9 @@ public:
     void rowSelected(int index);
     void selectedTemplate();
     void hideThisWindow();
+    // The bleed and turn of the page the window serves, which the sheet
+    // preview shows the browsed stocks with.
+    void setPageGeometry(const PrintGeometry &geometry) { m_pageGeometry = geometry; }
 
     // The template last chosen in any label template window.
     static std::optional<LabelTemplateHelper> &chosenLabelTemplate();
@@ -65,4 +69,5 @@ private:
     LabelTemplateChoice::Preview m_preview;
     QList<QWidget *> m_tiles;
     QLabel *m_sheet = nullptr;
+    PrintGeometry m_pageGeometry;
 };

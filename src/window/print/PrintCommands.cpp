@@ -22,7 +22,6 @@
 #include "edition/LabelHelper.h"
 #include "print/PageImageSize.h"
 #include "edition/PrintGeometry.h"
-#include "print/PrintStockShape.h"
 #include "publish/PageExport.h"
 #include "site/SiteSession.h"
 #include "window/ApplicationCommands.h"
@@ -150,9 +149,9 @@ bool PrintCommands::editionWithoutPrintStock()
     return !e.labelTemplatePages && !e.paperSizeFromControl && e.selectedPrintStock.isEmpty();
 }
 
-bool PrintCommands::sheetsPossible()
+bool PrintCommands::sheetsPossible() const
 {
-    return editionWithoutPrintStock() || PrintStockShape::selectedRow() != nullptr;
+    return editionWithoutPrintStock() || m_window.printStock().printStockRow() != nullptr;
 }
 
 std::optional<LabelTemplateHelper> PrintCommands::keptSheetTemplate()
@@ -195,6 +194,7 @@ void PrintCommands::withSheetStock(std::function<void()> work)
     const std::optional<LabelTemplateHelper> kept = keptSheetTemplate();
     const QString keptDescription = kept ? kept->templateDescription : QString();
     auto *chooser = new LabelTemplateSelectionWindowController(offered, keptDescription, QLocale().name(), m_window.mainWindow());
+    chooser->setPageGeometry(m_window.document()->printGeometry());
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     m_stockChooser = chooser;
     // The kept stock is shown even when the locale opens the other paper.
@@ -242,7 +242,7 @@ QString PrintCommands::paperName() const
     return QStringLiteral("na-letter");
 }
 
-SheetLayout::Plan PrintCommands::planFor(SheetLayout::Request request) const
+SheetLayout::Plan PrintCommands::planFor(SheetLayout::Request request, bool fromFirstSpot) const
 {
     const auto row = sheetStock();
     if (!row) {
@@ -250,7 +250,12 @@ SheetLayout::Plan PrintCommands::planFor(SheetLayout::Request request) const
         none.refusal = QStringLiteral("No print stock is selected: choose a label template first.");
         return none;
     }
-    request.geometry = PrintGeometry::forRow(*row, PrintGeometry::shared());
+    PrintGeometry page = m_window.document()->printGeometry();
+    if (fromFirstSpot) {
+        page.printStartingRow = 0;
+        page.printStartingColumn = 0;
+    }
+    request.geometry = PrintGeometry::forRow(*row, page);
     request.paperPoints = Printer::paperPoints(paperName());
     return SheetLayout::plan(request);
 }
@@ -258,10 +263,9 @@ SheetLayout::Plan PrintCommands::planFor(SheetLayout::Request request) const
 SheetLayout::Design PrintCommands::currentDesign(bool forSpot)
 {
     // On a print stock the design is the whole canvas, the stock's size.
-    const EditionSettings &e = EditionSettings::shared();
     QSize canvas;
     if (m_window.printStock().printStockRow())
-        canvas = QSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+        canvas = m_window.printStock().pageCanvasSize();
     else if (forSpot && editionWithoutPrintStock())
         // A whole e-mail canvas, thousands of points high, would shrink
         // its design to a speck in a label's spot.
@@ -269,7 +273,7 @@ SheetLayout::Design PrintCommands::currentDesign(bool forSpot)
     const PageExport::Drawing page = PageExport::pageDrawing(*m_window.document(), canvas);
     if (!page.paint)
         return {};
-    return SheetLayout::Design(page.size, page.paint, forSpot ? PrintGeometry::shared().printCanvasRotation : 0);
+    return SheetLayout::Design(page.size, page.paint, forSpot ? m_window.document()->printGeometry().printCanvasRotation : 0);
 }
 
 QString PrintCommands::printName() const
@@ -334,7 +338,7 @@ QList<SheetLayout::Design> PrintCommands::tileDesigns(const QList<ZibNSButton *>
     // window then goes back to the page it showed.
     const QString openName = QFileInfo(m_window.document()->fileURL()).fileName();
     ZibNSButton *openTile = m_window.findCurrentlySelectedZibButton(openName);
-    const int turn = turnWithCanvas ? PrintGeometry::shared().printCanvasRotation : 0;
+    const int turn = turnWithCanvas ? m_window.document()->printGeometry().printCanvasRotation : 0;
     QString shown = openName;
     QList<SheetLayout::Design> out;
     for (ZibNSButton *tile : tiles) {
@@ -466,7 +470,7 @@ void PrintCommands::fitStock(Sheet &sheet, const QSizeF &paper)
     const auto row = sheetStock();
     if (!row || !sheet.fitStock)
         return;
-    const PrintGeometry g = PrintGeometry::forRow(*row, PrintGeometry::shared());
+    const PrintGeometry g = PrintGeometry::forRow(*row, m_window.document()->printGeometry());
     const QSizeF extent = SheetLayout::sheetExtent(g);
     const double scale = SheetLayout::fitToPaper(sheet.plan, g, paper);
     if (scale >= 1.0)
@@ -722,7 +726,7 @@ void PrintCommands::openSpotChooser(bool print)
     }
     if (m_chooser)
         m_chooser->deleteLater();
-    const PrintGeometry g = PrintGeometry::forRow(*row, PrintGeometry::shared());
+    const PrintGeometry g = PrintGeometry::forRow(*row, m_window.document()->printGeometry());
     auto *chooser = new FontOrnamentWindowController(g, m_window.mainWindow());
     m_chooser = chooser;
     connect(chooser, &FontOrnamentWindowController::printRequested, this, [this, chooser, print] {
@@ -779,7 +783,7 @@ void PrintCommands::chooseCardSide(bool print)
     savePageBeforePrint();
     // An edition without a card stock has no card to lay out: its page
     // prints (and exports) as it is, rather than not at all.
-    if (!PrintStockShape::selectedRow()) {
+    if (!m_window.printStock().pageStockRow()) {
         pageSheet(print);
         return;
     }
@@ -880,11 +884,7 @@ void PrintCommands::cardSheet(SheetLayout::CardSide side, bool print)
     SheetLayout::Request request;
     request.imageCount = int(sheet.designs.size());
     // Cards fill whole sheets from the first spot.
-    PrintGeometry saved = PrintGeometry::shared();
-    PrintGeometry::shared().printStartingRow = 0;
-    PrintGeometry::shared().printStartingColumn = 0;
-    sheet.plan = planFor(request);
-    PrintGeometry::shared() = saved;
+    sheet.plan = planFor(request, true);
     if (sheet.plan.ok() && EditionFamily::is(EditionFamily::Family::GreetingCard)) {
         const bool landscape = SheetLayout::cardPrintsLandscape(description);
         if (landscape != (sheet.plan.paper.width() > sheet.plan.paper.height()))
@@ -938,7 +938,7 @@ void PrintCommands::pageSheet(bool print)
     if (!unfilledTagsAccepted(unfilledTags(doc), false, print) || !overflowAccepted(overflowingTexts(doc), print))
         return;
     const QSizeF pageSize = design.size;
-    const EditionSettings &e = EditionSettings::shared();
+    const QSize canvas = m_window.printStock().pageCanvasSize();
     const QString templatePaper = doc.labelTemplateHelper().paperSize;
     Sheet sheet;
     sheet.title = printName();
@@ -948,12 +948,12 @@ void PrintCommands::pageSheet(bool print)
     plan.paper = Printer::paperPoints(templatePaper.isEmpty() ? QStringLiteral("na-letter") : templatePaper);
     if (plan.paper.isEmpty())
         plan.paper = Printer::paperPoints(QStringLiteral("na-letter"));
-    plan.landscape = !templatePaper.isEmpty() && e.defaultCanvasWidth > e.defaultCanvasHeight;
+    plan.landscape = !templatePaper.isEmpty() && canvas.width() > canvas.height();
     if (plan.landscape)
         plan.paper.transpose();
     plan.sheets = 1;
     // Fitted to the paper's width (and height for flyers, centred).
-    const bool flyer = !templatePaper.isEmpty() && e.pageNamePrefix == QLatin1String("flyer");
+    const bool flyer = !templatePaper.isEmpty() && EditionSettings::shared().pageNamePrefix == QLatin1String("flyer");
     QSizeF size = pageSize.scaled(plan.paper, Qt::KeepAspectRatio);
     if (!flyer && pageSize.width() > 0) {
         const double scale = plan.paper.width() / pageSize.width();
@@ -1136,7 +1136,7 @@ void PrintCommands::buildBook(bool fast, bool print, bool plain)
 void PrintCommands::launchPrintSettings()
 {
     if (!m_settings) {
-        auto *window = new PrintSettingsWindowController(m_window.mainWindow());
+        auto *window = new PrintSettingsWindowController(*m_window.document(), m_window.mainWindow());
         m_settings = window;
         connect(window, &PrintSettingsWindowController::printRequested, this,
                 &PrintCommands::printSheetWithSameLabels);

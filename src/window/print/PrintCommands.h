@@ -93,7 +93,7 @@ public:
     std::shared_ptr<LabelHelper> sheetStock() const;
     // Whether the sheet commands can start: on the page's stock, or in an
     // edition without one, where each asks for the label stock first.
-    static bool sheetsPossible();
+    bool sheetsPossible() const;
     // An edition whose pages are not laid out on a print stock.
     static bool editionWithoutPrintStock();
     // The label template window a sheet command opened, while it is open.
@@ -176,8 +176,9 @@ private:
     // Whether the print (or PDF export) goes on although the texts `cut`
     // do not fit their boxes: asks the user when there are such texts.
     bool overflowAccepted(const QStringList &cut, bool print);
-    // Plan of the selected stock for `request`, geometry and paper filled in.
-    SheetLayout::Plan planFor(SheetLayout::Request request) const;
+    // Plan of the page's stock for `request`, the page's geometry and paper
+    // filled in; `fromFirstSpot` ignores the page's starting spot.
+    SheetLayout::Plan planFor(SheetLayout::Request request, bool fromFirstSpot = false) const;
     QString paperName() const;
     // Runs `work` on a stock: at once on the page's stock; in an edition
     // without one, once the user chose the label stock in the label

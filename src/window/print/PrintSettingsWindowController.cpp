@@ -2,6 +2,7 @@
 
 #include "platform/StringTables.h"
 #include "edition/PrintGeometry.h"
+#include "model/SKTDocument.h"
 #include "widgets/NamedWidget.h"
 
 #include <QFormLayout>
@@ -23,8 +24,8 @@ int wholePrintNumber(const QLineEdit *field)
 
 } // namespace
 
-PrintSettingsWindowController::PrintSettingsWindowController(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+PrintSettingsWindowController::PrintSettingsWindowController(SKTDocument &document, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_document(document)
 {
     setObjectName(QStringLiteral("PrintSettingsWindowController"));
     setWindowTitle(localized("Print Settings"));
@@ -70,7 +71,7 @@ PrintSettingsWindowController::PrintSettingsWindowController(QWidget *parent)
 
 void PrintSettingsWindowController::showValues()
 {
-    const PrintGeometry &g = PrintGeometry::shared();
+    const PrintGeometry &g = m_document.printGeometry();
     startingRowSpotTextField->setText(QString::number(g.printStartingRow > 0 ? g.printStartingRow : 1));
     startingColumnSpotTextField->setText(QString::number(g.printStartingColumn > 0 ? g.printStartingColumn : 1));
     topMarginOffsetTextField->setText(QString::number(g.printTopOffset));
@@ -82,20 +83,22 @@ void PrintSettingsWindowController::showValues()
 void PrintSettingsWindowController::savePrintSettings()
 {
     hide();
-    PrintGeometry &g = PrintGeometry::shared();
+    PrintGeometry g = m_document.printGeometry();
     g.printStartingRow = wholePrintNumber(startingRowSpotTextField);
     g.printStartingColumn = wholePrintNumber(startingColumnSpotTextField);
     g.printTopOffset = wholePrintNumber(topMarginOffsetTextField);
     g.printLeftOffset = wholePrintNumber(leftMarginOffsetTextField);
+    m_document.setPrintGeometry(g);
 }
 
 void PrintSettingsWindowController::resetAllPrintSettingValues()
 {
-    PrintGeometry &g = PrintGeometry::shared();
+    PrintGeometry g = m_document.printGeometry();
     g.printStartingRow = 0;
     g.printStartingColumn = 0;
     g.printTopOffset = 0;
     g.printLeftOffset = 0;
+    m_document.setPrintGeometry(g);
     startingRowSpotTextField->setText(QStringLiteral("1"));
     startingColumnSpotTextField->setText(QStringLiteral("1"));
     topMarginOffsetTextField->setText(QStringLiteral("0"));

@@ -2,17 +2,20 @@
 // The print settings window: the starting spot of sheet prints (row and
 // column counted from 1, as typed; 0 and 1 both mean the first) and the
 // feed offsets in layout pixels (144 per inch). The values live in the
-// process-wide PrintGeometry until saved again, reset or the program ends.
+// PrintGeometry of the page the window serves, until saved again, reset or
+// the window closes; other windows keep their own.
 #include <QWidget>
 
 class QLineEdit;
+class SKTDocument;
 class QPushButton;
 
 class PrintSettingsWindowController : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PrintSettingsWindowController(QWidget *parent = nullptr);
+    // `document` is the page of the window that owns this one (its parent).
+    explicit PrintSettingsWindowController(SKTDocument &document, QWidget *parent = nullptr);
 
     QLineEdit *startingRowSpotTextField = nullptr;
     QLineEdit *startingColumnSpotTextField = nullptr;
@@ -30,4 +33,7 @@ public:
 
 Q_SIGNALS:
     void printRequested();
+
+private:
+    SKTDocument &m_document;
 };
