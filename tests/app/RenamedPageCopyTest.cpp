@@ -246,7 +246,7 @@ TEST_P(DamagedSitePageRoad, ChoosingItsTileTellsWhyItCannotBeUnpacked)
     packStarter(siteFolder + QStringLiteral("/rpage.") + ext);
     ASSERT_FALSE(HasFatalFailure());
     const QString broken = QStringLiteral("broken.") + ext;
-    ASSERT_TRUE(sitetest::put(siteFolder + u'/' + broken, QByteArray("PK\x03\x04 not a whole archive", 28)));
+    ASSERT_TRUE(sitetest::put(siteFolder + u'/' + broken, QByteArrayLiteral("PK\x03\x04 not a whole archive")));
 
     SKTWindowController *w = openByRoad(QString(), siteFolder);
     ASSERT_NE(w, nullptr) << "nothing opened: " << alertTitles().join(u';').toStdString();

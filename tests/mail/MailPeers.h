@@ -27,20 +27,6 @@ inline int freePort()
     return s.serverPort();
 }
 
-inline bool waitPort(int port, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QTcpSocket sock;
-        sock.connectToHost(QHostAddress::LocalHost, quint16(port));
-        if (sock.waitForConnected(200))
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
-}
-
 // A self-signed certificate for `host` (also the CA file of the client).
 using Cert = testsupport::SelfSignedCert;
 
@@ -52,12 +38,15 @@ inline Cert makeCert(const QString &folder, const QString &name, const QString &
 class SmtpSink
 {
 public:
-    explicit SmtpSink(const QStringList &options)
+    // `onPort` 0: a free port. A port that another program takes first is
+    // left for another one: the sink is ready only once it says it listens,
+    // since a port that answers may be someone else's server.
+    explicit SmtpSink(const QStringList &options, int onPort = 0)
     {
         out = dir.path() + QStringLiteral("/out");
         QDir().mkpath(out);
-        for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
-            port = freePort();
+        for (int attempt = 0; attempt < (onPort ? 1 : 3) && !ready; ++attempt) {
+            port = onPort ? onPort : freePort();
             process = std::make_unique<QProcess>();
             process->setProcessChannelMode(QProcess::MergedChannels);
             process->start(testsupport::systemPython(),
@@ -65,7 +54,7 @@ public:
                                + options);
             if (!process->waitForStarted(testsupport::scaledMs(10000)))
                 continue;
-            ready = waitPort(port, testsupport::scaledMs(10000));
+            ready = saysItListens(testsupport::scaledMs(10000));
             if (!ready)
                 stop();
         }
@@ -80,7 +69,7 @@ public:
             process->waitForFinished(2000);
         }
     }
-    QString log() const { return process ? QString::fromUtf8(process->readAll()) : QString(); }
+    QString log() const { return QString::fromUtf8(startOutput + (process ? process->readAll() : QByteArray())); }
     // Made once --stall-data has read its bytes and holds the connection.
     QString stalledMark() const { return out + QStringLiteral("/stalled"); }
     QStringList messages() const
@@ -102,6 +91,25 @@ public:
     int port = 0;
     bool ready = false;
     std::unique_ptr<QProcess> process;
+
+private:
+    bool saysItListens(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        startOutput.clear();
+        while (t.elapsed() < ms) {
+            startOutput += process->readAll();
+            if (startOutput.startsWith("READY\n") || startOutput.contains("\nREADY\n"))
+                return true;
+            if (process->state() != QProcess::Running)
+                return false;
+            process->waitForReadyRead(100);
+        }
+        return false;
+    }
+
+    QByteArray startOutput;
 };
 
 // What Python's email package reads from a stored message (as JSON).

@@ -278,6 +278,19 @@ TEST(SmtpSendTest, CancelEndsWithinASecondAndStoresNothing)
     EXPECT_TRUE(sink.messages().isEmpty());
 }
 
+// Tests run beside others that start servers of their own: a port another
+// server took between the sink's choice and its start is not the sink's.
+TEST(SmtpSendTest, TheSinkIsNotReadyOnAPortAnotherServerHolds)
+{
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    SmtpSink sink({}, other.serverPort());
+    EXPECT_FALSE(sink.ready) << sink.log().toStdString();
+    SmtpSink free({});
+    EXPECT_TRUE(free.ready) << free.log().toStdString();
+    EXPECT_NE(free.port, int(other.serverPort()));
+}
+
 TEST(SmtpSendTest, BadRecipientsAreRefusedBeforeConnecting)
 {
     // No server listens here: a refusal must come from the check, not the network.

@@ -143,6 +143,9 @@ if a.starttls:
     kw.update(tls_context=ctx, require_starttls=True)
 sctx = None
 if a.smtps: sctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH); sctx.load_cert_chain(*a.smtps)
+# A port another server holds fails at once, not after the controller's wait.
+try: socket.create_server(('127.0.0.1', a.port)).close()
+except OSError as e: raise SystemExit('port %d: %s' % (a.port, e))
 ctl = Controller(Sink(), hostname='127.0.0.1', port=a.port, ssl_context=sctx, server_hostname='localhost', **kw)
 ctl.start(); print('READY', flush=True)
 stop = threading.Event()

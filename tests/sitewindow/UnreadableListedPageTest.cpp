@@ -32,7 +32,7 @@ protected:
     // A package damaged on disk: its bytes are no zip archive any more.
     void damagedPackage(const QString &name)
     {
-        sitetest::put(site + u'/' + name + QStringLiteral(".varudid"), QByteArray("PK\x03\x04 not a whole archive", 28));
+        sitetest::put(site + u'/' + name + QStringLiteral(".varudid"), QByteArrayLiteral("PK\x03\x04 not a whole archive"));
     }
 
     QStringList borderedTiles() const
