@@ -34,6 +34,20 @@ void carryMembers(PageContext *ctx, const SKTGraphic &section, double dy)
     }
 }
 
+// A section moved on its own (the stepper): no selected member moves by its
+// own turn, so every member goes with it.
+void carryAllMembers(PageContext *ctx, const SKTGraphic &section, double dy)
+{
+    if (!ctx)
+        return;
+    for (const SKTGraphicPtr &member : ctx->findObjectsInSection(section)) {
+        if (!member)
+            continue;
+        member->setMovingAsPartOfSection(true);
+        member->setBounds(offset(member->bounds(), 0, dy));
+    }
+}
+
 } // namespace
 
 void SKTGraphic::OverlapTimerDeleter::operator()(QTimer *timer) const
@@ -123,7 +137,7 @@ void SKTGraphic::moveSection(int amount)
 {
     setBounds(offset(bounds(), 0, amount));
     if (EditionSettings::shared().responsiveMode && isSectionOrTemplate())
-        carryMembers(pageContext(), *this, amount);
+        carryAllMembers(pageContext(), *this, amount);
 }
 
 void SKTGraphic::swapWithAboveSection()

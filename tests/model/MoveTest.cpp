@@ -2,6 +2,7 @@
 #include "GeometryTestSupport.h"
 
 #include <QCoreApplication>
+#include <array>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -27,6 +28,16 @@ protected:
     {
         EditionSettings::shared().responsiveMode = true;
         EditionSettings::shared().sectionConstrainedEditing = constrained;
+    }
+    // Section a (0-350) above section s (400-700), each with one member.
+    std::array<SKTGraphicPtr, 4> twoSections()
+    {
+        responsive();
+        auto a = page.addSection({0, 0, 1200, 350}, 1);
+        auto aMember = page.add<SKTText>({10, 20, 100, 40}, 1);
+        auto s = page.addSection({0, 400, 1200, 300}, 2);
+        auto sMember = page.add<SKTText>({10, 450, 100, 40}, 2);
+        return {a, aMember, s, sMember};
     }
 };
 
@@ -204,11 +215,7 @@ TEST_F(MoveTest, SectionContainmentTests)
 
 TEST_F(MoveTest, SwappingSectionsKeepsTheGapAndCarriesMembers)
 {
-    responsive();
-    auto a = page.addSection({0, 0, 1200, 350}, 1);
-    auto aMember = page.add<SKTText>({10, 20, 100, 40}, 1);
-    auto s = page.addSection({0, 400, 1200, 300}, 2);
-    auto sMember = page.add<SKTText>({10, 450, 100, 40}, 2);
+    auto [a, aMember, s, sMember] = twoSections();
     s->swapWithAboveSection();
     EXPECT_EQ(s->bounds(), QRectF(0, 0, 1200, 300));
     EXPECT_EQ(a->bounds(), QRectF(0, 350, 1200, 350));
@@ -226,6 +233,20 @@ TEST_F(MoveTest, SwappingSectionsKeepsTheGapAndCarriesMembers)
     a->swapWithAboveSection();
     EXPECT_EQ(a->bounds().y(), 0);
     EXPECT_EQ(s->bounds().y(), 400);
+}
+
+// The stepper moves sections on their own, so a member the user has selected
+// goes with its section like the others.
+TEST_F(MoveTest, SwappingSectionsCarriesSelectedMembersToo)
+{
+    auto [a, aMember, s, sMember] = twoSections();
+    page.selection = {aMember.get(), sMember.get()};
+    s->swapWithAboveSection();
+    EXPECT_EQ(sMember->bounds().y(), 50);
+    EXPECT_EQ(aMember->bounds().y(), 370);
+    s->swapWithBelowSection();
+    EXPECT_EQ(sMember->bounds().y(), 450);
+    EXPECT_EQ(aMember->bounds().y(), 20);
 }
 
 TEST_F(MoveTest, OverlapRevertsAfterTheLastMove)
