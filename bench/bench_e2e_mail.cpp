@@ -237,11 +237,20 @@ void runBench(benchmark::State &state, const QString &edition, const QString &te
             if (ftp.waitForStarted(10000) && ftp.waitForReadyRead(20000))
                 peers.ftpPort = ftp.readLine().trimmed().toInt();
             peers.httpPort = mailpeer::freePort();
-            http.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("http.server"),
+            // Ready only once it says it serves: a port that answers may be another server's.
+            http.setProcessChannelMode(QProcess::MergedChannels);
+            http.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
                                                             QString::number(peers.httpPort), QStringLiteral("--bind"),
                                                             QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
                                                             peers.ftpRoot});
-            if (!mailpeer::waitPort(peers.httpPort, 20000))
+            QByteArray said;
+            QElapsedTimer waited;
+            waited.start();
+            while (!said.contains("Serving HTTP") && http.state() != QProcess::NotRunning && waited.elapsed() < 20000) {
+                http.waitForReadyRead(200);
+                said += http.readAll();
+            }
+            if (!said.contains("Serving HTTP"))
                 peers.httpPort = 0;
         }
         if (!cert.ok || !sink.ready || (imageMap && (peers.ftpPort <= 0 || peers.httpPort <= 0))) {
