@@ -95,10 +95,18 @@ bool runPanel(QPrinter &printer, QWidget *parent)
 {
     if (Panel::s_responder)
         return Panel::s_responder(printer);
+    // The panel offers the job's name as the PDF's with everything from its
+    // last dot on taken as a suffix, so "Prices v1.2" would be offered as
+    // "Prices v1.pdf": a name with a dot is handed over with the suffix on.
+    const QString title = printer.docName();
+    if (printer.outputFileName().isEmpty() && title.contains(u'.'))
+        printer.setDocName(title + QStringLiteral(".pdf"));
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, true);
-    return dialog.exec() == QDialog::Accepted;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    printer.setDocName(title);
+    return accepted;
 }
 
 void setPanelResponder(PanelResponder responder)
