@@ -441,8 +441,8 @@ TEST_F(PrintCommandsTest, GenerateFromTheCopyShownAfterARunMakesTheCopiesOfItsDe
     EditionSettings::shared().personalizationTags = QStringList{QStringLiteral("[FIRST_NAME]")};
     const QString design = savedPackage(QStringLiteral("design"), QStringLiteral("Design"));
     openWindow();
-    MergeRecords::mergeRecordList() = {{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")}},
-                                       {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ben")}}};
+    PrintCommands::of(*window)->setMergeRecords({{{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ana")}},
+                                                 {{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Ben")}}});
     const QStringList before = QDir(site).entryList(QDir::Files);
     generateCopies(design, QStringLiteral("Dear"));
     ASSERT_EQ(filesBeside(before), QStringList({QStringLiteral("Ana.varudid"), QStringLiteral("Ben.varudid")}));
@@ -450,7 +450,9 @@ TEST_F(PrintCommandsTest, GenerateFromTheCopyShownAfterARunMakesTheCopiesOfItsDe
     const QByteArray designBytes = testsupport::readFile(design);
 
     Alert::clearRecorded();
-    MergeRecords::mergeRecordList().append({{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Cai")}});
+    auto picked = PrintCommands::of(*window)->mergeRecords();
+    picked.append({{QStringLiteral("[FIRST_NAME]"), QStringLiteral("Cai")}});
+    PrintCommands::of(*window)->setMergeRecords(picked);
     runCommand(QStringLiteral("populatePersonalizedDocuments:"));
     EXPECT_FALSE(alertTitles().contains(QStringLiteral("The design holds no merge tags"))) << alertTitles().join(u'|').toStdString();
     EXPECT_EQ(filesBeside(before),
@@ -458,7 +460,6 @@ TEST_F(PrintCommandsTest, GenerateFromTheCopyShownAfterARunMakesTheCopiesOfItsDe
     EXPECT_EQ(testsupport::readFile(design), designBytes);
     EXPECT_TRUE(pageSays(QStringLiteral("Cai.varudid"), QStringLiteral("Dear Cai")));
     EXPECT_TRUE(pageSays(QStringLiteral("Ben.varudid"), QStringLiteral("Dear Ben")));
-    MergeRecords::mergeRecordList().clear();
 }
 
 // Generate, the user types into one copy and saves it, Generate again: the
