@@ -14,6 +14,7 @@
 #include "window/listing/ZibNSButton.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -203,6 +204,13 @@ void ImportPageWindowController::finishImport(PageImport::Result result, QPointe
         if (!opened) {
             result.ok = false;
             result.error = error;
+            // The document was written by this import under a free name: a
+            // page that cannot be opened is not left among the site's pages.
+            if (!result.documentPath.isEmpty() && QFile::remove(result.documentPath) && result.intoWebsite) {
+                NotificationCenter::defaultCenter().post(QStringLiteral("websiteUpdated"), nullptr);
+                if (main)
+                    main->refreshWebsite();
+            }
         }
     } else {
         DataCentre::dismissProgressIndicator();

@@ -21,6 +21,7 @@
 
 int QuitRequests::s_termPipe[2] = {-1, -1};
 bool QuitRequests::s_quitting = false;
+bool QuitRequests::s_waitsForSaves = false;
 bool QuitRequests::s_ended = false;
 bool QuitRequests::s_watchingFocus = false;
 QPointer<QWindow> QuitRequests::s_lastFocused;
@@ -51,9 +52,17 @@ void QuitRequests::quitWhenFree()
     // A save turns the loop while it writes: its page is still marked
     // changed, and asking now would offer the save the user already made.
     // The quit waits for it and looks again.
+    // One quit waits, however many SIGTERMs come: two waiting quits would
+    // each find the other queued and queue again, for ever.
+    if (s_waitsForSaves)
+        return;
     if (savewhileeventsturn::commandsWait()) {
         qCInfo(lcPlatform) << "SIGTERM: a save runs; the quit waits for it";
-        savewhileeventsturn::afterSaves(quitWhenFree);
+        s_waitsForSaves = true;
+        savewhileeventsturn::afterSaves([] {
+            s_waitsForSaves = false;
+            quitWhenFree();
+        });
         return;
     }
     if (!anyPageUnsaved()) {

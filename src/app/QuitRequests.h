@@ -47,6 +47,8 @@ private:
     static int s_termPipe[2];
     // While a quit's questions are open (quit, SIGTERM).
     static bool s_quitting;
+    // While a quit waits for the saves to end.
+    static bool s_waitsForSaves;
     // Set once by endNow.
     static bool s_ended;
     // Whether install already follows the focused window.

@@ -233,8 +233,15 @@ TEST_F(TerminationTest, UnsavedChangesAskBeforeTheProgramEndsAndSaveWritesThePag
 }
 
 // A SIGTERM while a save writes the page waits for the save, then ends the
-// program without asking about the changes the save has just written.
-TEST_F(TerminationTest, SigtermDuringASaveWaitsForItAndEndsWithoutAsking)
+// program without asking about the changes the save has just written; a
+// second SIGTERM while the first waits changes nothing.
+namespace {
+class SigtermDuringASave : public TerminationTest, public ::testing::WithParamInterface<int>
+{
+};
+} // namespace
+
+TEST_P(SigtermDuringASave, WaitsForItAndEndsWithoutAsking)
 {
     const QString page = templatePackage(root + QStringLiteral("/docs"), QStringLiteral("Notes"), {200, 150}, Qt::red);
     // A file of the page folder that packs to no less than its 80 MB: the
@@ -264,6 +271,10 @@ TEST_F(TerminationTest, SigtermDuringASaveWaitsForItAndEndsWithoutAsking)
                         20000)) << "the save showed no progress";
     ASSERT_EQ(app.state(), QProcess::Running);
     ::kill(pid_t(app.processId()), SIGTERM);
+    if (GetParam() == 2) {
+        ASSERT_TRUE(waitForError("the quit waits for it", 10000)) << errors.constData();
+        ::kill(pid_t(app.processId()), SIGTERM);
+    }
     ASSERT_TRUE(app.waitForFinished(testsupport::scaledMs(15000)))
         << "the program did not end; windows now " << newWindows(windows).join(u' ').toStdString();
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
@@ -272,6 +283,9 @@ TEST_F(TerminationTest, SigtermDuringASaveWaitsForItAndEndsWithoutAsking)
     const QStringList held = ZipArchive::listEntries(page);
     EXPECT_TRUE(held.contains(QStringLiteral("Notes/recording.dat"))) << held.join(u' ').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sigterms, SigtermDuringASave, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int> &info) { return info.param == 1 ? std::string("Once") : std::string("Twice"); });
 
 TEST_F(TerminationTest, WithoutChangesTheProgramQuitsAtOnceAndLeavesThePage)
 {

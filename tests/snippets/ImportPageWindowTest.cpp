@@ -140,6 +140,16 @@ protected:
         QTest::mouseClick(w->importButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([this] { return finished; }, testsupport::scaledMs(45000))) << "waited for: finished";
     }
+    // The main window on the site, which holds the Home page imported before.
+    void openSiteOfHome()
+    {
+        PageImport::Options o;
+        o.websiteFolder = site;
+        ASSERT_TRUE(PageImport::importPage(peer->url(QStringLiteral("Home.html")), o).ok);
+        mainWindow = windowtest::shownWindow();
+        mainWindow->setOpenWebsiteFolderPath(site);
+        ASSERT_EQ(mainWindow->siteIconArray().size(), 1);
+    }
     static bool progressShown()
     {
         ProgressIndicatorWindowController *p = ProgressIndicatorWindowController::current();
@@ -214,12 +224,7 @@ TEST_F(ImportPageWindowTest, AcceptedPageOpensAsANewUntitledPage)
 
 TEST_F(ImportPageWindowTest, AcceptedPageJoinsTheWebsiteOfTheMainWindow)
 {
-    PageImport::Options o;
-    o.websiteFolder = site;
-    ASSERT_TRUE(PageImport::importPage(peer->url(QStringLiteral("Home.html")), o).ok);
-    mainWindow = windowtest::shownWindow();
-    mainWindow->setOpenWebsiteFolderPath(site);
-    ASSERT_EQ(mainWindow->siteIconArray().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(openSiteOfHome());
 
     // From the document window's File menu.
     snippettest::clickMenuBarItem(mainWindow.get(), mainWindow->action(QStringLiteral("Import Page...")));
@@ -362,4 +367,30 @@ TEST_F(ImportPageWindowTest, AnImportedPagesTileShowsThePageAtOnce)
     ZibNSButton *listed = listing->grabZibButtonWithPageName(QStringLiteral("Shop.varudid"));
     ASSERT_NE(listed, nullptr);
     EXPECT_TRUE(showsSomething(listed->image())) << "a new listing's tile is blank";
+}
+
+// A page cut off in transfer is fetched but cannot be opened: the document
+// the import wrote for it goes again, so the site lists only the pages it
+// had and the window goes on showing its page.
+TEST_F(ImportPageWindowTest, APageThatCannotBeOpenedLeavesNoDocumentInTheSite)
+{
+    const QString page = publishedPage(QStringLiteral("Broken"), {QStringLiteral("Half a page")}, temp.path());
+    ASSERT_TRUE(pagefiletest::put(www + QStringLiteral("/Broken.html"), page.left(page.size() / 2).toUtf8()));
+    ASSERT_NO_FATAL_FAILURE(openSiteOfHome());
+    ZibNSButton *home = mainWindow->grabZibButtonWithPageName(QStringLiteral("Home.varudid"));
+    ASSERT_TRUE(home && mainWindow->launchSelected(home));
+
+    snippettest::clickMenuBarItem(mainWindow.get(), mainWindow->action(QStringLiteral("Import Page...")));
+    ImportPageWindowController *w = ImportPageWindowController::shared();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, testsupport::scaledMs(5000)));
+    import(w, peer->url(QStringLiteral("Broken.html")));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(opened.data(), nullptr);
+    ASSERT_FALSE(Alert::recorded().isEmpty());
+    EXPECT_EQ(Alert::recorded().last().title, QStringLiteral("Not able to import"));
+    EXPECT_EQ(QDir(site).entryList({QStringLiteral("*.varudid")}, QDir::Files), QStringList({QStringLiteral("Home.varudid")}));
+    EXPECT_EQ(mainWindow->siteIconArray().size(), 1);
+    EXPECT_TRUE(mainWindow->document()->fileURL().endsWith(QStringLiteral("Home.varudid")));
+    EXPECT_EQ(textsOf(*mainWindow->document()), QStringList({QStringLiteral("Welcome")}));
 }
