@@ -142,9 +142,10 @@ std::vector<RecordCommands::Command> RecordCommands::commands()
 
 namespace {
 
-// The one picker of the application, held by it: its ticks stay while the
-// user moves between windows. `making` is set while a large book is read
-// for it, so a second Address Book... leaves that one to come up.
+// The one picker of the application, held by it; each window keeps its own
+// ticks, shown again when the picker opens for it. `making` is set while a
+// large book is read for it, so a second Address Book... leaves that one to
+// come up.
 struct ApplicationContactPicker
 {
     QPointer<ContactViewController> picker;
@@ -157,6 +158,13 @@ ApplicationContactPicker &applicationContactPicker()
 }
 
 } // namespace
+
+void RecordCommands::keepTicksOfAnsweringWindow(const ContactViewController &picker)
+{
+    QWidget *window = picker.answeringWindow();
+    if (auto *records = window ? window->findChild<RecordCommands *>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+        records->m_pickerTicks = picker.ticks();
+}
 
 void RecordCommands::launchContactList()
 {
@@ -172,8 +180,9 @@ void RecordCommands::launchContactList()
         held.picker = picker;
         // Closed, the picker leaves its window: a window that then closes
         // (the single document making way for a folder) would take the
-        // picker and its ticks with it.
+        // picker with it. The window keeps the ticks it closes with.
         auto leaveWindow = [picker] {
+            keepTicksOfAnsweringWindow(*picker);
             picker->hide();
             if (picker->parentWidget())
                 picker->setParent(nullptr, picker->windowFlags());
@@ -198,12 +207,22 @@ void RecordCommands::launchContactList()
             else
                 qCInfo(lcMail) << "no document answers" << selector;
         });
-    } else if (held.picker->parentWidget() != m_window->mainWindow()) {
-        held.picker->setParent(m_window->mainWindow(), held.picker->windowFlags());
     }
-    held.picker->setAnsweringWindow(m_window->mainWindow());
-    held.picker->open();
-    held.picker->raise();
+    ContactViewController *picker = held.picker;
+    QWidget *window = m_window->mainWindow();
+    // Open for this window already: it comes to the front as it is.
+    if (picker->isVisible() && picker->answeringWindow() == window) {
+        picker->raise();
+        return;
+    }
+    if (picker->isVisible())
+        keepTicksOfAnsweringWindow(*picker);
+    if (picker->parentWidget() != window)
+        picker->setParent(window, picker->windowFlags());
+    picker->setAnsweringWindow(window);
+    picker->showTicks(m_pickerTicks);
+    picker->open();
+    picker->raise();
 }
 
 ContactViewController *RecordCommands::contactViewController()
