@@ -30,6 +30,7 @@
 #include "window/print/PrintCommands.h"
 #include "window/listing/ZibNSButton.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QFileInfo>
 #include <QLabel>
@@ -37,6 +38,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+
+#include <utility>
 
 namespace {
 
@@ -143,12 +146,14 @@ std::vector<RecordCommands::Command> RecordCommands::commands()
 namespace {
 
 // The one picker of the application, held by it; each window keeps its own
-// ticks, shown again when the picker opens for it. `making` is set while a
-// large book is read for it, so a second Address Book... leaves that one to
-// come up.
+// ticks, shown again when the picker opens for it. A window that closes
+// leaves its ticks to the next window that opens the picker afresh, as when
+// a single document makes way for its folder. `making` is set while a large
+// book is read for it, so a second Address Book... leaves that one to come up.
 struct ApplicationContactPicker
 {
     QPointer<ContactViewController> picker;
+    QList<ContactViewController::PersonTicks> leftByClosedWindow;
     bool making = false;
 };
 
@@ -158,6 +163,16 @@ ApplicationContactPicker &applicationContactPicker()
 }
 
 } // namespace
+
+RecordCommands::~RecordCommands()
+{
+    // Once the picker has ended with the application there is none to hand on to.
+    if (m_pickerTicks.isEmpty() || !QCoreApplication::instance())
+        return;
+    ApplicationContactPicker &held = applicationContactPicker();
+    if (held.picker)
+        held.leftByClosedWindow = m_pickerTicks;
+}
 
 void RecordCommands::keepTicksOfAnsweringWindow(const ContactViewController &picker)
 {
@@ -220,6 +235,8 @@ void RecordCommands::launchContactList()
     if (picker->parentWidget() != window)
         picker->setParent(window, picker->windowFlags());
     picker->setAnsweringWindow(window);
+    if (!std::exchange(m_pickerShown, true))
+        m_pickerTicks = std::exchange(held.leftByClosedWindow, {});
     picker->showTicks(m_pickerTicks);
     picker->open();
     picker->raise();
@@ -232,7 +249,9 @@ ContactViewController *RecordCommands::contactViewController()
 
 void RecordCommands::discardContactList()
 {
-    delete applicationContactPicker().picker.data();
+    ApplicationContactPicker &held = applicationContactPicker();
+    delete held.picker.data();
+    held.leftByClosedWindow.clear();
 }
 
 // ------------------------------------------------------------ new records

@@ -37,6 +37,7 @@ public:
     };
 
     RecordCommands(JobWindow *window, Hooks hooks);
+    ~RecordCommands() override;
     std::vector<Command> commands();
 
     // The application's one contact picker, kept between showings; it shows
@@ -68,4 +69,5 @@ private:
     JobWindow *m_window;
     Hooks m_hooks;
     QList<ContactViewController::PersonTicks> m_pickerTicks;
+    bool m_pickerShown = false;
 };
