@@ -376,6 +376,39 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A window that closes hands its ticks to the next window that opens the
+// picker afresh (a single document making way for its folder); a window that
+// had the picker already keeps its own.
+TEST_F(ContactPickerWindowTicksTest, AClosedWindowsTicksGoToTheNextWindowOnly)
+{
+    startEdition(QStringLiteral("Pelorin Label Maker"));
+    auto window = [&](const char *name) {
+        return delegate->launchSelectedWebsite(siteWith(root + u'/' + QLatin1String(name), {QStringLiteral("page1")}),
+                                               false);
+    };
+    QPointer<SKTWindowController> a = window("siteA");
+    SKTWindowController *c = window("siteC");
+    ASSERT_TRUE(a && c);
+    ContactViewController *picker = openFromMenus(a);
+    ASSERT_NE(picker, nullptr);
+    tick(picker->peoplePickerView(), 2);
+    saveAndDismiss(picker);
+    ASSERT_EQ(openFromMenus(c), picker);
+    EXPECT_TRUE(shown(picker).isEmpty());
+    QTest::keyClick(picker, Qt::Key_Escape);
+
+    a->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a.isNull(); }, testsupport::scaledMs(5000)));
+    SKTWindowController *b = window("siteB");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(openFromMenus(b), picker);
+    EXPECT_EQ(shown(picker), QStringList{"p3"});
+    QTest::keyClick(picker, Qt::Key_Escape);
+    ASSERT_EQ(openFromMenus(c), picker);
+    EXPECT_TRUE(shown(picker).isEmpty());
+    QTest::keyClick(picker, Qt::Key_Escape);
+}
+
 TEST_F(ContactPickerTest, TheEmailPickerAppendsToTheStoredLists)
 {
     EXPECT_EQ(MailListWindowController::appendAddresses("A", {"B"}), "A,B,");
