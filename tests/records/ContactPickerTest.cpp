@@ -29,7 +29,9 @@
 #include <QTreeView>
 #include <QWindow>
 
+#include <cctype>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -221,6 +223,190 @@ TEST_F(ContactPickerTest, EachWindowGeneratesCopiesForThePeoplePickedInIt)
         ASSERT_EQ(copies.size(), 1) << copies.join(u' ').toStdString() << " | " << alertTitles().join(u'|').toStdString();
         EXPECT_TRUE(copies.first().startsWith(QLatin1String(side.copy))) << copies.first().toStdString();
     }
+}
+
+// The ticks the picker shows belong to the window it is opened for: a
+// window finds its own again however the picker was left, and a second
+// window starts from its own.
+struct PickerLeaving
+{
+    const char *edition;
+    const char *how;
+    std::function<void(ContactViewController *)> leave;
+};
+
+void PrintTo(const PickerLeaving &row, std::ostream *os)
+{
+    *os << row.edition << ", left by " << row.how;
+}
+
+class ContactPickerWindowTicksTest : public ContactPickerTest, public ::testing::WithParamInterface<PickerLeaving>
+{
+protected:
+    // Opens the picker from the window's menus as the edition places them.
+    ContactViewController *openFromMenus(SKTWindowController *w)
+    {
+        const QString path = w->menuPathOf(QStringLiteral("showContacts:"));
+        QString why;
+        if (path.isEmpty() || !choose(w, path.split(QStringLiteral(" \u203A ")), &why)) {
+            ADD_FAILURE() << "no Address Book in the menus: " << why.toStdString();
+            return nullptr;
+        }
+        settle();
+        ContactViewController *p = RecordCommands::contactViewController();
+        if (!p || !QTest::qWaitForWindowExposed(p, testsupport::scaledMs(5000))) {
+            ADD_FAILURE() << "the picker did not show";
+            return nullptr;
+        }
+        return p;
+    }
+    // The ticks shown, as person UIDs with their ticked addresses' places.
+    static QStringList shown(ContactViewController *picker)
+    {
+        QStringList out;
+        ContactPickerView *view = picker->peoplePickerView();
+        for (const ContactPerson *person : view->selectedPeople()) {
+            QString line = person->uid;
+            for (const QString &id : view->selectedAddressIdentifiers(*person))
+                for (int r = 0; r < person->addresses.size(); ++r)
+                    if (person->addresses.at(r).identifier == id)
+                        line += u' ' + QString::number(r);
+            out << line;
+        }
+        return out;
+    }
+    void saveAndDismiss(ContactViewController *picker)
+    {
+        Alert::clearRecorded();
+        Alert::queueResponse(Alert::SecondButton); // "Dismiss"
+        QTest::mouseClick(picker->saveContactsButton(), Qt::LeftButton);
+        settle();
+    }
+    void leave(ContactViewController *picker)
+    {
+        GetParam().leave(picker);
+        ASSERT_TRUE(QTest::qWaitFor([picker] { return !picker->isVisible(); }, testsupport::scaledMs(5000)));
+    }
+};
+
+TEST_P(ContactPickerWindowTicksTest, EachWindowSeesItsOwnTicksAgain)
+{
+    startEdition(QString::fromLatin1(GetParam().edition));
+    SKTWindowController *a = delegate->launchSelectedWebsite(siteWith(root + QStringLiteral("/siteA"),
+                                                                      {QStringLiteral("page1")}), false);
+    ASSERT_NE(a, nullptr);
+    SKTWindowController *b = delegate->launchSelectedWebsite(siteWith(root + QStringLiteral("/siteB"),
+                                                                      {QStringLiteral("page1")}), false);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a, b);
+    auto open = [&](SKTWindowController *w) {
+        w->activateWindow();
+        return openFromMenus(w);
+    };
+
+    // In A: the first John's second address, saved; opened again it shows that.
+    ContactViewController *picker = open(a);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(listed(picker->peoplePickerView()), 3);
+    EXPECT_TRUE(shown(picker).isEmpty());
+    tick(picker->peoplePickerView(), 0, 1);
+    saveAndDismiss(picker);
+    ASSERT_EQ(alertTitles(), QStringList{"1 records selected"});
+    ASSERT_FALSE(picker->isVisible());
+    ASSERT_EQ(open(a), picker);
+    EXPECT_EQ(shown(picker), QStringList{"p1 1"});
+
+    // The second John ticked, and the picker left without saving: A's list
+    // stays, the picker keeps A's ticks for A.
+    tick(picker->peoplePickerView(), 1);
+    leave(picker);
+    ASSERT_EQ(PrintCommands::of(*a)->mergeRecords().size(), 1);
+    ASSERT_EQ(open(a), picker);
+    EXPECT_EQ(shown(picker), (QStringList{"p1 1", "p2"}));
+    leave(picker);
+
+    // B starts with nothing ticked and keeps its own pick.
+    ASSERT_EQ(open(b), picker);
+    EXPECT_TRUE(shown(picker).isEmpty());
+    tick(picker->peoplePickerView(), 2);
+    saveAndDismiss(picker);
+    ASSERT_EQ(PrintCommands::of(*b)->mergeRecords().size(), 1);
+    EXPECT_EQ(PrintCommands::of(*b)->mergeRecords().first().value("[LAST_NAME]"), "Tri");
+
+    ASSERT_EQ(open(a), picker);
+    EXPECT_EQ(shown(picker), (QStringList{"p1 1", "p2"}));
+    EXPECT_EQ(PrintCommands::of(*a)->mergeRecords().size(), 1);
+    EXPECT_EQ(PrintCommands::of(*a)->mergeRecords().first().value("[CITY]"), "Shelbyville");
+    leave(picker);
+    ASSERT_EQ(open(b), picker);
+    EXPECT_EQ(shown(picker), QStringList{"p3"});
+    leave(picker);
+
+    // Opened in B while it is still open in A: B shows its own, and A
+    // finds what it had ticked when the picker turned away.
+    ASSERT_EQ(open(a), picker);
+    tick(picker->peoplePickerView(), 2);
+    ASSERT_EQ(open(b), picker);
+    EXPECT_EQ(shown(picker), QStringList{"p3"});
+    leave(picker);
+    ASSERT_EQ(open(a), picker);
+    EXPECT_EQ(shown(picker), (QStringList{"p1 1", "p2", "p3"}));
+    leave(picker);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leavings, ContactPickerWindowTicksTest,
+    ::testing::ValuesIn(std::vector<PickerLeaving>{
+        {"Pelorin Label Maker", "Escape", [](ContactViewController *p) { QTest::keyClick(p, Qt::Key_Escape); }},
+        {"Pelorin Label Maker", "Cancel",
+         [](ContactViewController *p) {
+             QTest::mouseClick(p->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+         }},
+        {"Pelorin Label Maker", "the close button", [](ContactViewController *p) { p->windowHandle()->close(); }},
+        {"Postrel Pro", "Escape", [](ContactViewController *p) { QTest::keyClick(p, Qt::Key_Escape); }},
+        {"Postrel Pro", "Cancel",
+         [](ContactViewController *p) {
+             QTest::mouseClick(p->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+         }},
+        {"Postrel Pro", "the close button", [](ContactViewController *p) { p->windowHandle()->close(); }},
+    }),
+    [](const ::testing::TestParamInfo<PickerLeaving> &info) {
+        std::string name = std::string(info.param.edition) + "_" + info.param.how;
+        std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+        return name;
+    });
+
+// A window that closes hands its ticks to the next window that opens the
+// picker afresh (a single document making way for its folder); a window that
+// had the picker already keeps its own.
+TEST_F(ContactPickerWindowTicksTest, AClosedWindowsTicksGoToTheNextWindowOnly)
+{
+    startEdition(QStringLiteral("Pelorin Label Maker"));
+    auto window = [&](const char *name) {
+        return delegate->launchSelectedWebsite(siteWith(root + u'/' + QLatin1String(name), {QStringLiteral("page1")}),
+                                               false);
+    };
+    QPointer<SKTWindowController> a = window("siteA");
+    SKTWindowController *c = window("siteC");
+    ASSERT_TRUE(a && c);
+    ContactViewController *picker = openFromMenus(a);
+    ASSERT_NE(picker, nullptr);
+    tick(picker->peoplePickerView(), 2);
+    saveAndDismiss(picker);
+    ASSERT_EQ(openFromMenus(c), picker);
+    EXPECT_TRUE(shown(picker).isEmpty());
+    QTest::keyClick(picker, Qt::Key_Escape);
+
+    a->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a.isNull(); }, testsupport::scaledMs(5000)));
+    SKTWindowController *b = window("siteB");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(openFromMenus(b), picker);
+    EXPECT_EQ(shown(picker), QStringList{"p3"});
+    QTest::keyClick(picker, Qt::Key_Escape);
+    ASSERT_EQ(openFromMenus(c), picker);
+    EXPECT_TRUE(shown(picker).isEmpty());
+    QTest::keyClick(picker, Qt::Key_Escape);
 }
 
 TEST_F(ContactPickerTest, TheEmailPickerAppendsToTheStoredLists)

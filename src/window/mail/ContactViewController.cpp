@@ -7,6 +7,7 @@
 #include "widgets/ContactPickerView.h"
 #include "widgets/NamedWidget.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -64,4 +65,35 @@ void ContactViewController::saveSelectedContacts()
         {localized("Generate"), localized("Dismiss")});
     if (answer == Alert::FirstButton)
         Q_EMIT commandSent(QStringLiteral("populatePersonalizedDocuments:"));
+}
+
+QList<ContactViewController::PersonTicks> ContactViewController::ticks() const
+{
+    QList<PersonTicks> out;
+    for (const ContactPerson *person : m_picker->selectedPeople())
+        out.append({person->uid, m_picker->selectedAddressIdentifiers(*person)});
+    return out;
+}
+
+void ContactViewController::showTicks(const QList<PersonTicks> &ticks)
+{
+    m_picker->clearSelection();
+    if (ticks.isEmpty())
+        return;
+    const QList<ContactPerson> &people = m_picker->people();
+    QHash<QString, int> byUid;
+    byUid.reserve(people.size());
+    for (int p = 0; p < people.size(); ++p)
+        byUid.insert(people.at(p).uid, p);
+    for (const PersonTicks &t : ticks) {
+        const auto found = byUid.constFind(t.uid);
+        if (found == byUid.cend())
+            continue;
+        const int p = *found;
+        // Ticking the person ticks every address; the ones not kept go again.
+        m_picker->setPersonChecked(p, true);
+        const QList<ContactAddress> &addresses = people.at(p).addresses;
+        for (int r = 0; r < addresses.size(); ++r)
+            m_picker->setRowChecked(p, r, t.addressIdentifiers.contains(addresses.at(r).identifier));
+    }
 }

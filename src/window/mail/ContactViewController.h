@@ -21,6 +21,18 @@ public:
     // is empty and the sheet stays open.
     void saveSelectedContacts();
 
+    // The ticks of the picker by person, so that they outlive a reload of
+    // the book: the card's UID and its ticked addresses' identifiers.
+    struct PersonTicks
+    {
+        QString uid;
+        QStringList addressIdentifiers;
+        bool operator==(const PersonTicks &) const = default;
+    };
+    QList<PersonTicks> ticks() const;
+    // Shows exactly `ticks`; people no longer in the book are passed over.
+    void showTicks(const QList<PersonTicks> &ticks);
+
     // The window whose document answers the picker's commands: the last one
     // that opened it (null once that window is gone).
     void setAnsweringWindow(QWidget *window) { m_answeringWindow = window; }

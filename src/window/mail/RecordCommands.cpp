@@ -30,6 +30,7 @@
 #include "window/print/PrintCommands.h"
 #include "window/listing/ZibNSButton.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QFileInfo>
 #include <QLabel>
@@ -37,6 +38,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+
+#include <utility>
 
 namespace {
 
@@ -142,12 +145,15 @@ std::vector<RecordCommands::Command> RecordCommands::commands()
 
 namespace {
 
-// The one picker of the application, held by it: its ticks stay while the
-// user moves between windows. `making` is set while a large book is read
-// for it, so a second Address Book... leaves that one to come up.
+// The one picker of the application, held by it; each window keeps its own
+// ticks, shown again when the picker opens for it. A window that closes
+// leaves its ticks to the next window that opens the picker afresh, as when
+// a single document makes way for its folder. `making` is set while a large
+// book is read for it, so a second Address Book... leaves that one to come up.
 struct ApplicationContactPicker
 {
     QPointer<ContactViewController> picker;
+    QList<ContactViewController::PersonTicks> leftByClosedWindow;
     bool making = false;
 };
 
@@ -157,6 +163,23 @@ ApplicationContactPicker &applicationContactPicker()
 }
 
 } // namespace
+
+RecordCommands::~RecordCommands()
+{
+    // Once the picker has ended with the application there is none to hand on to.
+    if (m_pickerTicks.isEmpty() || !QCoreApplication::instance())
+        return;
+    ApplicationContactPicker &held = applicationContactPicker();
+    if (held.picker)
+        held.leftByClosedWindow = m_pickerTicks;
+}
+
+void RecordCommands::keepTicksOfAnsweringWindow(const ContactViewController &picker)
+{
+    QWidget *window = picker.answeringWindow();
+    if (auto *records = window ? window->findChild<RecordCommands *>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+        records->m_pickerTicks = picker.ticks();
+}
 
 void RecordCommands::launchContactList()
 {
@@ -172,8 +195,9 @@ void RecordCommands::launchContactList()
         held.picker = picker;
         // Closed, the picker leaves its window: a window that then closes
         // (the single document making way for a folder) would take the
-        // picker and its ticks with it.
+        // picker with it. The window keeps the ticks it closes with.
         auto leaveWindow = [picker] {
+            keepTicksOfAnsweringWindow(*picker);
             picker->hide();
             if (picker->parentWidget())
                 picker->setParent(nullptr, picker->windowFlags());
@@ -198,12 +222,24 @@ void RecordCommands::launchContactList()
             else
                 qCInfo(lcMail) << "no document answers" << selector;
         });
-    } else if (held.picker->parentWidget() != m_window->mainWindow()) {
-        held.picker->setParent(m_window->mainWindow(), held.picker->windowFlags());
     }
-    held.picker->setAnsweringWindow(m_window->mainWindow());
-    held.picker->open();
-    held.picker->raise();
+    ContactViewController *picker = held.picker;
+    QWidget *window = m_window->mainWindow();
+    // Open for this window already: it comes to the front as it is.
+    if (picker->isVisible() && picker->answeringWindow() == window) {
+        picker->raise();
+        return;
+    }
+    if (picker->isVisible())
+        keepTicksOfAnsweringWindow(*picker);
+    if (picker->parentWidget() != window)
+        picker->setParent(window, picker->windowFlags());
+    picker->setAnsweringWindow(window);
+    if (!std::exchange(m_pickerShown, true))
+        m_pickerTicks = std::exchange(held.leftByClosedWindow, {});
+    picker->showTicks(m_pickerTicks);
+    picker->open();
+    picker->raise();
 }
 
 ContactViewController *RecordCommands::contactViewController()
@@ -213,7 +249,9 @@ ContactViewController *RecordCommands::contactViewController()
 
 void RecordCommands::discardContactList()
 {
-    delete applicationContactPicker().picker.data();
+    ApplicationContactPicker &held = applicationContactPicker();
+    delete held.picker.data();
+    held.leftByClosedWindow.clear();
 }
 
 // ------------------------------------------------------------ new records

@@ -6,10 +6,11 @@
 #include <QPointer>
 #include <QString>
 
+#include "window/mail/ContactViewController.h"
+
 #include <functional>
 #include <vector>
 
-class ContactViewController;
 class RecordFormView;
 class JobWindow;
 
@@ -36,9 +37,11 @@ public:
     };
 
     RecordCommands(JobWindow *window, Hooks hooks);
+    ~RecordCommands() override;
     std::vector<Command> commands();
 
-    // The application's one contact picker, kept between showings.
+    // The application's one contact picker, kept between showings; it shows
+    // the ticks it last had in the window it is opened for.
     static ContactViewController *contactViewController();
     // Ends the picker with the application: closed, it belongs to no window.
     static void discardContactList();
@@ -59,6 +62,12 @@ private:
     void saveNewRecord(RecordFormView *form, QWidget *container);
     void saveUpdatedRecord(RecordFormView *form, QWidget *container);
 
+    // Keeps the picker's ticks with the window it answers, as it closes or
+    // turns to another window.
+    static void keepTicksOfAnsweringWindow(const ContactViewController &picker);
+
     JobWindow *m_window;
     Hooks m_hooks;
+    QList<ContactViewController::PersonTicks> m_pickerTicks;
+    bool m_pickerShown = false;
 };
