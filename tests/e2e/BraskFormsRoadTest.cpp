@@ -6,6 +6,7 @@
 // answered from Chromium: one mail with all three answers. Only menu items
 // and windows are used.
 #include "RoadTest.h"
+#include "SmtpSinkPeer.h"
 #include "FormVisitor.h"
 #include "PublishedPages.h"
 #include "ZibBuildPaths.h"
@@ -16,7 +17,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScopeGuard>
 
 using namespace e2e;
 
@@ -52,15 +52,10 @@ TEST_F(BraskFormsRoad, AFormPageMadeFromTheMenusIsPublishedAndMailsItsAnswers)
     // Form > Form Settings…: the sink.
     formtest::PhpServer php(root + QStringLiteral("/served"));
     ASSERT_TRUE(php.ready) << php.log().toStdString();
-    const QString sinkDir = root + QStringLiteral("/sink");
-    QDir().mkpath(sinkDir);
-    const int smtpPort = formtest::freePort();
-    QProcess sink;
-    sink.start(testsupport::systemPython(), {QStringLiteral(ZIB_TEST_PEERS "/smtp_sink.py"), QString::number(smtpPort),
-                                             sinkDir, QStringLiteral("--auth"), QStringLiteral("baker:white loaf")});
-    ASSERT_TRUE(testsupport::waitStarted(sink, QStringLiteral("the SMTP sink")));
-    ASSERT_TRUE(formtest::waitPort(smtpPort)) << sink.readAllStandardError().toStdString();
-    const auto stopSink = qScopeGuard([&sink] { testsupport::stopProcess(sink); });
+    testsupport::SmtpSink sink({QStringLiteral("--auth"), QStringLiteral("baker:white loaf")});
+    ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+    const QString sinkDir = sink.out;
+    const int smtpPort = sink.port;
 
     choose(w, QStringLiteral("Form"), QStringLiteral("Form Settings…"));
     auto *settings = Road::windowOf<FormSettingsWindowController>();

@@ -4,6 +4,7 @@
 // and submitted from Chromium: one mail with both answers; an empty
 // mandatory field sends nothing; the served page holds no password.
 #include "RoadTest.h"
+#include "SmtpSinkPeer.h"
 #include "ZibBuildPaths.h"
 #include "../export/ExportTestSupport.h"
 #include "../forms/FormTestSupport.h"
@@ -14,7 +15,6 @@
 
 #include <QContextMenuEvent>
 #include <QJsonArray>
-#include <QScopeGuard>
 #include <QTextDocument>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -115,15 +115,10 @@ TEST_F(FormRoad, AContactFormMailsItsAnswersThroughTheSinkAndKeepsItsPassword)
     // Form > Form Settings…: the sink with a password.
     formtest::PhpServer php(root + QStringLiteral("/served"));
     ASSERT_TRUE(php.ready) << php.log().toStdString();
-    const QString sinkDir = root + QStringLiteral("/sink");
-    QDir().mkpath(sinkDir);
-    const int smtpPort = formtest::freePort();
-    QProcess sink;
-    sink.start(testsupport::systemPython(), {QStringLiteral(ZIB_TEST_PEERS "/smtp_sink.py"), QString::number(smtpPort),
-                                             sinkDir, QStringLiteral("--auth"), QStringLiteral("baker:") + kSmtpPassword});
-    ASSERT_TRUE(testsupport::waitStarted(sink, QStringLiteral("the SMTP sink")));
-    ASSERT_TRUE(formtest::waitPort(smtpPort)) << sink.readAllStandardError().toStdString();
-    const auto stopSink = qScopeGuard([&sink] { testsupport::stopProcess(sink); });
+    testsupport::SmtpSink sink({QStringLiteral("--auth"), QStringLiteral("baker:") + kSmtpPassword});
+    ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+    const QString sinkDir = sink.out;
+    const int smtpPort = sink.port;
 
     choose(w, QStringLiteral("Form"), QStringLiteral("Form Settings…"));
     auto *settings = Road::windowOf<FormSettingsWindowController>();

@@ -3,6 +3,7 @@
 // in the browser.
 #include "ChromiumPages.h"
 #include "FormTestSupport.h"
+#include "SmtpSinkPeer.h"
 #include "ZibBuildPaths.h"
 
 #include "htmlgen/FormHandlerWriter.h"
@@ -244,15 +245,10 @@ TEST(FormHandler, PearMailSendsToPrimaryAndCopyAsTheConfiguredUser)
     for (const bool rightPassword : {true, false}) {
         FormPage page;
         page.addEveryField();
-        const QString sinkDir = page.temp.path() + QStringLiteral("/sink");
-        QDir().mkpath(sinkDir);
-        const int smtpPort = freePort();
-        QProcess sink;
-        sink.start(testsupport::systemPython(), {QStringLiteral(ZIB_TEST_PEERS "/smtp_sink.py"),
-                                                 QString::number(smtpPort), sinkDir, QStringLiteral("--auth"),
-                                                 QStringLiteral("u1:p1")});
-        ASSERT_TRUE(sink.waitForStarted(5000));
-        ASSERT_TRUE(waitPort(smtpPort)) << sink.readAllStandardError().toStdString();
+        testsupport::SmtpSink sink({QStringLiteral("--auth"), QStringLiteral("u1:p1")});
+        ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+        const QString sinkDir = sink.out;
+        const int smtpPort = sink.port;
         page.doc.setSiteCCFeedbackEmail(QStringLiteral("copy@example.test"));
         page.doc.setFormEmailServer(QStringLiteral("127.0.0.1:%1").arg(smtpPort));
         page.doc.setFormEmailUsername(QStringLiteral("u1"));
@@ -280,8 +276,7 @@ TEST(FormHandler, PearMailSendsToPrimaryAndCopyAsTheConfiguredUser)
             EXPECT_TRUE(sent.isEmpty());
             EXPECT_TRUE(reply.contains(FormHandlerWriter::failureText())) << reply.left(2000).toStdString();
         }
-        sink.terminate();
-        sink.waitForFinished(3000);
+        sink.stop();
     }
 }
 
@@ -362,15 +357,10 @@ TEST(FormHandler, LongTitlesGiveFoldedSubjectsWithinTheLineLimit)
         FormPage page;
         page.addEveryField();
         page.doc.setPageOfficialName(title);
-        const QString sinkDir = page.temp.path() + QStringLiteral("/sink");
-        QDir().mkpath(sinkDir);
-        const int smtpPort = freePort();
-        QProcess sink;
-        sink.start(testsupport::systemPython(), {QStringLiteral(ZIB_TEST_PEERS "/smtp_sink.py"),
-                                                 QString::number(smtpPort), sinkDir, QStringLiteral("--auth"),
-                                                 QStringLiteral("u1:p1")});
-        ASSERT_TRUE(sink.waitForStarted(5000));
-        ASSERT_TRUE(waitPort(smtpPort)) << sink.readAllStandardError().toStdString();
+        testsupport::SmtpSink sink({QStringLiteral("--auth"), QStringLiteral("u1:p1")});
+        ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+        const QString sinkDir = sink.out;
+        const int smtpPort = sink.port;
         page.doc.setFormEmailServer(QStringLiteral("127.0.0.1:%1").arg(smtpPort));
         page.doc.setFormEmailUsername(QStringLiteral("u1"));
         page.doc.setFormEmailPassword(QStringLiteral("p1"));
@@ -392,8 +382,7 @@ TEST(FormHandler, LongTitlesGiveFoldedSubjectsWithinTheLineLimit)
         EXPECT_TRUE(subject.startsWith(QStringLiteral("Feedback from ") + title.left(100).simplified()))
             << subject.left(200).toStdString();
         EXPECT_LE(subject.size(), 14 + FormHandlerWriter::kSubjectTitleLimit + 3);
-        sink.terminate();
-        sink.waitForFinished(3000);
+        sink.stop();
     }
 }
 

@@ -291,6 +291,20 @@ TEST(SmtpSendTest, TheSinkIsNotReadyOnAPortAnotherServerHolds)
     EXPECT_NE(free.port, int(other.serverPort()));
 }
 
+TEST(SmtpSendTest, TheSinkRestartedOnItsPortIsNotReadyOnceAnotherServerTookIt)
+{
+    SmtpSink sink({});
+    ASSERT_TRUE(sink.ready) << sink.log().toStdString();
+    const int port = sink.port;
+    EXPECT_TRUE(sink.restart({QStringLiteral("--pipelining")})) << sink.log().toStdString();
+    EXPECT_EQ(sink.port, port);
+    sink.stop();
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, quint16(port)));
+    EXPECT_FALSE(sink.restart({})) << sink.log().toStdString();
+    EXPECT_FALSE(sink.ready);
+}
+
 TEST(SmtpSendTest, BadRecipientsAreRefusedBeforeConnecting)
 {
     // No server listens here: a refusal must come from the check, not the network.

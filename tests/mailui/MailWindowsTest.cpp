@@ -85,10 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_sink.state() != QProcess::NotRunning) {
-            m_sink.kill();
-            m_sink.waitForFinished(5000);
-        }
+        m_sink.reset();
         RecordsAppTest::TearDown();
     }
 
@@ -108,16 +105,16 @@ protected:
         return true;
     }
 
-    // A sink on a free port; false when it did not come up.
+    // A sink on a port only it holds, in a folder of its own; false when it did not come up.
     bool startSink(const QStringList &extra = {})
     {
-        m_sinkDir = root + QStringLiteral("/sink");
-        QDir().mkpath(m_sinkDir);
-        m_port = formtest::freePort();
-        m_sink.start(testsupport::systemPython(),
-                     QStringList{QStringLiteral(ZIB_TEST_PEERS "/smtp_sink.py"), QString::number(m_port), m_sinkDir}
-                         + extra);
-        return m_sink.waitForStarted(5000) && formtest::waitPort(m_port);
+        m_sink.reset();
+        m_sink = std::make_unique<testsupport::SmtpSink>(extra);
+        m_sinkDir = m_sink->out;
+        m_port = m_sink->port;
+        if (!m_sink->ready)
+            std::fprintf(stderr, "[test] the SMTP sink did not start: %s\n", qPrintable(m_sink->log()));
+        return m_sink->ready;
     }
     QStringList received() const
     {
@@ -271,7 +268,7 @@ protected:
         return code;
     }
 
-    QProcess m_sink;
+    std::unique_ptr<testsupport::SmtpSink> m_sink;
     QString m_sinkDir;
     int m_port = 0;
 };
@@ -497,12 +494,9 @@ TEST_F(MailWindowsTest, APrivateCertificateIsTrustedByItsFingerprintAndAChangedO
     EXPECT_EQ(received().size(), 2);
 
     // The same server with another certificate: refused, the user told it changed.
-    m_sink.kill();
-    m_sink.waitForFinished(5000);
-    m_sink.start(testsupport::systemPython(), {QStringLiteral(ZIB_TEST_PEERS "/smtp_sink.py"), QString::number(m_port),
-                                               m_sinkDir, QStringLiteral("--auth"), QStringLiteral("u1:p1"),
-                                               QStringLiteral("--starttls"), second.cert, second.key});
-    ASSERT_TRUE(m_sink.waitForStarted(5000) && formtest::waitPort(m_port));
+    ASSERT_TRUE(m_sink->restart({QStringLiteral("--auth"), QStringLiteral("u1:p1"), QStringLiteral("--starttls"),
+                                 second.cert, second.key}))
+        << m_sink->log().toStdString();
     const QString changed = testMail(Alert::SecondButton);
     EXPECT_TRUE(changed.contains(QStringLiteral("not the one you trusted"))) << changed.toStdString();
     EXPECT_TRUE(changed.contains(SmtpClient::fingerprintSha256(testsupport::readFile(second.cert))));
@@ -1500,11 +1494,7 @@ TEST_F(MailWindowsTest, APartlySentMailSaysWhoHasItAndSendAgainReachesOnlyTheOth
         bcc += QStringLiteral("reader%1@x.test,").arg(i);
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.edition) + ": " + c.name);
-        if (m_sink.state() != QProcess::NotRunning) {
-            m_sink.kill();
-            m_sink.waitForFinished(5000);
-        }
-        QDir(root + QStringLiteral("/sink")).removeRecursively();
+        m_sink.reset();
         ASSERT_TRUE(startSink(QStringList{QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining")}
                               + c.fault));
         SKTWindowController *w = openMailPage(QString::fromLatin1(c.edition), QString(), QString::fromLatin1(c.name),
@@ -1667,11 +1657,7 @@ TEST_F(MailWindowsTest, WhoAMailReachedOutlivesAQuitAndTheNextSendAsksFirst)
     };
     for (const QString &edition : kMailEditions) {
         SCOPED_TRACE(edition.toStdString());
-        if (m_sink.state() != QProcess::NotRunning) {
-            m_sink.kill();
-            m_sink.waitForFinished(5000);
-        }
-        QDir(root + QStringLiteral("/sink")).removeRecursively();
+        m_sink.reset();
         ASSERT_TRUE(startSink({QStringLiteral("--max-rcpt"), QStringLiteral("100"), QStringLiteral("--pipelining"),
                                QStringLiteral("--busy-after"), QStringLiteral("2")}));
         // Each edition's own subject: the same mail to the same readers would be asked about.

@@ -2,6 +2,16 @@
 free_port() { /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 # wait until a TCP connect to 127.0.0.1:PORT works (max 10 s)
 wait_port() { local i; for i in $(seq "${2:-100}"); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.1; done; echo "port $1 never answered" >&2; return 1; }
+# wait until process PID itself listens on 127.0.0.1:PORT (max 10 s); a
+# port that answers may be another program's, so only the kernel's word on
+# who holds the listening socket counts. Fails at once when PID ends or its
+# log LOG (if given) says the address is in use.
+wait_own_port() { local i; for i in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || { echo "the server ended before it listened on port $2" >&2; return 1; }
+    ss -Htlnp "sport = :$2" 2>/dev/null | grep -q "pid=$1," && return 0
+    [ -n "${3:-}" ] && grep -qs "in use" "$3" && { echo "port $2 is another program's" >&2; return 1; }
+    sleep 0.1; done
+  echo "port $2 was never the server's own" >&2; return 1; }
 # TERM, wait up to 5 s, then KILL
 stop_pid() { kill "$1" 2>/dev/null || return 0; local i; for i in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done; kill -9 "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 # self-signed certificate for 127.0.0.1 and localhost

@@ -2,7 +2,9 @@
 # A private cupsd on 127.0.0.1 with its own folders and a raw queue that
 # keeps every job's document (a system cupsd, if any, is left alone).
 #   cups_peer.sh [--port P] [--queue NAME]
-# Prints "CUPS_SERVER SPOOL QUEUE" once the queue accepts jobs, e.g.
+# Prints "CUPS_SERVER SPOOL QUEUE" once the queue accepts jobs (on a port
+# cupsd itself listens on: a port another program took first is given up for
+# another; with --port, fails), e.g.
 # "127.0.0.1:40123 /tmp/zibpeer-cups-x/spool testq"; each job's document is
 # then SPOOL/dNNNNN-001. TERM stops the server and removes its folder.
 set -euo pipefail
@@ -22,7 +24,9 @@ mkdir -p "$W/etc/ppd" "$W/spool" "$W/cache" "$W/run" "$W/tmp" "$W/log"
 chmod 1777 "$W/tmp"
 # cupsd runs its filters and backends as lp: they must reach the spool.
 chown -R lp:lp "$W/spool" "$W/cache" "$W/tmp" 2>/dev/null || true
-[ -n "$P" ] || P=$(free_port)
+asked="$P"
+for attempt in 1 2 3 4 5; do
+[ -n "$asked" ] || P=$(free_port)
 cat > "$W/etc/cups-files.conf" <<CFG
 ServerRoot $W/etc
 RequestRoot $W/spool
@@ -59,7 +63,10 @@ LogLevel warn
 </Policy>
 CFG
 /usr/sbin/cupsd -f -c "$W/etc/cupsd.conf" -s "$W/etc/cups-files.conf" </dev/null >"$W/log/cupsd.out" 2>&1 & PID=$!
-wait_port "$P"
+wait_own_port "$PID" "$P" "$W/log/error_log" && break
+cat "$W/log/cupsd.out" "$W/log/error_log" >&2; rm -f "$W/log/error_log"; stop_pid "$PID"; PID=""
+[ -z "$asked" ] && [ "$attempt" -lt 5 ] || exit 1
+done
 export CUPS_SERVER="127.0.0.1:$P"
 # The queue takes a moment after the port opens.
 for i in $(seq 50); do

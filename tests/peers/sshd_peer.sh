@@ -2,7 +2,8 @@
 # A loopback OpenSSH sshd (SFTP only) with a throwaway system user and a
 # fresh ed25519 host key (needs root).
 #   sshd_peer.sh [--port P] [--cut OP NAME WHEN [--busy-after-cut]]
-# Prints "PORT USER PASSWORD DIR" once the port answers; the user's login
+# Prints "PORT USER PASSWORD DIR" once sshd itself listens there (a port
+# another program took first is given up for another; with --port, fails); the user's login
 # folder is DIR/home, the server log DIR/sshd.log. TERM stops the server
 # and removes the user and DIR. --cut serves SFTP through sftp_cut.py, which
 # cuts one request off (see there); it writes to DIR/ctl.
@@ -28,7 +29,9 @@ if [ -n "$CUT" ]; then
   SFTP="/usr/bin/python3 $W/sftp_cut.py $W/ctl $CUT"
 fi
 mkdir -p /run/sshd
-[ -n "$P" ] || P=$(free_port)
+asked="$P"
+for attempt in 1 2 3 4 5; do
+[ -n "$asked" ] || P=$(free_port)
 cat > "$W/sshd_config" <<CFG
 Port $P
 ListenAddress 127.0.0.1
@@ -51,6 +54,9 @@ LogLevel VERBOSE
 CFG
 /usr/sbin/sshd -t -f "$W/sshd_config"
 /usr/sbin/sshd -D -e -f "$W/sshd_config" </dev/null 2>"$W/sshd.log" & PID=$!
-wait_port "$P"
+wait_own_port "$PID" "$P" && break
+cat "$W/sshd.log" >&2; stop_pid "$PID"; PID=""
+[ -z "$asked" ] && [ "$attempt" -lt 5 ] || exit 1
+done
 echo "$P $U $PW $W"
 wait "$PID" || true

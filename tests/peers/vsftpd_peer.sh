@@ -3,7 +3,8 @@
 #   vsftpd_peer.sh [--plain] [--implicit] [--port P]
 # Default: explicit FTPS required on control and data (TLS cert in DIR/cert.pem).
 # --plain: no TLS. --implicit: implicit TLS only.
-# Prints "PORT USER PASSWORD DIR" once the port answers; the user's login
+# Prints "PORT USER PASSWORD DIR" once vsftpd itself listens there (a port
+# another program took first is given up for another; with --port, fails); the user's login
 # folder is DIR/home, the server log DIR/vsftpd.log. TERM stops the server
 # and removes the user and DIR.
 set -euo pipefail
@@ -20,7 +21,9 @@ done
 peer_folder ftp
 make_user x "$W/home"
 mkdir -p "$W/empty"; echo "$U" > "$W/users"; make_cert "$W"
-[ -n "$P" ] || P=$(free_port)
+asked="$P"
+for attempt in 1 2 3 4 5; do
+[ -n "$asked" ] || P=$(free_port)
 cat > "$W/vsftpd.conf" <<CFG
 listen=YES
 listen_ipv6=NO
@@ -57,6 +60,9 @@ CFG
 fi
 [ "$mode" = implicit ] && echo "implicit_ssl=YES" >> "$W/vsftpd.conf"
 /usr/sbin/vsftpd "$W/vsftpd.conf" </dev/null >"$W/stdout.log" 2>&1 & PID=$!
-wait_port "$P"
+wait_own_port "$PID" "$P" && break
+cat "$W/stdout.log" >&2; stop_pid "$PID"; PID=""
+[ -z "$asked" ] && [ "$attempt" -lt 5 ] || exit 1
+done
 echo "$P $U $PW $W"
 wait "$PID" || true

@@ -6,6 +6,10 @@
 #include "platform/Alert.h"
 #include "platform/TransferClient.h"
 
+#include <QElapsedTimer>
+#include <QTcpServer>
+
+#include <ostream>
 #include <unistd.h>
 
 using namespace publishtest;
@@ -229,5 +233,53 @@ TEST_F(SecureTransferTest, FtpSlashFolderStaysUnderTheLoginFolder)
     expectSameFiles(items, {peer.home() + "/index.html", peer.home() + "/page/big.bin", peer.home() + "/page/img/pic.png"});
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/page/big.bin")));
 }
+
+} // namespace
+
+namespace {
+
+struct DaemonPeerCase
+{
+    const char *script;
+    const char *daemon;
+};
+
+void PrintTo(const DaemonPeerCase &c, std::ostream *os)
+{
+    *os << c.script;
+}
+
+class DaemonPeerPortTest : public testing::TestWithParam<DaemonPeerCase>
+{
+};
+
+// A port that answers may be another program's: the peer must not take it for its own.
+TEST_P(DaemonPeerPortTest, APeerIsNotReadyOnAPortAnotherServerHolds)
+{
+    ZIB_REQUIRE_ROOT_PEER(QString::fromLatin1(GetParam().daemon));
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    QElapsedTimer took;
+    took.start();
+    const testsupport::ProcessResult taken =
+        testsupport::run(QStringLiteral("/bin/bash"),
+                         {publishpeer::peerScript(QString::fromLatin1(GetParam().script)), QStringLiteral("--port"),
+                          QString::number(other.serverPort())},
+                         15000);
+    // Said at once, not found out by a client waiting on another program.
+    EXPECT_LT(took.elapsed(), testsupport::scaledMs(10000));
+    EXPECT_TRUE(taken.started);
+    EXPECT_NE(taken.exitCode, 0) << taken.out.toStdString();
+    EXPECT_TRUE(taken.out.isEmpty()) << "ready: " << taken.out.toStdString();
+    EXPECT_TRUE(taken.err.contains(QByteArray::number(other.serverPort()))) << taken.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Daemons, DaemonPeerPortTest,
+                         testing::Values(DaemonPeerCase{"vsftpd_peer.sh", "/usr/sbin/vsftpd"},
+                                         DaemonPeerCase{"sshd_peer.sh", "/usr/sbin/sshd"},
+                                         DaemonPeerCase{"cups_peer.sh", "/usr/sbin/cupsd"}),
+                         [](const testing::TestParamInfo<DaemonPeerCase> &info) {
+                             return std::string(info.param.script).substr(0, std::string(info.param.script).find('_'));
+                         });
 
 } // namespace
