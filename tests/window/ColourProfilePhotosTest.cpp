@@ -14,26 +14,27 @@
 #include "platform/FilePanel.h"
 #include "window/SKTWindowController.h"
 
+#include "ProfiledPhoto.h"
 #include "TestSupport.h"
 
-#include <QBuffer>
 #include <QColorSpace>
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
-#include <QProcess>
 #include <QTest>
 
 namespace {
 
-const char kProfiles[] = "/usr/share/color/icc/ghostscript/";
+using profiledphoto::levelsApart;
+using profiledphoto::named;
+using profiledphoto::shownInSRgb;
 
 enum class Road { AddNew, Reopened, Zoomed };
 
 struct ColourCase
 {
     const char *name;
-    const char *profile; // a file of kProfiles, or none
+    const char *profile; // a file of the system's colour profiles, or none
     bool grey;
     Road road;
 };
@@ -47,58 +48,10 @@ void PrintTo(const ColourCase &c, std::ostream *os)
 constexpr QRgb kPatch = qRgb(200, 60, 60);
 constexpr int kGreyPatch = 90;
 
-// `jpeg` with `profile` in an APP2 marker after its start, as cameras and
-// editors write it.
-QByteArray withProfile(const QByteArray &jpeg, const QByteArray &profile)
-{
-    if (profile.isEmpty())
-        return jpeg;
-    QByteArray marker("\xFF\xE2", 2);
-    const int length = int(2 + 14 + profile.size());
-    marker.append(char(length >> 8)).append(char(length & 0xFF));
-    marker.append("ICC_PROFILE", 12).append(char(1)).append(char(1)).append(profile);
-    return jpeg.left(2) + marker + jpeg.mid(2);
-}
-
 QByteArray photoOf(const ColourCase &c)
 {
-    QImage picture(1600, 1200, c.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    picture.fill(c.grey ? QColor(kGreyPatch, kGreyPatch, kGreyPatch) : QColor(kPatch));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPG", 100);
-    const QByteArray profile = c.profile ? testsupport::readFile(QLatin1String(kProfiles) + QLatin1String(c.profile))
-                                         : QByteArray();
-    return withProfile(jpeg, profile);
-}
-
-// The middle pixel of `path` as a colour-managed viewer shows it on an sRGB
-// screen (littleCMS through ImageMagick: the file's own profile, sRGB when
-// it has none).
-QColor shownInSRgb(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("convert"),
-            {path, QStringLiteral("-profile"), QLatin1String(kProfiles) + QLatin1String("srgb.icc"),
-             QStringLiteral("-gravity"), QStringLiteral("center"), QStringLiteral("-crop"), QStringLiteral("1x1+0+0"),
-             QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
-    if (!testsupport::waitFinished(p, QStringLiteral("convert"), 10000))
-        return {};
-    const QByteArray rgb = p.readAllStandardOutput();
-    if (rgb.size() != 3)
-        return {};
-    return QColor(uchar(rgb[0]), uchar(rgb[1]), uchar(rgb[2]));
-}
-
-int levelsApart(const QColor &a, const QColor &b)
-{
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-}
-
-std::string named(const QColor &c)
-{
-    return QStringLiteral("(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
+    return profiledphoto::flatJpeg(QSize(1600, 1200), c.grey ? QColor(kGreyPatch, kGreyPatch, kGreyPatch) : QColor(kPatch),
+                                   c.grey, c.profile);
 }
 
 class ColourProfilePhotos : public windowtest::EditionWindowTest, public ::testing::WithParamInterface<ColourCase>
@@ -123,7 +76,7 @@ TEST_P(ColourProfilePhotos, TheCanvasShowsThePhotoAsABrowserAndTheSavedFilesKeep
 {
     ZIB_REQUIRE_PROGRAM(QStringLiteral("convert"));
     const ColourCase &c = GetParam();
-    if (c.profile && !QFile::exists(QLatin1String(kProfiles) + QLatin1String(c.profile))) {
+    if (c.profile && !QFile::exists(profiledphoto::profilePath(c.profile))) {
         if (qEnvironmentVariableIsSet("CI"))
             FAIL() << "missing colour profile " << c.profile;
         GTEST_SKIP() << "missing colour profile " << c.profile;
