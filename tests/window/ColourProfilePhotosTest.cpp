@@ -29,7 +29,7 @@ using profiledphoto::levelsApart;
 using profiledphoto::named;
 using profiledphoto::shownInSRgb;
 
-enum class Road { AddNew, Reopened, Zoomed };
+enum class Road { AddNew, Reopened, Zoomed, Reflected };
 
 struct ColourCase
 {
@@ -106,6 +106,10 @@ TEST_P(ColourProfilePhotos, TheCanvasShowsThePhotoAsABrowserAndTheSavedFilesKeep
         ASSERT_EQ(w->document()->images().size(), 1);
         image = std::dynamic_pointer_cast<SKTImage>(w->document()->images().first());
         ASSERT_TRUE(image);
+    } else if (c.road == Road::Reflected) {
+        // The mirror image is painted below it; the middle stays the photo.
+        image->setReflection(0.5);
+        image->applyReflection();
     } else if (c.road == Road::Zoomed) {
         ASSERT_TRUE(image->holdsReduced()) << "the photo is held whole: no zoom copy to check";
         w->scrollView()->setFactor(4.0);
@@ -142,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ColourCase{"AdobeRgbPlaced", "a98.icc", false, Road::AddNew},
                       ColourCase{"AdobeRgbReopened", "a98.icc", false, Road::Reopened},
                       ColourCase{"AdobeRgbZoomed", "a98.icc", false, Road::Zoomed},
+                      ColourCase{"AdobeRgbReflected", "a98.icc", false, Road::Reflected},
                       ColourCase{"WideGamutRgbPlaced", "rommrgb.icc", false, Road::AddNew},
                       ColourCase{"WideGamutRgbReopened", "rommrgb.icc", false, Road::Reopened},
                       ColourCase{"GreyPlaced", "sgray.icc", true, Road::AddNew},
