@@ -127,6 +127,7 @@ void SKTImage::initWithProperties(const PropertyDictionary &dict)
     m_reflection = clampedReflection(SKTForms::toDouble(get("reflection")));
 
     m_contents = m_reflection > 0 ? addReflection(m_inputImage, m_reflection) : m_inputImage;
+    takeDrawnCopyAhead();
     if (m_reflection == 0) {
         m_originalImageRect = m_bounds;
     } else {
@@ -315,6 +316,19 @@ void SKTImage::holdReduced(const QImage &reduced, const QByteArray &bytes, const
     m_unreadablePictureReason.clear();
     const double r = clampedReflection(reflection());
     m_contents = r > 0 ? addReflection(m_inputImage, r) : m_inputImage;
+    takeDrawnCopyAhead();
+}
+
+void SKTImage::takeDrawnCopyAhead()
+{
+    if (!picturefile::drawnConverted(m_contents))
+        return;
+    QImage drawn = picturefile::DrawnCopiesAhead::take(m_contents.cacheKey());
+    if (drawn.isNull())
+        return;
+    std::lock_guard lock(m_drawnMutex);
+    m_drawnContents = std::move(drawn);
+    m_drawnContentsKey = m_contents.cacheKey();
 }
 
 QImage SKTImage::fullInputImage(const QSize &atMost) const

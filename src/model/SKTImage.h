@@ -43,6 +43,7 @@ public:
     {
         readPictureNow();
         m_contents = image;
+        takeDrawnCopyAhead();
     }
     // The shown image as the screen and the paper draw it: in sRGB when
     // the picture carries another colour space (made once for each picture).
@@ -221,6 +222,8 @@ public:
 private:
     static SharperCopies *sharperCopies();
     void takePictureOnDemand() const;
+    // The drawn copy the reader made of the shown image, when it made one.
+    void takeDrawnCopyAhead();
     void forgetPictureOnDemand();
 
     // What the picture read on demand fills in once it is read.
