@@ -1,4 +1,5 @@
 #include "canvas/SharpPictureCopies.h"
+#include "model/PictureFileRead.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -101,7 +102,7 @@ QImage SharpPictureCopies::copyCovering(const SKTImage &image, const QSize &pixe
     std::shared_ptr<State> state = m_state;
     const SKTImage *which = &image;
     auto read = [state, which, key, source, pixels] {
-        QImage copy = source.readCovering(pixels);
+        QImage copy = picturefile::drawnCopyOf(source.readCovering(pixels));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [state, which, key, pixels, copy = std::move(copy)] {

@@ -289,6 +289,7 @@ bool ObjectInserter::placeImageFiles(const QStringList &pathsIn, const std::func
         }
         QThreadPool::globalInstance()->start([job] {
             readPlaced(*job);
+            picturefile::DrawnCopiesAhead::makeFor(job->read.picture);
             job->done.release();
         });
     };

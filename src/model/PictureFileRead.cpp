@@ -3,11 +3,15 @@
 #include "platform/PictureMemory.h"
 #include "platform/QuickJpeg.h"
 
+#include <QColorSpace>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QTransform>
 
 #include <cmath>
+#include <deque>
+#include <mutex>
+#include <utility>
 
 namespace picturefile {
 
@@ -154,6 +158,70 @@ QSize heldFor(const QSizeF &drawn)
                             ? pixels.scaled(kHeldSideAtMost, kHeldSideAtMost, Qt::KeepAspectRatio)
                             : pixels;
     return QSize(int(std::ceil(most.width())), int(std::ceil(most.height()))).expandedTo(QSize(1, 1));
+}
+
+bool drawnConverted(const QImage &picture)
+{
+    if (picture.isNull())
+        return false;
+    const QColorSpace space = picture.colorSpace();
+    if (!space.isValid())
+        return false;
+    static const QColorSpace sRgb(QColorSpace::SRgb);
+    return space != sRgb;
+}
+
+QImage drawnCopyOf(const QImage &picture)
+{
+    if (!drawnConverted(picture))
+        return picture;
+    QImage copy = picture.convertedToColorSpace(QColorSpace(QColorSpace::SRgb));
+    return copy.isNull() ? picture : copy;
+}
+
+namespace {
+
+struct DrawnAheadStore
+{
+    std::mutex mutex;
+    std::deque<std::pair<qint64, QImage>> copies;
+};
+
+DrawnAheadStore &drawnAheadStore()
+{
+    static DrawnAheadStore store;
+    return store;
+}
+
+// More are in flight only when pictures read never reached a page.
+constexpr size_t kDrawnAheadAtMost = 8;
+
+} // namespace
+
+void DrawnCopiesAhead::makeFor(const QImage &picture)
+{
+    if (!drawnConverted(picture))
+        return;
+    QImage copy = drawnCopyOf(picture);
+    DrawnAheadStore &store = drawnAheadStore();
+    std::lock_guard lock(store.mutex);
+    store.copies.emplace_back(picture.cacheKey(), std::move(copy));
+    while (store.copies.size() > kDrawnAheadAtMost)
+        store.copies.pop_front();
+}
+
+QImage DrawnCopiesAhead::take(qint64 cacheKey)
+{
+    DrawnAheadStore &store = drawnAheadStore();
+    std::lock_guard lock(store.mutex);
+    for (auto it = store.copies.begin(); it != store.copies.end(); ++it) {
+        if (it->first == cacheKey) {
+            QImage copy = std::move(it->second);
+            store.copies.erase(it);
+            return copy;
+        }
+    }
+    return {};
 }
 
 } // namespace picturefile

@@ -54,4 +54,22 @@ private:
 constexpr int kHeldSideAtMost = 4096;
 QSize heldFor(const QSizeF &drawn);
 
+// What the screen and the paper draw of `picture`: its pixels in sRGB when
+// it carries another colour space (a photo with an Adobe RGB profile), as a
+// browser shows it; the picture itself otherwise, at no cost. The picture
+// keeps its own pixels and profile: its files are written from it.
+bool drawnConverted(const QImage &picture);
+QImage drawnCopyOf(const QImage &picture);
+// Drawn copies made on the thread that read their pictures, kept until the
+// picture's holder draws it (a few at most; the oldest go first).
+class DrawnCopiesAhead
+{
+public:
+    // Makes the drawn copy of `picture` now when it differs from it.
+    static void makeFor(const QImage &picture);
+    // The copy made for the picture of `cacheKey`, null when none was; it
+    // is given once.
+    static QImage take(qint64 cacheKey);
+};
+
 } // namespace picturefile

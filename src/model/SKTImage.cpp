@@ -127,6 +127,7 @@ void SKTImage::initWithProperties(const PropertyDictionary &dict)
     m_reflection = clampedReflection(SKTForms::toDouble(get("reflection")));
 
     m_contents = m_reflection > 0 ? addReflection(m_inputImage, m_reflection) : m_inputImage;
+    takeDrawnCopyAhead();
     if (m_reflection == 0) {
         m_originalImageRect = m_bounds;
     } else {
@@ -180,6 +181,22 @@ void SKTImage::updateOriginalRect()
     }
 }
 
+namespace {
+
+// The drawn copy of `shown`, itself or `input` with its reflection; null
+// when `shown` is drawn as it is.
+QImage drawnCopyOfShown(const QImage &shown, const QImage &input, double reflection)
+{
+    if (picturefile::drawnConverted(shown))
+        return picturefile::drawnCopyOf(shown);
+    // The reflection is painted into a picture of no colour space.
+    if (shown.cacheKey() != input.cacheKey() && reflection > 0 && picturefile::drawnConverted(input))
+        return SKTImage::addReflection(picturefile::drawnCopyOf(input), reflection);
+    return {};
+}
+
+} // namespace
+
 void SKTImage::takePictureOnDemand() const
 {
     std::lock_guard lock(m_pictureMutex);
@@ -196,7 +213,31 @@ void SKTImage::takePictureOnDemand() const
     const double r = clampedReflection(reflection());
     m_contents = r > 0 ? addReflection(m_inputImage, r) : m_inputImage;
     m_pictureOnDemand.reset();
+    // Read on the pool as a rule: the drawn copy is made there too.
+    if (QImage drawn = drawnCopyOfShown(m_contents, m_inputImage, r); !drawn.isNull()) {
+        std::lock_guard drawnLock(m_drawnMutex);
+        m_drawnContents = std::move(drawn);
+        m_drawnContentsKey = m_contents.cacheKey();
+    }
     m_pictureWaits.store(false, std::memory_order_release);
+}
+
+QImage SKTImage::drawnContents() const
+{
+    readPictureNow();
+    const QImage shown = m_contents;
+    const QImage input = m_inputImage;
+    if (!picturefile::drawnConverted(shown) && (shown.cacheKey() == input.cacheKey() || !picturefile::drawnConverted(input)))
+        return shown;
+    std::lock_guard lock(m_drawnMutex);
+    if (m_drawnContentsKey != shown.cacheKey()) {
+        QImage drawn = picturefile::DrawnCopiesAhead::take(shown.cacheKey());
+        if (drawn.isNull())
+            drawn = drawnCopyOfShown(shown, input, clampedReflection(reflection()));
+        m_drawnContents = drawn.isNull() ? shown : std::move(drawn);
+        m_drawnContentsKey = shown.cacheKey();
+    }
+    return m_drawnContents;
 }
 
 void SKTImage::startReadingPictures(const SKTGraphicList &graphics, const std::function<bool(const SKTGraphic &)> &drawn)
@@ -275,6 +316,19 @@ void SKTImage::holdReduced(const QImage &reduced, const QByteArray &bytes, const
     m_unreadablePictureReason.clear();
     const double r = clampedReflection(reflection());
     m_contents = r > 0 ? addReflection(m_inputImage, r) : m_inputImage;
+    takeDrawnCopyAhead();
+}
+
+void SKTImage::takeDrawnCopyAhead()
+{
+    if (!picturefile::drawnConverted(m_contents))
+        return;
+    QImage drawn = picturefile::DrawnCopiesAhead::take(m_contents.cacheKey());
+    if (drawn.isNull())
+        return;
+    std::lock_guard lock(m_drawnMutex);
+    m_drawnContents = std::move(drawn);
+    m_drawnContentsKey = m_contents.cacheKey();
 }
 
 QImage SKTImage::fullInputImage(const QSize &atMost) const

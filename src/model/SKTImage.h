@@ -43,7 +43,11 @@ public:
     {
         readPictureNow();
         m_contents = image;
+        takeDrawnCopyAhead();
     }
+    // The shown image as the screen and the paper draw it: in sRGB when
+    // the picture carries another colour space (made once for each picture).
+    QImage drawnContents() const;
     QImage inputImage() const
     {
         readPictureNow();
@@ -218,6 +222,8 @@ public:
 private:
     static SharperCopies *sharperCopies();
     void takePictureOnDemand() const;
+    // The drawn copy the reader made of the shown image, when it made one.
+    void takeDrawnCopyAhead();
     void forgetPictureOnDemand();
 
     // What the picture read on demand fills in once it is read.
@@ -232,6 +238,10 @@ private:
     std::shared_ptr<const retinacopy::MadeAhead> m_retinaCopyAhead;
     mutable std::mutex m_pictureMutex;
     mutable std::atomic<bool> m_pictureWaits{false};
+    // The drawn copy of m_contents and the key of the contents it is of.
+    mutable QImage m_drawnContents;
+    mutable qint64 m_drawnContentsKey = 0;
+    mutable std::mutex m_drawnMutex;
     // The canvas does not wait for this picture: it is drawn once read.
     std::atomic<bool> m_drawnOnceRead{false};
 };

@@ -99,7 +99,7 @@ void SKTImage::drawContentsInView(QPainter *painter, bool)
 
     // A picture placed now and still being read is drawn once it is in.
     const bool stillReading = sharperCopies() && m_drawnOnceRead.load(std::memory_order_acquire) && waitsToReadItsPicture();
-    const QImage shown = stillReading ? QImage() : contents();
+    const QImage shown = stillReading ? QImage() : drawnContents();
     const QSizeF size = shown.isNull() ? QSizeF() : shown.deviceIndependentSize();
     const double W = size.width();
     const double H = size.height();

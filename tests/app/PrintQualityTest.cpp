@@ -6,6 +6,7 @@
 #include "CupsPeer.h"
 #include "PdfProbe.h"
 #include "PrintAppTestSupport.h"
+#include "ProfiledPhoto.h"
 
 #include "canvas/SKTGraphicView.h"
 #include "edition/DataCentre.h"
@@ -796,3 +797,47 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintedWordsCase{"Pelorin Markup", "", "", "printDocument:", 1},
                       PrintedWordsCase{"Krandel Mails Pro 2", "", "", "printDocument:", 1}),
     [](const ::testing::TestParamInfo<PrintedWordsCase> &info) { return QString::fromLatin1(info.param.edition).remove(u' ').toStdString(); });
+
+// A photo with a colour profile prints in the colours a browser shows it
+// in, as the canvas draws it; one without prints as it is.
+TEST_F(PrintQualityTest, AProfiledPhotoPrintsItsColoursAsABrowserShowsThem)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("convert"));
+    ASSERT_TRUE(useStock(QStringLiteral("Pelorin Label Maker"), kLabels, QStringLiteral("na-letter")));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *profile : {"a98.icc", static_cast<const char *>(nullptr)}) {
+        SCOPED_TRACE(profile ? profile : "no profile");
+        while (!window->document()->graphics().isEmpty())
+            window->document()->removeGraphicAtIndex(0);
+        const QString source = dir.filePath(QStringLiteral("IMG_%1.jpg").arg(profile ? 1 : 2));
+        ASSERT_TRUE(testsupport::writeFile(source, profiledphoto::flatJpeg(QSize(1600, 1200), QColor(200, 60, 60), false, profile)));
+        const QColor expected = profiledphoto::shownInSRgb(source);
+        ASSERT_TRUE(expected.isValid());
+        FilePanel::queueAnswer({source});
+        ASSERT_TRUE(window->inserter()->addNewImage());
+        ASSERT_EQ(window->document()->images().size(), 1);
+
+        const QString job = printToQueue(QStringLiteral("printSheetWithSameLabels:"));
+        ASSERT_FALSE(job.isEmpty()) << "no job reached the queue";
+        const QString prefix = dir.filePath(QStringLiteral("sheet%1").arg(profile ? 1 : 2));
+        const auto r = testsupport::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("36"),
+                                                                    QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                                                                    QStringLiteral("-png"), job, prefix});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QImage sheet = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(sheet.isNull());
+        // The photo's colour: the commonest of the sheet that is not paper.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                if (const QRgb c = sheet.pixel(x, y); qGray(c) < 235)
+                    ++counts[c];
+        ASSERT_FALSE(counts.isEmpty()) << "the sheet shows no photo";
+        const QRgb printed = std::max_element(counts.cbegin(), counts.cend()).key();
+        EXPECT_LE(profiledphoto::levelsApart(QColor(printed), expected), 4)
+            << "printed " << profiledphoto::named(QColor(printed)) << ", a browser shows " << profiledphoto::named(expected);
+    }
+}
