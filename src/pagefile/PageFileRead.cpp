@@ -410,6 +410,17 @@ bool PageFileRead::refreshDocument(QString *error)
     const QString documentPath = m_document.fileURL();
     const QFileInfo documentInfo(documentPath);
     const QString documentName = documentInfo.fileName();
+    // Where a sheet starts and how far it is moved are the page's own and
+    // kept with no file: another page read into this window starts afresh,
+    // the same page read again keeps them.
+    if (documentPath != m_document.loadedFileURL()) {
+        PrintGeometry geometry = m_document.printGeometry();
+        geometry.printStartingRow = 0;
+        geometry.printStartingColumn = 0;
+        geometry.printTopOffset = 0;
+        geometry.printLeftOffset = 0;
+        m_document.setPrintGeometry(geometry);
+    }
     PagePlacement at;
     at.pageFile = pageFileNameFor(m_document, documentInfo, ed);
 

@@ -370,6 +370,44 @@ TEST_F(PageRereadSaveTest, LabelStockSetsThePagesPrintCanvasAndLeavesTheOtherPag
     EXPECT_EQ(PageThumbnails(doc).imageWithSubviews().size(), QSize(row->canvasWidth, row->canvasHeight));
 }
 
+// Where the sheet starts and its offsets are kept with no file: the page
+// read again keeps them, another page read into the same document does not
+// print with them.
+TEST_F(PageRereadSaveTest, StartingSpotAndOffsetsStayWithTheirPageOnly)
+{
+    const QString first = savedPage(QStringLiteral("First"));
+    const QString second = savedPage(QStringLiteral("Second"));
+    struct Case
+    {
+        const char *what;
+        QString next;
+        int row, column, top, left;
+    };
+    const Case cases[] = {
+        {"the same page again", first, 3, 2, 5, 7},
+        {"another page", second, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SKTDocument doc;
+        QString error;
+        doc.setFileURL(first);
+        ASSERT_TRUE(PageFileRead(doc).refreshDocument(&error)) << error.toStdString();
+        PrintGeometry g = doc.printGeometry();
+        g.printStartingRow = 3;
+        g.printStartingColumn = 2;
+        g.printTopOffset = 5;
+        g.printLeftOffset = 7;
+        doc.setPrintGeometry(g);
+        doc.setFileURL(c.next);
+        ASSERT_TRUE(PageFileRead(doc).refreshDocument(&error)) << c.what << ": " << error.toStdString();
+        const PrintGeometry &read = doc.printGeometry();
+        EXPECT_EQ(read.printStartingRow, c.row) << c.what;
+        EXPECT_EQ(read.printStartingColumn, c.column) << c.what;
+        EXPECT_EQ(read.printTopOffset, c.top) << c.what;
+        EXPECT_EQ(read.printLeftOffset, c.left) << c.what;
+    }
+}
+
 TEST_F(PageRereadSaveTest, TextBodiesStayWithTheirRulesAfterASkippedRule)
 {
     SKTDocument src;
