@@ -42,6 +42,15 @@ struct PrintGeometry
     int printTopOffset = 0;
     int printLeftOffset = 0;
 
+    // The print settings window's values back to the first spot, unmoved.
+    void clearStartAndOffsets()
+    {
+        printStartingRow = 0;
+        printStartingColumn = 0;
+        printTopOffset = 0;
+        printLeftOffset = 0;
+    }
+
     bool operator==(const PrintGeometry &other) const = default;
 
     // `geometry` recomputed for the stock `row` (its bleed option and

@@ -415,10 +415,7 @@ bool PageFileRead::refreshDocument(QString *error)
     // the same page read again keeps them.
     if (documentPath != m_document.loadedFileURL()) {
         PrintGeometry geometry = m_document.printGeometry();
-        geometry.printStartingRow = 0;
-        geometry.printStartingColumn = 0;
-        geometry.printTopOffset = 0;
-        geometry.printLeftOffset = 0;
+        geometry.clearStartAndOffsets();
         m_document.setPrintGeometry(geometry);
     }
     PagePlacement at;

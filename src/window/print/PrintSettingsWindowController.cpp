@@ -94,10 +94,7 @@ void PrintSettingsWindowController::savePrintSettings()
 void PrintSettingsWindowController::resetAllPrintSettingValues()
 {
     PrintGeometry g = m_document.printGeometry();
-    g.printStartingRow = 0;
-    g.printStartingColumn = 0;
-    g.printTopOffset = 0;
-    g.printLeftOffset = 0;
+    g.clearStartAndOffsets();
     m_document.setPrintGeometry(g);
     startingRowSpotTextField->setText(QStringLiteral("1"));
     startingColumnSpotTextField->setText(QStringLiteral("1"));
