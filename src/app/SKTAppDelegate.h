@@ -285,6 +285,8 @@ private:
     void fillMenu(QMenu *menu, const QList<MainMenuTable::Node> &nodes, SKTWindowController *window,
                   bool ancestorHidden);
     void validateMenu(QMenu *menu);
+    // The Windows menu's list of the open page windows, `owner`'s checked.
+    void listPageWindows(QMenu *menu, QWidget *owner);
     // The menu bar a window without one of its own borrows: its owner's,
     // else the last page window's, else the shop's or the welcome window's.
     QMenuBar *borrowedMenuBar(QWidget *window) const;
@@ -332,6 +334,8 @@ private:
     // The theme last clicked, for Select; -1 for none.
     int m_chosenTheme = -1;
     QList<QPointer<SKTWindowController>> m_windows;
+    // Every page window in the order it first showed, for the Windows menu.
+    QList<QPointer<SKTWindowController>> m_shownPageWindows;
     QString m_mainTemplateName;
     // The document window that asked for a template to add a page.
     QPointer<SKTWindowController> m_pageRequester;

@@ -267,6 +267,8 @@ void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar, bool fitNow
         return;
     window->setProperty(kInstalledProperty, true);
     auto *document = qobject_cast<SKTWindowController *>(window);
+    if (document)
+        m_shownPageWindows.append(document);
     // The window's menus that a menu of the bar takes in, known before any
     // item moves.
     QHash<QString, QMenu *> joined;
@@ -290,6 +292,8 @@ void SKTAppDelegate::installMainMenu(QWidget *window, QMenuBar *bar, bool fitNow
         }
         menu->menuAction()->setProperty(kOutletProperty, top.outlet);
         fillMenu(menu, top.children, document, top.hidden);
+        if (top.menuOutlet == QLatin1String("windowsMenu"))
+            connect(menu, &QMenu::aboutToShow, this, [this, menu, window] { listPageWindows(menu, window); });
         const bool topHidden = top.hidden;
         const QList<QAction *> items = menu->actions();
         const bool anyShown =
@@ -419,6 +423,45 @@ void SKTAppDelegate::validateMenu(QMenu *menu)
     for (QAction *a : menu->actions())
         if (m_menuItems.value(a->property(kOutletProperty).toString()) == a)
             validateMenuItem(a);
+}
+
+void SKTAppDelegate::listPageWindows(QMenu *menu, QWidget *owner)
+{
+    constexpr const char *kListedProperty = "zibListedPageWindow";
+    for (QAction *a : menu->actions())
+        if (a->property(kListedProperty).toBool()) {
+            menu->removeAction(a);
+            a->deleteLater();
+        }
+    m_shownPageWindows.removeAll(nullptr);
+    QList<SKTWindowController *> open;
+    for (const QPointer<SKTWindowController> &w : std::as_const(m_shownPageWindows))
+        if (w->isVisible() && !open.contains(w.data()))
+            open.append(w.data());
+    if (open.isEmpty())
+        return;
+    menu->addSeparator()->setProperty(kListedProperty, true);
+    // Two windows on one page, or two untitled pages, are told apart by number.
+    QHash<QString, int> seen;
+    for (SKTWindowController *w : std::as_const(open)) {
+        QString title = w->windowTitle();
+        title.replace(QStringLiteral("[*]"), w->isWindowModified() ? QStringLiteral("*") : QString());
+        if (const int n = ++seen[title]; n > 1)
+            title += QStringLiteral(" %1").arg(n);
+        QAction *a = menu->addAction(title);
+        a->setProperty(kListedProperty, true);
+        a->setCheckable(true);
+        a->setChecked(w == owner);
+        const QPointer<SKTWindowController> target(w);
+        connect(a, &QAction::triggered, this, [target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            target->raise();
+            target->activateWindow();
+        });
+    }
 }
 
 SKTWindowController *SKTAppDelegate::menuTargetWindow() const

@@ -299,6 +299,9 @@ bool SKTCanvasDropHandler::eventFilter(QObject *watched, QEvent *event)
             what, [&] { taken = concludeDragOperation(drop->mimeData(), point, point, m_view->zoomFactor()); });
         if (taken) {
             drop->acceptProposedAction();
+            // The press that began the drag gave the keys to the palette; the
+            // arrow keys now nudge what was dropped.
+            m_view->setFocus(Qt::OtherFocusReason);
             m_view->update();
         } else {
             drop->ignore();
