@@ -124,7 +124,6 @@ private:
     void autoscroll(const QPointF &widgetPoint);
     void openDragUndoGroup();
     void closeDragUndoGroup(const QString &name);
-    void applyZoomToHandles() const;
     QColor effectivePageColor() const;
     // While typing into a plain box of a fixed page: the box grows downward
     // (to the canvas's foot at most) until every letter typed shows, and

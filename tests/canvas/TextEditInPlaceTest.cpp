@@ -18,6 +18,7 @@ class TestCanvas : public QWidget
 public:
     SKTGraphicList graphics;
     SKTInPlaceEditing editing{this};
+    double zoom = 1.0;
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override
@@ -25,7 +26,7 @@ protected:
         editing.stopEditing();
         for (const auto &g : graphics)
             if (g->bounds().contains(event->position())) {
-                editing.startEditingGraphic(g);
+                editing.startEditingGraphic(g, QRectF(), zoom);
                 return;
             }
     }
@@ -156,7 +157,7 @@ TEST_F(TextEditInPlace, EditorGrowsDownwardOnly)
 
 TEST_F(TextEditInPlace, EditorFollowsTheCanvasZoom)
 {
-    EditionSettings::shared().currentZoomFactor = 2.0f;
+    canvas.zoom = 2.0;
     auto t = textBox();
     canvas.graphics = {t};
     // The box sits at (200, 200) on a canvas drawn twice as large.
