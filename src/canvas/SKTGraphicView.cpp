@@ -26,6 +26,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <cmath>
 
@@ -421,8 +422,12 @@ void SKTGraphicView::growBoxToShowTyping()
 {
     SKTTextEditingView *view = editingView();
     const std::shared_ptr<SKTText> box = view ? view->graphic() : nullptr;
-    if (!box)
+    // Moving the box moves the editor's words by a part of a pixel, which
+    // the editor reports as a change while its document is still being
+    // changed: not typing, and no moment to move boxes again.
+    if (!box || m_growingBoxForTyping)
         return;
+    const QScopedValueRollback growing(m_growingBoxForTyping, true);
     SKTDocument *doc = m_editor->document();
     UndoManager *undo = doc ? doc->undoManager() : nullptr;
     // Recorded as one step with the words when the typing ends.

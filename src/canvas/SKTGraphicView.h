@@ -139,6 +139,7 @@ private:
     SKTInPlaceEditing m_editing{this};
     // The edited text box's text when its editor opened.
     QString m_textBeforeEditing;
+    bool m_growingBoxForTyping = false;
     // What the typing grew or pushed, with its bounds when the typing began.
     std::vector<std::pair<std::weak_ptr<SKTGraphic>, QRectF>> m_boundsBeforeTyping;
     QMenu *m_contextMenu = nullptr;
