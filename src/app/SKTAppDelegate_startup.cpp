@@ -7,7 +7,6 @@
 #include "app/QuitRequests.h"
 
 #include "canvas/SKTGraphicView.h"
-#include "canvas/SKTZoomingScrollView.h"
 #include "edition/DataCentre.h"
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
@@ -63,8 +62,6 @@ void SKTAppDelegate::applicationWillFinishLaunching(const std::function<void()> 
     const int edition = EditionTables::editionForName(Bundle::displayName());
     const bool fontsLater = welcomeFirst && !EditionFamily::is(EditionFamily::Family::Shop, edition);
     DataCentre::initializeEditionData(fontsLater);
-    // Pages open at the zoom the user left them at, not the edition's first.
-    SKTZoomingScrollView::restoreKeptFactor();
     runAppSpecificMenuSetups();
     FontActivation::prepareDrawnFamily(QApplication::font().family());
     // While the bundle's fonts wait, the desktop's family is the one

@@ -212,6 +212,16 @@ int SKTCanvasEditor::indexOfGraphic(const SKTGraphic *graphic) const
     return -1;
 }
 
+void SKTCanvasEditor::setZoomFactor(double factor)
+{
+    if (!(factor > 0) || float(factor) == m_zoom)
+        return;
+    m_zoom = float(factor);
+    // The areas known to be drawn were measured with the old handles.
+    for (auto &[graphic, known] : m_drawingBounds)
+        known = graphic->drawingBounds(m_zoom);
+}
+
 // --- Observation ---
 
 void SKTCanvasEditor::startObserving(const SKTGraphicList &list)
@@ -220,7 +230,7 @@ void SKTCanvasEditor::startObserving(const SKTGraphicList &list)
         if (!g)
             continue;
         g->addObserver(this);
-        m_drawingBounds[g.get()] = g->drawingBounds();
+        m_drawingBounds[g.get()] = g->drawingBounds(m_zoom);
     }
 }
 
@@ -241,7 +251,7 @@ void SKTCanvasEditor::graphicDidChange(SKTGraphic &graphic, const QString &key, 
     if (graphic.keyPathsForValuesAffectingDrawingBounds().contains(key)) {
         // Both the area it left and the one it now covers.
         QRectF &known = m_drawingBounds[&graphic];
-        const QRectF now = graphic.drawingBounds();
+        const QRectF now = graphic.drawingBounds(m_zoom);
         if (!known.isNull())
             Q_EMIT needsDisplayInRect(known);
         Q_EMIT needsDisplayInRect(now);
@@ -250,7 +260,7 @@ void SKTCanvasEditor::graphicDidChange(SKTGraphic &graphic, const QString &key, 
         // Any other key may change the look too (a text's font, size or
         // alignment): an undo or a script sets it without the inspector's
         // own redraw.
-        Q_EMIT needsDisplayInRect(graphic.drawingBounds());
+        Q_EMIT needsDisplayInRect(graphic.drawingBounds(m_zoom));
         if (!graphic.keyPathsForValuesAffectingDrawingContents().contains(key))
             return;
     }
@@ -300,7 +310,7 @@ void SKTCanvasEditor::onGraphicsRemoved(const QList<int> &indexes)
     }
     for (const SKTGraphicPtr &g : std::as_const(removed)) {
         const auto found = m_drawingBounds.find(g.get());
-        Q_EMIT needsDisplayInRect(found != m_drawingBounds.end() ? found->second : g->drawingBounds());
+        Q_EMIT needsDisplayInRect(found != m_drawingBounds.end() ? found->second : g->drawingBounds(m_zoom));
     }
     stopObserving(removed);
     if (m_selection)
@@ -314,7 +324,7 @@ void SKTCanvasEditor::onSelectionChanged(const QList<int> &oldIndexes, const QLi
     const SKTGraphicList &all = graphics();
     auto dirty = [&](int i) {
         if (i >= 0 && i < all.size())
-            Q_EMIT needsDisplayInRect(all.at(i)->drawingBounds());
+            Q_EMIT needsDisplayInRect(all.at(i)->drawingBounds(m_zoom));
     };
     for (int i : oldIndexes)
         if (!std::binary_search(newIndexes.begin(), newIndexes.end(), i))
@@ -336,13 +346,15 @@ SKTCanvasEditor::Hit SKTCanvasEditor::graphicUnderPoint(const QPointF &point) co
     const SKTGraphicList &all = graphics();
     for (qsizetype i = 0; i < all.size(); ++i) {
         const SKTGraphicPtr &g = all.at(i);
-        const bool inside = g->rotationAngle() > 0 ? g->rotatedBoundingPath().contains(point)
-                                                  : g->drawingBounds().contains(point);
+        // Also refreshes the turned outline of a rotated graphic for this
+        // canvas's zoom: a picture or print drawn since left it unzoomed.
+        const QRectF area = g->drawingBounds(m_zoom);
+        const bool inside = g->rotationAngle() > 0 ? g->rotatedBoundingPath().contains(point) : area.contains(point);
         if (!inside)
             continue;
         const bool selected = m_selection && m_selection->contains(int(i));
         if (selected) {
-            if (const int handle = g->handleUnderPoint(point))
+            if (const int handle = g->handleUnderPoint(point, m_zoom))
                 return Hit{g, int(i), selected, handle};
         }
         if (g->isContentsUnderPoint(point))
@@ -359,7 +371,7 @@ QList<int> SKTCanvasEditor::indexesOfGraphicsIntersectingRect(const QRectF &rect
     const SKTGraphicList &all = graphics();
     for (qsizetype i = 0; i < all.size(); ++i) {
         const SKTGraphic &g = *all.at(i);
-        if (isPickable(g) && g.drawingBounds().intersects(rect))
+        if (isPickable(g) && g.drawingBounds(m_zoom).intersects(rect))
             out.append(int(i));
     }
     return out;
@@ -608,7 +620,7 @@ void SKTCanvasEditor::deselectAllSelectedTableCellsExcept(const SKTTable *except
                 cell->setSelected(false);
                 table->setBounds(table->bounds());
                 // Equal bounds tell nobody: repaint the table here.
-                Q_EMIT needsDisplayInRect(table->drawingBounds());
+                Q_EMIT needsDisplayInRect(table->drawingBounds(m_zoom));
             }
         }
     }

@@ -55,6 +55,11 @@ public:
     SKTGraphicList selectedGraphics() const;
     int indexOfGraphic(const SKTGraphic *graphic) const;
 
+    // The zoom of the canvas that shows the page (set by that canvas): hit
+    // areas and repainted rectangles follow its handles' size.
+    float zoomFactor() const { return m_zoom; }
+    void setZoomFactor(double factor);
+
     QPointF lastTouchPoint() const { return m_lastTouchPoint; }
     void setLastTouchPoint(const QPointF &point) { m_lastTouchPoint = point; }
     QPointF pasteCascadeDelta() const { return m_pasteCascadeDelta; }
@@ -294,6 +299,7 @@ private:
     std::unordered_map<const SKTGraphic *, QRectF> m_drawingBounds;
     std::optional<QList<int>> m_undoSelectionIndexes;
     QPointF m_lastTouchPoint;
+    float m_zoom = SKTGraphic::kUnzoomed;
     QPointF m_pasteCascadeDelta{10, 10};
     qint64 m_pasteboardChangeCount = -1;
     qint64 m_pasteCascadeNumber = 0;

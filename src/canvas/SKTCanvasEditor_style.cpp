@@ -248,7 +248,7 @@ void SKTCanvasEditor::applyPasteStyle()
             }
             recordValues(doc, g, before);
             // Cells are records: repaint the table here.
-            Q_EMIT needsDisplayInRect(table->drawingBounds());
+            Q_EMIT needsDisplayInRect(table->drawingBounds(zoomFactor()));
         }
     }
 }

@@ -26,6 +26,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <cmath>
 
@@ -155,6 +156,7 @@ void SKTGraphicView::setZoomFactor(double factor)
     if (!(factor > 0))
         return;
     m_factor = factor;
+    m_editor->setZoomFactor(factor);
     setCanvasSize(m_canvasSize);
     if (SKTTextEditingView *v = editingView())
         v->setZoomFactor(m_factor);
@@ -172,12 +174,6 @@ QRect SKTGraphicView::widgetRectFromCanvas(const QRectF &r) const
     const QRectF scaled(r.x() * m_factor, r.y() * m_factor, r.width() * m_factor, r.height() * m_factor);
     // One pixel more on each side for antialiased edges.
     return scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
-}
-
-void SKTGraphicView::applyZoomToHandles() const
-{
-    // Handle sizes follow the zoom of the canvas being drawn or clicked.
-    EditionSettings::shared().currentZoomFactor = float(m_factor);
 }
 
 QImage SKTGraphicView::clearGridTile()
@@ -212,12 +208,11 @@ void SKTGraphicView::needsDisplayInRect(const QRectF &canvasRect)
 void SKTGraphicView::invalidateHandlesOfGraphics(const SKTGraphicList &graphics)
 {
     for (const SKTGraphicPtr &g : graphics)
-        needsDisplayInRect(g->drawingBounds());
+        needsDisplayInRect(g->drawingBounds(float(m_factor)));
 }
 
 void SKTGraphicView::paintEvent(QPaintEvent *event)
 {
-    applyZoomToHandles();
     const EditionSettings &settings = EditionSettings::shared();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -274,7 +269,7 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
         // first drawn: those this paint shows are read on the pool, in the
         // order they are drawn, while the rest is drawn.
         SKTImage::startReadingPictures(graphics, [&](const SKTGraphic &g) {
-            const QRectF bounds = g.drawingBounds();
+            const QRectF bounds = g.drawingBounds(float(m_factor));
             return bounds.intersects(r) && dirtyRegion.intersects(widgetRectFromCanvas(bounds));
         });
         // Pictures zoomed past their held size are drawn from copies read
@@ -287,7 +282,7 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
         // Back to front: index 0 is drawn last, on top.
         for (qsizetype i = graphics.size() - 1; i >= 0; --i) {
             const SKTGraphicPtr &g = graphics.at(i);
-            const QRectF bounds = g->drawingBounds();
+            const QRectF bounds = g->drawingBounds(float(m_factor));
             // The dirty region of a drag is many small rectangles, not their union.
             if (!bounds.intersects(r) || !dirtyRegion.intersects(widgetRectFromCanvas(bounds)))
                 continue;
@@ -306,7 +301,7 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
                         SKTText::drawOverflowMark(&painter, QRectF(cell), kOverflowMarkPixels / m_factor);
             }
             if (handles)
-                g->drawHandlesInView(&painter);
+                g->drawHandlesInView(&painter, float(m_factor));
             painter.restore();
         }
     }
@@ -343,7 +338,8 @@ void SKTGraphicView::hideHandlesMomentarily()
 
 bool SKTGraphicView::startEditingGraphic(const SKTGraphicPtr &graphic)
 {
-    if (!m_editing.startEditingGraphic(graphic, QRectF(QPointF(0, 0), m_canvasSize)))
+    // Placed and sized for the zoom before it is first drawn.
+    if (!m_editing.startEditingGraphic(graphic, QRectF(QPointF(0, 0), m_canvasSize), m_factor))
         return false;
     m_boundsBeforeTyping.clear();
     if (auto text = std::dynamic_pointer_cast<SKTText>(graphic); text && editingView()) {
@@ -351,14 +347,7 @@ bool SKTGraphicView::startEditingGraphic(const SKTGraphicPtr &graphic)
         // After the editor has put the words into the box.
         connect(editingView(), &QTextEdit::textChanged, this, qOverload<>(&SKTGraphicView::growBoxToShowTyping));
     }
-    if (m_factor != 1.0) {
-        // Placed and sized for the zoom before it is first drawn.
-        if (SKTTextEditingView *text = editingView())
-            text->setZoomFactor(m_factor);
-        else if (SKTTableCellEditingView *cell = cellEditingView())
-            cell->setZoomFactor(m_factor);
-    }
-    needsDisplayInRect(graphic->drawingBounds());
+    needsDisplayInRect(graphic->drawingBounds(float(m_factor)));
     return true;
 }
 
@@ -426,15 +415,19 @@ void SKTGraphicView::stopEditing()
     }
     m_boundsBeforeTyping.clear();
     if (graphic)
-        needsDisplayInRect(graphic->drawingBounds());
+        needsDisplayInRect(graphic->drawingBounds(float(m_factor)));
 }
 
 void SKTGraphicView::growBoxToShowTyping()
 {
     SKTTextEditingView *view = editingView();
     const std::shared_ptr<SKTText> box = view ? view->graphic() : nullptr;
-    if (!box)
+    // Moving the box moves the editor's words by a part of a pixel, which
+    // the editor reports as a change while its document is still being
+    // changed: not typing, and no moment to move boxes again.
+    if (!box || m_growingBoxForTyping)
         return;
+    const QScopedValueRollback growing(m_growingBoxForTyping, true);
     SKTDocument *doc = m_editor->document();
     UndoManager *undo = doc ? doc->undoManager() : nullptr;
     // Recorded as one step with the words when the typing ends.
@@ -515,7 +508,6 @@ void SKTGraphicView::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    applyZoomToHandles();
     setFocus(Qt::MouseFocusReason);
     const QPointF point = canvasPointFromWidget(event->position());
     m_editor->setLastTouchPoint(point);
@@ -587,7 +579,7 @@ void SKTGraphicView::toggleCellMark(SKTTable &table, bool onlyOne)
     }
     table.setBounds(table.bounds());
     // Equal bounds tell nobody: repaint the table here.
-    needsDisplayInRect(table.drawingBounds());
+    needsDisplayInRect(table.drawingBounds(float(m_factor)));
 }
 
 void SKTGraphicView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -603,7 +595,6 @@ void SKTGraphicView::mouseDoubleClickEvent(QMouseEvent *event)
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
-    applyZoomToHandles();
     const QPointF point = canvasPointFromWidget(event->position());
     m_editor->setLastTouchPoint(point);
     stopEditing();

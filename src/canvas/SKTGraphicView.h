@@ -124,7 +124,6 @@ private:
     void autoscroll(const QPointF &widgetPoint);
     void openDragUndoGroup();
     void closeDragUndoGroup(const QString &name);
-    void applyZoomToHandles() const;
     QColor effectivePageColor() const;
     // While typing into a plain box of a fixed page: the box grows downward
     // (to the canvas's foot at most) until every letter typed shows, and
@@ -140,6 +139,7 @@ private:
     SKTInPlaceEditing m_editing{this};
     // The edited text box's text when its editor opened.
     QString m_textBeforeEditing;
+    bool m_growingBoxForTyping = false;
     // What the typing grew or pushed, with its bounds when the typing began.
     std::vector<std::pair<std::weak_ptr<SKTGraphic>, QRectF>> m_boundsBeforeTyping;
     QMenu *m_contextMenu = nullptr;

@@ -57,7 +57,7 @@ void SKTRenderingView::drawRect(QPainter *painter, const QRectF &dirty) const
     painter->fillRect(dirty, m_pageColor.isValid() ? m_pageColor : QColor(Qt::white));
     SKTGraphicList meeting;
     for (const SKTGraphicPtr &g : m_graphics)
-        if (g && g->drawingBounds().intersects(dirty))
+        if (g && g->drawingBounds(SKTGraphic::kUnzoomed).intersects(dirty))
             meeting.append(g);
     SKTGraphic::drawGraphics(painter, meeting);
     painter->restore();

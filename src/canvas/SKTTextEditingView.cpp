@@ -6,11 +6,8 @@
 #include "model/SKTText.h"
 #include "model/SKTTextLayout.h"
 
-#include "edition/EditionSettings.h"
-
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
-#include <QMetaObject>
 #include <QPalette>
 #include <QTextCursor>
 #include <QTextBlock>
@@ -63,10 +60,6 @@ SKTTextEditingView::SKTTextEditingView(const std::shared_ptr<SKTText> &text, con
     connect(this, &QTextEdit::textChanged, this, &SKTTextEditingView::textDidChange);
     fitHeight();
     m_frame = frame;
-    // The canvas may be zoomed: once placed, the editor takes its zoom.
-    QMetaObject::invokeMethod(
-        this, [this] { setZoomFactor(EditionSettings::shared().currentZoomFactor > 0 ? EditionSettings::shared().currentZoomFactor : 1.0); },
-        Qt::QueuedConnection);
 }
 
 SKTTextEditingView::~SKTTextEditingView()
@@ -227,7 +220,8 @@ void SKTTextEditingView::fitHeight()
         resize(width(), h);
 }
 
-bool SKTInPlaceEditing::startEditingGraphic(const std::shared_ptr<SKTGraphic> &graphic, const QRectF &canvasBounds)
+bool SKTInPlaceEditing::startEditingGraphic(const std::shared_ptr<SKTGraphic> &graphic, const QRectF &canvasBounds,
+                                             double zoom)
 {
     stopEditing();
     if (!m_canvas)
@@ -235,10 +229,17 @@ bool SKTInPlaceEditing::startEditingGraphic(const std::shared_ptr<SKTGraphic> &g
     // The editors take their room in canvas points and scale it by the zoom.
     const QRectF bounds = canvasBounds.isEmpty() ? QRectF(m_canvas->rect()) : canvasBounds;
     QTextEdit *view = nullptr;
-    if (auto text = std::dynamic_pointer_cast<SKTText>(graphic))
-        view = SKTTextEditingView::newEditingViewWithSuperviewBounds(text, bounds, m_canvas);
-    else if (auto table = std::dynamic_pointer_cast<SKTTable>(graphic))
-        view = SKTTableCellEditingView::newEditingViewWithSuperviewBounds(table, bounds, m_canvas);
+    if (auto text = std::dynamic_pointer_cast<SKTText>(graphic)) {
+        auto *editor = SKTTextEditingView::newEditingViewWithSuperviewBounds(text, bounds, m_canvas);
+        if (editor)
+            editor->setZoomFactor(zoom);
+        view = editor;
+    } else if (auto table = std::dynamic_pointer_cast<SKTTable>(graphic)) {
+        auto *editor = SKTTableCellEditingView::newEditingViewWithSuperviewBounds(table, bounds, m_canvas);
+        if (editor)
+            editor->setZoomFactor(zoom);
+        view = editor;
+    }
     if (!view)
         return false;
     m_view = view;

@@ -72,7 +72,9 @@ public:
     // or a table cell's); true when one opened (it has the keyboard focus).
     // `canvasBounds` are the canvas's in canvas points (a zoomed canvas's
     // widget is larger or smaller); the widget's own rectangle when empty.
-    bool startEditingGraphic(const std::shared_ptr<SKTGraphic> &graphic, const QRectF &canvasBounds = QRectF());
+    // The editor is laid over the box as the canvas draws it at `zoom`.
+    bool startEditingGraphic(const std::shared_ptr<SKTGraphic> &graphic, const QRectF &canvasBounds = QRectF(),
+                             double zoom = 1.0);
     // Removes the editor and hands it back to its graphic.
     void stopEditing();
 

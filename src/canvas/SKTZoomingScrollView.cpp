@@ -30,8 +30,7 @@ SKTZoomingScrollView::SKTZoomingScrollView(QWidget *parent) : QScrollArea(parent
     m_horizontalRuler->hide();
     m_verticalRuler->hide();
     validateFactorPopUpButton();
-    const float start = EditionSettings::shared().currentZoomFactor;
-    m_factor = start > 0 ? start : 1.0;
+    m_factor = startFactor();
     updateScale(QStringLiteral("%1%").arg(int(m_factor * 100)), float(m_factor));
 }
 
@@ -47,18 +46,17 @@ void SKTZoomingScrollView::keepChosenFactor(double factor)
     UserDefaults::standard().setDouble(double(float(factor)), kKeptZoomFactorKey);
 }
 
-void SKTZoomingScrollView::restoreKeptFactor()
+float SKTZoomingScrollView::startFactor()
 {
+    const EditionSettings &settings = EditionSettings::shared();
     UserDefaults &defaults = UserDefaults::standard();
-    if (!defaults.hasStoredValue(kKeptZoomFactorKey))
-        return;
-    const float kept = float(defaults.doubleForKey(kKeptZoomFactorKey));
-    EditionSettings &settings = EditionSettings::shared();
-    for (const QString &title : std::as_const(settings.zoomFactorTitles))
-        if (factorForTitle(title) == kept) {
-            settings.currentZoomFactor = kept;
-            return;
-        }
+    if (defaults.hasStoredValue(kKeptZoomFactorKey)) {
+        const float kept = float(defaults.doubleForKey(kKeptZoomFactorKey));
+        for (const QString &title : std::as_const(settings.zoomFactorTitles))
+            if (factorForTitle(title) == kept)
+                return kept;
+    }
+    return settings.currentZoomFactor > 0 ? settings.currentZoomFactor : 1.0f;
 }
 
 bool SKTZoomingScrollView::hasKeptFactor()
@@ -137,7 +135,6 @@ void SKTZoomingScrollView::setFactor(double factor)
     // This window's own controller: another window keeps its zoom.
     if (m_host)
         m_host->setZoomFactor(factor);
-    EditionSettings::shared().currentZoomFactor = float(factor);
     if (m_view)
         m_view->setZoomFactor(factor);
     const int index = m_factorPopUpButton->findData(double(float(factor)));

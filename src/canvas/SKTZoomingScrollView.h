@@ -28,10 +28,10 @@ public:
     QComboBox *factorPopUpButton();
     // A title's factor: "125%" gives 1.25 (single precision).
     static float factorForTitle(const QString &title);
-    // The zoom the user last chose, kept in their settings, becomes the
-    // process's zoom, so windows open at it after a restart. A value that
-    // is not one of the zoom titles' is ignored.
-    static void restoreKeptFactor();
+    // The zoom a new canvas starts at: the one the user last chose, kept in
+    // their settings (also across a restart), else the edition's start
+    // zoom. A kept value that is not one of the zoom titles' is ignored.
+    static float startFactor();
     // Whether the user chose a zoom that is kept.
     static bool hasKeptFactor();
     // Zooms out to the largest of the zoom titles at which the whole width

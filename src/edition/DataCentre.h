@@ -59,12 +59,14 @@ public:
     // nothing shared: pages read on any thread call it.
     static PrintCanvas printCanvasFor(const LabelHelper &row, PrintGeometry &geometry);
     // The same, and the canvas made the edition's current canvas settings
-    // (start-up and the front window, main thread); null does nothing.
+    // and its zoom the edition's start zoom (start-up, main thread); null
+    // does nothing.
     static void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row, PrintGeometry &geometry);
     // The same on a fresh geometry (upright, no bleed): the edition's
     // current canvas for `row`, no page's geometry touched.
     static void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row);
-    // Makes `canvas` the edition's current canvas settings (main thread).
+    // Makes `canvas` the edition's current canvas settings (main thread);
+    // its zoom is the window's to apply.
     static void applyPrintCanvas(const PrintCanvas &canvas);
     // END print-stock
 

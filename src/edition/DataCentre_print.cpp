@@ -99,7 +99,6 @@ void DataCentre::applyPrintCanvas(const PrintCanvas &canvas)
     settings.printCanvasHeight = canvas.size.height();
     if (canvas.thumbnailWidth > 0)
         settings.thumbnailWidth = canvas.thumbnailWidth;
-    settings.currentZoomFactor = canvas.zoomFactor;
 }
 
 void DataCentre::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
@@ -110,6 +109,10 @@ void DataCentre::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
 
 void DataCentre::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row, PrintGeometry &geometry)
 {
-    if (row)
-        applyPrintCanvas(printCanvasFor(*row, geometry));
+    if (!row)
+        return;
+    const PrintCanvas canvas = printCanvasFor(*row, geometry);
+    applyPrintCanvas(canvas);
+    // The edition's start zoom; each window keeps its own zoom from then on.
+    EditionSettings::shared().currentZoomFactor = canvas.zoomFactor;
 }

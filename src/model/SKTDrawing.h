@@ -43,7 +43,4 @@ QColor withAlpha(const QColor &color, double alpha);
 // lies outside it (pages and inspectors can carry any number).
 std::optional<QColor> paletteColor(int index);
 
-// The edition's current zoom, 1 when none was set.
-float zoomFactor();
-
 } // namespace SKTDrawing

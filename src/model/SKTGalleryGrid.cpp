@@ -52,9 +52,9 @@ QSet<QString> SKTGalleryGrid::keyPathsForValuesAffectingDrawingContents() const
     return keys;
 }
 
-QRectF SKTGalleryGrid::drawingBounds() const
+QRectF SKTGalleryGrid::drawingBounds(float zoom) const
 {
-    return SKTGraphic::drawingBounds().united(bounds().adjusted(-1, -1, 1, 1));
+    return SKTGraphic::drawingBounds(zoom).united(bounds().adjusted(-1, -1, 1, 1));
 }
 
 QRect SKTGalleryGrid::cellRect(int row, int column) const

@@ -22,7 +22,7 @@ public:
     // The base form; rows, columns, padding and images are not written.
     void initWithProperties(const PropertyDictionary &dict) override;
     QSet<QString> keyPathsForValuesAffectingDrawingContents() const override;
-    QRectF drawingBounds() const override;
+    QRectF drawingBounds(float zoom) const override;
     void drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited) override;
     QPainterPath bezierPathForDrawing() override { return QPainterPath(); }
     bool canSetDrawingFill() const override { return true; }

@@ -506,9 +506,9 @@ QRectF SKTGraphic::boundsOfGraphics(const SKTGraphicList &graphics)
     return unionOf(graphics, [](const SKTGraphic &g) { return g.bounds(); });
 }
 
-QRectF SKTGraphic::drawingBoundsOfGraphics(const SKTGraphicList &graphics)
+QRectF SKTGraphic::drawingBoundsOfGraphics(const SKTGraphicList &graphics, float zoom)
 {
-    return unionOf(graphics, [](const SKTGraphic &g) { return g.drawingBounds(); });
+    return unionOf(graphics, [zoom](const SKTGraphic &g) { return g.drawingBounds(zoom); });
 }
 
 void SKTGraphic::drawContentsInView(QPainter *, bool) {}

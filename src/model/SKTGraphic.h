@@ -182,9 +182,14 @@ public:
     virtual SKTGraphicPtr copy() const;
 
     // --- Bounds ---
-    virtual QRectF drawingBounds() const;
+    // The zoom every drawing off the canvas (pictures, prints, thumbnails)
+    // is made at, whatever any window shows.
+    static constexpr float kUnzoomed = 1.0f;
+    // The area drawn on a canvas at `zoom`, the handles included (they keep
+    // their size on screen, so the area depends on the zoom).
+    virtual QRectF drawingBounds(float zoom) const;
     static QRectF boundsOfGraphics(const SKTGraphicList &graphics);
-    static QRectF drawingBoundsOfGraphics(const SKTGraphicList &graphics);
+    static QRectF drawingBoundsOfGraphics(const SKTGraphicList &graphics, float zoom = kUnzoomed);
 
     // --- Geometry: box model, handles, moving and resizing ---
     // (model/SKTGraphic_geometry.cpp, _handles.cpp, _move.cpp, _resize.cpp)
@@ -198,15 +203,15 @@ public:
     // section pushes what lies below. `edge`: "top", "bottom", "left", "right".
     void applyPaddingAndMargin(const QString &edge);
     void autoConvertLeftMargins() {}
-    // Drawn handle size and handle hit square side at the current zoom.
-    static float handleSize();
-    static float handleHitSize();
+    // Drawn handle size and handle hit square side on a canvas at `zoom`.
+    static float handleSize(float zoom);
+    static float handleHitSize(float zoom);
     // Handles: 1 upper left, 2 upper middle, 3 upper right, 4 middle left,
     // 5 middle right, 6 lower left, 7 lower middle, 8 lower right; 0 none.
     QPointF grabHandlePoint(int handle) const;
     QPointF grabHandlePoint_noRotation(int handle) const;
-    bool isHandleAtPoint(const QPointF &handlePoint, const QPointF &point) const;
-    virtual int handleUnderPoint(const QPointF &point) const;
+    bool isHandleAtPoint(const QPointF &handlePoint, const QPointF &point, float zoom) const;
+    virtual int handleUnderPoint(const QPointF &point, float zoom) const;
     // Changes nothing: the inspector follows the selection, not the hit test.
     virtual bool isContentsUnderPoint(const QPointF &point) const;
     // Moves the edges of `handle` to `point`; answers the handle the pointer
@@ -236,12 +241,13 @@ public:
     virtual QPainterPath bezierPathForDrawing();
 
     // --- Drawing (model/SKTGraphic_draw.cpp) ---
-    // Handles and dashed outline of a selected graphic.
-    virtual void drawHandlesInView(QPainter *painter);
+    // Handles and dashed outline of a selected graphic on a canvas at `zoom`.
+    virtual void drawHandlesInView(QPainter *painter, float zoom);
     // One handle: a red ring round a white dot (sections: their strips).
-    void drawHandleInView(QPainter *painter, const QPointF &point);
+    void drawHandleInView(QPainter *painter, const QPointF &point, float zoom);
     // Paints graphics back to front (the last one first), each clipped to its
-    // drawing bounds in its own painter state; handles for those in `selected`.
+    // drawing bounds in its own painter state; handles for those in
+    // `selected`. Unzoomed: the picture is the same whatever a window shows.
     static void drawGraphics(QPainter *painter, const SKTGraphicList &graphics,
                              const SKTGraphicList &selected = {});
     // The graphics rendered into a transparent image of their drawing bounds'

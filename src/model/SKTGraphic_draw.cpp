@@ -163,15 +163,9 @@ std::optional<QColor> paletteColor(int index)
     return DataCentre::colorWithHexString(hex);
 }
 
-float zoomFactor()
-{
-    const float z = EditionSettings::shared().currentZoomFactor;
-    return z > 0 ? z : 1.0f;
-}
-
 } // namespace SKTDrawing
 
-void SKTGraphic::drawHandlesInView(QPainter *painter)
+void SKTGraphic::drawHandlesInView(QPainter *painter, float zoom)
 {
     const EditionSettings &settings = EditionSettings::shared();
     if (textType() == QLatin1String("handleBar")) {
@@ -202,21 +196,21 @@ void SKTGraphic::drawHandlesInView(QPainter *painter)
     const QPointF p8(b.x() + b.width(), b.y() + b.height());
     if (settings.responsiveMode) {
         for (const QPointF &p : {p1, p2, p7, p3, p6, p8})
-            drawHandleInView(painter, p);
+            drawHandleInView(painter, p, zoom);
     } else if (rotated) {
         // Rotated pictures are turned, not resized, by their corners.
         if (className() != QLatin1String("SKTImage")) {
             for (const QPointF &p : {p3, p8, p6, p1})
-                drawHandleInView(painter, rotation.map(p));
+                drawHandleInView(painter, rotation.map(p), zoom);
         }
     } else {
         for (const QPointF &p : {p1, p2, p3, p4, p5, p6, p7, p8})
-            drawHandleInView(painter, p);
+            drawHandleInView(painter, p, zoom);
     }
 
     if (isSectionOrTemplate())
         return;
-    const float z = SKTDrawing::zoomFactor();
+    const float z = zoom > 0 ? zoom : kUnzoomed;
     QPen pen(Qt::black);
     pen.setWidthF(std::max(settings.selectionLineWidth / z, 1.0f));
     pen.setDashPattern({7.0 / pen.widthF(), 7.0 / pen.widthF()});
@@ -288,11 +282,11 @@ const QImage *HandleDots::dot(const QSize &device, double sx, double sy)
 
 } // namespace
 
-void SKTGraphic::drawHandleInView(QPainter *painter, const QPointF &point)
+void SKTGraphic::drawHandleInView(QPainter *painter, const QPointF &point, float zoom)
 {
     if (!painter)
         return;
-    const float s = handleSize();
+    const float s = handleSize(zoom);
     // Aligned with device pixels, as handles should look crisp at any zoom.
     QRectF square(point.x() - s / 2, point.y() - s / 2, s, s);
     const QTransform t = painter->transform();
@@ -352,12 +346,12 @@ void SKTGraphic::drawGraphics(QPainter *painter, const SKTGraphicList &graphics,
         const SKTGraphicPtr &g = graphics.at(i);
         if (!g)
             continue;
-        const QRectF area = g->drawingBounds();
+        const QRectF area = g->drawingBounds(kUnzoomed);
         painter->save();
         painter->setClipRect(area, Qt::IntersectClip);
         g->drawContentsInView(painter, false);
         if (selected.contains(g))
-            g->drawHandlesInView(painter);
+            g->drawHandlesInView(painter, kUnzoomed);
         painter->restore();
     }
 }

@@ -72,25 +72,21 @@ bool SKTGraphic::isExactSection() const
     return table && table->gridType() == QLatin1String("section");
 }
 
-float SKTGraphic::handleSize()
+float SKTGraphic::handleSize(float zoom)
 {
-    float z = EditionSettings::shared().currentZoomFactor;
-    if (!(z > 0))
-        z = 1.0f;
+    const float z = zoom > 0 ? zoom : kUnzoomed;
     return float(std::max(10.0 / z, 5.0));
 }
 
-float SKTGraphic::handleHitSize()
+float SKTGraphic::handleHitSize(float zoom)
 {
-    float z = EditionSettings::shared().currentZoomFactor;
-    if (!(z > 0))
-        z = 1.0f;
+    const float z = zoom > 0 ? zoom : kUnzoomed;
     return float(10.0 / z);
 }
 
-QRectF SKTGraphic::drawingBounds() const
+QRectF SKTGraphic::drawingBounds(float zoom) const
 {
-    const double outset = className() == QLatin1String("SKTLine") ? kLineDrawingOutset : handleSize() / 2.0;
+    const double outset = className() == QLatin1String("SKTLine") ? kLineDrawingOutset : handleSize(zoom) / 2.0;
     QRectF r = bounds().adjusted(-outset - 2, -outset - 2, outset + 2, outset + 2);
     if (isSectionOrTemplate()) {
         const double w = sectionHandleWidth();

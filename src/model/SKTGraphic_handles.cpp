@@ -55,9 +55,9 @@ QPointF SKTGraphic::grabHandlePoint(int handle) const
     }
 }
 
-bool SKTGraphic::isHandleAtPoint(const QPointF &handlePoint, const QPointF &point) const
+bool SKTGraphic::isHandleAtPoint(const QPointF &handlePoint, const QPointF &point, float zoom) const
 {
-    const double t = handleHitSize();
+    const double t = handleHitSize(zoom);
     QRectF area(handlePoint.x() - t / 2, handlePoint.y() - t / 2, t, t);
     if (isSectionOrTemplate()) {
         // Sections are caught by wide bands, and at the middle of their top
@@ -73,23 +73,23 @@ bool SKTGraphic::isHandleAtPoint(const QPointF &handlePoint, const QPointF &poin
     return hitArea(area, point);
 }
 
-int SKTGraphic::handleUnderPoint(const QPointF &point) const
+int SKTGraphic::handleUnderPoint(const QPointF &point, float zoom) const
 {
     if (rotationAngle() > 0) {
         // Only the corners of a rotated graphic can be taken.
         const auto c = rotatedCorners(bounds(), rotationAngle());
-        if (isHandleAtPoint(c[1], point))
+        if (isHandleAtPoint(c[1], point, zoom))
             return 3;
-        if (isHandleAtPoint(c[0], point))
+        if (isHandleAtPoint(c[0], point, zoom))
             return 1;
-        if (isHandleAtPoint(c[3], point))
+        if (isHandleAtPoint(c[3], point, zoom))
             return 6;
-        if (isHandleAtPoint(c[2], point))
+        if (isHandleAtPoint(c[2], point, zoom))
             return 8;
         return 0;
     }
     for (int handle = 1; handle <= 8; ++handle) {
-        if (isHandleAtPoint(grabHandlePoint_noRotation(handle), point))
+        if (isHandleAtPoint(grabHandlePoint_noRotation(handle), point, zoom))
             return handle;
     }
     return 0;

@@ -44,9 +44,9 @@ public:
     // while the line is being drawn.
     void drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited) override;
     // Two handles: at the begin point, then at the end point.
-    void drawHandlesInView(QPainter *painter) override;
+    void drawHandlesInView(QPainter *painter, float zoom) override;
     // 1 for the begin-point handle, 2 for the end-point handle, else 0.
-    int handleUnderPoint(const QPointF &point) const override;
+    int handleUnderPoint(const QPointF &point, float zoom) const override;
     // Near the line: inside the bounds grown by the width (by the tolerance
     // when that leaves no area, as for a level line of width 0) and within
     // the tolerance of the line. No side effects.

@@ -28,17 +28,17 @@ void SKTLine::drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited)
     painter->restore();
 }
 
-void SKTLine::drawHandlesInView(QPainter *painter)
+void SKTLine::drawHandlesInView(QPainter *painter, float zoom)
 {
-    drawHandleInView(painter, beginPoint());
-    drawHandleInView(painter, endPoint());
+    drawHandleInView(painter, beginPoint(), zoom);
+    drawHandleInView(painter, endPoint(), zoom);
 }
 
-int SKTLine::handleUnderPoint(const QPointF &point) const
+int SKTLine::handleUnderPoint(const QPointF &point, float zoom) const
 {
-    if (isHandleAtPoint(beginPoint(), point))
+    if (isHandleAtPoint(beginPoint(), point, zoom))
         return 1;
-    if (isHandleAtPoint(endPoint(), point))
+    if (isHandleAtPoint(endPoint(), point, zoom))
         return 2;
     return 0;
 }

@@ -64,9 +64,9 @@ void SKTSlideshow::initWithProperties(const PropertyDictionary &dict)
     m_currentImageIndex = 0;
 }
 
-QRectF SKTSlideshow::drawingBounds() const
+QRectF SKTSlideshow::drawingBounds(float zoom) const
 {
-    return SKTGraphic::drawingBounds().united(bounds().adjusted(-1, -1, 1, 1));
+    return SKTGraphic::drawingBounds(zoom).united(bounds().adjusted(-1, -1, 1, 1));
 }
 
 bool SKTSlideshow::isContentsUnderPoint(const QPointF &point) const

@@ -16,7 +16,7 @@ public:
     SKTGraphicPtr copy() const override { return {}; }
     // The base form; the slides are not written.
     void initWithProperties(const PropertyDictionary &dict) override;
-    QRectF drawingBounds() const override;
+    QRectF drawingBounds(float zoom) const override;
     void drawContentsInView(QPainter *painter, bool isBeingCreateOrEdited) override;
     // The bounds as a path; the fill becomes clear.
     QPainterPath bezierPathForDrawing() override;

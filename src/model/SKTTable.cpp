@@ -141,9 +141,9 @@ QSet<QString> SKTTable::keyPathsForValuesAffectingDrawingContents() const
     return keys;
 }
 
-QRectF SKTTable::drawingBounds() const
+QRectF SKTTable::drawingBounds(float zoom) const
 {
-    return SKTGraphic::drawingBounds().united(bounds().adjusted(-1, -1, 1, 1));
+    return SKTGraphic::drawingBounds(zoom).united(bounds().adjusted(-1, -1, 1, 1));
 }
 
 bool SKTTable::isDropdownMenuShowingBrand() const

@@ -72,7 +72,7 @@ public:
     PropertyDictionary properties() const override;
     void initWithProperties(const PropertyDictionary &dict) override;
     QSet<QString> keyPathsForValuesAffectingDrawingContents() const override;
-    QRectF drawingBounds() const override;
+    QRectF drawingBounds(float zoom) const override;
     bool canSetDrawingFill() const override { return true; }
     bool canSetDrawingStroke() const override { return true; }
 

@@ -104,9 +104,9 @@ QSet<QString> SKTText::keyPathsForValuesAffectingDrawingContents() const
     return keys;
 }
 
-QRectF SKTText::drawingBounds() const
+QRectF SKTText::drawingBounds(float zoom) const
 {
-    return SKTGraphic::drawingBounds().united(bounds().adjusted(-1, -1, 1, 1));
+    return SKTGraphic::drawingBounds(zoom).united(bounds().adjusted(-1, -1, 1, 1));
 }
 
 void SKTText::updateTextString(const QString &text)

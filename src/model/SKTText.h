@@ -27,7 +27,7 @@ public:
     QStringList keysForValuesToObserveForUndo() const override;
     QString presentablePropertyNameForKey(const QString &key) const override;
     QSet<QString> keyPathsForValuesAffectingDrawingContents() const override;
-    QRectF drawingBounds() const override;
+    QRectF drawingBounds(float zoom) const override;
 
     // Replaces the text and restyles.
     void updateTextString(const QString &text);

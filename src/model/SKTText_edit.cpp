@@ -50,7 +50,8 @@ bool SKTText::allowsInPlaceEditing() const
 
 QRectF SKTText::editingFrame() const
 {
-    (void)drawingBounds(); // brings the content rectangle up to date
+    // The content rectangle is a cache of the bounds: bring it up to date.
+    const_cast<SKTText *>(this)->drawBoxModel();
     // The editor lays the text out where the canvas draws it.
     if (!EditionSettings::shared().responsiveMode)
         return publishedTextRect();

@@ -191,7 +191,7 @@ QByteArray drawingKey(const SKTDocument &d, const QSize &canvas, const QStringLi
     {
         QDataStream s(&bytes, QIODevice::WriteOnly);
         s << canvas << edition.thumbnailWidth << d.pageColor() << PrintStockShape::outlineOfStock(d.printStock(), QSizeF(canvas));
-        s << edition.colorPalette << edition.currentZoomFactor << edition.drawTableCellGuides << edition.responsiveMode
+        s << edition.colorPalette << edition.drawTableCellGuides << edition.responsiveMode
           << edition.sectionButtonSize << edition.tablesHoldImages << edition.selectedPrintStock << d.printStock();
         s << pageTexts << d.fullCSSString();
         const SKTGraphicList graphics = d.graphics();

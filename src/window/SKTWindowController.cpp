@@ -113,8 +113,7 @@ SKTWindowController::SKTWindowController(std::shared_ptr<SKTDocument> document, 
             path += u'.' + ext;
         return path;
     };
-    const float startZoom = EditionSettings::shared().currentZoomFactor;
-    m_zoomFactor = startZoom > 0 ? startZoom : 1.0;
+    m_zoomFactor = SKTZoomingScrollView::startFactor();
 
     m_scrollView = new SKTZoomingScrollView;
     m_scrollView->setHost(this);
@@ -874,7 +873,6 @@ void SKTWindowController::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
             m_printStock->applyPageStock();
-            EditionSettings::shared().currentZoomFactor = float(m_zoomFactor);
             if (m_sideBarStale) {
                 m_sideBarStale = false;
                 switchSideBarView();

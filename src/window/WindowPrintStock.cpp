@@ -104,9 +104,13 @@ void WindowPrintStock::showStockInUse(QComboBox *popup)
     popup->setCurrentIndex(index);
 }
 
-void WindowPrintStock::applyTemplateZoom()
+void WindowPrintStock::applyTemplateZoom(const std::shared_ptr<LabelHelper> &row)
 {
-    const float factor = EditionSettings::shared().currentZoomFactor;
+    if (!row)
+        return;
+    // The stock's own zoom, by its canvas as this page turns and bleeds it.
+    PrintGeometry geometry = m_window.document()->printGeometry();
+    const float factor = DataCentre::printCanvasFor(*row, geometry).zoomFactor;
     if (factor > 0)
         m_window.scrollView()->updateScale(TemplateSelection::zoomTitle(factor), factor);
 }
@@ -223,7 +227,6 @@ struct WindowPrintStock::StockChangeState
     int printCanvasWidth = 0;
     int printCanvasHeight = 0;
     int thumbnailWidth = 0;
-    float currentZoomFactor = 0;
     QSizeF canvas;
     double zoom = 0;
     int canvasRotation = 0;
@@ -244,7 +247,6 @@ std::shared_ptr<const WindowPrintStock::StockChangeState> WindowPrintStock::stoc
     state->printCanvasWidth = e.printCanvasWidth;
     state->printCanvasHeight = e.printCanvasHeight;
     state->thumbnailWidth = e.thumbnailWidth;
-    state->currentZoomFactor = e.currentZoomFactor;
     state->canvas = m_window.graphicView()->canvasSize();
     state->zoom = m_window.graphicView()->zoomFactor();
     state->canvasRotation = m_window.document()->canvasRotationDegrees();
@@ -276,7 +278,6 @@ void WindowPrintStock::putStockChangeStateBack(const std::shared_ptr<const Stock
     e.printCanvasWidth = to->printCanvasWidth;
     e.printCanvasHeight = to->printCanvasHeight;
     e.thumbnailWidth = to->thumbnailWidth;
-    e.currentZoomFactor = to->currentZoomFactor;
     m_window.document()->setLabelTemplateHelper(to->labelTemplate);
     m_templateLabelTitle = to->templateLabelTitle;
     m_window.sheets().setConfirmedCanvasSize(int(to->canvas.width()), int(to->canvas.height()));
@@ -365,7 +366,7 @@ void WindowPrintStock::templatePopupUpdated(QComboBox *popup)
     changeStockAsOneStep([&] {
         row = applyStockOfDescription(description);
         if (member->applyZoom)
-            applyTemplateZoom();
+            applyTemplateZoom(row);
         if (row)
             stored.paperSize = row->paperSize;
         m_window.document()->setLabelTemplateHelper(stored);
@@ -436,7 +437,7 @@ void WindowPrintStock::labelTemplateSelectionUpdated()
         changeStockAsOneStep([&] {
             row = applyStockOfDescription(description);
             m_templateLabelTitle = description;
-            applyTemplateZoom();
+            applyTemplateZoom(row);
             if (row)
                 stored.paperSize = row->paperSize;
             m_window.document()->setLabelTemplateHelper(stored);

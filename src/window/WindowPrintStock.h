@@ -89,7 +89,7 @@ private:
     void connectTemplatePopups();
     void templatePopupUpdated(QComboBox *popup);
     void askRefreshAfterChange(int after, const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
-    void applyTemplateZoom();
+    void applyTemplateZoom(const std::shared_ptr<LabelHelper> &row);
     void applyStockToCanvas(const std::shared_ptr<LabelHelper> &row);
     // The paper and cards-per-sheet controls show the page's stock; a
     // click there applies the chosen stock.

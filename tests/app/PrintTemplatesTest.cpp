@@ -474,6 +474,55 @@ TEST_F(PrintTemplatesTest, BleedAndZoomFromThePrintLayoutSheet)
 
 // ------------------------------------------------------------ label template window
 
+TEST_F(PrintTemplatesTest, AStockChangeZoomsItsWindowToTheStocksZoomAndNoOtherWindow)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    classicPackage("page2.varudid", "page2", "Two", Qt::white);
+    usePrintEdition(QStringLiteral("Pelorin Label Maker"));
+    EditionSettings &e = EditionSettings::shared();
+    const float startZoom = e.currentZoomFactor;
+    openWindow();
+    m_second = std::make_unique<SKTWindowController>();
+    m_second->show();
+    m_second->setOpenWebsiteFolderPath(site);
+    QCoreApplication::processEvents();
+    m_second->scrollView()->updateScale(QStringLiteral("200%"), 2.0f);
+    LabelTemplateHelper avery5160;
+    for (const LabelTemplateHelper &t : e.offeredLabelTemplates)
+        if (t.templateNumber == QLatin1String("5160"))
+            avery5160 = t;
+    ASSERT_FALSE(avery5160.templateDescription.isEmpty());
+    if (e.selectedPrintStock == avery5160.templateDescription)
+        pick(window.get(), TemplateSelection::title(e.offeredLabelTemplates.first()));
+    window->activateWindow();
+    const double before = window->graphicView()->zoomFactor();
+
+    // "Change"; "No" to refreshing the other page, which would leave no step.
+    Alert::queueResponse(Alert::FirstButton);
+    Alert::queueResponse(Alert::SecondButton);
+    pick(window.get(), TemplateSelection::title(avery5160));
+    // 1575 wide: the stock's zoom is 40 %.
+    EXPECT_DOUBLE_EQ(window->graphicView()->zoomFactor(), double(0.4f));
+    EXPECT_EQ(window->scrollView()->factorPopUpButton()->currentText(), "40%");
+    EXPECT_DOUBLE_EQ(m_second->graphicView()->zoomFactor(), 2.0);
+    // The edition's start zoom is set once, at start-up.
+    EXPECT_FLOAT_EQ(e.currentZoomFactor, startZoom);
+    // Going to the other window and back changes no zoom.
+    m_second->activateWindow();
+    QCoreApplication::processEvents();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(window->graphicView()->zoomFactor(), double(0.4f));
+    EXPECT_DOUBLE_EQ(m_second->graphicView()->zoomFactor(), 2.0);
+
+    // Undoing the change brings the window's zoom back with the stock.
+    window->document()->undoManager()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(window->graphicView()->zoomFactor(), before);
+    EXPECT_DOUBLE_EQ(m_second->graphicView()->zoomFactor(), 2.0);
+    EXPECT_FLOAT_EQ(e.currentZoomFactor, startZoom);
+}
+
 TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindow)
 {
     classicPackage("page1.varudid", "page1", "One", Qt::white);

@@ -72,6 +72,8 @@ protected:
         e.defaultCanvasHeight = 600;
         e.zoomFactorTitles = zoomTitles();
         UserDefaults::standard().setObject(QVariant(), QStringLiteral("gridSpacing"));
+        // A zoom another test chose with the keys is no start zoom of this canvas.
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("zoomFactor"));
         UserDefaults::standard().setBool(false, QStringLiteral("snapGridFlag"));
         UserDefaults::standard().setBool(false, QStringLiteral("drawGridFlag"));
 

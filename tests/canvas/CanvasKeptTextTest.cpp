@@ -32,7 +32,7 @@ QImage freshShot(const SKTGraphicPtr &g, double zoom, const QSize &size)
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.scale(zoom, zoom);
-        p.setClipRect(g->drawingBounds(), Qt::IntersectClip);
+        p.setClipRect(g->drawingBounds(float(zoom)), Qt::IntersectClip);
         g->drawContentsInView(&p, false);
     });
     worker->start();

@@ -132,7 +132,7 @@ TEST_F(GraphicViewPaint, SelectingOneMoreRepaintsOnlyItsDrawingBounds)
     view->installEventFilter(&recorder);
     editor.changeSelectionIndexes({0, 1});
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.events > 0; }, testsupport::scaledMs(2000))) << "waited for: recorder.events > 0";
-    const QRect expected = view->widgetRectFromCanvas(b->drawingBounds());
+    const QRect expected = view->widgetRectFromCanvas(b->drawingBounds(float(view->zoomFactor())));
     EXPECT_TRUE(QRegion(expected).contains(recorder.painted.boundingRect()));
     EXPECT_TRUE(recorder.painted.contains(view->widgetRectFromCanvas(b->bounds())));
     EXPECT_FALSE(recorder.painted.intersects(view->widgetRectFromCanvas(a->bounds())));

@@ -67,7 +67,7 @@ TEST(RenderingView, PdfOfOneTextBoxIsItsDrawingBoundsOnWhite)
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
     QTemporaryDir dir;
     const SKTGraphicPtr box = renderedTextBox(QRectF(40, 30, 100, 50));
-    const QRectF drawing = box->drawingBounds();
+    const QRectF drawing = box->drawingBounds(SKTGraphic::kUnzoomed);
     ASSERT_GT(drawing.width(), 100);
     const QString pdf = dir.filePath(QStringLiteral("copy.pdf"));
     ASSERT_TRUE(testsupport::writeFile(pdf, SKTRenderingView::pdfDataWithGraphics({box})));
@@ -129,7 +129,7 @@ TEST(RenderingView, PrintsUnderItsJobTitle)
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
     QTemporaryDir dir;
     const SKTGraphicPtr box = renderedTextBox(QRectF(0, 0, 100, 50));
-    SKTRenderingView view(box->drawingBounds(), {box}, QStringLiteral("Page one selection"));
+    SKTRenderingView view(box->drawingBounds(SKTGraphic::kUnzoomed), {box}, QStringLiteral("Page one selection"));
     EXPECT_TRUE(view.isFlipped());
     EXPECT_EQ(view.printJobTitle(), QStringLiteral("Page one selection"));
     QPrinter printer(QPrinter::HighResolution);
@@ -140,5 +140,5 @@ TEST(RenderingView, PrintsUnderItsJobTitle)
     EXPECT_EQ(printer.docName(), QStringLiteral("Page one selection"));
     const testsupport::ProcessResult info = testsupport::run(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.out.contains("Page one selection")) << info.out.toStdString();
-    EXPECT_EQ(pdfPageSize(pdf), box->drawingBounds().size());
+    EXPECT_EQ(pdfPageSize(pdf), box->drawingBounds(SKTGraphic::kUnzoomed).size());
 }

@@ -18,6 +18,7 @@ class TestCanvas : public QWidget
 public:
     SKTGraphicList graphics;
     SKTInPlaceEditing editing{this};
+    double zoom = 1.0;
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override
@@ -25,7 +26,7 @@ protected:
         editing.stopEditing();
         for (const auto &g : graphics)
             if (g->bounds().contains(event->position())) {
-                editing.startEditingGraphic(g);
+                editing.startEditingGraphic(g, QRectF(), zoom);
                 return;
             }
     }
@@ -156,7 +157,7 @@ TEST_F(TextEditInPlace, EditorGrowsDownwardOnly)
 
 TEST_F(TextEditInPlace, EditorFollowsTheCanvasZoom)
 {
-    EditionSettings::shared().currentZoomFactor = 2.0f;
+    canvas.zoom = 2.0;
     auto t = textBox();
     canvas.graphics = {t};
     // The box sits at (200, 200) on a canvas drawn twice as large.
@@ -202,6 +203,28 @@ QStringList laidLinesOf(const QTextDocument &doc)
 
 class TextEditOnTheCanvas : public CanvasFixture
 {
+protected:
+    // A plain box on the page, double-clicked: its editor is open with all
+    // its words selected (null when none opened).
+    SKTTextEditingView *editTypedBox(const std::shared_ptr<SKTText> &t, const QString &bounds, const QString &family,
+                                     const QString &size)
+    {
+        t->initWithProperties({{QStringLiteral("textString"), QStringLiteral("Text")},
+                               {QStringLiteral("textType"), QStringLiteral("Text")},
+                               {QStringLiteral("bounds"), bounds},
+                               {QStringLiteral("fontFamily"), family},
+                               {QStringLiteral("fontSize"), size}});
+        t->setSelectable(true);
+        document.addInGraphics(t);
+        settle();
+        doubleClick(t->bounds().center());
+        SKTTextEditingView *editor = view->editingView();
+        if (!editor)
+            return nullptr;
+        QCoreApplication::processEvents();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        return editor;
+    }
 };
 
 } // namespace
@@ -230,19 +253,9 @@ TEST_F(TextEditOnTheCanvas, EditorBreaksLinesWhereThePageDoes)
         SCOPED_TRACE(r.bounds);
         SCOPED_TRACE(r.typed);
         auto t = std::make_shared<SKTText>();
-        t->initWithProperties({{QStringLiteral("textString"), QStringLiteral("Text")},
-                               {QStringLiteral("textType"), QStringLiteral("Text")},
-                               {QStringLiteral("bounds"), QString::fromLatin1(r.bounds)},
-                               {QStringLiteral("fontFamily"), QString::fromLatin1(r.family)},
-                               {QStringLiteral("fontSize"), QString::fromLatin1(r.size)}});
-        t->setSelectable(true);
-        document.addInGraphics(t);
-        settle();
-        doubleClick(t->bounds().center());
-        SKTTextEditingView *editor = view->editingView();
+        SKTTextEditingView *editor = editTypedBox(t, QString::fromLatin1(r.bounds), QString::fromLatin1(r.family),
+                                                  QString::fromLatin1(r.size));
         ASSERT_NE(editor, nullptr);
-        QCoreApplication::processEvents();
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         for (QChar c : QString::fromLatin1(r.typed)) {
             if (c == QLatin1Char('\n'))
                 QTest::keyClick(editor, Qt::Key_Return);
@@ -265,4 +278,22 @@ TEST_F(TextEditOnTheCanvas, EditorBreaksLinesWhereThePageDoes)
         document.removeGraphicAtIndex(0);
         settle();
     }
+}
+
+// At a zoom where the box's corner falls between pixels, the editor moves
+// its words by the fraction as the box grows: that is no typing of its own.
+TEST_F(TextEditOnTheCanvas, TypingThatGrowsTheBoxAtNinetyPercentKeepsEveryLetter)
+{
+    scroll->updateScale(QStringLiteral("90%"), 0.9f);
+    auto t = std::make_shared<SKTText>();
+    SKTTextEditingView *editor =
+        editTypedBox(t, QStringLiteral("{{101, 101}, {103.9, 40}}"), QStringLiteral("DejaVu Sans"), QStringLiteral("20"));
+    ASSERT_NE(editor, nullptr);
+    const QString typed = QStringLiteral("Wolfeschlegelsteinhausenbergerdorff welche");
+    for (QChar c : typed) {
+        QTest::keyClicks(editor, QString(c));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(t->textString(), typed);
+    EXPECT_GT(t->bounds().height(), 40);
 }

@@ -321,9 +321,9 @@ TEST_F(DrawKinds, LevelLineOfWidthZeroCanBeHit)
     diagonal->setBorderWidth(0);
     EXPECT_TRUE(diagonal->isContentsUnderPoint(QPointF(50, 59)));
     EXPECT_FALSE(diagonal->isContentsUnderPoint(QPointF(50, 61)));
-    EXPECT_EQ(diagonal->handleUnderPoint(QPointF(1, 1)), 1);
-    EXPECT_EQ(diagonal->handleUnderPoint(QPointF(99, 99)), 2);
-    EXPECT_EQ(diagonal->handleUnderPoint(QPointF(50, 50)), 0);
+    EXPECT_EQ(diagonal->handleUnderPoint(QPointF(1, 1), 1), 1);
+    EXPECT_EQ(diagonal->handleUnderPoint(QPointF(99, 99), 1), 2);
+    EXPECT_EQ(diagonal->handleUnderPoint(QPointF(50, 50), 1), 0);
 }
 
 TEST_F(DrawKinds, PastedRectangleAndCircleAreVisible)

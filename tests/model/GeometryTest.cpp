@@ -27,7 +27,6 @@ TEST_P(DrawingBoundsTest, MatchesHandleOutsetAndStrips)
 {
     EditionGuard guard;
     const DrawingBoundsCase &c = GetParam();
-    EditionSettings::shared().currentZoomFactor = c.zoom;
     SKTGraphicPtr g;
     if (QLatin1String(c.kind) == QLatin1String("line")) {
         g = std::make_shared<SKTLine>();
@@ -40,7 +39,7 @@ TEST_P(DrawingBoundsTest, MatchesHandleOutsetAndStrips)
     }
     g->setBounds(c.bounds);
     g->setRotationAngle(c.rotation);
-    const QRectF r = g->drawingBounds();
+    const QRectF r = g->drawingBounds(c.zoom);
     EXPECT_NEAR(r.x(), c.expected.x(), 0.01) << c.name;
     EXPECT_NEAR(r.y(), c.expected.y(), 0.01) << c.name;
     EXPECT_NEAR(r.width(), c.expected.width(), 0.01) << c.name;
@@ -161,7 +160,7 @@ TEST_P(ApplyLevelTest, ContentKeepsItsHeight)
                             "rightPaddingLevelString"})
         g->setValue(QLatin1String(key), QStringLiteral("None"));
     g->setTopPaddingLevelString(QStringLiteral("Medium"));
-    g->drawingBounds();
+    g->drawingBounds(1);
     g->applyPaddingAndMargin(QStringLiteral("top"));
     EXPECT_EQ(g->topPadding(), 30);
     EXPECT_EQ(g->topPaddingType(), QStringLiteral("pixel"));
@@ -191,7 +190,7 @@ TEST(ApplyLevelTest, EveryLevelOfTheTableAndUnknownNames)
         g->setBounds({0, 0, 200, 100});
         g->setBottomMarginLevelString(QLatin1String(l.level));
         g->setRightPaddingLevelString(QLatin1String(l.level));
-        g->drawingBounds();
+        g->drawingBounds(1);
         g->applyPaddingAndMargin(QStringLiteral("bottom"));
         EXPECT_EQ(g->bottomMargin(), l.vertical) << l.level;
         EXPECT_EQ(g->bottomMarginType(), QStringLiteral("pixel"));
@@ -220,7 +219,7 @@ TEST(ApplyLevelTest, AGrowingSectionPushesItsMembersAndTheSectionsBelow)
     auto m2 = page.add<SKTText>({10, 300, 100, 40}, 2);
     auto s3 = page.addSection({0, 500, 1200, 200}, 3);
     s1->setTopPaddingLevelString(QStringLiteral("XL"));
-    s1->drawingBounds();
+    s1->drawingBounds(1);
     s1->applyPaddingAndMargin(QStringLiteral("top"));
     EXPECT_EQ(s1->bounds(), QRectF(0, 0, 1200, 275));
     EXPECT_EQ(m1->bounds().y(), 125); // its own members follow the top padding
@@ -231,7 +230,7 @@ TEST(ApplyLevelTest, AGrowingSectionPushesItsMembersAndTheSectionsBelow)
 
     // Shrinking the top moves the members back up and nothing else.
     s1->setTopPaddingLevelString(QStringLiteral("None"));
-    s1->drawingBounds();
+    s1->drawingBounds(1);
     s1->applyPaddingAndMargin(QStringLiteral("top"));
     EXPECT_EQ(s1->bounds(), QRectF(0, 0, 1200, 200));
     EXPECT_EQ(m1->bounds().y(), 50);

@@ -19,7 +19,7 @@ QImage handlesAt(const SKTGraphicPtr &g, double scale)
     img.fill(Qt::white);
     QPainter p(&img);
     p.scale(scale, scale);
-    g->drawHandlesInView(&p);
+    g->drawHandlesInView(&p, 1);
     p.end();
     return img;
 }

@@ -24,11 +24,10 @@ TEST_P(HandleHitTest, SquareOfTenOverZoom)
 {
     EditionGuard guard;
     const HitCase &c = GetParam();
-    EditionSettings::shared().currentZoomFactor = c.zoom;
     EditionSettings::shared().responsiveMode = c.responsive;
     SKTGraphic g;
     g.setBounds({0, 0, 100, 100});
-    EXPECT_EQ(g.handleUnderPoint(c.point), c.expected) << c.name;
+    EXPECT_EQ(g.handleUnderPoint(c.point, c.zoom), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,9 +55,8 @@ TEST(HandleSizeTest, DrawnAndHitSizesFollowTheZoom)
         float zoom, drawn, hit;
     } cases[] = {{1, 10, 10}, {4, 5, 2.5}, {0.5, 20, 20}, {2, 5, 5}};
     for (const auto &c : cases) {
-        EditionSettings::shared().currentZoomFactor = c.zoom;
-        EXPECT_FLOAT_EQ(SKTGraphic::handleSize(), c.drawn) << c.zoom;
-        EXPECT_FLOAT_EQ(SKTGraphic::handleHitSize(), c.hit) << c.zoom;
+        EXPECT_FLOAT_EQ(SKTGraphic::handleSize(c.zoom), c.drawn) << c.zoom;
+        EXPECT_FLOAT_EQ(SKTGraphic::handleHitSize(c.zoom), c.hit) << c.zoom;
     }
 }
 
@@ -93,14 +91,14 @@ TEST(HandlePointTest, RotatedGraphicFindsOnlyItsCorners)
     g.setBounds({0, 0, 200, 100});
     g.setRotationAngle(90);
     const QTransform t = QTransform().translate(100, 50).rotate(90).translate(-100, -50);
-    EXPECT_EQ(g.handleUnderPoint(t.map(QPointF(200, 0))), 3);
-    EXPECT_EQ(g.handleUnderPoint(t.map(QPointF(0, 0)) + QPointF(2, 2)), 1);
-    EXPECT_EQ(g.handleUnderPoint(t.map(QPointF(0, 100))), 6);
-    EXPECT_EQ(g.handleUnderPoint(t.map(QPointF(200, 100))), 8);
+    EXPECT_EQ(g.handleUnderPoint(t.map(QPointF(200, 0)), 1), 3);
+    EXPECT_EQ(g.handleUnderPoint(t.map(QPointF(0, 0)) + QPointF(2, 2), 1), 1);
+    EXPECT_EQ(g.handleUnderPoint(t.map(QPointF(0, 100)), 1), 6);
+    EXPECT_EQ(g.handleUnderPoint(t.map(QPointF(200, 100)), 1), 8);
     for (int middle : {2, 4, 5, 7})
-        EXPECT_EQ(g.handleUnderPoint(t.map(g.grabHandlePoint_noRotation(middle))), 0) << middle;
+        EXPECT_EQ(g.handleUnderPoint(t.map(g.grabHandlePoint_noRotation(middle)), 1), 0) << middle;
     // The unrotated corner is no handle any more.
-    EXPECT_EQ(g.handleUnderPoint(QPointF(200, 0)), 0);
+    EXPECT_EQ(g.handleUnderPoint(QPointF(200, 0), 1), 0);
 }
 
 TEST(SectionHandleTest, BandsAndStrips)
@@ -124,7 +122,7 @@ TEST(SectionHandleTest, BandsAndStrips)
         {{600, 550}, 0},    // the middle of the section is no handle
     };
     for (const auto &c : cases)
-        EXPECT_EQ(s.handleUnderPoint(c.point), c.expected) << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(s.handleUnderPoint(c.point, 1), c.expected) << c.point.x() << "," << c.point.y();
 }
 
 class CountingObserver : public SKTGraphicObserver
@@ -155,12 +153,12 @@ TEST(ContentHitTest, EdgesRotationAndNoSideEffects)
     SKTGraphic g;
     g.setBounds({100, 100, 200, 50});
     g.setRotationAngle(90);
-    g.drawingBounds();
+    g.drawingBounds(1);
     EXPECT_TRUE(g.isContentsUnderPoint({200, 30}));
     EXPECT_FALSE(g.isContentsUnderPoint({110, 125}));
     // Negative angles count as unrotated.
     g.setRotationAngle(-30);
-    g.drawingBounds();
+    g.drawingBounds(1);
     EXPECT_TRUE(g.isContentsUnderPoint({110, 125}));
 }
 

@@ -161,7 +161,7 @@ TEST_F(XvfbClipboardChild, DISABLED_CopyOffersOurTypesAPdfAndBitmaps)
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(QString::fromUtf8(info.out));
     ASSERT_TRUE(size.hasMatch()) << info.out.toStdString() << info.err.toStdString();
-    EXPECT_EQ(QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble()), box->drawingBounds().size());
+    EXPECT_EQ(QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble()), box->drawingBounds(SKTGraphic::kUnzoomed).size());
     const testsupport::ProcessResult render = testsupport::run(
         QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
                                      QStringLiteral("-singlefile"), pdf, work.filePath(QStringLiteral("copy"))});
@@ -172,7 +172,7 @@ TEST_F(XvfbClipboardChild, DISABLED_CopyOffersOurTypesAPdfAndBitmaps)
 
     const QImage png = QImage::fromData(clipboardAs(QStringLiteral("image/png")), "png");
     ASSERT_FALSE(png.isNull());
-    EXPECT_EQ(png.size(), box->drawingBounds().size().toSize());
+    EXPECT_EQ(png.size(), box->drawingBounds(SKTGraphic::kUnzoomed).size().toSize());
     EXPECT_EQ(png.pixelColor(1, 1).alpha(), 0);
 
     // Two overlapping graphics: the front-most (index 0) is on top.
