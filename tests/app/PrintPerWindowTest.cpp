@@ -297,6 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 constexpr const char *kLetterTen = "Business Card - 10 Per Letter Sheet";
+constexpr const char *kLetterEight = "Business Card - 8 Per Letter Sheet";
 constexpr const char *kA4Ten = "Business Card - 10 Per A4 Sheet";
 constexpr const char *kA4Eight = "Business Card - 8 Per A4 Sheet";
 
@@ -365,32 +366,54 @@ protected:
 
 } // namespace
 
-TEST_F(CardSheetChoiceTest, EachPageKeepsItsSheetThroughTheListingAndARestart)
+namespace {
+
+// The sheet the second page is put on: another paper and card size, or only
+// another count of the same card.
+class CardSheetOfSecondPage : public CardSheetChoiceTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+std::string cardSheetName(const ::testing::TestParamInfo<const char *> &info)
+{
+    std::string out;
+    for (const char *c = info.param; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            out += *c;
+    return out;
+}
+
+} // namespace
+
+TEST_P(CardSheetOfSecondPage, EachPageKeepsItsSheetThroughTheListingAndARestart)
 {
     ZIB_REQUIRE_CUPS();
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
     ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    const char *second = GetParam();
     const QString site = twoCardPages(root + QStringLiteral("/cards"));
     SKTWindowController *w = openSite(site);
     ASSERT_NE(w, nullptr) << alertTitles().join(u';').toStdString();
     showPage(w, QStringLiteral("2"));
-    chooseCardSheet(w, QString::fromLatin1(kA4Eight));
-    expectShownSheet(w, kA4Eight, false);
+    chooseCardSheet(w, QString::fromLatin1(second));
+    expectShownSheet(w, second, false);
     showPage(w, QStringLiteral("1"));
     expectShownSheet(w, kLetterTen, true);
     showPage(w, QStringLiteral("2"));
-    expectShownSheet(w, kA4Eight, true);
+    expectShownSheet(w, second, true);
     w->close();
 
     launchEdition(QStringLiteral("Pennoc Ambrel"));
     w = openSite(site);
     ASSERT_NE(w, nullptr) << alertTitles().join(u';').toStdString();
     showPage(w, QStringLiteral("2"));
-    expectShownSheet(w, kA4Eight, true);
+    expectShownSheet(w, second, true);
     showPage(w, QStringLiteral("1"));
     expectShownSheet(w, kLetterTen, false);
     w->close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sheets, CardSheetOfSecondPage, ::testing::Values(kA4Eight, kLetterEight), cardSheetName);
 
 TEST_F(CardSheetChoiceTest, UndoOfTheChoiceGivesThePageItsSheetBack)
 {
