@@ -49,13 +49,19 @@ struct PerWindowRoad
     const char *pooledStock;
 };
 
-std::string roadName(const ::testing::TestParamInfo<PerWindowRoad> &info)
+// `text` without what a test name may not hold.
+std::string letterAndDigitsOf(const char *text)
 {
     std::string out;
-    for (const char c : std::string(info.param.edition))
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            out += c;
+    for (const char *c = text; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            out += *c;
     return out;
+}
+
+std::string roadName(const ::testing::TestParamInfo<PerWindowRoad> &info)
+{
+    return letterAndDigitsOf(info.param.edition);
 }
 
 class PrintRoadTest : public apptest::PrintEditionAppTest
@@ -376,11 +382,7 @@ class CardSheetOfSecondPage : public CardSheetChoiceTest, public ::testing::With
 
 std::string cardSheetName(const ::testing::TestParamInfo<const char *> &info)
 {
-    std::string out;
-    for (const char *c = info.param; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c)))
-            out += *c;
-    return out;
+    return letterAndDigitsOf(info.param);
 }
 
 } // namespace
