@@ -291,7 +291,26 @@ void readLabelStock(const QString &trailer, const EditionSettings &ed, const QSt
         }
         s.selectedPrintStock = l.templateDescription;
         s.labelTemplateHelper = l;
-    } else if (!ed.paperSizeFromControl && !pageStock.isEmpty()) {
+    } else if (ed.paperSizeFromControl) {
+        // The card sheet chosen on this page (one the paper and count
+        // controls can show); a page naming none is on the edition's own,
+        // never on the sheet of the page read before it.
+        LabelTemplateHelper l = labelMarkersOf(trailer);
+        std::shared_ptr<LabelHelper> row;
+        for (const int count : {10, 8})
+            for (const char *paper : {"na-letter", "A4"})
+                if (auto r = DataCentre::grabLabelHelperBasedOnSelection(count, QString::fromLatin1(paper));
+                    r && !l.templateDescription.isEmpty() && r->printDescription == l.templateDescription)
+                    row = r;
+        if (row) {
+            l.paperSize = row->paperSize;
+            s.selectedPrintStock = row->printDescription;
+            s.labelTemplateHelper = l;
+        } else {
+            s.selectedPrintStock = DataCentre::editionPrintStock();
+            s.labelTemplateHelper = LabelTemplateHelper();
+        }
+    } else if (!pageStock.isEmpty()) {
         // An edition whose stock changes in the label template window only
         // keeps the stock a page was saved on; a page that names none, or
         // one the catalogue does not know, leaves the stock as it is.

@@ -159,6 +159,7 @@ void WindowPrintStock::applyPageStock()
     SKTDocument *document = m_window.document();
     if (!document || m_window.isDetached())
         return;
+    showCardSheetChoice();
     const QString stock = pageStock();
     if (stock.isEmpty())
         return;
@@ -282,6 +283,7 @@ void WindowPrintStock::putStockChangeStateBack(const std::shared_ptr<const Stock
     m_templateLabelTitle = to->templateLabelTitle;
     m_window.sheets().setConfirmedCanvasSize(int(to->canvas.width()), int(to->canvas.height()));
     m_window.document()->setKeptStockDesigns(to->page.putBack());
+    showCardSheetChoice();
     undo->enableUndoRegistration();
     // The document's recorder forgets what it saw while nothing was recorded.
     Q_EMIT undo->checkpoint();
@@ -624,18 +626,17 @@ std::shared_ptr<LabelHelper> WindowPrintStock::adjustPageSize()
 
 void WindowPrintStock::showCardSheetChoice()
 {
-    if (!m_paperSizeSegmentedControl || !m_numOfCardsPerSheetSegmentedControl)
+    if (!m_paperSizeSegmentedControl || !m_numOfCardsPerSheetSegmentedControl || !m_window.document())
         return;
-    // The stock the page is laid out on decides which segments show.
-    const PrintGeometry &g = m_window.document()->printGeometry();
-    const float bleed = g.printBleedFlag ? kPrintBleedInch : 0.0f;
+    // The sheet the shown page is laid out on decides which segments show;
+    // a page on none of the four shows Letter and ten.
+    const QString stock = m_window.document()->printStock();
     int paper = 0, count = 0;
     for (int p : {0, 1})
         for (int c : {0, 1}) {
             const auto row = DataCentre::grabLabelHelperBasedOnSelection(
                 c == 1 ? 8 : 10, p == 1 ? QStringLiteral("A4") : QStringLiteral("na-letter"));
-            if (row && row->labelsPerSheet() == g.printRowsPerSheet * g.printColumnsPerSheet
-                && std::abs(row->printSingleLabelWidthInch + bleed - g.printLabelWidthInch) < 1e-3f) {
+            if (row && row->printDescription == stock) {
                 paper = p;
                 count = c;
             }
@@ -651,6 +652,10 @@ void WindowPrintStock::cardSheetChoiceChanged()
         const double beforePixelsPerInch = appliedPixelsPerInch();
         const std::shared_ptr<LabelHelper> row = adjustPageSize();
         keepGraphicsInsideCanvas(before, beforePixelsPerInch, row);
+        // The page names its sheet when saved, so that it opens on it again.
+        if (row)
+            m_window.document()->setLabelTemplateHelper(
+                LabelTemplateHelper{QString(), QString(), row->printDescription, row->paperSize});
     });
     if (m_window.graphicView()->canvasSize() != before)
         m_window.document()->updateChangeCount(SKTDocument::ChangeType::Done);

@@ -74,7 +74,8 @@ public:
     // The print canvas of the stock `row`; the page keeps it and the turn it gives.
     void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row);
     // Makes the page's own stock and canvas the edition's current ones
-    // again (the window came to the front, or a page was read into it).
+    // again (the window came to the front, or a page was read into it);
+    // the paper and cards-per-sheet controls show the page's sheet.
     void applyPageStock();
     // The canvas the page's stock gives, else the edition's.
     QSize pageCanvasSize() const;

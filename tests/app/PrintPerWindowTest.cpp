@@ -1,7 +1,10 @@
 // Print settings belong to the window's page: two windows on different
 // stocks each print their own grid to the private CUPS queue, the starting
 // spot typed in one window stays out of the other, and a label page read on
-// a worker thread while the windows are open leaves both prints alone.
+// a worker thread while the windows are open leaves both prints alone. The
+// business-card sheet chosen on one page stays with that page through the
+// listing, a restart and Undo, and the bleed option shows what the canvas
+// was sized with.
 #include "CupsPeer.h"
 #include "PdfProbe.h"
 #include "PrintAppTestSupport.h"
@@ -17,7 +20,9 @@
 #include "window/WindowPrintStock.h"
 #include "window/print/PrintCommands.h"
 #include "window/print/PrintSettingsWindowController.h"
+#include "window/listing/ZibNSButton.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPrinter>
@@ -44,16 +49,22 @@ struct PerWindowRoad
     const char *pooledStock;
 };
 
-std::string roadName(const ::testing::TestParamInfo<PerWindowRoad> &info)
+// `text` without what a test name may not hold.
+std::string letterAndDigitsOf(const char *text)
 {
     std::string out;
-    for (const char c : std::string(info.param.edition))
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            out += c;
+    for (const char *c = text; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            out += *c;
     return out;
 }
 
-class PrintPerWindowTest : public apptest::PrintEditionAppTest, public ::testing::WithParamInterface<PerWindowRoad>
+std::string roadName(const ::testing::TestParamInfo<PerWindowRoad> &info)
+{
+    return letterAndDigitsOf(info.param.edition);
+}
+
+class PrintRoadTest : public apptest::PrintEditionAppTest
 {
 protected:
     static void SetUpTestSuite() { testpeer::startSuitePeer(); }
@@ -63,15 +74,16 @@ protected:
         PrintEditionAppTest::TearDown();
     }
 
-    // A one-page site in `folder`; the page on `stock` when given, turned
-    // a quarter when `turned`.
-    QString onePageSite(const QString &folder, const QString &stock = {}, bool turned = false)
+    // A one-page site in `folder` (page `name`); the page on `stock` when
+    // given, turned a quarter when `turned`.
+    QString onePageSite(const QString &folder, const QString &stock = {}, bool turned = false,
+                        const QString &name = QStringLiteral("1"))
     {
         const QString ext = EditionSettings::shared().pageDocumentExtension;
         const bool readOnly = std::exchange(EditionSettings::shared().readOnlyDocuments, false);
         QDir().mkpath(folder);
         SKTDocument doc;
-        sitetest::fillPage(doc, QStringLiteral("1"), QStringLiteral("Page 1"), QStringLiteral("Text 1"), 0,
+        sitetest::fillPage(doc, name, QStringLiteral("Page ") + name, QStringLiteral("Text ") + name, 0,
                            QStringLiteral("html"));
         if (!stock.isEmpty()) {
             const auto row = DataCentre::grabLabelHelperWithoutSelecting(stock);
@@ -82,10 +94,10 @@ protected:
         if (turned)
             doc.setCanvasRotationDegrees(90);
         QString error;
-        EXPECT_TRUE(PageFileSave(doc).saveThisPage(folder + QStringLiteral("/1.") + ext, false, &error))
-            << error.toStdString();
+        const QString path = folder + u'/' + name + u'.' + ext;
+        EXPECT_TRUE(PageFileSave(doc).saveThisPage(path, false, &error)) << error.toStdString();
         EditionSettings::shared().readOnlyDocuments = readOnly;
-        return folder + QStringLiteral("/1.") + ext;
+        return path;
     }
 
     SKTWindowController *openSite(const QString &folder)
@@ -99,39 +111,19 @@ protected:
         return w;
     }
 
-    // The user puts the window's page on `stock` with the edition's own control.
-    void chooseStock(SKTWindowController *w, const QString &stock)
+    // Clicks the paper and cards-per-sheet controls of the business-card
+    // edition that `stock` (one of their four sheets) needs.
+    static void chooseCardSheet(SKTWindowController *w, const QString &stock)
     {
-        if (GetParam().choice == StockChoice::PaperAndCountControls) {
-            SegmentedControl *paper = w->printStock().paperSizeSegmentedControl();
-            SegmentedControl *count = w->printStock().numOfCardsPerSheetSegmentedControl();
-            ASSERT_TRUE(paper && count);
-            const int paperSegment = stock.contains(QLatin1String("A4")) ? 1 : 0;
-            const int countSegment = stock.contains(QLatin1String(" 8 ")) ? 1 : 0;
-            if (paper->selectedSegment() != paperSegment)
-                QTest::mouseClick(paper->segment(paperSegment), Qt::LeftButton);
-            if (count->selectedSegment() != countSegment)
-                QTest::mouseClick(count->segment(countSegment), Qt::LeftButton);
-        } else {
-            QComboBox *box = nullptr;
-            for (QComboBox *b : w->currentToolbar()->findChildren<QComboBox *>())
-                if (TemplateSelection::memberForPopup(b->objectName()))
-                    box = b;
-            ASSERT_TRUE(box) << "no template pop-up on the toolbar";
-            QString title;
-            for (const LabelTemplateHelper &t : EditionSettings::shared().offeredLabelTemplates)
-                if (t.templateDescription == stock && title.isEmpty())
-                    title = TemplateSelection::title(t);
-            ASSERT_FALSE(title.isEmpty()) << "no template on " << stock.toStdString();
-            if (box->currentText() != title) {
-                QString why;
-                ASSERT_TRUE(testsupport::chooseComboItem(box, title, &why)) << why.toStdString();
-            }
-            QCoreApplication::processEvents();
-        }
-        const auto chosen = w->printStock().printStockRow();
-        ASSERT_TRUE(chosen);
-        ASSERT_EQ(chosen->printDescription, stock);
+        SegmentedControl *paper = w->printStock().paperSizeSegmentedControl();
+        SegmentedControl *count = w->printStock().numOfCardsPerSheetSegmentedControl();
+        ASSERT_TRUE(paper && count);
+        const int paperSegment = stock.contains(QLatin1String("A4")) ? 1 : 0;
+        const int countSegment = stock.contains(QLatin1String(" 8 ")) ? 1 : 0;
+        if (paper->selectedSegment() != paperSegment)
+            QTest::mouseClick(paper->segment(paperSegment), Qt::LeftButton);
+        if (count->selectedSegment() != countSegment)
+            QTest::mouseClick(count->segment(countSegment), Qt::LeftButton);
     }
 
     PrintSettingsWindowController *printSettings(SKTWindowController *w)
@@ -198,6 +190,37 @@ protected:
                 }
             }
         EXPECT_EQ(wrong, 0);
+    }
+};
+
+class PrintPerWindowTest : public PrintRoadTest, public ::testing::WithParamInterface<PerWindowRoad>
+{
+protected:
+    // The user puts the window's page on `stock` with the edition's own control.
+    void chooseStock(SKTWindowController *w, const QString &stock)
+    {
+        if (GetParam().choice == StockChoice::PaperAndCountControls) {
+            chooseCardSheet(w, stock);
+        } else {
+            QComboBox *box = nullptr;
+            for (QComboBox *b : w->currentToolbar()->findChildren<QComboBox *>())
+                if (TemplateSelection::memberForPopup(b->objectName()))
+                    box = b;
+            ASSERT_TRUE(box) << "no template pop-up on the toolbar";
+            QString title;
+            for (const LabelTemplateHelper &t : EditionSettings::shared().offeredLabelTemplates)
+                if (t.templateDescription == stock && title.isEmpty())
+                    title = TemplateSelection::title(t);
+            ASSERT_FALSE(title.isEmpty()) << "no template on " << stock.toStdString();
+            if (box->currentText() != title) {
+                QString why;
+                ASSERT_TRUE(testsupport::chooseComboItem(box, title, &why)) << why.toStdString();
+            }
+            QCoreApplication::processEvents();
+        }
+        const auto chosen = w->printStock().printStockRow();
+        ASSERT_TRUE(chosen);
+        ASSERT_EQ(chosen->printDescription, stock);
     }
 };
 
@@ -276,3 +299,226 @@ INSTANTIATE_TEST_SUITE_P(
                       PerWindowRoad{"Pennoc Ambrel", StockChoice::PaperAndCountControls,
                                     "Business Card - 10 Per Letter Sheet", "Business Card - 8 Per A4 Sheet", nullptr}),
     roadName);
+
+namespace {
+
+constexpr const char *kLetterTen = "Business Card - 10 Per Letter Sheet";
+constexpr const char *kLetterEight = "Business Card - 8 Per Letter Sheet";
+constexpr const char *kA4Ten = "Business Card - 10 Per A4 Sheet";
+constexpr const char *kA4Eight = "Business Card - 8 Per A4 Sheet";
+
+// The business-card edition: the sheet chosen with the paper and
+// cards-per-sheet controls belongs to the page it was chosen on.
+class CardSheetChoiceTest : public PrintRoadTest
+{
+protected:
+    void SetUp() override
+    {
+        PrintRoadTest::SetUp();
+        launchEdition(QStringLiteral("Pennoc Ambrel"));
+    }
+
+    // Two pages, "1" and "2", neither naming a sheet.
+    QString twoCardPages(const QString &folder)
+    {
+        onePageSite(folder, {}, false, QStringLiteral("1"));
+        onePageSite(folder, {}, false, QStringLiteral("2"));
+        return folder;
+    }
+
+    // Clicks the page's tile in the listing.
+    static void showPage(SKTWindowController *w, const QString &name)
+    {
+        ZibNSButton *tile = w->grabZibButtonWithPageName(name + u'.' + EditionSettings::shared().pageDocumentExtension);
+        ASSERT_TRUE(tile) << "no tile for page " << name.toStdString();
+        QTest::mouseClick(tile, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(w->document()->fileURL()).completeBaseName() == name; },
+                                    testsupport::scaledMs(10000)))
+            << "page " << name.toStdString() << " was not shown";
+    }
+
+    static void undoKey(SKTWindowController *w, Qt::KeyboardModifiers modifiers)
+    {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->graphicView()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w->graphicView(), Qt::Key_Z, modifiers);
+        QCoreApplication::processEvents();
+    }
+
+    // The window shows the page on `stock`: both controls and the canvas;
+    // printed when `print`, the job is that sheet, full.
+    void expectShownSheet(SKTWindowController *w, const char *stock, bool print)
+    {
+        const QString description = QString::fromLatin1(stock);
+        const auto row = DataCentre::grabLabelHelperWithoutSelecting(description);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(w->printStock().paperSizeSegmentedControl()->selectedSegment(),
+                  row->paperSize == QLatin1String("A4") ? 1 : 0);
+        EXPECT_EQ(w->printStock().numOfCardsPerSheetSegmentedControl()->selectedSegment(),
+                  row->labelsPerSheet() == 8 ? 1 : 0);
+        EXPECT_EQ(w->graphicView()->canvasSize(), QSizeF(row->canvasWidth, row->canvasHeight));
+        if (!print)
+            return;
+        const QString job = printSheet(w);
+        ASSERT_FALSE(job.isEmpty()) << "no job for " << stock;
+        const QSizeF paper = Printer::paperPoints(row->paperSize);
+        const QSizeF printed = testsupport::pdfPageSize(job);
+        EXPECT_NEAR(printed.width(), paper.width(), 1.0);
+        EXPECT_NEAR(printed.height(), paper.height(), 1.0);
+        expectGrid(job, description, 0);
+    }
+};
+
+} // namespace
+
+namespace {
+
+// The sheet the second page is put on: another paper and card size, or only
+// another count of the same card.
+class CardSheetOfSecondPage : public CardSheetChoiceTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+std::string cardSheetName(const ::testing::TestParamInfo<const char *> &info)
+{
+    return letterAndDigitsOf(info.param);
+}
+
+} // namespace
+
+TEST_P(CardSheetOfSecondPage, EachPageKeepsItsSheetThroughTheListingAndARestart)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    const char *second = GetParam();
+    const QString site = twoCardPages(root + QStringLiteral("/cards"));
+    SKTWindowController *w = openSite(site);
+    ASSERT_NE(w, nullptr) << alertTitles().join(u';').toStdString();
+    showPage(w, QStringLiteral("2"));
+    chooseCardSheet(w, QString::fromLatin1(second));
+    expectShownSheet(w, second, false);
+    showPage(w, QStringLiteral("1"));
+    expectShownSheet(w, kLetterTen, true);
+    showPage(w, QStringLiteral("2"));
+    expectShownSheet(w, second, true);
+    w->close();
+
+    launchEdition(QStringLiteral("Pennoc Ambrel"));
+    w = openSite(site);
+    ASSERT_NE(w, nullptr) << alertTitles().join(u';').toStdString();
+    showPage(w, QStringLiteral("2"));
+    expectShownSheet(w, second, true);
+    showPage(w, QStringLiteral("1"));
+    expectShownSheet(w, kLetterTen, false);
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, CardSheetOfSecondPage, ::testing::Values(kA4Eight, kLetterEight), cardSheetName);
+
+TEST_F(CardSheetChoiceTest, UndoOfTheChoiceGivesThePageItsSheetBack)
+{
+    ZIB_REQUIRE_CUPS();
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdfinfo"));
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("pdftoppm"));
+    SKTWindowController *w = openSite(twoCardPages(root + QStringLiteral("/cards")));
+    ASSERT_NE(w, nullptr) << alertTitles().join(u';').toStdString();
+    chooseCardSheet(w, QString::fromLatin1(kA4Ten));
+    expectShownSheet(w, kA4Ten, false);
+    UndoManager *undo = w->document()->undoManager();
+    EXPECT_EQ(undo->undoMenuItemTitle(), QStringLiteral("Undo Change Template"));
+    undoKey(w, Qt::ControlModifier);
+    expectShownSheet(w, kLetterTen, true);
+    undoKey(w, Qt::ControlModifier | Qt::ShiftModifier);
+    expectShownSheet(w, kA4Ten, false);
+    EXPECT_FALSE(undo->canRedo());
+    w->close();
+}
+
+namespace {
+
+enum class BleedRoad { PageSwitch, SecondWindow, Restart, UndoOfAStockChange };
+
+std::string bleedRoadName(const ::testing::TestParamInfo<BleedRoad> &info)
+{
+    switch (info.param) {
+    case BleedRoad::PageSwitch: return "PageSwitch";
+    case BleedRoad::SecondWindow: return "SecondWindow";
+    case BleedRoad::Restart: return "Restart";
+    case BleedRoad::UndoOfAStockChange: return "UndoOfAStockChange";
+    }
+    return {};
+}
+
+class CardBleedTest : public CardSheetChoiceTest, public ::testing::WithParamInterface<BleedRoad>
+{
+protected:
+    // The print layout sheet's bleed option, the sheet opened from the menu.
+    static QCheckBox *openBleedOption(SKTWindowController *w)
+    {
+        QAction *layout = w->actionForSelector(QStringLiteral("setupPrintLayoutView:"));
+        if (!layout)
+            return nullptr;
+        w->validateActions();
+        if (!layout->isVisible() || !layout->isEnabled())
+            return nullptr;
+        layout->trigger();
+        QCoreApplication::processEvents();
+        return w->printStock().bleedCheckbox();
+    }
+};
+
+} // namespace
+
+// Whatever the road, the bleed option shows whether the canvas shown
+// carries the bleed.
+TEST_P(CardBleedTest, TheOptionShowsWhatTheCanvasWasSizedWith)
+{
+    const QString site = twoCardPages(root + QStringLiteral("/cards"));
+    SKTWindowController *w = openSite(site);
+    ASSERT_NE(w, nullptr) << alertTitles().join(u';').toStdString();
+    // One step: the paper alone, which changes the card's size.
+    if (GetParam() == BleedRoad::UndoOfAStockChange)
+        chooseCardSheet(w, QString::fromLatin1(kA4Ten));
+    QCheckBox *bleed = openBleedOption(w);
+    ASSERT_TRUE(bleed) << "no print layout sheet";
+    ASSERT_FALSE(bleed->isChecked());
+    const QSizeF plain = w->graphicView()->canvasSize();
+    QTest::mouseClick(bleed, Qt::LeftButton, {}, QPoint(8, bleed->height() / 2));
+    ASSERT_EQ(w->graphicView()->canvasSize(), plain + QSizeF(36, 36));
+    w->cancelFloatWindowControllerSheet();
+
+    SKTWindowController *shown = w;
+    switch (GetParam()) {
+    case BleedRoad::PageSwitch:
+        showPage(w, QStringLiteral("2"));
+        break;
+    case BleedRoad::SecondWindow:
+        shown = openSite(twoCardPages(root + QStringLiteral("/more")));
+        ASSERT_NE(shown, nullptr) << alertTitles().join(u';').toStdString();
+        break;
+    case BleedRoad::Restart:
+        w->close();
+        launchEdition(QStringLiteral("Pennoc Ambrel"));
+        shown = openSite(site);
+        ASSERT_NE(shown, nullptr) << alertTitles().join(u';').toStdString();
+        break;
+    case BleedRoad::UndoOfAStockChange:
+        undoKey(w, Qt::ControlModifier);
+        break;
+    }
+    const auto row = shown->printStock().printStockRow();
+    ASSERT_TRUE(row);
+    QCheckBox *option = openBleedOption(shown);
+    ASSERT_TRUE(option);
+    const QSizeF unbled(row->canvasWidth, row->canvasHeight);
+    EXPECT_EQ(shown->graphicView()->canvasSize(), option->isChecked() ? unbled + QSizeF(36, 36) : unbled)
+        << row->printDescription.toStdString() << (option->isChecked() ? ", bleed shown on" : ", bleed shown off");
+    shown->cancelFloatWindowControllerSheet();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CardBleedTest,
+                         ::testing::Values(BleedRoad::PageSwitch, BleedRoad::SecondWindow, BleedRoad::Restart,
+                                           BleedRoad::UndoOfAStockChange),
+                         bleedRoadName);

@@ -370,6 +370,57 @@ TEST_F(PageRereadSaveTest, LabelStockSetsThePagesPrintCanvasAndLeavesTheOtherPag
     EXPECT_EQ(PageThumbnails(doc).imageWithSubviews().size(), QSize(row->canvasWidth, row->canvasHeight));
 }
 
+// The business-card edition: the page opens on the card sheet it was saved
+// naming, whatever sheet the page read before it into the same document was
+// on; a page naming none, or a sheet the paper and count controls cannot
+// show, opens on the edition's Letter sheet of ten.
+TEST_F(PageRereadSaveTest, ACardPageOpensOnTheSheetItNames)
+{
+    EditionSettings &e = EditionSettings::shared();
+    e.selectEdition(QStringLiteral("Pennoc Ambrel"));
+    e.paperSizeFromControl = true;
+    DataCentre::loadPrintLabels();
+    const QString letterTen = QStringLiteral("Business Card - 10 Per Letter Sheet");
+    const QString a4Ten = QStringLiteral("Business Card - 10 Per A4 Sheet");
+    const QString a4Eight = QStringLiteral("Business Card - 8 Per A4 Sheet");
+    struct Case
+    {
+        const char *named;
+        QString opensOn;
+    };
+    const Case cases[] = {
+        {"Business Card - 8 Per A4 Sheet", a4Eight},
+        {"Business Card - 10 Per Letter Sheet", letterTen},
+        {"", letterTen},
+        {"Label - 30 Per Letter Sheet", letterTen},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        SKTDocument src;
+        buildRereadPage(src, QStringLiteral("Card"));
+        e.selectedPrintStock = letterTen;
+        src.setLabelTemplateHelper(LabelTemplateHelper{{}, {}, QString::fromLatin1(c.named), {}});
+        const QString pageText = PageGenerator::generateSourceCode(src, QStringLiteral("Card"), false, false);
+        ASSERT_TRUE(pageText.contains(QStringLiteral("LABEL_TEMPLATEDESCRIPTION_START==") + QString::fromLatin1(c.named)
+                                      + QStringLiteral("==LABEL_TEMPLATEDESCRIPTION_END")));
+
+        QTemporaryDir site;
+        readertest::PagePlace place{site.path(), QStringLiteral("Card"), QStringLiteral("html")};
+        SKTDocument doc;
+        // The page shown before was on another sheet.
+        doc.setPrintStock(a4Ten);
+        const readertest::ReadOutcome read = readertest::readStoredPage(doc, place, pageText);
+        ASSERT_TRUE(read.ok) << read.error.toStdString();
+        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelperWithoutSelecting(c.opensOn);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(doc.printStock().toStdString(), c.opensOn.toStdString());
+        EXPECT_EQ(doc.printCanvasSize(), QSize(row->canvasWidth, row->canvasHeight));
+        EXPECT_EQ(doc.printGeometry().printRowsPerSheet * doc.printGeometry().printColumnsPerSheet,
+                  row->labelsPerSheet());
+        EXPECT_EQ(e.selectedPrintStock.toStdString(), letterTen.toStdString());
+    }
+}
+
 // Where the sheet starts and its offsets are kept with no file: the page
 // read again keeps them, another page read into the same document does not
 // print with them.
