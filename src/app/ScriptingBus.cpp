@@ -14,6 +14,7 @@
 #include "model/SKTScriptingColor.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/SaveWhileEventsTurn.h"
+#include "platform/PictureMemory.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/UndoManager.h"
@@ -428,6 +429,8 @@ std::optional<ScriptedPicture> pictureRead(const QString &path, const QSizeF &dr
         // pictures: the saved retina copy is made from it, not decoded again.
         const QSize fit = picturefile::heldFor(drawn.isEmpty() ? QSizeF(full) : drawn * 2.0);
         auto onDemand = PictureOnDemand::fromHeld([kept, fit] {
+            // Photo after photo decodes into the same large blocks.
+            const picturememory::HeapKeepsLargeBlocks reuse;
             QByteArray copy = kept;
             QBuffer from(&copy);
             from.open(QIODevice::ReadOnly);

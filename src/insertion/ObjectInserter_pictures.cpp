@@ -17,6 +17,7 @@
 #include "platform/Logging.h"
 #include "platform/Pasteboard.h"
 #include "platform/PdfEngine.h"
+#include "platform/PictureMemory.h"
 #include "platform/UndoManager.h"
 
 #include <QBuffer>
@@ -257,6 +258,12 @@ bool ObjectInserter::placeImageFiles(const QStringList &pathsIn, const std::func
     const bool many = paths.size() > 1;
     if (many)
         DataCentre::showProgressIndicator();
+    // Every photo makes and frees the same large pictures and buffers: kept
+    // in the heap, the next photo reuses their pages instead of faulting
+    // fresh ones in.
+    std::optional<picturememory::HeapKeepsLargeBlocks> reuse;
+    if (many)
+        reuse.emplace();
     std::vector<std::unique_ptr<PictureJob>> jobs;
     // The fixed layout's saves write a retina copy at twice the box a photo
     // is placed in: it is made from the read that gives the drawn copy.

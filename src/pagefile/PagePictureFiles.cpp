@@ -20,6 +20,7 @@
 #include "pagefile/PageSaveSupport.h"
 #include "pagefile/PageWorkFolder.h"
 #include "pagefile/SaveWhileEventsTurn.h"
+#include "platform/PictureMemory.h"
 #include "platform/Logging.h"
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
@@ -669,6 +670,9 @@ bool PagePictureFiles::saveAllImageFiles(QString *error)
     // older save wrote them) are left as they are: the in-use test below
     // still counts those pictures.
     const QList<Picture> pictures = picturesOf(m_document, {}, PicturesBeneath::Left);
+    // The copies of one photo after another are made in the same large
+    // blocks, reused rather than faulted in fresh for each.
+    const picturememory::HeapKeepsLargeBlocks reuse;
     PictureFileWriters writers;
     for (const Picture &p : pictures) {
         auto writer = std::make_unique<ImageFileWriter>(*this, m_document, p);

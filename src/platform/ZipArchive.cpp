@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
+#include <QThread>
+#include <QtEndian>
 #include <QThreadPool>
 
 #include <zip.h>
@@ -227,7 +229,8 @@ bool writeEmptyArchive(const QString &path)
     X(zip_error_fini) X(zip_source_file_create) X(zip_source_free) X(zip_file_add) X(zip_set_file_compression)         \
     X(zip_get_num_entries) X(zip_get_name) X(zip_stat_init) X(zip_stat_index) X(zip_file_get_external_attributes)      \
     X(zip_fopen_index) X(zip_fread) X(zip_fclose) X(zip_file_strerror) X(zip_file_extra_field_set)                    \
-    X(zip_file_extra_field_get_by_id)
+    X(zip_file_extra_field_get_by_id) X(zip_error_init) X(zip_source_buffer_create) X(zip_open_from_source)             \
+    X(zip_source_keep) X(zip_source_open) X(zip_source_read) X(zip_source_close) X(zip_source_stat)
 
 struct ZipFunctions
 {
@@ -410,6 +413,424 @@ void giveTargetMode(const QString &temp, const QString &target)
     }
 }
 
+// Adds the file `diskPath` to `za` as the entry `entryName`, as our
+// archives hold it: pictures stored, text deflated, with its note.
+bool addLibraryEntry(const ZipFunctions &zip, zip_t *za, const QString &diskPath, const QString &entryName,
+                     const QHash<QString, QByteArray> &notes, QString *why)
+{
+    zip_source_t *src = zip.zip_source_file_create(QFile::encodeName(diskPath).constData(), 0, -1, nullptr);
+    if (!src) {
+        *why = QStringLiteral("Cannot read %1").arg(diskPath);
+        return false;
+    }
+    const QByteArray name = entryName.toUtf8();
+    const zip_int64_t index = zip.zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        *why = QStringLiteral("Cannot add %1: %2").arg(entryName, QString::fromUtf8(zip.zip_strerror(za)));
+        zip.zip_source_free(src);
+        return false;
+    }
+    // Pictures are stored; text is deflated at zip's own level 6,
+    // which packs nearly as small as 9 in a fraction of the time.
+    if (isCompressedKind(entryName))
+        zip.zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    else
+        zip.zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
+    const auto note = notes.constFind(entryName);
+    // A note only spares remaking the entry's file later: the
+    // archive goes on without it, and the log says so.
+    if (note != notes.cend()
+        && zip.zip_file_extra_field_set(za, zip_uint64_t(index), kNoteFieldId, ZIP_EXTRA_FIELD_NEW,
+                                        reinterpret_cast<const zip_uint8_t *>(note->constData()),
+                                        zip_uint16_t(note->size()), ZIP_FL_CENTRAL)
+               != 0)
+        qCWarning(lcPlatform) << "The note of" << entryName
+                              << "was not kept:" << QString::fromUtf8(zip.zip_strerror(za));
+    return true;
+}
+
+// A file and the name of its entry, in archive order.
+using ZipItemList = QList<std::pair<QString, QString>>;
+
+// The archive of `items` as the library writes it, in memory; empty with
+// `why` set when it cannot be made.
+QByteArray libraryArchiveInMemory(const ZipFunctions &zip, const ZipItemList &items,
+                                  const QHash<QString, QByteArray> &notes, QString *why)
+{
+    zip_error_t error;
+    zip.zip_error_init(&error);
+    zip_source_t *buffer = zip.zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!buffer) {
+        *why = QString::fromUtf8(zip.zip_error_strerror(&error));
+        zip.zip_error_fini(&error);
+        return {};
+    }
+    // Kept past the close, to be read back.
+    zip.zip_source_keep(buffer);
+    zip_t *za = zip.zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    QByteArray bytes;
+    if (!za) {
+        *why = QString::fromUtf8(zip.zip_error_strerror(&error));
+    } else {
+        bool added = true;
+        for (const auto &[path, name] : items)
+            if (!(added = addLibraryEntry(zip, za, path, name, notes, why)))
+                break;
+        if (!added) {
+            zip.zip_discard(za);
+        } else if (zip.zip_close(za) != 0) {
+            *why = QStringLiteral("Cannot write the archive: %1").arg(QString::fromUtf8(zip.zip_strerror(za)));
+            zip.zip_discard(za);
+        } else {
+            zip_stat_t st;
+            zip.zip_stat_init(&st);
+            if (zip.zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size < (zip_uint64_t(1) << 31)
+                && zip.zip_source_open(buffer) == 0) {
+                bytes.resize(qsizetype(st.size));
+                if (zip.zip_source_read(buffer, bytes.data(), st.size) != zip_int64_t(st.size))
+                    bytes.clear();
+                zip.zip_source_close(buffer);
+            }
+            if (bytes.isEmpty())
+                *why = QStringLiteral("Cannot read back the archive of the deflated entries");
+        }
+    }
+    zip.zip_source_free(buffer);
+    zip.zip_error_fini(&error);
+    return bytes;
+}
+
+// Little-endian fields of zip records.
+quint32 zipLe16(const char *p) { return qFromLittleEndian<quint16>(p); }
+quint32 zipLe32(const char *p) { return qFromLittleEndian<quint32>(p); }
+void zipPutLe16(char *p, quint32 v) { qToLittleEndian<quint16>(quint16(v), p); }
+void zipPutLe32(char *p, quint32 v) { qToLittleEndian<quint32>(v, p); }
+template<typename T>
+void zipAppendLe(QByteArray &b, quint32 v)
+{
+    char c[sizeof(T)];
+    qToLittleEndian<T>(T(v), c);
+    b.append(c, sizeof(T));
+}
+
+// One entry of an archive written by writeStoredEntriesDirectly.
+struct DirectZipEntry
+{
+    QString diskPath;
+    QString entryName;
+    QByteArray name; // UTF-8
+    bool stored = false;
+    // Stored entries: the file as it was when planned, and its header.
+    qint64 size = 0;
+    quint32 externalAttributes = 0;
+    quint16 dosTime = 0;
+    quint16 dosDate = 0;
+    quint16 flags = 0;
+    quint32 crc = 0;
+    // Where its local header starts in the archive.
+    qint64 offset = 0;
+    // Deflated entries: the library's local header and data, and its
+    // central record.
+    QByteArray local;
+    QByteArray central;
+};
+
+// The MS-DOS time and date of `t` in local time, as the library gives an
+// entry's modification time.
+void zipDosTimeOf(time_t t, quint16 *time, quint16 *date)
+{
+    struct tm tm;
+    if (!::localtime_r(&t, &tm)) {
+        *date = (1 << 5) + 1;
+        *time = 0;
+        return;
+    }
+    if (tm.tm_year < 80)
+        tm.tm_year = 80;
+    *date = quint16(((tm.tm_year + 1900 - 1980) << 9) + ((tm.tm_mon + 1) << 5) + tm.tm_mday);
+    *time = quint16((tm.tm_hour << 11) + (tm.tm_min << 5) + (tm.tm_sec >> 1));
+}
+
+bool isAsciiEntryName(const QByteArray &name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](char c) { return uchar(c) < 0x80; });
+}
+
+constexpr qsizetype kLocalHeaderBytes = 30;
+constexpr qsizetype kCentralHeaderBytes = 46;
+constexpr qsizetype kEndRecordBytes = 22;
+// Archives past these need zip64 records: the library writes those.
+constexpr qint64 kMostDirectBytes = qint64(0xffffffffLL) - (qint64(64) << 20);
+constexpr qsizetype kMostDirectEntries = 0xfff0;
+// The deflated entries pass through memory: up to this many bytes of them.
+constexpr qint64 kMostDeflatedBytes = qint64(64) << 20;
+// Each thread reads a stored file through this much room.
+constexpr qsizetype kCopyBlockBytes = qsizetype(1) << 20;
+
+std::atomic<bool> s_storedEntriesByLibrary{false};
+
+enum class DirectWrite { Written, LeftToLibrary, Failed };
+
+// Reads the library's in-memory archive of the deflated entries into
+// their local and central records; false when it is not as expected.
+bool takeLibraryRecords(const QByteArray &archive, QList<DirectZipEntry *> &deflated)
+{
+    const qsizetype n = archive.size();
+    if (n < kEndRecordBytes)
+        return false;
+    const char *end = archive.constData() + n - kEndRecordBytes;
+    if (zipLe32(end) != 0x06054b50 || zipLe16(end + 20) != 0 || zipLe16(end + 10) != quint32(deflated.size()))
+        return false;
+    const qint64 cdSize = zipLe32(end + 12);
+    const qint64 cdOffset = zipLe32(end + 16);
+    if (cdOffset + cdSize != n - kEndRecordBytes)
+        return false;
+    qint64 at = cdOffset;
+    QList<qint64> offsets;
+    for (DirectZipEntry *e : deflated) {
+        if (at + kCentralHeaderBytes > cdOffset + cdSize)
+            return false;
+        const char *c = archive.constData() + at;
+        const qsizetype nameLength = zipLe16(c + 28);
+        const qsizetype length = kCentralHeaderBytes + nameLength + zipLe16(c + 30) + zipLe16(c + 32);
+        if (zipLe32(c) != 0x02014b50 || at + length > cdOffset + cdSize
+            || QByteArray(c + kCentralHeaderBytes, nameLength) != e->name)
+            return false;
+        e->central = archive.mid(at, length);
+        offsets.append(zipLe32(c + 42));
+        at += length;
+    }
+    offsets.append(cdOffset);
+    for (qsizetype i = 0; i < deflated.size(); ++i) {
+        if (offsets.at(i + 1) < offsets.at(i) + kLocalHeaderBytes || zipLe32(archive.constData() + offsets.at(i)) != 0x04034b50)
+            return false;
+        deflated.at(i)->local = archive.mid(offsets.at(i), offsets.at(i + 1) - offsets.at(i));
+    }
+    return true;
+}
+
+bool writeZipBytesAt(int fd, const char *data, qint64 length, qint64 offset)
+{
+    while (length > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(std::min<qint64>(length, qint64(1) << 30)), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        length -= n;
+        offset += n;
+    }
+    return true;
+}
+
+// Copies the stored entry's file into the archive after its local header
+// and writes the header with the CRC taken on the way; false with `why`.
+bool copyStoredEntry(int out, DirectZipEntry &e, std::vector<char> &room, QString *why)
+{
+    const int in = ::open(QFile::encodeName(e.diskPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *why = QStringLiteral("Cannot read %1: %2").arg(e.diskPath, errnoText());
+        return false;
+    }
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || qint64(st.st_size) != e.size) {
+        ::close(in);
+        *why = QStringLiteral("%1 changed while it was packed").arg(e.diskPath);
+        return false;
+    }
+    const qint64 dataAt = e.offset + kLocalHeaderBytes + e.name.size();
+    uLong crc = ::crc32(0, nullptr, 0);
+    qint64 done = 0;
+    while (done < e.size) {
+        const ssize_t n = ::read(in, room.data(), size_t(std::min<qint64>(qint64(room.size()), e.size - done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(in);
+            *why = n < 0 ? QStringLiteral("Cannot read %1: %2").arg(e.diskPath, errnoText())
+                         : QStringLiteral("%1 changed while it was packed").arg(e.diskPath);
+            return false;
+        }
+        crc = ::crc32_z(crc, reinterpret_cast<const Bytef *>(room.data()), size_t(n));
+        if (!writeZipBytesAt(out, room.data(), n, dataAt + done)) {
+            ::close(in);
+            *why = QStringLiteral("Cannot write the archive: %1").arg(errnoText());
+            return false;
+        }
+        done += n;
+    }
+    ::close(in);
+    e.crc = quint32(crc);
+    char header[kLocalHeaderBytes];
+    zipPutLe32(header, 0x04034b50);
+    zipPutLe16(header + 4, 10); // version needed: stored
+    zipPutLe16(header + 6, e.flags);
+    zipPutLe16(header + 8, 0); // stored
+    zipPutLe16(header + 10, e.dosTime);
+    zipPutLe16(header + 12, e.dosDate);
+    zipPutLe32(header + 14, e.crc);
+    zipPutLe32(header + 18, quint32(e.size));
+    zipPutLe32(header + 22, quint32(e.size));
+    zipPutLe16(header + 26, quint32(e.name.size()));
+    zipPutLe16(header + 28, 0);
+    if (!writeZipBytesAt(out, header, kLocalHeaderBytes, e.offset)
+        || !writeZipBytesAt(out, e.name.constData(), e.name.size(), e.offset + kLocalHeaderBytes)) {
+        *why = QStringLiteral("Cannot write the archive: %1").arg(errnoText());
+        return false;
+    }
+    // The disk starts on it now, on this thread, rather than all of it at
+    // the flush on one.
+    if (e.size >= kCopyBlockBytes)
+        ::sync_file_range(out, off_t(e.offset), off_t(dataAt + e.size - e.offset), SYNC_FILE_RANGE_WRITE);
+    return true;
+}
+
+// Writes the archive of `items` into `temp` with the bytes the library
+// writes, its stored entries (camera photos: most of a page's bytes)
+// copied here on several threads in large blocks; the deflated ones are
+// the library's own. LeftToLibrary when the archive is one this does not
+// write (zip64 sizes, many deflated bytes).
+DirectWrite writeStoredEntriesDirectly(const ZipFunctions &zip, const QString &temp, const ZipItemList &items,
+                                       const QHash<QString, QByteArray> &notes, QString *why)
+{
+    if (s_storedEntriesByLibrary || items.size() > kMostDirectEntries)
+        return DirectWrite::LeftToLibrary;
+    std::vector<DirectZipEntry> entries(size_t(items.size()));
+    QList<DirectZipEntry *> stored, deflated;
+    qint64 deflatedBytes = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        DirectZipEntry &e = entries[size_t(i)];
+        e.diskPath = items.at(i).first;
+        e.entryName = items.at(i).second;
+        e.name = e.entryName.toUtf8();
+        e.stored = isCompressedKind(e.entryName);
+        struct stat st;
+        if (::stat(QFile::encodeName(e.diskPath).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            *why = QStringLiteral("Cannot read %1").arg(e.diskPath);
+            return DirectWrite::Failed;
+        }
+        if (e.stored) {
+            e.size = st.st_size;
+            e.externalAttributes = (quint32(st.st_mode) << 16) | ((st.st_mode & S_IWUSR) ? 0 : 1);
+            zipDosTimeOf(st.st_mtime, &e.dosTime, &e.dosDate);
+            e.flags = isAsciiEntryName(e.name) ? 0 : 0x0800; // UTF-8 name
+            stored.append(&e);
+        } else {
+            deflatedBytes += st.st_size;
+            deflated.append(&e);
+        }
+    }
+    if (stored.isEmpty() || deflatedBytes > kMostDeflatedBytes)
+        return DirectWrite::LeftToLibrary;
+    if (!deflated.isEmpty()) {
+        ZipItemList text;
+        for (const DirectZipEntry *e : std::as_const(deflated))
+            text.append({e->diskPath, e->entryName});
+        const QByteArray archive = libraryArchiveInMemory(zip, text, notes, why);
+        if (archive.isEmpty())
+            return DirectWrite::Failed;
+        if (!takeLibraryRecords(archive, deflated))
+            return DirectWrite::LeftToLibrary;
+    }
+    // Where each entry goes, and the central directory.
+    qint64 at = 0;
+    for (DirectZipEntry &e : entries) {
+        e.offset = at;
+        at += e.stored ? kLocalHeaderBytes + e.name.size() + e.size : e.local.size();
+        if (at > kMostDirectBytes)
+            return DirectWrite::LeftToLibrary;
+    }
+    const int out = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out < 0) {
+        *why = QStringLiteral("Cannot write %1: %2").arg(temp, errnoText());
+        return DirectWrite::Failed;
+    }
+    std::atomic<qsizetype> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex whyMutex;
+    auto copy = [&] {
+        std::vector<char> room(static_cast<size_t>(kCopyBlockBytes));
+        for (qsizetype i = next++; i < stored.size() && !failed; i = next++) {
+            QString text;
+            if (!copyStoredEntry(out, *stored.at(i), room, &text)) {
+                std::lock_guard lock(whyMutex);
+                if (!failed.exchange(true))
+                    *why = text;
+            }
+        }
+    };
+    const int threads = int(std::clamp<qsizetype>(QThread::idealThreadCount(), 1, std::min<qsizetype>(4, stored.size())));
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < threads; ++k)
+        helpers.emplace_back(copy);
+    bool ok = true;
+    for (const DirectZipEntry *e : std::as_const(deflated))
+        if (ok && !writeZipBytesAt(out, e->local.constData(), e->local.size(), e->offset)) {
+            ok = false;
+            *why = QStringLiteral("Cannot write the archive: %1").arg(errnoText());
+            failed = true;
+        }
+    copy();
+    for (std::thread &t : helpers)
+        t.join();
+    if (failed || !ok) {
+        ::close(out);
+        return DirectWrite::Failed;
+    }
+    QByteArray directory;
+    for (const DirectZipEntry &e : entries) {
+        if (!e.stored) {
+            QByteArray central = e.central;
+            zipPutLe32(central.data() + 42, quint32(e.offset));
+            directory.append(central);
+            continue;
+        }
+        const auto note = notes.constFind(e.entryName);
+        const bool noted = note != notes.cend() && !note->isEmpty();
+        zipAppendLe<quint32>(directory, 0x02014b50);
+        zipAppendLe<quint16>(directory, (3 << 8) | 63); // made on Unix, format 6.3
+        zipAppendLe<quint16>(directory, 10);
+        zipAppendLe<quint16>(directory, e.flags);
+        zipAppendLe<quint16>(directory, 0);
+        zipAppendLe<quint16>(directory, e.dosTime);
+        zipAppendLe<quint16>(directory, e.dosDate);
+        zipAppendLe<quint32>(directory, e.crc);
+        zipAppendLe<quint32>(directory, quint32(e.size));
+        zipAppendLe<quint32>(directory, quint32(e.size));
+        zipAppendLe<quint16>(directory, quint32(e.name.size()));
+        zipAppendLe<quint16>(directory, noted ? quint32(4 + note->size()) : 0);
+        zipAppendLe<quint16>(directory, 0); // comment
+        zipAppendLe<quint16>(directory, 0); // disk
+        zipAppendLe<quint16>(directory, 0); // internal attributes
+        zipAppendLe<quint32>(directory, e.externalAttributes);
+        zipAppendLe<quint32>(directory, quint32(e.offset));
+        directory.append(e.name);
+        if (noted) {
+            zipAppendLe<quint16>(directory, kNoteFieldId);
+            zipAppendLe<quint16>(directory, quint32(note->size()));
+            directory.append(*note);
+        }
+    }
+    const qsizetype directoryBytes = directory.size();
+    zipAppendLe<quint32>(directory, 0x06054b50);
+    zipAppendLe<quint16>(directory, 0);
+    zipAppendLe<quint16>(directory, 0);
+    zipAppendLe<quint16>(directory, quint32(entries.size()));
+    zipAppendLe<quint16>(directory, quint32(entries.size()));
+    zipAppendLe<quint32>(directory, quint32(directoryBytes));
+    zipAppendLe<quint32>(directory, quint32(at));
+    zipAppendLe<quint16>(directory, 0); // comment
+    const bool written = writeZipBytesAt(out, directory.constData(), directory.size(), at);
+    if (!written)
+        *why = QStringLiteral("Cannot write the archive: %1").arg(errnoText());
+    if (::close(out) != 0 && written) {
+        *why = QStringLiteral("Cannot write the archive: %1").arg(errnoText());
+        return DirectWrite::Failed;
+    }
+    return written ? DirectWrite::Written : DirectWrite::Failed;
+}
+
 } // namespace
 
 bool ZipArchive::writeAndClose()
@@ -461,50 +882,34 @@ bool ZipArchive::writeAndClose()
         const ZipFunctions &zip = zipLibrary();
         if (!zip.error.isEmpty())
             return fail(zip.error);
-        int zerr = 0;
-        zip_t *za = zip.zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
-        if (!za) {
-            zip_error_t e;
-            zip.zip_error_init_with_code(&e, zerr);
-            const QString text = QString::fromUtf8(zip.zip_error_strerror(&e));
-            zip.zip_error_fini(&e);
-            return fail(QStringLiteral("Cannot create the archive: %1").arg(text));
-        }
-        for (const Item &item : unique) {
-            zip_source_t *src = zip.zip_source_file_create(QFile::encodeName(item.diskPath).constData(), 0, -1, nullptr);
-            if (!src) {
-                zip.zip_discard(za);
-                return fail(QStringLiteral("Cannot read %1").arg(item.diskPath));
+        ZipItemList list;
+        list.reserve(unique.size());
+        for (const Item &item : std::as_const(unique))
+            list.append({item.diskPath, item.entryName});
+        QString why;
+        const DirectWrite direct = writeStoredEntriesDirectly(zip, temp, list, notes, &why);
+        if (direct == DirectWrite::Failed)
+            return fail(why);
+        if (direct == DirectWrite::LeftToLibrary) {
+            int zerr = 0;
+            zip_t *za = zip.zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+            if (!za) {
+                zip_error_t e;
+                zip.zip_error_init_with_code(&e, zerr);
+                const QString text = QString::fromUtf8(zip.zip_error_strerror(&e));
+                zip.zip_error_fini(&e);
+                return fail(QStringLiteral("Cannot create the archive: %1").arg(text));
             }
-            const QByteArray name = item.entryName.toUtf8();
-            const zip_int64_t index = zip.zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-            if (index < 0) {
+            for (const auto &[path, name] : std::as_const(list))
+                if (!addLibraryEntry(zip, za, path, name, notes, &why)) {
+                    zip.zip_discard(za);
+                    return fail(why);
+                }
+            if (zip.zip_close(za) != 0) {
                 const QString text = QString::fromUtf8(zip.zip_strerror(za));
-                zip.zip_source_free(src);
                 zip.zip_discard(za);
-                return fail(QStringLiteral("Cannot add %1: %2").arg(item.entryName, text));
+                return fail(QStringLiteral("Cannot write the archive: %1").arg(text));
             }
-            // Pictures are stored; text is deflated at zip's own level 6,
-            // which packs nearly as small as 9 in a fraction of the time.
-            if (isCompressedKind(item.entryName))
-                zip.zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
-            else
-                zip.zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
-            const auto note = notes.constFind(item.entryName);
-            // A note only spares remaking the entry's file later: the
-            // archive goes on without it, and the log says so.
-            if (note != notes.cend()
-                && zip.zip_file_extra_field_set(za, zip_uint64_t(index), kNoteFieldId, ZIP_EXTRA_FIELD_NEW,
-                                                reinterpret_cast<const zip_uint8_t *>(note->constData()),
-                                                zip_uint16_t(note->size()), ZIP_FL_CENTRAL)
-                       != 0)
-                qCWarning(lcPlatform) << "The note of" << item.entryName
-                                      << "was not kept:" << QString::fromUtf8(zip.zip_strerror(za));
-        }
-        if (zip.zip_close(za) != 0) {
-            const QString text = QString::fromUtf8(zip.zip_strerror(za));
-            zip.zip_discard(za);
-            return fail(QStringLiteral("Cannot write the archive: %1").arg(text));
         }
     }
     giveTargetMode(temp, target);
@@ -689,6 +1094,11 @@ QStringList ZipArchive::DeferredCommits::commit()
     return failed;
 }
 
+
+void ZipArchive::setStoredEntriesWrittenByLibrary(bool byLibrary)
+{
+    s_storedEntriesByLibrary = byLibrary;
+}
 
 bool ZipArchive::loadLibrary()
 {

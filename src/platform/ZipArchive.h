@@ -73,6 +73,10 @@ public:
     // left beside it (".NAME.XXXXXX" and libzip's ".NAME.XXXXXX.XXXXXX").
     // Answers how many were removed.
     static int removeStaleTemporaries(const QString &archivePath);
+    // Stored entries are written by this class on several threads unless
+    // this says the library writes every entry (the bytes are the same
+    // either way: tests compare the two).
+    static void setStoredEntriesWrittenByLibrary(bool byLibrary);
     // Loads libzip now (it is loaded on first use otherwise), so that a
     // first unpacking does not wait for it. False when it cannot be loaded.
     static bool loadLibrary();

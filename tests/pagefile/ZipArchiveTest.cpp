@@ -257,6 +257,74 @@ TEST(ZipArchive, ALargeArchiveUnpacksWholeAndOneDamagedEntryTakesEveryFileBack)
     }
 }
 
+// Pictures are copied into the archive here on several threads, the rest
+// by the library: the archive must be the one the library alone writes.
+TEST(ZipArchive, StoredEntriesCopiedOnSeveralThreadsGiveTheLibrarysOwnBytes)
+{
+    ZIB_REQUIRE_PROGRAM("unzip");
+    QTemporaryDir dir;
+    QRandomGenerator random(124);
+    auto noise = [&](qsizetype n) {
+        QByteArray b(n, Qt::Uninitialized);
+        for (char &c : b)
+            c = char(random.generate() & 0xff);
+        return b;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<QString, QByteArray>> files;
+    };
+    const QList<Case> cases = {
+        {"photos, text and an incompressible file",
+         {{"page.html", QByteArray(90000, 'x') + "<p>\xc3\xa9</p>"},
+          {"image1o.JPG", noise(3 * 1024 * 1024 + 17)},
+          {"image1@2x.JPG", noise(400001)},
+          {"empty.png", {}},
+          {"noise.bin", noise(70000)},
+          {"empty.txt", {}},
+          {"sub/Bild \xc3\xa4.jpg", noise(5000)},
+          {"sub/z.css", "body { margin: 0 }\n"}}},
+        {"photos only", {{"a.jpg", noise(2000000)}, {"b.gif", noise(10)}, {"c.PNG", noise(1 << 20)}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString src = dir.path() + "/" + c.name;
+        for (const auto &[name, bytes] : c.files)
+            ASSERT_TRUE(put(src + "/" + name, bytes));
+        // A read-only picture, and a time of odd seconds.
+        QFile::setPermissions(src + "/" + c.files.first().first, QFile::ReadOwner | QFile::ReadGroup);
+        for (const auto &[name, bytes] : c.files) {
+            QFile f(src + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite) || f.open(QIODevice::ReadOnly));
+            f.setFileTime(QDateTime(QDate(2026, 12, 26), QTime(3, 0, 7)), QFileDevice::FileModificationTime);
+        }
+        QByteArray archives[2];
+        for (int byLibrary = 0; byLibrary < 2; ++byLibrary) {
+            ZipArchive::setStoredEntriesWrittenByLibrary(byLibrary == 1);
+            ZipArchive zip;
+            const QString out = dir.path() + QString("/%1-%2.zip").arg(c.name).arg(byLibrary);
+            ASSERT_TRUE(zip.createNew(out));
+            ASSERT_TRUE(zip.appendFolder(src));
+            ASSERT_TRUE(zip.setEntryNote(c.files.first().first, "r1:0123456789abcdef"));
+            ASSERT_TRUE(zip.setEntryNote(c.files.last().first, "note"));
+            const bool written = zip.writeAndClose();
+            ZipArchive::setStoredEntriesWrittenByLibrary(false);
+            ASSERT_TRUE(written) << zip.lastError().toStdString();
+            archives[byLibrary] = testsupport::readFile(out);
+            const auto test = testsupport::run("unzip", {"-t", out});
+            EXPECT_EQ(test.exitCode, 0) << test.out.toStdString();
+        }
+        ASSERT_FALSE(archives[0].isEmpty());
+        EXPECT_EQ(archives[0].size(), archives[1].size());
+        EXPECT_TRUE(archives[0] == archives[1]) << "the archives differ first at byte "
+            << std::mismatch(archives[0].cbegin(), archives[0].cend(), archives[1].cbegin(), archives[1].cend()).first
+                   - archives[0].cbegin();
+        EXPECT_EQ(ZipArchive::entryFacts(dir.path() + QString("/%1-0.zip").arg(c.name)).value(c.files.first().first).note,
+                  "r1:0123456789abcdef");
+    }
+}
+
 TEST(ZipArchive, FailedWriteLeavesTheOldArchiveAndNoTemporaryFile)
 {
     QTemporaryDir dir;
@@ -267,15 +335,21 @@ TEST(ZipArchive, FailedWriteLeavesTheOldArchiveAndNoTemporaryFile)
     ASSERT_TRUE(zip.writeAndClose());
     const QByteArray old = testsupport::readFile(dir.path() + "/doc.zip");
 
-    ASSERT_TRUE(put(dir.path() + "/b.txt", "new"));
-    ASSERT_TRUE(zip.createNew(dir.path() + "/doc.zip"));
-    ASSERT_TRUE(zip.appendFile(dir.path() + "/b.txt"));
-    // The file vanishes before the archive is written.
-    QFile::remove(dir.path() + "/b.txt");
-    EXPECT_FALSE(zip.writeAndClose());
-    EXPECT_FALSE(zip.lastError().isEmpty());
-    EXPECT_EQ(testsupport::readFile(dir.path() + "/doc.zip"), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.txt", "doc.zip"}));
+    // A text or a picture whose file vanishes before the archive is
+    // written, beside pictures that are copied.
+    for (const QString vanishing : {"b.txt", "b.jpg"}) {
+        SCOPED_TRACE(vanishing.toStdString());
+        ASSERT_TRUE(put(dir.path() + "/" + vanishing, "new"));
+        ASSERT_TRUE(put(dir.path() + "/more/c.jpg", QByteArray(2 << 20, 'c')));
+        ASSERT_TRUE(zip.createNew(dir.path() + "/doc.zip"));
+        ASSERT_TRUE(zip.appendFile(dir.path() + "/" + vanishing));
+        ASSERT_TRUE(zip.appendFile(dir.path() + "/more/c.jpg"));
+        QFile::remove(dir.path() + "/" + vanishing);
+        EXPECT_FALSE(zip.writeAndClose());
+        EXPECT_FALSE(zip.lastError().isEmpty());
+        EXPECT_EQ(testsupport::readFile(dir.path() + "/doc.zip"), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.txt", "doc.zip"}));
+    }
 
     // A damaged archive is refused and leaves no partial file behind.
     QByteArray damaged = old;
