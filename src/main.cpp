@@ -176,6 +176,15 @@ private:
 
 int openEmptyPageWindow(QApplication &app, SKTAppDelegate &delegate, const QString &pagePath)
 {
+    if (const QString blank = pagePath.isEmpty() ? SKTAppDelegate::emptyPageWindowSource() : QString();
+        !blank.isEmpty()) {
+        // The blank design gives the page its stock, as New does.
+        if (!delegate.openUntitledCopy(blank)) {
+            Alert::run(QObject::tr("The page could not be opened"), blank, {QObject::tr("OK")});
+            return 1;
+        }
+        return QuitRequests::ended() ? 0 : app.exec();
+    }
     SKTWindowController window;
     if (!pagePath.isEmpty() && QFileInfo(pagePath).isDir()) {
         // A site folder: its pages beside the canvas, the first one open.
