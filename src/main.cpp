@@ -12,7 +12,8 @@
 // `--threads N` for the pages worked on at once, one per core by default)
 // regenerates it, both without a window; `--publishing-settings` opens the
 // publishing settings window; `--window` opens a page window on an empty page
-// (or on the page given); `--exit-when-shown` starts on its own, without
+// (the blank design in the editions whose pages take a print stock) or on
+// the page given; `--exit-when-shown` starts on its own, without
 // handing over, and ends once the first window shows (for checks and timing);
 // `--exit-when-painted` likewise ends once a page's canvas has first painted;
 // `--cloud-signin ADDRESS` (the handler of the zibmail: addresses the browser

@@ -444,3 +444,29 @@ TEST_F(ImportPageWindowTest, PicturesTheServerLacksAreNamedInOneAlert)
         EXPECT_TRUE(told.contains(picture)) << told.toStdString();
     EXPECT_FALSE(progressShown());
 }
+
+// Every encoding button and the Import button show whole, at the window's
+// own size and when a smaller frame is asked for (one saved on a smaller
+// screen): the window does not shrink below what its controls need.
+TEST_F(ImportPageWindowTest, EveryButtonLiesInsideTheWindow)
+{
+    ImportPageWindowController *w = showImport();
+    const QSize asked[] = {w->size(), QSize(300, 80)};
+    for (const QSize &size : asked) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        w->resize(size);
+        QApplication::processEvents();
+        QList<QWidget *> buttons{w->importButton(), w->urlTextField()};
+        for (int i = 0; i < w->encodingControl()->segmentCount(); ++i)
+            buttons << w->encodingControl()->segment(i);
+        ASSERT_EQ(buttons.size(), 6);
+        for (QWidget *b : std::as_const(buttons)) {
+            const QRect inWindow(b->mapTo(w, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(w->rect().contains(inWindow)) << b->objectName().toStdString() << " "
+                                                      << (qobject_cast<QAbstractButton *>(b)
+                                                              ? qobject_cast<QAbstractButton *>(b)->text().toStdString()
+                                                              : std::string());
+            EXPECT_GE(b->width(), b->minimumSizeHint().width()) << "cut off: " << b->objectName().toStdString();
+        }
+    }
+}
