@@ -1,8 +1,9 @@
 #pragma once
 // Colour choice widgets: the colour button of a slot (a 200 x 30 picture of
 // the colour, outlined, with its hex title) and the swatch popover, a popup
-// grid of the edition's palette, 20 swatches a row, whose first entry is
-// the clear colour. Picking a swatch marks it and leaves the popover open.
+// grid of the edition's palette, 20 swatches a row (more on a screen too
+// low for them), whose first entry is the clear colour. Picking a swatch
+// marks it and leaves the popover open.
 #include "window/listing/ZibNSButton.h"
 
 #include <QFrame>
