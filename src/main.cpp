@@ -12,7 +12,8 @@
 // `--threads N` for the pages worked on at once, one per core by default)
 // regenerates it, both without a window; `--publishing-settings` opens the
 // publishing settings window; `--window` opens a page window on an empty page
-// (or on the page given); `--exit-when-shown` starts on its own, without
+// (the blank design in the editions whose pages take a print stock) or on
+// the page given; `--exit-when-shown` starts on its own, without
 // handing over, and ends once the first window shows (for checks and timing);
 // `--exit-when-painted` likewise ends once a page's canvas has first painted;
 // `--cloud-signin ADDRESS` (the handler of the zibmail: addresses the browser
@@ -176,6 +177,15 @@ private:
 
 int openEmptyPageWindow(QApplication &app, SKTAppDelegate &delegate, const QString &pagePath)
 {
+    if (const QString blank = pagePath.isEmpty() ? SKTAppDelegate::emptyPageWindowSource() : QString();
+        !blank.isEmpty()) {
+        // The blank design gives the page its stock, as New does.
+        if (!delegate.openUntitledCopy(blank)) {
+            Alert::run(QObject::tr("The page could not be opened"), blank, {QObject::tr("OK")});
+            return 1;
+        }
+        return QuitRequests::ended() ? 0 : app.exec();
+    }
     SKTWindowController window;
     if (!pagePath.isEmpty() && QFileInfo(pagePath).isDir()) {
         // A site folder: its pages beside the canvas, the first one open.

@@ -219,6 +219,13 @@ void ImportPageWindowController::finishImport(PageImport::Result result, QPointe
         qCWarning(lcPlatform).noquote() << "page import failed:" << result.error;
         Alert::run(StringTables::localized(QStringLiteral("Not able to import")),
                    PageImport::notAbleToSyncText(result.error), {StringTables::localized(QStringLiteral("OK"))});
+    } else if (!result.missingImages.isEmpty()) {
+        // The page shows what came; the user learns what did not.
+        Alert::run(StringTables::localized(QStringLiteral("Some pictures could not be imported")),
+                   StringTables::localized(QStringLiteral("The page was imported without these pictures, which could "
+                                                          "not be fetched from the web address:\n\n%1"))
+                       .arg(result.missingImages.join(QStringLiteral(", "))),
+                   {StringTables::localized(QStringLiteral("OK"))});
     }
     Q_EMIT importFinished(result, opened);
 }

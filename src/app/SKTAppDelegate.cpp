@@ -797,6 +797,16 @@ void SKTAppDelegate::directlyLaunchSingleDocBlank()
         openUntitledCopy(TemplateLibrary::resourceTemplateFolder() + u'/' + starters.first());
 }
 
+QString SKTAppDelegate::emptyPageWindowSource()
+{
+    // An empty document names no stock, so its canvas would have no page.
+    const EditionSettings &settings = EditionSettings::shared();
+    if (!settings.labelTemplatePages || settings.starterPageFiles.isEmpty())
+        return QString();
+    const QString path = TemplateLibrary::resourceTemplateFolder() + u'/' + settings.starterPageFiles.first();
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
 QString SKTAppDelegate::categoryBlankPagePath() const
 {
     const QString folder = m_categories.categoryFolder;

@@ -193,6 +193,11 @@ public:
     void layoutThemeGallery(QWidget *view);
     void launchSingleDocTemplate();
     void directlyLaunchSingleDocBlank();
+    // What an empty page window starts on: the edition's blank design where
+    // its pages take their size from a print stock, else none.
+    static QString emptyPageWindowSource();
+    // A copy of `source` in the received-pages folder, opened untitled.
+    SKTWindowController *openUntitledCopy(const QString &source);
     // The blank page of the chooser's current category, opened untitled.
     void launchUsingBaseTemplate();
     // The blank page the chooser's current category offers, or none.
@@ -252,8 +257,6 @@ private:
     QStringList templateDisplayNames(const QList<TemplateIconButton *> &shown) const;
     void makeTemplateWindow();
     void openWebsitePanel(const QString &directory);
-    // A copy of `source` in the received-pages folder, opened untitled.
-    SKTWindowController *openUntitledCopy(const QString &source);
     // Opens the page document at `path` as an untitled page.
     SKTWindowController *openUntitled(const QString &path);
     SKTWindowController *newDocumentWindow();

@@ -156,9 +156,10 @@ QString readImportImageRules(const QString &page, QList<ImageRule> *rules, bool 
 }
 
 // Fetches the pictures the rules name into `pageFolder`, sized as the rules
-// say, and the background picture when asked; the files written.
+// say, and the background picture when asked; the files written, and the
+// pictures that could not be fetched by their names.
 void writeImportedPictures(UrlLoader &loader, const QUrl &base, const QList<ImageRule> &rules, bool wantsBackground,
-                           const QString &pageFolder, QStringList *imageFiles)
+                           const QString &pageFolder, QStringList *imageFiles, QStringList *missingImages)
 {
     for (const ImageRule &rule : std::as_const(rules)) {
         const QString fileName = rule.name + QStringLiteral("o.") + rule.type;
@@ -179,6 +180,8 @@ void writeImportedPictures(UrlLoader &loader, const QUrl &base, const QList<Imag
         }
         if (written && !imageFiles->contains(fileName))
             imageFiles->append(fileName);
+        else if (!written && !imageFiles->contains(fileName) && !missingImages->contains(rule.name))
+            missingImages->append(rule.name);
     }
     if (wantsBackground) {
         const QImage background = fetchedImage(loader, childAddress(base, QStringLiteral("background.PNG")));
@@ -188,22 +191,26 @@ void writeImportedPictures(UrlLoader &loader, const QUrl &base, const QList<Imag
             if (!data.isEmpty() && out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(data) == data.size())
                 imageFiles->append(QStringLiteral("background.PNG"));
         }
+        if (!imageFiles->contains(QStringLiteral("background.PNG")))
+            missingImages->append(QStringLiteral("background"));
     }
 }
 
 // The listing shows a page by the thumbnails its document holds, which a
 // fetched page lacks: the page is read from a first packing of the working
-// files and drawn beside them, so the document is packed with them.
-void drawImportedThumbnails(const QString &work, const QString &name, const QString &documentExtension)
+// files and drawn beside them, so the document is packed with them. False
+// with the reason when the page cannot be read: it would open as nothing.
+bool drawImportedThumbnails(const QString &work, const QString &name, const QString &documentExtension, QString *error)
 {
     const QString draft = work + u'/' + name + u'.' + documentExtension;
     if (!PagePackage::zipDocument(work + u'/' + name, draft)) {
         qCWarning(lcPageFile) << "no thumbnails for the imported page" << name << ": it could not be packed";
-        return;
+        return true;
     }
     SKTDocument page;
     QString why;
-    if (PageFileRead(page).readFromURL(draft, &why)) {
+    const bool read = PageFileRead(page).readFromURL(draft, &why);
+    if (read) {
         const QString unpacked = page.tempSavePathLocal();
         page.setTempSavePathLocal(work);
         page.setPageName(name);
@@ -212,9 +219,10 @@ void drawImportedThumbnails(const QString &work, const QString &name, const QStr
         if (!unpacked.isEmpty() && QDir::cleanPath(unpacked) != QDir::cleanPath(work))
             PagePackage::removePath(unpacked);
     } else {
-        qCWarning(lcPageFile) << "no thumbnails for the imported page" << name << ":" << why;
+        *error = why;
     }
     PagePackage::removePath(draft);
+    return read;
 }
 
 } // namespace
@@ -359,8 +367,12 @@ PageImport::Result PageImport::importPage(const QString &typedAddress, const Opt
     imageOptions.maxBytes = options.maxImageBytes;
     imageOptions.caFile = options.caFile;
     loader.setOptions(imageOptions);
-    writeImportedPictures(loader, baseAddress(address), rules, wantsBackground, pageFolder, &r.imageFiles);
-    drawImportedThumbnails(work, name, documentExtension);
+    writeImportedPictures(loader, baseAddress(address), rules, wantsBackground, pageFolder, &r.imageFiles,
+                          &r.missingImages);
+    if (QString why; !drawImportedThumbnails(work, name, documentExtension, &why)) {
+        PagePackage::removePath(work);
+        return refuse(QStringLiteral("The page cannot be read: %1").arg(why));
+    }
 
     // Packed under a name nobody holds.
     QDir().mkpath(destinationFolder);

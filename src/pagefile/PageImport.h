@@ -46,6 +46,7 @@ public:
         QString pageText;       // the fetched page, decoded; null when it was not text
         QString documentPath;   // D
         QStringList imageFiles; // written into the page folder, by name
+        QStringList missingImages; // pictures the page names that could not be fetched
         bool renamed = false;   // N differs from the page's own name
         bool intoWebsite = false;
     };

@@ -671,15 +671,7 @@ TEST_F(ScriptingBusTest, TextSetByAScriptShowsIsSavedAndCtrlZInTheWindowBringsIt
     ASSERT_FALSE(display.isEmpty()) << why.toStdString();
     const auto stopServer = qScopeGuard([&] { testsupport::stopProcess(server); });
     env = testsupport::xcbEnvironment(display, root);
-    auto shot = [&] {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        const QString png = root + QStringLiteral("/shot.png");
-        QFile::remove(png);
-        p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), png});
-        p.waitForFinished(testsupport::scaledMs(20000));
-        return QImage(png);
-    };
+    auto shot = [&] { return testsupport::screenShot(env, root); };
     // The screen once it differs from `before` and two shots in a row agree;
     // a null picture when it never does within the limit.
     auto changedFrom = [&](const QImage &before) {

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -52,6 +53,19 @@ inline QString startOwnXvfb(QProcess &server, const QString &folder, const QStri
 
 // The environment of a program shown on `display` with the xcb platform,
 // with a private runtime folder under `folder`.
+// A picture of the whole screen of `env`'s display, through a file in
+// `folder`; null when none could be taken.
+inline QImage screenShot(const QProcessEnvironment &env, const QString &folder)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    const QString png = folder + QStringLiteral("/shot.png");
+    QFile::remove(png);
+    p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), png});
+    p.waitForFinished(scaledMs(20000));
+    return QImage(png);
+}
+
 inline QProcessEnvironment xcbEnvironment(const QString &display, const QString &folder)
 {
     const QString runtime = folder + QStringLiteral("/xdg");

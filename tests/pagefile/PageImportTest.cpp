@@ -201,6 +201,45 @@ TEST_F(PageImportTest, AcceptedPageWithItsPicturesOpens)
     EXPECT_EQ(doc.pageOfficialName(), "Shop page");
 }
 
+// A page whose pictures the server no longer has opens with everything
+// else it holds, and the import names the pictures it could not fetch.
+TEST_F(PageImportTest, PicturesTheServerLacksAreNamedAndThePageOpensWithTheRest)
+{
+    SKTDocument gallery;
+    gallery.setTempSavePathLocal(m_temp.path() + "/gen-gallery");
+    gallery.setPageName("Gallery");
+    gallery.setPageOfficialName("Gallery page");
+    gallery.insertGraphic(importTextBox("Summer show", 10, "Gallery"), 0);
+    QStringList names;
+    for (int i = 1; i <= 7; ++i) {
+        names << QStringLiteral("image%1").arg(i);
+        gallery.insertGraphic(importPicture(names.last(), i % 2 ? "JPG" : "PNG", QRectF(10 + 60 * i, 60, 50, 40),
+                                            QColor::fromHsv(40 * i, 200, 200), "Gallery"),
+                              0);
+    }
+    const QString page = PageGenerator::generateSourceCode(gallery, "Gallery", true, false, testsupport::localInputs(false));
+    ASSERT_EQ(page.count(".image"), 7) << "every picture has its rule";
+    ASSERT_TRUE(put(www + "/Gallery.html", page.toUtf8()));
+    // One picture is there; the server answers 404 for the other six.
+    QDir().mkpath(www + "/Gallery");
+    ASSERT_TRUE(importPixels(50, 40, Qt::green).save(www + "/Gallery/image4.PNG", "PNG"));
+
+    SKTDocument doc;
+    const PageImport::Result r = PageImport::syncPageAction(peer->url("Gallery.html"), siteOptions(), doc);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.imageFiles, QStringList({"image4o.PNG"}));
+    QStringList missing = names;
+    missing.removeAll("image4");
+    EXPECT_EQ(r.missingImages, missing);
+    EXPECT_EQ(textsOf(doc), QStringList({"Summer show"}));
+    int pictures = 0;
+    for (const SKTGraphicPtr &g : doc.graphics())
+        pictures += std::dynamic_pointer_cast<SKTImage>(g) != nullptr;
+    EXPECT_EQ(pictures, 7) << "a picture without its file keeps its place on the page";
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << Alert::recorded().first().title.toStdString() << ": "
+                                             << Alert::recorded().first().text.toStdString();
+}
+
 TEST_F(PageImportTest, ExistingPagesAreNeverReplaced)
 {
     const QByteArray mine = "my own page document";

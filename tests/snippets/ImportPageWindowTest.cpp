@@ -8,6 +8,7 @@
 #include "SnippetWindowTestSupport.h"
 #include "htmlgen/PageGenerator.h"
 #include "window/dialogs/ProgressWindow.h"
+#include "model/SKTImage.h"
 #include "model/SKTText.h"
 #include "pagefile/PageImport.h"
 #include "app/ImportPageWindowController.h"
@@ -23,8 +24,10 @@
 
 namespace {
 
-// A published page of text boxes, as the page generator writes it.
-QString publishedPage(const QString &name, const QStringList &texts, const QString &tempFolder)
+// A published page of text boxes and, below them, the PNG pictures named
+// `pictures` side by side, as the page generator writes it.
+QString publishedPage(const QString &name, const QStringList &texts, const QString &tempFolder,
+                      const QStringList &pictures = {})
 {
     SKTDocument doc;
     doc.setTempSavePathLocal(tempFolder + QStringLiteral("/gen-") + name);
@@ -43,6 +46,22 @@ QString publishedPage(const QString &name, const QStringList &texts, const QStri
         t->setBounds(QRectF(10, y, 300, 30));
         doc.insertGraphic(t, 0);
         y += 40;
+    }
+    int x = 10;
+    for (const QString &picture : pictures) {
+        auto image = std::make_shared<SKTImage>();
+        for (const char *k : {"groupNumber", "sectionNumber", "slideShowNumber", "formTag", "formOptionTag"})
+            image->setValue(QLatin1String(k), SKTNone);
+        QImage px(50, 40, QImage::Format_RGB32);
+        px.fill(Qt::darkCyan);
+        image->setInputImage(px);
+        image->set_contents(px);
+        image->setTemplateName(name);
+        image->setBounds(QRectF(x, y, 50, 40));
+        image->setImageName(picture);
+        image->setImageType(QStringLiteral("PNG"));
+        doc.insertGraphic(image, 0);
+        x += 60;
     }
     return PageGenerator::generateSourceCode(doc, name, true, false, testsupport::localInputs(false));
 }
@@ -387,10 +406,67 @@ TEST_F(ImportPageWindowTest, APageThatCannotBeOpenedLeavesNoDocumentInTheSite)
     import(w, peer->url(QStringLiteral("Broken.html")));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(opened.data(), nullptr);
-    ASSERT_FALSE(Alert::recorded().isEmpty());
-    EXPECT_EQ(Alert::recorded().last().title, QStringLiteral("Not able to import"));
+    // One alert says so; the failed read does not add its own.
+    QStringList titles;
+    for (const auto &alert : Alert::recorded())
+        titles << alert.title;
+    ASSERT_EQ(Alert::recorded().size(), 1) << titles.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(Alert::recorded().first().title, QStringLiteral("Not able to import"));
     EXPECT_EQ(QDir(site).entryList({QStringLiteral("*.varudid")}, QDir::Files), QStringList({QStringLiteral("Home.varudid")}));
     EXPECT_EQ(mainWindow->siteIconArray().size(), 1);
     EXPECT_TRUE(mainWindow->document()->fileURL().endsWith(QStringLiteral("Home.varudid")));
     EXPECT_EQ(textsOf(*mainWindow->document()), QStringList({QStringLiteral("Welcome")}));
+}
+
+// A page whose pictures the server no longer has opens with its text and
+// the places of its pictures, and one alert names the pictures that could
+// not be fetched.
+TEST_F(ImportPageWindowTest, PicturesTheServerLacksAreNamedInOneAlert)
+{
+    QStringList pictures;
+    for (int i = 1; i <= 7; ++i)
+        pictures << QStringLiteral("image%1").arg(i);
+    ASSERT_TRUE(pagefiletest::put(www + QStringLiteral("/Photos.html"),
+                                  publishedPage(QStringLiteral("Photos"), {QStringLiteral("Our harbour")}, temp.path(), pictures)
+                                      .toUtf8()));
+    ImportPageWindowController *w = showImport();
+    import(w, peer->url(QStringLiteral("Photos.html")));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(textsOf(*opened->document()), QStringList({QStringLiteral("Our harbour")}));
+    int shown = 0;
+    for (const SKTGraphicPtr &g : opened->document()->graphics())
+        shown += std::dynamic_pointer_cast<SKTImage>(g) != nullptr;
+    EXPECT_EQ(shown, 7);
+    ASSERT_EQ(Alert::recorded().size(), 1);
+    const QString told = Alert::recorded().first().text;
+    for (const QString &picture : pictures)
+        EXPECT_TRUE(told.contains(picture)) << told.toStdString();
+    EXPECT_FALSE(progressShown());
+}
+
+// Every encoding button and the Import button show whole, at the window's
+// own size and when a smaller frame is asked for (one saved on a smaller
+// screen): the window does not shrink below what its controls need.
+TEST_F(ImportPageWindowTest, EveryButtonLiesInsideTheWindow)
+{
+    ImportPageWindowController *w = showImport();
+    const QSize asked[] = {w->size(), QSize(300, 80)};
+    for (const QSize &size : asked) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        w->resize(size);
+        QApplication::processEvents();
+        QList<QWidget *> buttons{w->importButton(), w->urlTextField()};
+        for (int i = 0; i < w->encodingControl()->segmentCount(); ++i)
+            buttons << w->encodingControl()->segment(i);
+        ASSERT_EQ(buttons.size(), 6);
+        for (QWidget *b : std::as_const(buttons)) {
+            const QRect inWindow(b->mapTo(w, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(w->rect().contains(inWindow)) << b->objectName().toStdString() << " "
+                                                      << (qobject_cast<QAbstractButton *>(b)
+                                                              ? qobject_cast<QAbstractButton *>(b)->text().toStdString()
+                                                              : std::string());
+            EXPECT_GE(b->width(), b->minimumSizeHint().width()) << "cut off: " << b->objectName().toStdString();
+        }
+    }
 }

@@ -110,13 +110,10 @@ ColorSelectorPopover::ColorSelectorPopover(const QStringList &palette, bool clea
     PopoverPlace::returnFocusOnClose(this);
     setFrameShape(QFrame::NoFrame);
     const int side = ColorChoice::kSwatchSide;
-    const int perRow = ColorChoice::kSwatchesPerRow;
     m_grid->setObjectName(QStringLiteral("colorPanelSelectorView"));
-    m_grid->setGeometry(0, 0, perRow * side, ColorChoice::gridRows(int(palette.size())) * side);
     for (int i = 0; i < palette.size(); ++i) {
         auto *swatch = new ColorSwatch(palette.at(i), m_grid);
         swatch->setObjectName(QStringLiteral("swatch%1").arg(i));
-        swatch->setGeometry((i % perRow) * side, (i / perRow) * side, side, side);
         if (i == 0) {
             // The first entry is the clear colour, whatever its text.
             swatch->setImage(clearGrid(QSize(side, side)));
@@ -130,7 +127,33 @@ ColorSelectorPopover::ColorSelectorPopover(const QStringList &palette, bool clea
         connect(swatch, &QAbstractButton::clicked, this, [this, swatch] { pick(swatch); });
         m_swatches.append(swatch);
     }
+    laySwatches(ColorChoice::kSwatchesPerRow);
+}
+
+int ColorSelectorPopover::swatchesPerRowIn(int count, const QRect &room)
+{
+    const int perRow = ColorChoice::kSwatchesPerRow;
+    const int rowsThatFit = room.height() / ColorChoice::kSwatchSide;
+    if (rowsThatFit <= 0 || ColorChoice::gridRows(count) <= rowsThatFit)
+        return perRow;
+    // A screen too low for the rows: wider rows, as long as they fit across.
+    const int wider = (count + rowsThatFit - 1) / rowsThatFit;
+    return qMin(wider, qMax(perRow, room.width() / ColorChoice::kSwatchSide));
+}
+
+void ColorSelectorPopover::laySwatches(int perRow)
+{
+    const int side = ColorChoice::kSwatchSide;
+    const int count = int(m_swatches.size());
+    m_grid->setGeometry(0, 0, perRow * side, (count + perRow - 1) / perRow * side);
+    for (int i = 0; i < count; ++i)
+        m_swatches.at(i)->setGeometry((i % perRow) * side, (i / perRow) * side, side, side);
     resize(m_grid->size());
+}
+
+void ColorSelectorPopover::fitInto(const QRect &room)
+{
+    laySwatches(swatchesPerRowIn(int(m_swatches.size()), room));
 }
 
 void ColorSelectorPopover::pick(ColorSwatch *swatch)
@@ -147,6 +170,7 @@ void ColorSelectorPopover::showBeside(QWidget *anchor)
     if (anchor) {
         const QRect global(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
         const QRect room = PopoverPlace::roomAt(global, anchor);
+        fitInto(room);
         at = QPoint(global.left() - width(), global.top());
         // Where the screen has no room on the left, it opens below.
         if (at.x() < room.left())

@@ -1,8 +1,9 @@
 #pragma once
 // Colour choice widgets: the colour button of a slot (a 200 x 30 picture of
 // the colour, outlined, with its hex title) and the swatch popover, a popup
-// grid of the edition's palette, 20 swatches a row, whose first entry is
-// the clear colour. Picking a swatch marks it and leaves the popover open.
+// grid of the edition's palette, 20 swatches a row (more on a screen too
+// low for them), whose first entry is the clear colour. Picking a swatch
+// marks it and leaves the popover open.
 #include "window/listing/ZibNSButton.h"
 
 #include <QFrame>
@@ -59,6 +60,10 @@ public:
     QWidget *grid() const { return m_grid; }
     // Shows the popover beside `anchor`, on its left where there is room.
     void showBeside(QWidget *anchor);
+    // Lays the grid out to fit `room` (global): 20 swatches a row, more
+    // where the room is too low for all rows.
+    void fitInto(const QRect &room);
+    static int swatchesPerRowIn(int count, const QRect &room);
     // The 20 x 20 checkerboard of the clear swatch; 200 x 30 for buttons.
     static QImage clearGrid(const QSize &size);
 
@@ -67,6 +72,7 @@ Q_SIGNALS:
 
 private:
     void pick(ColorSwatch *swatch);
+    void laySwatches(int perRow);
 
     QWidget *m_grid;
     QList<ColorSwatch *> m_swatches;
