@@ -916,6 +916,9 @@ void SKTWindowController::windowDidResignMain()
 
 void SKTWindowController::closeEvent(QCloseEvent *event)
 {
+    // Words being typed become the page's change now, so closing asks about them.
+    if (!m_detached)
+        m_graphicView->stopEditing();
     // Only the last window of a page asks about its changes.
     const bool lastWindow = m_document.use_count() <= 1;
     if (!m_detached && lastWindow && !m_changesAnswered) {
