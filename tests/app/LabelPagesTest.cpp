@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
+#include <functional>
 
 using apptest::AppTest;
 
@@ -334,4 +336,71 @@ TEST_F(LabelPagesTest, WithoutLabelPagesTheNewPageKeepsItsOwnStock)
     newBlankPage();
     ASSERT_EQ(openPage(), "page2.varudid");
     EXPECT_TRUE(savedStock("page2.varudid").isEmpty());
+}
+
+// A new project made with the blank label: its page holds the address box
+// on every road into it, and its file holds it too, so the box shows and
+// prints after the page was left and came back, in a second window and
+// after a restart; nobody is asked anything.
+TEST_F(LabelPagesTest, ANewProjectsPageHoldsItsAddressBoxOnEveryRoad)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("unzip"));
+    const EditionSettings &e = EditionSettings::shared();
+    const QString blank = QStringLiteral("Blank.") + e.pageDocumentExtension;
+    {
+        // The edition's blank starter: a page without graphics.
+        const QString made = siteWithAnEmptyPage();
+        const QStringList pages = QDir(made).entryList({QStringLiteral("*.") + e.pageDocumentExtension}, QDir::Files);
+        ASSERT_EQ(pages.size(), 1);
+        const QString starters = TemplateLibrary::resourceTemplateFolder() + QStringLiteral("/blank");
+        QDir().mkpath(starters);
+        ASSERT_TRUE(QFile::copy(made + u'/' + pages.first(), starters + u'/' + blank));
+    }
+    EditionSettings::shared().starterPageFiles = QStringList{QStringLiteral("blank/") + blank};
+    const QString project = root + QStringLiteral("/New Labels");
+    QDir().mkpath(project);
+    const QString page = project + u'/' + blank;
+    QPointer<SKTWindowController> first = delegate->launchSelectedWebsite(project, true);
+    ASSERT_TRUE(first);
+    Alert::clearRecorded();
+
+    const struct
+    {
+        const char *road;
+        std::function<SKTWindowController *()> go;
+    } roads[] = {
+        {"the new project", [&] { return first.data(); }},
+        {"a new blank label, then the first tile",
+         [&]() -> SKTWindowController * {
+             first->directlyAddBlankPage();
+             if (QFileInfo(first->document()->fileURL()).fileName() == blank)
+                 return nullptr;
+             for (ZibNSButton *t : first->pageTiles())
+                 if (t->pageName() == blank)
+                     click(t);
+             return first.data();
+         }},
+        {"a second window", [&] { return delegate->launchSelectedWebsite(project, false); }},
+        {"a restart",
+         [&] {
+             for (SKTWindowController *w : delegate->documentWindows())
+                 w->close();
+             QCoreApplication::processEvents();
+             delegate = std::make_unique<SKTAppDelegate>();
+             delegate->installApplicationCommands();
+             return delegate->launchSelectedWebsite(project, false);
+         }},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        SKTWindowController *w = r.go();
+        ASSERT_TRUE(w);
+        ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), blank);
+        EXPECT_EQ(placeholders(w).size(), 1);
+        EXPECT_EQ(w->document()->graphics().size(), 1);
+        EXPECT_FALSE(w->document()->isDocumentEdited());
+        const auto saved = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), page, QStringLiteral("*.html")});
+        EXPECT_TRUE(saved.out.contains("Enter address here")) << "the page's file holds no address box";
+    }
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
 }
