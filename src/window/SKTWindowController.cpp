@@ -694,6 +694,9 @@ void SKTWindowController::pageWasRead()
     m_graphicView->update();
     resetZoomScrollViewSize();
     validateActions();
+    // A page this window showed with its address box shows it on every read.
+    if (m_site && m_site->pagesShownWithAddressBox.contains(m_document->fileURL()))
+        addPlaceHolder();
     // A print page larger than the window opens showing its whole width
     // (not its top left corner at 100 %), unless the user chose a zoom.
     if (settings.labelTemplatePages && !m_firstPageFitted && !SKTZoomingScrollView::hasKeptFactor()) {

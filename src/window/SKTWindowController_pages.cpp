@@ -407,6 +407,8 @@ void SKTWindowController::addPlaceHolder(bool newProject)
     undo->enableUndoRegistration();
     if (!newProject || m_document->fileURL().isEmpty()) {
         pageSave().keepAsOpened();
+        if (!m_document->fileURL().isEmpty())
+            siteState().pagesShownWithAddressBox.insert(m_document->fileURL());
         return;
     }
     // A page the project was just made with is no page of the user's yet:

@@ -174,6 +174,18 @@ protected:
         return folder;
     }
 
+    // A click on the tile of `name` in `w`'s listing; its page then shows.
+    void clickTileIn(SKTWindowController *w, const QString &name)
+    {
+        ZibNSButton *target = nullptr;
+        for (ZibNSButton *t : w->pageTiles())
+            if (t->pageName() == name)
+                target = t;
+        ASSERT_TRUE(target) << name.toStdString();
+        click(target);
+        ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), name);
+    }
+
 private:
 };
 
@@ -375,9 +387,7 @@ TEST_F(LabelPagesTest, ANewProjectsPageHoldsItsAddressBoxOnEveryRoad)
              first->directlyAddBlankPage();
              if (QFileInfo(first->document()->fileURL()).fileName() == blank)
                  return nullptr;
-             for (ZibNSButton *t : first->pageTiles())
-                 if (t->pageName() == blank)
-                     click(t);
+             clickTileIn(first, blank);
              return first.data();
          }},
         {"a second window", [&] { return delegate->launchSelectedWebsite(project, false); }},
@@ -403,4 +413,55 @@ TEST_F(LabelPagesTest, ANewProjectsPageHoldsItsAddressBoxOnEveryRoad)
         EXPECT_TRUE(saved.out.contains("Enter address here")) << "the page's file holds no address box";
     }
     EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
+}
+
+// An empty page of a site shown with its address box (no edit, not written)
+// shows it again when the user comes back to it from another page.
+TEST_F(LabelPagesTest, AnEmptyPageShowsItsBoxAgainWhenComeBackTo)
+{
+    const QString folder = siteWithAnEmptyPage();
+    classicPackage("zz-other.varudid", "zz-other", "Other", Qt::red, folder);
+    const QString empty = SiteSession::grabPathOfFirstFile(folder);
+    ASSERT_FALSE(empty.endsWith(QLatin1String("zz-other.varudid")));
+    const QByteArray bytes = testsupport::readFile(empty);
+    const QDateTime written = QFileInfo(empty).lastModified();
+    FilePanel::queueAnswer(folder);
+    delegate->openWebsite();
+    ASSERT_EQ(delegate->documentWindows().size(), 1);
+    SKTWindowController *w = delegate->documentWindows().first();
+    ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), QFileInfo(empty).fileName());
+    ASSERT_EQ(placeholders(w).size(), 1);
+    for (const QString &name : {QStringLiteral("zz-other.varudid"), QFileInfo(empty).fileName()})
+        ASSERT_NO_FATAL_FAILURE(clickTileIn(w, name));
+    EXPECT_EQ(placeholders(w).size(), 1);
+    EXPECT_EQ(w->document()->graphics().size(), 1);
+    EXPECT_FALSE(w->document()->isDocumentEdited());
+    EXPECT_EQ(testsupport::readFile(empty), bytes);
+    EXPECT_EQ(QFileInfo(empty).lastModified(), written);
+}
+
+// Words typed into a box and not yet finished go with the page when another
+// tile is clicked: the page is saved with them and shows them on coming back.
+TEST_F(LabelPagesTest, WordsBeingTypedStayWithThePageLeftForAnotherTile)
+{
+    const QString folder = siteWithAnEmptyPage();
+    classicPackage("zz-other.varudid", "zz-other", "Other", Qt::red, folder);
+    const QString empty = QFileInfo(SiteSession::grabPathOfFirstFile(folder)).fileName();
+    FilePanel::queueAnswer(folder);
+    delegate->openWebsite();
+    ASSERT_EQ(delegate->documentWindows().size(), 1);
+    SKTWindowController *w = delegate->documentWindows().first();
+    ASSERT_EQ(placeholders(w).size(), 1);
+    SKTGraphicView *view = w->graphicView();
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier,
+                       view->widgetRectFromCanvas(placeholders(w).first()->bounds()).center());
+    ASSERT_TRUE(view->editingView());
+    QTest::keyClicks(view->editingView(), QStringLiteral("Harbour"));
+    QCoreApplication::processEvents();
+    for (const QString &name : {QStringLiteral("zz-other.varudid"), empty})
+        ASSERT_NO_FATAL_FAILURE(clickTileIn(w, name));
+    ASSERT_EQ(w->document()->graphics().size(), 1);
+    auto box = std::dynamic_pointer_cast<SKTText>(w->document()->graphics().first());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->textString(), "Harbour") << "the typed words were lost";
 }
