@@ -226,12 +226,14 @@ TEST_P(ShownPageTileTyping, FollowsTheWordsWhileTheBoxIsEdited)
         testsupport::scaledMs(5000)))
         << "the box holds \"" << box->textString().toStdString() << "\"";
     const qint64 allShown = clock.elapsed() - lastKey;
+    RecordProperty("lastLetterShownAfterMs", int(allShown));
     EXPECT_LE(allShown, testsupport::scaledMs(200)) << "the last letters came " << allShown << " ms after the last key";
     ASSERT_TRUE(view->editingView()) << "the editing ended";
     if (tileChanged < 0 && QTest::qWaitFor([&] { return tile->image() != before; }, testsupport::scaledMs(1500))
         && view->editingView())
         tileChanged = clock.elapsed();
     ASSERT_GE(tileChanged, 0) << "the tile did not follow the typing";
+    RecordProperty("tileFollowedAfterMs", int(tileChanged));
     EXPECT_LE(tileChanged, testsupport::scaledMs(1200)) << "the tile followed the first letters only after "
                                                        << tileChanged << " ms";
 
