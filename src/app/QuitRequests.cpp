@@ -4,6 +4,7 @@
 #include "pagefile/SaveWhileEventsTurn.h"
 #include "platform/AlertWindow.h"
 #include "platform/Logging.h"
+#include "canvas/SKTGraphicView.h"
 #include "window/SKTWindowController.h"
 
 #include <QApplication>
@@ -206,6 +207,9 @@ bool QuitRequests::askToSaveEveryPage()
             asked.append(window->document());
         }
     for (const QPointer<SKTWindowController> &window : std::as_const(windows)) {
+        // Words being typed are a change to ask about.
+        if (window && window->graphicView())
+            window->graphicView()->stopEditing();
         if (!window || !window->document() || !window->document()->isDocumentEdited())
             continue;
         // The question sits over the page it is about, in front.

@@ -1181,8 +1181,9 @@ SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder
     SKTWindowController *window = newDocumentWindow();
     window->show();
     window->setOpenWebsiteFolderPath(folder);
-    // An empty label page starts with its address box.
-    window->addPlaceHolder();
+    // An empty label page starts with its address box; a new project's
+    // page is written with it.
+    window->addPlaceHolder(addStarterPages);
     // The tabs of a folding card follow the template of the page it opens on.
     if (EditionFamily::is(EditionFamily::Family::GreetingCard))
         NotificationCenter::defaultCenter().post(QStringLiteral("callRefreshTabs"));

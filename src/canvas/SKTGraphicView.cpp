@@ -342,6 +342,8 @@ bool SKTGraphicView::startEditingGraphic(const SKTGraphicPtr &graphic)
     if (!m_editing.startEditingGraphic(graphic, QRectF(QPointF(0, 0), m_canvasSize), m_factor))
         return false;
     m_boundsBeforeTyping.clear();
+    // After the editor has handed the words to the page.
+    connect(m_editing.editorWidget(), &QTextEdit::textChanged, this, &SKTGraphicView::editedTextChanged);
     if (auto text = std::dynamic_pointer_cast<SKTText>(graphic); text && editingView()) {
         m_textBeforeEditing = text->textString();
         // After the editor has put the words into the box.

@@ -96,6 +96,9 @@ Q_SIGNALS:
     // The rectangle being dragged or resized, in canvas points, for the
     // rulers; a null rectangle when the drag ends.
     void echoRectChanged(const QRectF &rect);
+    // The words of the box or cell being edited changed (each keystroke);
+    // nothing is recorded for undo until the editing ends.
+    void editedTextChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -58,6 +58,7 @@ SKTTextEditingView::SKTTextEditingView(const std::shared_ptr<SKTText> &text, con
     text->addObserver(this);
     m_attached = true;
     connect(this, &QTextEdit::textChanged, this, &SKTTextEditingView::textDidChange);
+    followAlignedTop();
     fitHeight();
     m_frame = frame;
 }
@@ -127,7 +128,21 @@ void SKTTextEditingView::placeAtZoom()
     setGeometry(corner.x(), corner.y(), width,
                 int(std::clamp(m_frame.height() * factor, 0.0, std::max(0.0, m_maxHeight * factor))));
     takeExactTextWidth();
+    followAlignedTop();
     fitHeight();
+}
+
+void SKTTextEditingView::followAlignedTop()
+{
+    auto text = m_text.lock();
+    if (!text)
+        return;
+    // Whole pixels: the fraction of the box's place is in the inset.
+    const int top = int(std::lround(text->alignedTextOffset() * m_zoom));
+    if (top == m_alignedTop)
+        return;
+    m_alignedTop = top;
+    setViewportMargins(0, top, 0, 0);
 }
 
 void SKTTextEditingView::finalizeEditingView()
@@ -208,12 +223,14 @@ void SKTTextEditingView::textDidChange()
         return;
     text->setTextString(toPlainText());
     text->textStorageDidProcessEditing();
+    followAlignedTop();
+    fitHeight();
 }
 
 void SKTTextEditingView::fitHeight()
 {
     // The editor grows downward only.
-    const double wanted = document()->documentLayout()->documentSize().height();
+    const double wanted = document()->documentLayout()->documentSize().height() + m_alignedTop;
     const double most = std::max(0.0, m_maxHeight * m_zoom);
     const int h = int(std::ceil(std::clamp(std::max(wanted, double(height())), 0.0, most)));
     if (h != height())

@@ -49,6 +49,9 @@ private:
     // editor keeps to the rectangle the page lays the text out in.
     void graphicDidChange(SKTGraphic &graphic, const QString &key, const QVariant &oldValue) override;
     void followFrame();
+    // A box aligned to its middle or bottom draws its words lower than the
+    // top of its layout rectangle; the editor's words start there too.
+    void followAlignedTop();
 
     std::weak_ptr<SKTText> m_text;
     bool m_attached = false;
@@ -59,6 +62,7 @@ private:
     QRectF m_frame;         // in canvas points
     double m_zoom = 1.0;
     QPointF m_inset;        // of the words inside the widget, under a pixel
+    int m_alignedTop = 0;   // pixels above the words for the box's vertical alignment
 };
 
 // The canvas side of in-place editing: one editor at a time.

@@ -61,6 +61,12 @@ public:
     // Where the text is laid out, and the text's opacity as drawn.
     QRectF textLayoutRect() const;
     double textAlphaForDrawing() const;
+    // The top of text `laidOutHeight` points high in the layout rectangle,
+    // by `verticalAlignment`.
+    double alignedTextTop(int laidOutHeight) const;
+    // How far below the layout rectangle's top the words are drawn now: the
+    // in-place editor starts its words there, so they hold still.
+    double alignedTextOffset() const;
 
     // --- In-place editing and scripting (model/SKTText_edit.cpp) ---
     // Whether an in-place editor may open: not for unselectable boxes,

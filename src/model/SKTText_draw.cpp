@@ -202,18 +202,7 @@ void paintLaidOutText(SKTText &t, QPainter *painter, const SKTDrawing::Shadow &s
     // text again, and drawing it would ask again, without end.
     if (t.textHeight() != int(fit.usedHeight))
         t.setTextHeight(int(fit.usedHeight));
-    const int th = t.textHeight();
-    double y = cr.y();
-    switch (t.verticalAlignment()) {
-    case 1:
-        y = cr.y() + cr.height() * 0.5 - (th / 2);
-        break;
-    case 2:
-        y = cr.y() + cr.height() - th - t.bottomMarginInPx() - t.bottomPaddingInPx();
-        break;
-    default:
-        break;
-    }
+    const double y = t.alignedTextTop(t.textHeight());
     const QRectF used(0, 0, cr.width(), fit.usedHeight);
     SKTDrawing::paintWithShadow(painter, shadow, used.translated(cr.x(), y), [&](QPainter *p) {
         p->save();
@@ -293,6 +282,39 @@ QRectF SKTText::textLayoutRect() const
     // A fixed page pads the box inside its border; a responsive one uses
     // the box model.
     return EditionSettings::shared().responsiveMode ? contentRect() : publishedTextRect();
+}
+
+double SKTText::alignedTextTop(int laidOutHeight) const
+{
+    const QRectF cr = textLayoutRect();
+    switch (verticalAlignment()) {
+    case 1:
+        return cr.y() + cr.height() * 0.5 - (laidOutHeight / 2);
+    case 2:
+        return cr.y() + cr.height() - laidOutHeight - bottomMarginInPx() - bottomPaddingInPx();
+    default:
+        return cr.y();
+    }
+}
+
+double SKTText::alignedTextOffset() const
+{
+    const int alignment = verticalAlignment();
+    if (alignment != 1 && alignment != 2)
+        return 0;
+    const QRectF cr = textLayoutRect();
+    const bool mainThread = !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+    SKTTextLayout::Result fit;
+    if (mainThread) {
+        fit = SKTTextLayout::laidOutText(*this, textAlphaForDrawing(), cr.size()).fit;
+    } else {
+        QTextDocument local;
+        SKTTextLayout::fillDocument(local, *this, textAlphaForDrawing());
+        fit = SKTTextLayout::layOut(local, cr.size());
+    }
+    if (fit.lineCount <= 0)
+        return 0;
+    return std::max(0.0, alignedTextTop(int(fit.usedHeight)) - cr.y());
 }
 
 double SKTText::textAlphaForDrawing() const

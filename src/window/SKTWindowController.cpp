@@ -693,6 +693,9 @@ void SKTWindowController::pageWasRead()
     m_graphicView->update();
     resetZoomScrollViewSize();
     validateActions();
+    // A page this window showed with its address box shows it on every read.
+    if (m_site && m_site->pagesShownWithAddressBox.contains(m_document->fileURL()))
+        addPlaceHolder();
     // A print page larger than the window opens showing its whole width
     // (not its top left corner at 100 %), unless the user chose a zoom.
     if (settings.labelTemplatePages && !m_firstPageFitted && !SKTZoomingScrollView::hasKeptFactor()) {
@@ -914,6 +917,9 @@ void SKTWindowController::windowDidResignMain()
 
 void SKTWindowController::closeEvent(QCloseEvent *event)
 {
+    // Words being typed become the page's change now, so closing asks about them.
+    if (!m_detached)
+        m_graphicView->stopEditing();
     // Only the last window of a page asks about its changes.
     const bool lastWindow = m_document.use_count() <= 1;
     if (!m_detached && lastWindow && !m_changesAnswered) {

@@ -378,8 +378,10 @@ public:
     void showMultiDocEditorAlert();
     // The label maker's "Enter address here" box at (10, 10) on a page
     // without graphics, as part of the page a site opens on (no edit);
-    // nothing in the other editions.
-    void addPlaceHolder();
+    // nothing in the other editions. On the first page of a project made
+    // just now (`newProject`) the box is written with the page, so every
+    // later read of the page holds it.
+    void addPlaceHolder(bool newProject = false);
     bool wantsPlaceHolder() const;
     // The canvas's label address placeholder at `point`.
     void addPlaceHolderAddress(const QPointF &point);

@@ -654,6 +654,9 @@ bool SKTWindowController::launchSelected(ZibNSButton *tile, bool saveShown)
         return false;
     // A tile not read yet is read now: its page goes into the working copy.
     readListedPage(state.session.openWebsiteFolderPath + u'/' + tile->pageName());
+    // Words being typed are the shown page's change: saved with it below.
+    if (!m_detached)
+        m_graphicView->stopEditing();
     // 1. The search field gives up the keyboard to the canvas.
     m_searchField->clearFocus();
     m_graphicView->setFocus();

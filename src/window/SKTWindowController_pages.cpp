@@ -394,7 +394,7 @@ bool SKTWindowController::wantsPlaceHolder() const
         && m_document->graphics().empty();
 }
 
-void SKTWindowController::addPlaceHolder()
+void SKTWindowController::addPlaceHolder(bool newProject)
 {
     if (!wantsPlaceHolder())
         return;
@@ -405,7 +405,16 @@ void SKTWindowController::addPlaceHolder()
     m_inserter->addLabelPlaceholder_drag(QPointF(10, 10));
     m_graphicView->update();
     undo->enableUndoRegistration();
-    pageSave().keepAsOpened();
+    if (!newProject || m_document->fileURL().isEmpty()) {
+        pageSave().keepAsOpened();
+        if (!m_document->fileURL().isEmpty())
+            siteState().pagesShownWithAddressBox.insert(m_document->fileURL());
+        return;
+    }
+    // A page the project was just made with is no page of the user's yet:
+    // it holds its box from now on, as an added blank page does.
+    m_document->updateChangeCount(SKTDocument::ChangeType::Done);
+    siteState().opener.askPageToSaveItself(false);
 }
 
 // ------------------------------------------------------------ page commands

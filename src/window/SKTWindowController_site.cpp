@@ -165,6 +165,12 @@ void SKTWindowController::buildSiteListing()
             state.shownTileTimer.start();
     };
     connect(m_document->undoManager(), &UndoManager::checkpoint, this, edited);
+    // Typing is recorded only when the editing ends; meanwhile the tile
+    // follows the words at the timer's pace, not put off by each key.
+    connect(m_graphicView, &SKTGraphicView::editedTextChanged, this, [&state] {
+        if (EditionSettings::shared().refreshPageIconAfterSave && !state.shownTileTimer.isActive())
+            state.shownTileTimer.start();
+    });
     // Objects put on the page without an undo step (the label maker's
     // address box on a new page) are drawn too.
     connect(m_document.get(), &SKTDocument::graphicsInserted, this, edited);

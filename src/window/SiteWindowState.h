@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -72,4 +73,7 @@ struct SiteWindowState
     QElapsedTimer sinceLayout;
     // The shown page's tile is drawn again a moment after an edit.
     QTimer shownTileTimer;
+    // Empty pages given the label maker's address box when the site opened
+    // (no edit, not written): the box comes back each time they are read.
+    QSet<QString> pagesShownWithAddressBox;
 };

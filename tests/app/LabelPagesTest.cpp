@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
+#include <functional>
 
 using apptest::AppTest;
 
@@ -170,6 +172,18 @@ protected:
         SiteError error;
         EXPECT_FALSE(s.directlyAddBlankPage(&error).isEmpty()) << error.text.toStdString();
         return folder;
+    }
+
+    // A click on the tile of `name` in `w`'s listing; its page then shows.
+    void clickTileIn(SKTWindowController *w, const QString &name)
+    {
+        ZibNSButton *target = nullptr;
+        for (ZibNSButton *t : w->pageTiles())
+            if (t->pageName() == name)
+                target = t;
+        ASSERT_TRUE(target) << name.toStdString();
+        click(target);
+        ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), name);
     }
 
 private:
@@ -334,4 +348,120 @@ TEST_F(LabelPagesTest, WithoutLabelPagesTheNewPageKeepsItsOwnStock)
     newBlankPage();
     ASSERT_EQ(openPage(), "page2.varudid");
     EXPECT_TRUE(savedStock("page2.varudid").isEmpty());
+}
+
+// A new project made with the blank label: its page holds the address box
+// on every road into it, and its file holds it too, so the box shows and
+// prints after the page was left and came back, in a second window and
+// after a restart; nobody is asked anything.
+TEST_F(LabelPagesTest, ANewProjectsPageHoldsItsAddressBoxOnEveryRoad)
+{
+    ZIB_REQUIRE_PROGRAM(QStringLiteral("unzip"));
+    const EditionSettings &e = EditionSettings::shared();
+    const QString blank = QStringLiteral("Blank.") + e.pageDocumentExtension;
+    {
+        // The edition's blank starter: a page without graphics.
+        const QString made = siteWithAnEmptyPage();
+        const QStringList pages = QDir(made).entryList({QStringLiteral("*.") + e.pageDocumentExtension}, QDir::Files);
+        ASSERT_EQ(pages.size(), 1);
+        const QString starters = TemplateLibrary::resourceTemplateFolder() + QStringLiteral("/blank");
+        QDir().mkpath(starters);
+        ASSERT_TRUE(QFile::copy(made + u'/' + pages.first(), starters + u'/' + blank));
+    }
+    EditionSettings::shared().starterPageFiles = QStringList{QStringLiteral("blank/") + blank};
+    const QString project = root + QStringLiteral("/New Labels");
+    QDir().mkpath(project);
+    const QString page = project + u'/' + blank;
+    QPointer<SKTWindowController> first = delegate->launchSelectedWebsite(project, true);
+    ASSERT_TRUE(first);
+    Alert::clearRecorded();
+
+    const struct
+    {
+        const char *road;
+        std::function<SKTWindowController *()> go;
+    } roads[] = {
+        {"the new project", [&] { return first.data(); }},
+        {"a new blank label, then the first tile",
+         [&]() -> SKTWindowController * {
+             first->directlyAddBlankPage();
+             if (QFileInfo(first->document()->fileURL()).fileName() == blank)
+                 return nullptr;
+             clickTileIn(first, blank);
+             return first.data();
+         }},
+        {"a second window", [&] { return delegate->launchSelectedWebsite(project, false); }},
+        {"a restart",
+         [&] {
+             for (SKTWindowController *w : delegate->documentWindows())
+                 w->close();
+             QCoreApplication::processEvents();
+             delegate = std::make_unique<SKTAppDelegate>();
+             delegate->installApplicationCommands();
+             return delegate->launchSelectedWebsite(project, false);
+         }},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        SKTWindowController *w = r.go();
+        ASSERT_TRUE(w);
+        ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), blank);
+        EXPECT_EQ(placeholders(w).size(), 1);
+        EXPECT_EQ(w->document()->graphics().size(), 1);
+        EXPECT_FALSE(w->document()->isDocumentEdited());
+        const auto saved = testsupport::run(QStringLiteral("unzip"), {QStringLiteral("-p"), page, QStringLiteral("*.html")});
+        EXPECT_TRUE(saved.out.contains("Enter address here")) << "the page's file holds no address box";
+    }
+    EXPECT_TRUE(Alert::recorded().isEmpty()) << alertTitles().join(u';').toStdString();
+}
+
+// An empty page of a site shown with its address box (no edit, not written)
+// shows it again when the user comes back to it from another page.
+TEST_F(LabelPagesTest, AnEmptyPageShowsItsBoxAgainWhenComeBackTo)
+{
+    const QString folder = siteWithAnEmptyPage();
+    classicPackage("zz-other.varudid", "zz-other", "Other", Qt::red, folder);
+    const QString empty = SiteSession::grabPathOfFirstFile(folder);
+    ASSERT_FALSE(empty.endsWith(QLatin1String("zz-other.varudid")));
+    const QByteArray bytes = testsupport::readFile(empty);
+    const QDateTime written = QFileInfo(empty).lastModified();
+    FilePanel::queueAnswer(folder);
+    delegate->openWebsite();
+    ASSERT_EQ(delegate->documentWindows().size(), 1);
+    SKTWindowController *w = delegate->documentWindows().first();
+    ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), QFileInfo(empty).fileName());
+    ASSERT_EQ(placeholders(w).size(), 1);
+    for (const QString &name : {QStringLiteral("zz-other.varudid"), QFileInfo(empty).fileName()})
+        ASSERT_NO_FATAL_FAILURE(clickTileIn(w, name));
+    EXPECT_EQ(placeholders(w).size(), 1);
+    EXPECT_EQ(w->document()->graphics().size(), 1);
+    EXPECT_FALSE(w->document()->isDocumentEdited());
+    EXPECT_EQ(testsupport::readFile(empty), bytes);
+    EXPECT_EQ(QFileInfo(empty).lastModified(), written);
+}
+
+// Words typed into a box and not yet finished go with the page when another
+// tile is clicked: the page is saved with them and shows them on coming back.
+TEST_F(LabelPagesTest, WordsBeingTypedStayWithThePageLeftForAnotherTile)
+{
+    const QString folder = siteWithAnEmptyPage();
+    classicPackage("zz-other.varudid", "zz-other", "Other", Qt::red, folder);
+    const QString empty = QFileInfo(SiteSession::grabPathOfFirstFile(folder)).fileName();
+    FilePanel::queueAnswer(folder);
+    delegate->openWebsite();
+    ASSERT_EQ(delegate->documentWindows().size(), 1);
+    SKTWindowController *w = delegate->documentWindows().first();
+    ASSERT_EQ(placeholders(w).size(), 1);
+    SKTGraphicView *view = w->graphicView();
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier,
+                       view->widgetRectFromCanvas(placeholders(w).first()->bounds()).center());
+    ASSERT_TRUE(view->editingView());
+    QTest::keyClicks(view->editingView(), QStringLiteral("Harbour"));
+    QCoreApplication::processEvents();
+    for (const QString &name : {QStringLiteral("zz-other.varudid"), empty})
+        ASSERT_NO_FATAL_FAILURE(clickTileIn(w, name));
+    ASSERT_EQ(w->document()->graphics().size(), 1);
+    auto box = std::dynamic_pointer_cast<SKTText>(w->document()->graphics().first());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->textString(), "Harbour") << "the typed words were lost";
 }

@@ -139,6 +139,52 @@ TEST_P(EditorOverDrawnText, TheEditorsWordsLandOnTheDrawnWordsAtEveryZoom)
     EXPECT_GT(checked, 30);
 }
 
+// A box aligned to its top, middle or bottom: its words keep their rows of
+// pixels when editing starts and when it ends.
+TEST_P(EditorOverDrawnText, WordsHoldTheirRowsForEachVerticalAlignment)
+{
+    useEdition(QString::fromStdString(GetParam()));
+    SKTWindowController *w = makeWindow();
+    auto box = newBox(w, QStringLiteral("Harbour"), QRectF(8, 8, 160, 120));
+    ASSERT_TRUE(box);
+    SKTGraphicView *view = w->graphicView();
+    struct Row { int alignment; double factor; };
+    const Row rows[] = {{0, 1.0}, {1, 1.0}, {2, 1.0}, {0, 2.0}, {1, 2.0}, {2, 2.0}};
+    for (const Row &row : rows) {
+        const std::string at = "alignment " + std::to_string(row.alignment) + " at " + std::to_string(int(row.factor * 100)) + " %";
+        SCOPED_TRACE(at);
+        box->setVerticalAlignment(row.alignment);
+        box->refreshStyle();
+        w->scrollView()->setFactor(row.factor);
+        QCoreApplication::processEvents();
+        const QRect area = QRectF(box->bounds().topLeft() * row.factor, box->bounds().size() * row.factor)
+                               .toAlignedRect()
+                               .adjusted(1, 1, -1, -1);
+        const QRect drawn = inkBox(view, area);
+        ASSERT_GT(drawn.height(), 4);
+        SKTTextEditingView *editor = startEditing(w, *box, view->widgetRectFromCanvas(box->bounds()).center());
+        ASSERT_NE(editor, nullptr);
+        const QRect opened = inkBox(view, area);
+        EXPECT_LE(std::abs(opened.top() - drawn.top()), 1) << "drawn " << drawn.top() << ", edited " << opened.top();
+        EXPECT_LE(std::abs(opened.bottom() - drawn.bottom()), 1)
+            << "drawn " << drawn.bottom() << ", edited " << opened.bottom();
+        // A second line moves a middle or bottom aligned text up as it is typed.
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, QStringLiteral("Bay"));
+        QCoreApplication::processEvents();
+        const QRect typed = inkBox(view, area);
+        view->stopEditing();
+        QCoreApplication::processEvents();
+        const QRect after = inkBox(view, area);
+        EXPECT_LE(std::abs(typed.top() - after.top()), 1) << "edited " << typed.top() << ", drawn " << after.top();
+        EXPECT_LE(std::abs(typed.bottom() - after.bottom()), 1)
+            << "edited " << typed.bottom() << ", drawn " << after.bottom();
+        box->updateTextString(QStringLiteral("Harbour"));
+        box->refreshStyle();
+        QCoreApplication::processEvents();
+    }
+}
+
 // A box partly under a photo or a shape (above it in the stack): the words
 // typed show while the box is edited, and the cover hides them again after.
 TEST_P(EditorOverDrawnText, WordsTypedUnderACoveringGraphicShowWhileEditing)
