@@ -386,8 +386,8 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     // before the title marker. The lines sit inside a comment, as every
     // other marker does, so that a browser shows none of them (the reader
     // finds them by their own start and end texts either way).
-    // The page's own stock decides; the edition's selection stands in for a
-    // page that has none yet.
+    // The page's own stock decides; the edition's start stock stands in for
+    // a page that has none yet.
     if (!d.printStock().isEmpty() || !ed.selectedPrintStock.isEmpty()) {
         const LabelTemplateHelper &l = d.labelTemplateHelper();
         m += QStringLiteral("<!--\n//====LABEL_BRAND_START==") + HtmlEscape::escapeMarkerValue(l.brand)

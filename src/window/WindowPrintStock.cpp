@@ -118,40 +118,36 @@ void WindowPrintStock::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
         PrintGeometry geometry = document->printGeometry();
         const PrintCanvas canvas = DataCentre::printCanvasFor(*row, geometry);
         document->setPrintGeometry(geometry);
-        document->setPrintCanvasSize(canvas.size);
+        document->setPrintCanvas(canvas);
         document->setPrintStock(row->printDescription);
-        // The front window's canvas is the edition's current one.
-        DataCentre::applyPrintCanvas(canvas);
+        EditionSettings::shared().currentZoomFactor = canvas.zoomFactor;
     }
     document->setCanvasRotationDegrees(document->printGeometry().printCanvasRotation);
 }
 
 QSize WindowPrintStock::pageCanvasSize() const
 {
-    const QSize own = m_window.document()->printCanvasSize();
-    if (own.width() > 0 && own.height() > 0)
-        return own;
-    const EditionSettings &e = EditionSettings::shared();
-    return QSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+    const SKTDocument *document = m_window.document();
+    return QSize(document->pageDefaultCanvasWidth(), document->pageDefaultCanvasHeight());
 }
 
 QString WindowPrintStock::pageStock() const
 {
-    // A page on no stock of its own yet takes the one chosen last.
-    const QString own = m_window.document()->printStock();
+    // A page on no stock of its own yet is on the edition's start stock.
+    const SKTDocument *document = m_window.document();
+    const QString own = document ? document->printStock() : QString();
     return own.isEmpty() ? EditionSettings::shared().selectedPrintStock : own;
 }
 
 std::shared_ptr<LabelHelper> WindowPrintStock::pageStockRow() const
 {
-    return DataCentre::grabLabelHelperWithoutSelecting(pageStock());
+    return DataCentre::grabLabelHelper(pageStock());
 }
 
 void WindowPrintStock::applyPageStock()
 {
-    // Each window's page keeps its own stock and geometry; the front
-    // window's stock and canvas are the edition's current ones (the
-    // inspector, new objects and the canvas follow them).
+    // Each window's page keeps its own stock, geometry and canvas: what
+    // draws, prints or inserts into the page asks the page.
     SKTDocument *document = m_window.document();
     if (!document || m_window.isDetached())
         return;
@@ -165,8 +161,8 @@ void WindowPrintStock::applyPageStock()
     geometry.printCanvasRotation = document->canvasRotationDegrees();
     const PrintCanvas canvas = DataCentre::printCanvasFor(*row, geometry);
     document->setPrintGeometry(geometry);
-    document->setPrintCanvasSize(canvas.size);
-    DataCentre::applyPrintCanvas(canvas);
+    document->setPrintCanvas(canvas);
+    EditionSettings::shared().currentZoomFactor = canvas.zoomFactor;
 }
 
 void WindowPrintStock::applyStockToCanvas(const std::shared_ptr<LabelHelper> &row)
@@ -213,15 +209,11 @@ std::shared_ptr<LabelHelper> WindowPrintStock::applyStockOfDescription(const QSt
 // canvas, the page's template, the canvas and its zoom, and the objects.
 struct WindowPrintStock::StockChangeState
 {
-    QString selectedPrintStock;
+    QString printStock;
     LabelTemplateHelper labelTemplate;
     QString templateLabelTitle;
     PrintGeometry geometry;
     QSize printCanvasSize;
-    int defaultCanvasWidth = 0;
-    int defaultCanvasHeight = 0;
-    int printCanvasWidth = 0;
-    int printCanvasHeight = 0;
     int thumbnailWidth = 0;
     float currentZoomFactor = 0;
     QSizeF canvas;
@@ -234,16 +226,12 @@ std::shared_ptr<const WindowPrintStock::StockChangeState> WindowPrintStock::stoc
 {
     const EditionSettings &e = EditionSettings::shared();
     auto state = std::make_shared<StockChangeState>();
-    state->selectedPrintStock = pageStock();
+    state->printStock = m_window.document()->printStock();
     state->labelTemplate = m_window.document()->labelTemplateHelper();
     state->templateLabelTitle = m_templateLabelTitle;
     state->geometry = m_window.document()->printGeometry();
     state->printCanvasSize = m_window.document()->printCanvasSize();
-    state->defaultCanvasWidth = e.defaultCanvasWidth;
-    state->defaultCanvasHeight = e.defaultCanvasHeight;
-    state->printCanvasWidth = e.printCanvasWidth;
-    state->printCanvasHeight = e.printCanvasHeight;
-    state->thumbnailWidth = e.thumbnailWidth;
+    state->thumbnailWidth = m_window.document()->printThumbnailWidth();
     state->currentZoomFactor = e.currentZoomFactor;
     state->canvas = m_window.graphicView()->canvasSize();
     state->zoom = m_window.graphicView()->zoomFactor();
@@ -266,16 +254,11 @@ void WindowPrintStock::putStockChangeStateBack(const std::shared_ptr<const Stock
     m_window.document()->updateChangeCount(undo->isUndoing() ? SKTDocument::ChangeType::Undone : SKTDocument::ChangeType::Done);
     undo->disableUndoRegistration();
     EditionSettings &e = EditionSettings::shared();
-    e.selectedPrintStock = to->selectedPrintStock;
-    m_window.document()->setPrintStock(to->selectedPrintStock);
+    m_window.document()->setPrintStock(to->printStock);
     m_window.document()->setPrintGeometry(to->geometry);
     m_window.document()->setPrintCanvasSize(to->printCanvasSize);
+    m_window.document()->setPrintThumbnailWidth(to->thumbnailWidth);
     m_window.document()->setCanvasRotationDegrees(to->canvasRotation);
-    e.defaultCanvasWidth = to->defaultCanvasWidth;
-    e.defaultCanvasHeight = to->defaultCanvasHeight;
-    e.printCanvasWidth = to->printCanvasWidth;
-    e.printCanvasHeight = to->printCanvasHeight;
-    e.thumbnailWidth = to->thumbnailWidth;
     e.currentZoomFactor = to->currentZoomFactor;
     m_window.document()->setLabelTemplateHelper(to->labelTemplate);
     m_templateLabelTitle = to->templateLabelTitle;
@@ -309,7 +292,10 @@ void WindowPrintStock::changeStockAsOneStep(const std::function<void()> &change)
     Q_EMIT undo->checkpoint();
     const std::shared_ptr<const StockChangeState> after = stockChangeState();
     // A choice that left the page as it was is no step.
-    if (after->selectedPrintStock == before->selectedPrintStock && after->labelTemplate == before->labelTemplate
+    const auto shown = [](const StockChangeState &state) {
+        return state.printStock.isEmpty() ? EditionSettings::shared().selectedPrintStock : state.printStock;
+    };
+    if (shown(*after) == shown(*before) && after->labelTemplate == before->labelTemplate
         && after->canvas == before->canvas)
         return;
     QPointer<SKTWindowController> self(&m_window);

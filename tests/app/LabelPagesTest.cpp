@@ -50,7 +50,7 @@ protected:
         e.labelTemplatePages = labelPages;
         e.defaultLabelTemplate = LabelTemplateHelper{"Avery", "5160", kDefaultStock, "na-letter"};
         DataCentre::loadPrintLabels();
-        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(kDefaultStock));
+        DataCentre::setEditionPrintStock(kDefaultStock);
     }
 
     // The open page takes another stock and is saved with it.
@@ -61,7 +61,7 @@ protected:
         stock.templateDescription = description;
         stock.paperSize = DataCentre::grabLabelHelper(description)->paperSize;
         doc->setLabelTemplateHelper(stock);
-        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(description));
+        DataCentre::setEditionPrintStock(description);
         doc->updateChangeCount(SKTDocument::ChangeType::Done);
         ASSERT_TRUE(PageFileSave(*doc).askPageToSaveItself());
     }
@@ -155,7 +155,7 @@ protected:
     {
         ASSERT_TRUE(window->launchSelected(tile(other)));
         // Another stock in between, so that only the saved page can set it back.
-        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(QStringLiteral("Label - 80 Per Letter Sheet")));
+        DataCentre::setEditionPrintStock(QStringLiteral("Label - 80 Per Letter Sheet"));
         click(tile(pageName));
         ASSERT_EQ(openPage(), pageName);
     }
@@ -298,7 +298,7 @@ TEST_F(LabelPagesTest, TwoWindowsEachKeepTheirOwnStock)
         f.front->activateWindow();
         f.front->raise();
         ASSERT_TRUE(QTest::qWaitForWindowActive(f.front));
-        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelperWithoutSelecting(f.stock);
+        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(f.stock);
         ASSERT_TRUE(row);
         EXPECT_EQ(EditionSettings::shared().selectedPrintStock, f.stock);
         EXPECT_EQ(f.front->document()->printGeometry().printRowsPerSheet, row->printNumOfRowsPerSheet);

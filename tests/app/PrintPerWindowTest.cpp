@@ -74,7 +74,7 @@ protected:
         sitetest::fillPage(doc, QStringLiteral("1"), QStringLiteral("Page 1"), QStringLiteral("Text 1"), 0,
                            QStringLiteral("html"));
         if (!stock.isEmpty()) {
-            const auto row = DataCentre::grabLabelHelperWithoutSelecting(stock);
+            const auto row = DataCentre::grabLabelHelper(stock);
             EXPECT_TRUE(row) << stock.toStdString();
             doc.setLabelTemplateHelper(LabelTemplateHelper{QStringLiteral("Avery"), QString(), stock,
                                                            row ? row->paperSize : QString()});
@@ -168,7 +168,7 @@ protected:
     // before it.
     static void expectGrid(const QString &job, const QString &stock, int firstRow)
     {
-        const auto row = DataCentre::grabLabelHelperWithoutSelecting(stock);
+        const auto row = DataCentre::grabLabelHelper(stock);
         ASSERT_TRUE(row);
         constexpr int dpi = 72;
         QTemporaryDir dir;

@@ -354,9 +354,9 @@ TEST_F(PrintTemplatesTest, RoundOvalAndPlainStockShapeTheCanvas)
         QSizeF size;
     };
     for (const Case c : {Case{65, {487, 487}}, Case{134, {750, 450}}, Case{5, {1050, 600}}}) {
-        e.selectedPrintStock = stockRow(c.row)->printDescription;
-        DataCentre::resetPrintCanvas(stockRow(c.row));
-        window->sheets().setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+        window->printStock().resetPrintCanvas(stockRow(c.row));
+        const QSize stockCanvas = window->document()->printCanvasSize();
+        window->sheets().setConfirmedCanvasSize(stockCanvas.width(), stockCanvas.height());
         ASSERT_EQ(canvas(), c.size) << c.row;
         const double w = c.size.width(), h = c.size.height();
         EXPECT_TRUE(isPage(probe(w / 2, h / 2))) << c.row;
@@ -376,6 +376,7 @@ TEST_F(PrintTemplatesTest, RoundOvalAndPlainStockShapeTheCanvas)
     }
     // No stock: only the frame changes, the shape stays as it was.
     e.selectedPrintStock.clear();
+    window->document()->setPrintStock(QString());
     window->sheets().setConfirmedCanvasSize(300, 200);
     EXPECT_EQ(canvas(), QSizeF(300, 200));
     EXPECT_TRUE(window->graphicView()->ovalPathFlag() == false);
@@ -385,9 +386,7 @@ TEST_F(PrintTemplatesTest, RoundPageThumbnailIsTransparentAtItsCorners)
 {
     classicPackage("page1.varudid", "page1", "One", Qt::white);
     usePrintEdition(QStringLiteral("Postrel Pro"));
-    EditionSettings &e = EditionSettings::shared();
-    e.selectedPrintStock = stockRow(65)->printDescription;
-    DataCentre::resetPrintCanvas(stockRow(65));
+    DataCentre::setEditionPrintStock(stockRow(65)->printDescription);
     openWindow();
     SKTDocument *doc = window->document();
     QImage picture(487, 487, QImage::Format_ARGB32);
@@ -1101,8 +1100,8 @@ protected:
         *first = c.first ? QString::fromUtf8(c.first) : offered.first().templateDescription;
         *second = c.second ? QString::fromUtf8(c.second) : QString();
         for (const LabelTemplateHelper &t : offered) {
-            const std::shared_ptr<LabelHelper> a = DataCentre::grabLabelHelperWithoutSelecting(*first);
-            const std::shared_ptr<LabelHelper> b = DataCentre::grabLabelHelperWithoutSelecting(t.templateDescription);
+            const std::shared_ptr<LabelHelper> a = DataCentre::grabLabelHelper(*first);
+            const std::shared_ptr<LabelHelper> b = DataCentre::grabLabelHelper(t.templateDescription);
             if (second->isEmpty() && a && b
                 && std::abs(double(a->canvasWidth) / a->canvasHeight - double(b->canvasWidth) / b->canvasHeight) > 0.05)
                 *second = t.templateDescription;

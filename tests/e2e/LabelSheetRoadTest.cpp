@@ -518,7 +518,7 @@ TEST_F(LabelSheetRoad, AnEditionWithoutAPrintStockAsksForTheLabelStockAndKeepsIt
     QString job = cups->waitForJob(jobsBefore + 1);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the test printer";
 
-    const std::shared_ptr<LabelHelper> a4 = DataCentre::grabLabelHelperWithoutSelecting(kA4Stock);
+    const std::shared_ptr<LabelHelper> a4 = DataCentre::grabLabelHelper(kA4Stock);
     ASSERT_TRUE(a4);
     const QSizeF a4Paper = Printer::paperPoints(QStringLiteral("A4"));
     int pages = 0;
@@ -691,7 +691,7 @@ TEST_P(StocklessSheetRoad, TheLabelStockIsAskedForAndAClosedWindowDoesNothing)
     EXPECT_TRUE(EditionSettings::shared().selectedPrintStock.isEmpty());
     const QString job = cups->waitForJob(jobsBefore + 1);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the test printer";
-    const std::shared_ptr<LabelHelper> a4 = DataCentre::grabLabelHelperWithoutSelecting(kA4Stock);
+    const std::shared_ptr<LabelHelper> a4 = DataCentre::grabLabelHelper(kA4Stock);
     ASSERT_TRUE(a4);
     int pages = 0;
     const QSizeF paper = testsupport::pdfPageSize(job, &pages);

@@ -188,7 +188,7 @@ TEST_P(MergeSheetRoad, ThreePeopleMergedAndPrintedAsASheetOfTheirLabels)
 
     // The spots of the page's stock: the first three hold the copies'
     // pictures, the rest are blank paper.
-    const std::shared_ptr<LabelHelper> stock = PrintStockShape::selectedRow();
+    const std::shared_ptr<LabelHelper> stock = PrintStockShape::editionStockRow();
     ASSERT_TRUE(stock) << EditionSettings::shared().selectedPrintStock.toStdString();
     QTemporaryDir rasterDir;
     const int dpi = 72;

@@ -145,6 +145,8 @@ bool PrintCommands::refuse(const QString &message)
 
 bool PrintCommands::editionWithoutPrintStock()
 {
+    // What the edition is, not what a page is on: its start stock, which
+    // nothing changes after start-up.
     const EditionSettings &e = EditionSettings::shared();
     return !e.labelTemplatePages && !e.paperSizeFromControl && e.selectedPrintStock.isEmpty();
 }
@@ -161,7 +163,7 @@ std::optional<LabelTemplateHelper> PrintCommands::keptSheetTemplate()
     t.brand = kept.value(QStringLiteral("brand")).toString();
     t.templateNumber = kept.value(QStringLiteral("number")).toString();
     t.templateDescription = kept.value(QStringLiteral("description")).toString();
-    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelperWithoutSelecting(t.templateDescription);
+    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(t.templateDescription);
     if (!row)
         return std::nullopt;
     t.paperSize = row->paperSize;
@@ -173,7 +175,7 @@ std::shared_ptr<LabelHelper> PrintCommands::sheetStock() const
     if (!editionWithoutPrintStock())
         return m_window.printStock().printStockRow();
     const std::optional<LabelTemplateHelper> kept = keptSheetTemplate();
-    return kept ? DataCentre::grabLabelHelperWithoutSelecting(kept->templateDescription) : nullptr;
+    return kept ? DataCentre::grabLabelHelper(kept->templateDescription) : nullptr;
 }
 
 LabelTemplateSelectionWindowController *PrintCommands::sheetStockChooser() const
