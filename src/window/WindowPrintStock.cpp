@@ -399,7 +399,7 @@ void WindowPrintStock::labelTemplateSelectionUpdated()
         return;
     // There the window only chose the stock of a sheet (its command took
     // it); the page is no label and keeps its canvas.
-    if (PrintCommands::editionWithoutPrintStock())
+    if (PrintCommands::of(m_window)->pageWithoutPrintStock())
         return;
     const std::shared_ptr<LabelTemplateSelectionWindowController> &chooser =
         DocumentWindowSlots::of(*m_window.document()).labelTemplateSelectionWindowController();

@@ -9,6 +9,7 @@
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "pagefile/PageFileSave.h"
+#include "window/WindowPrintStock.h"
 #include "window/page/AddNewPageViewController.h"
 #include "widgets/SegmentedControl.h"
 
@@ -61,7 +62,7 @@ protected:
         stock.templateDescription = description;
         stock.paperSize = DataCentre::grabLabelHelper(description)->paperSize;
         doc->setLabelTemplateHelper(stock);
-        DataCentre::setEditionPrintStock(description);
+        window->printStock().resetPrintCanvas(DataCentre::grabLabelHelper(description));
         doc->updateChangeCount(SKTDocument::ChangeType::Done);
         ASSERT_TRUE(PageFileSave(*doc).askPageToSaveItself());
     }
@@ -105,16 +106,16 @@ protected:
         return out;
     }
 
-    // The one placeholder of the open page, sized from the current canvas.
+    // The one placeholder of the open page, sized from the page's canvas.
     void expectOnePlaceholder(SKTWindowController *w)
     {
-        const EditionSettings &e = EditionSettings::shared();
+        const QSize canvas = w->printStock().pageCanvasSize();
         ASSERT_EQ(w->document()->graphics().size(), 1);
         const QList<std::shared_ptr<SKTText>> boxes = placeholders(w);
         ASSERT_EQ(boxes.size(), 1);
         const std::shared_ptr<SKTText> &t = boxes.first();
-        EXPECT_EQ(t->bounds(), QRectF(10, 10, int(0.75 * e.defaultCanvasWidth), int(0.6 * e.defaultCanvasHeight)));
-        EXPECT_EQ(t->fontSize(), int(float(e.defaultCanvasWidth) / 500.0f * 18.0f));
+        EXPECT_EQ(t->bounds(), QRectF(10, 10, int(0.75 * canvas.width()), int(0.6 * canvas.height())));
+        EXPECT_EQ(t->fontSize(), int(float(canvas.width()) / 500.0f * 18.0f));
         EXPECT_EQ(t->fontFamily(), "Helvetica Neue");
         EXPECT_EQ(t->fontAlignment(), 1);
     }
@@ -140,9 +141,8 @@ protected:
         const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
         ASSERT_TRUE(row);
         EXPECT_EQ(window->document()->labelTemplateHelper().templateDescription, description);
-        EXPECT_EQ(EditionSettings::shared().selectedPrintStock, description);
-        EXPECT_EQ(EditionSettings::shared().defaultCanvasWidth, row->canvasWidth);
-        EXPECT_EQ(EditionSettings::shared().defaultCanvasHeight, row->canvasHeight);
+        EXPECT_EQ(window->printStock().pageStock(), description);
+        EXPECT_EQ(window->printStock().pageCanvasSize(), QSize(row->canvasWidth, row->canvasHeight));
         EXPECT_EQ(window->document()->printGeometry().printRowsPerSheet, row->printNumOfRowsPerSheet);
         EXPECT_EQ(window->document()->printGeometry().printColumnsPerSheet, row->printNumOfColumnsPerSheet);
         EXPECT_FLOAT_EQ(window->document()->printGeometry().printLabelWidthInch, row->printSingleLabelWidthInch);
@@ -300,7 +300,7 @@ TEST_F(LabelPagesTest, TwoWindowsEachKeepTheirOwnStock)
         ASSERT_TRUE(QTest::qWaitForWindowActive(f.front));
         const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(f.stock);
         ASSERT_TRUE(row);
-        EXPECT_EQ(EditionSettings::shared().selectedPrintStock, f.stock);
+        EXPECT_EQ(f.front->printStock().pageStock(), f.stock);
         EXPECT_EQ(f.front->document()->printGeometry().printRowsPerSheet, row->printNumOfRowsPerSheet);
         EXPECT_EQ(f.front->document()->printGeometry().printColumnsPerSheet, row->printNumOfColumnsPerSheet);
         EXPECT_EQ(f.front->graphicView()->canvasSize(), QSizeF(row->canvasWidth, row->canvasHeight));

@@ -621,7 +621,7 @@ TEST_P(StocklessSheetRoad, TheLabelStockIsAskedForAndAClosedWindowDoesNothing)
         w = makeSite(road, edition, QStringLiteral("Sheets"));
     }
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(PrintCommands::editionWithoutPrintStock());
+    ASSERT_TRUE(PrintCommands::of(*w)->pageWithoutPrintStock());
     // The page: one blue block on the tall canvas of its edition (an
     // e-mail's is thousands of points high).
     while (!w->document()->graphics().isEmpty())
