@@ -253,7 +253,8 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
         const QPoint inWindow = mapTo(window(), QPoint(0, 0));
         painter.setBrushOrigin(QPointF(float(inWindow.x()), float(inWindow.y() + height())) / m_factor);
     } else {
-        // Patterns start at the foot of the page's own canvas.
+        // Patterns start at the foot of the page's own canvas (the
+        // edition's start canvas before a page is shown).
         const SKTDocument *page = m_editor->document();
         painter.setBrushOrigin(0, page ? page->pageDefaultCanvasHeight() : settings.defaultCanvasHeight);
     }

@@ -210,6 +210,8 @@ std::shared_ptr<LabelHelper> WindowPrintStock::applyStockOfDescription(const QSt
 struct WindowPrintStock::StockChangeState
 {
     QString printStock;
+    // The stock it is laid out on (printStock, else the edition's).
+    QString shownStock;
     LabelTemplateHelper labelTemplate;
     QString templateLabelTitle;
     PrintGeometry geometry;
@@ -227,6 +229,7 @@ std::shared_ptr<const WindowPrintStock::StockChangeState> WindowPrintStock::stoc
     const EditionSettings &e = EditionSettings::shared();
     auto state = std::make_shared<StockChangeState>();
     state->printStock = m_window.document()->printStock();
+    state->shownStock = pageStock();
     state->labelTemplate = m_window.document()->labelTemplateHelper();
     state->templateLabelTitle = m_templateLabelTitle;
     state->geometry = m_window.document()->printGeometry();
@@ -292,10 +295,7 @@ void WindowPrintStock::changeStockAsOneStep(const std::function<void()> &change)
     Q_EMIT undo->checkpoint();
     const std::shared_ptr<const StockChangeState> after = stockChangeState();
     // A choice that left the page as it was is no step.
-    const auto shown = [](const StockChangeState &state) {
-        return state.printStock.isEmpty() ? EditionSettings::shared().selectedPrintStock : state.printStock;
-    };
-    if (shown(*after) == shown(*before) && after->labelTemplate == before->labelTemplate
+    if (after->shownStock == before->shownStock && after->labelTemplate == before->labelTemplate
         && after->canvas == before->canvas)
         return;
     QPointer<SKTWindowController> self(&m_window);
