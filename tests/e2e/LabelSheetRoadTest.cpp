@@ -16,6 +16,7 @@
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "window/DocumentWindows.h"
+#include "window/WindowPrintStock.h"
 #include "window/print/PrintCommands.h"
 #include "window/print/LabelTemplateSelectionWindowController.h"
 #include "window/print/PrintSettingsWindowController.h"
@@ -426,7 +427,7 @@ TEST_F(LabelSheetRoad, PostrelProKeepsAChangedStockAcrossARestartAndPrintsOnIt)
     });
     ASSERT_NE(w, nullptr) << "the site did not open again";
     ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), page);
-    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, kA4Stock);
+    EXPECT_EQ(w->printStock().pageStock(), kA4Stock);
     EXPECT_EQ(w->graphicView()->canvasSize(), a4Canvas);
 
     // File > "Print Sheet..." to the test printer: A4, 21 spots of the page.
