@@ -65,6 +65,7 @@ SKTGraphicView::SKTGraphicView(SKTCanvasEditor *editor, QWidget *parent) : QWidg
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
+    // The edition's start canvas until the window sizes it to its page.
     setCanvasSize(QSizeF(std::max(1, EditionSettings::shared().defaultCanvasWidth),
                          std::max(1, EditionSettings::shared().defaultCanvasHeight)));
     QPainterPath oval;
@@ -247,7 +248,10 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
         const QPoint inWindow = mapTo(window(), QPoint(0, 0));
         painter.setBrushOrigin(QPointF(float(inWindow.x()), float(inWindow.y() + height())) / m_factor);
     } else {
-        painter.setBrushOrigin(0, settings.defaultCanvasHeight);
+        // Patterns start at the foot of the page's own canvas (the
+        // edition's start canvas before a page is shown).
+        const SKTDocument *page = m_editor->document();
+        painter.setBrushOrigin(0, page ? page->pageDefaultCanvasHeight() : settings.defaultCanvasHeight);
     }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_ovalPathFlag && !windowAnchoredPattern) {

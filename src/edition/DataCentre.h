@@ -18,7 +18,7 @@ struct PrintGeometry;
 
 // The design canvas a print stock gives a page: its size (turned and with
 // bleed as the page's geometry says), and the thumbnail width (0: the
-// edition's own stays) and zoom that suit it.
+// edition's own) and zoom that suit it.
 struct PrintCanvas
 {
     QSize size;
@@ -40,17 +40,19 @@ public:
     static QList<struct LabelTemplateHelper> readLabelTemplates();
     // The print stock the running edition starts with; empty for none.
     static QString editionPrintStock();
+    // Edition set-up only: `description` becomes the edition's start stock,
+    // and the canvas, thumbnail width and zoom it gives (upright, no bleed)
+    // the edition's start values (an unknown stock keeps the canvas). Pages
+    // and windows keep their own stock and canvas, never these.
+    static void setEditionPrintStock(const QString &description);
     // END edition-configuration
 
     // --- Print-stock services used by the edition configuration (edition/DataCentre_print.cpp) ---
     // BEGIN print-stock
     // Builds the process-wide print-stock catalogue (145 rows, in order).
     static void loadPrintLabels();
-    // First catalogue row with exactly this description, or null. A match
-    // becomes the selected print stock (the front window's).
+    // First catalogue row with exactly this description, or null.
     static std::shared_ptr<LabelHelper> grabLabelHelper(const QString &description);
-    // The catalogue row of `description`, or null; selects nothing.
-    static std::shared_ptr<LabelHelper> grabLabelHelperWithoutSelecting(const QString &description);
     // First row on this paper with columns x rows == labelsPerSheet, or null.
     static std::shared_ptr<LabelHelper> grabLabelHelperBasedOnSelection(int labelsPerSheet,
                                                                        const QString &paperSize);
@@ -58,16 +60,6 @@ public:
     // stock that turns turns it) and the canvas the stock gives. Touches
     // nothing shared: pages read on any thread call it.
     static PrintCanvas printCanvasFor(const LabelHelper &row, PrintGeometry &geometry);
-    // The same, and the canvas made the edition's current canvas settings
-    // and its zoom the edition's start zoom (start-up, main thread); null
-    // does nothing.
-    static void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row, PrintGeometry &geometry);
-    // The same on a fresh geometry (upright, no bleed): the edition's
-    // current canvas for `row`, no page's geometry touched.
-    static void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row);
-    // Makes `canvas` the edition's current canvas settings (main thread);
-    // its zoom is the window's to apply.
-    static void applyPrintCanvas(const PrintCanvas &canvas);
     // END print-stock
 
     // --- Hex colour strings (edition/DataCentre_color.cpp) ---

@@ -322,11 +322,9 @@ void DataCentre::runAppSpecificSetups()
     if (e == E19)
         applyLabelMaker(s);
 
-    if (const char *stock = startPrintStock(e)) {
-        s.selectedPrintStock = QString::fromUtf8(stock);
-        // The edition's own canvas; each page keeps its own geometry.
-        resetPrintCanvas(grabLabelHelper(s.selectedPrintStock));
-    }
+    // The edition's start canvas; each page keeps its own stock and canvas.
+    if (const char *stock = startPrintStock(e))
+        setEditionPrintStock(QString::fromUtf8(stock));
 
     s.baseTemplateFileName = QStringLiteral("basetemplate.") + s.pageDocumentExtension;
 }

@@ -38,7 +38,7 @@ void DataCentre::loadPrintLabels()
     PrintStockCatalogue::shared() = PrintStockCatalogue::buildRows();
 }
 
-std::shared_ptr<LabelHelper> DataCentre::grabLabelHelperWithoutSelecting(const QString &description)
+std::shared_ptr<LabelHelper> DataCentre::grabLabelHelper(const QString &description)
 {
     if (description.isNull())
         return nullptr;
@@ -46,15 +46,6 @@ std::shared_ptr<LabelHelper> DataCentre::grabLabelHelperWithoutSelecting(const Q
         if (row->printDescription == description)
             return row;
     return nullptr;
-}
-
-std::shared_ptr<LabelHelper> DataCentre::grabLabelHelper(const QString &description)
-{
-    std::shared_ptr<LabelHelper> row = grabLabelHelperWithoutSelecting(description);
-    if (row) {
-        EditionSettings::shared().selectedPrintStock = description;
-    }
-    return row;
 }
 
 std::shared_ptr<LabelHelper> DataCentre::grabLabelHelperBasedOnSelection(int labelsPerSheet,
@@ -90,29 +81,21 @@ PrintCanvas DataCentre::printCanvasFor(const LabelHelper &row, PrintGeometry &ge
     return canvas;
 }
 
-void DataCentre::applyPrintCanvas(const PrintCanvas &canvas)
+void DataCentre::setEditionPrintStock(const QString &description)
 {
     EditionSettings &settings = EditionSettings::shared();
+    settings.selectedPrintStock = description;
+    const std::shared_ptr<LabelHelper> row = grabLabelHelper(description);
+    if (!row)
+        return;
+    PrintGeometry upright;
+    const PrintCanvas canvas = printCanvasFor(*row, upright);
     settings.defaultCanvasWidth = canvas.size.width();
     settings.defaultCanvasHeight = canvas.size.height();
     settings.printCanvasWidth = canvas.size.width();
     settings.printCanvasHeight = canvas.size.height();
     if (canvas.thumbnailWidth > 0)
         settings.thumbnailWidth = canvas.thumbnailWidth;
-}
-
-void DataCentre::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
-{
-    PrintGeometry fresh;
-    resetPrintCanvas(row, fresh);
-}
-
-void DataCentre::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row, PrintGeometry &geometry)
-{
-    if (!row)
-        return;
-    const PrintCanvas canvas = printCanvasFor(*row, geometry);
-    applyPrintCanvas(canvas);
     // The edition's start zoom; each window keeps its own zoom from then on.
-    EditionSettings::shared().currentZoomFactor = canvas.zoomFactor;
+    settings.currentZoomFactor = canvas.zoomFactor;
 }

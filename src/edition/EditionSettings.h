@@ -2,6 +2,10 @@
 // EditionSettings: the one process-wide record that makes the code base run as
 // one edition. The edition configuration (DataCentre::runAppSpecificSetups)
 // fills it once at start-up; every subsystem then reads the fields directly.
+// The canvas sizes, thumbnail width and print stock here are the edition's
+// start values, never written after set-up: each page keeps its own
+// (SKTDocument's printStock, printCanvasSize and printThumbnailWidth), and
+// these only stand in for a page that has none yet.
 //
 // Empty values: bool false, numbers 0, strings null (QString(); "" is a set,
 // empty string: test with isNull() vs isEmpty()), images null, lists absent

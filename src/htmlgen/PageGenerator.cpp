@@ -386,10 +386,12 @@ QString PageGenerator::pageMarkers(GeneratorRun &run)
     // before the title marker. The lines sit inside a comment, as every
     // other marker does, so that a browser shows none of them (the reader
     // finds them by their own start and end texts either way).
-    // The page's own stock decides; the edition's selection stands in for a
-    // page that has none yet.
-    if (!d.printStock().isEmpty() || !ed.selectedPrintStock.isEmpty()) {
-        const LabelTemplateHelper &l = d.labelTemplateHelper();
+    // The page's own stock decides; the edition's start stock, or in an
+    // edition of label pages the page's template, stand in for a page that
+    // has none yet.
+    const LabelTemplateHelper &l = d.labelTemplateHelper();
+    if (!d.printStock().isEmpty() || !ed.selectedPrintStock.isEmpty()
+        || (ed.labelTemplatePages && !l.templateDescription.isEmpty())) {
         m += QStringLiteral("<!--\n//====LABEL_BRAND_START==") + HtmlEscape::escapeMarkerValue(l.brand)
             + QStringLiteral("==LABEL_BRAND_END\n");
         m += QStringLiteral("//====LABEL_TEMPLATENUMBER_START==") + HtmlEscape::escapeMarkerValue(l.templateNumber)

@@ -232,8 +232,8 @@ public:
     // The label editions' "Enter address here" box, centred, at `point`.
     SKTGraphicPtr addLabelPlaceholder_drag(const QPointF &point);
     // The box both make: origin exactly `point`, sized and lettered from
-    // the default canvas.
-    static TextBoxRequest addressBoxRequest(const QPointF &point, const QString &text, const QString &alignment);
+    // the page's canvas.
+    TextBoxRequest addressBoxRequest(const QPointF &point, const QString &text, const QString &alignment) const;
     // The family tree's individual: a card, its text box and a photo at
     // `point`, in that order, sharing one new group number.
     QList<SKTGraphicPtr> addIndividual_drag(const QPointF &point);

@@ -13,13 +13,12 @@
 
 using namespace insertion;
 
-TextBoxRequest ObjectInserter::addressBoxRequest(const QPointF &point, const QString &text, const QString &alignment)
+TextBoxRequest ObjectInserter::addressBoxRequest(const QPointF &point, const QString &text, const QString &alignment) const
 {
-    // Sized from the default canvas, which the print editions take from
-    // the current print stock: one box fills most of a label.
-    const EditionSettings &e = EditionSettings::shared();
-    const int W = e.defaultCanvasWidth;
-    const int H = e.defaultCanvasHeight;
+    // Sized from the page's canvas, which the print editions take from its
+    // stock: one box fills most of a label.
+    const int W = m_document->pageDefaultCanvasWidth();
+    const int H = m_document->pageDefaultCanvasHeight();
     TextBoxRequest s;
     s.text = text;
     s.frame = QRectF(point, QSizeF(whole(0.75 * W), whole(0.6 * H)));
@@ -103,12 +102,13 @@ namespace {
 // A box of the default size would run off a small canvas (a card, a
 // label) with its text unseen and unmarked: box and font shrink together
 // until the box ends inside the canvas, so its text fits as it would have.
-void keepOnCanvas(TextBoxRequest &s)
+void keepOnCanvas(const SKTDocument &page, TextBoxRequest &s)
 {
-    const EditionSettings &e = EditionSettings::shared();
-    const double roomWidth = e.defaultCanvasWidth - s.frame.x();
-    const double roomHeight = e.defaultCanvasHeight - s.frame.y();
-    if (e.defaultCanvasWidth <= 0 || e.defaultCanvasHeight <= 0 || roomWidth <= 0 || roomHeight <= 0
+    const int width = page.pageDefaultCanvasWidth();
+    const int height = page.pageDefaultCanvasHeight();
+    const double roomWidth = width - s.frame.x();
+    const double roomHeight = height - s.frame.y();
+    if (width <= 0 || height <= 0 || roomWidth <= 0 || roomHeight <= 0
         || s.frame.isEmpty())
         return;
     const double f = std::min({1.0, roomWidth / s.frame.width(), roomHeight / s.frame.height()});
@@ -130,7 +130,7 @@ SKTGraphicPtr addPersonTextBox(ObjectInserter &inserter, const QString &text, co
     s.textHex = textHex;
     s.backgroundHex = QStringLiteral("CLEAR0");
     s.alignment = QStringLiteral("left");
-    keepOnCanvas(s);
+    keepOnCanvas(*inserter.document(), s);
     return inserter.addTextBox(s);
 }
 

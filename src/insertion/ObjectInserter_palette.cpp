@@ -189,7 +189,8 @@ std::optional<Row> shapeOrButtonRow(const QString &name, double Z)
     return r;
 }
 
-std::optional<Row> textRow(const QString &name, double Z)
+// `canvas`: the canvas of the page the row goes into.
+std::optional<Row> textRow(const QString &name, double Z, const QSize &canvas)
 {
     auto z = [Z](double a) { return double(whole(a / Z)); };
     Row r;
@@ -237,11 +238,10 @@ std::optional<Row> textRow(const QString &name, double Z)
             return std::nullopt;
         r = *pelorinRow;
     } else if (name == QLatin1String("zib_textbox_label")) {
-        const EditionSettings &e = EditionSettings::shared();
-        r = Row{QStringLiteral("New text box.  Double click me to edit."), double(whole(0.75 * e.defaultCanvasWidth)),
-                double(whole(0.75 * e.defaultCanvasHeight))};
+        r = Row{QStringLiteral("New text box.  Double click me to edit."), double(whole(0.75 * canvas.width())),
+                double(whole(0.75 * canvas.height()))};
         // In floating point: canvases under 500 points wide get a small font, not 0.
-        r.size = e.defaultCanvasWidth / 500.0 * 30;
+        r.size = canvas.width() / 500.0 * 30;
     } else if (name == QLatin1String("zib_pagenumber")) {
         r = Row{QStringLiteral("Page [PAGE_NUMBER]"), 250, 30};
         r.size = 25;
@@ -420,7 +420,7 @@ QString ObjectInserter::paletteOperation(const QString &name)
         return QStringLiteral("newBackground|addSectionBackgroundImage");
     if (name == QLatin1String("zib_backgroundpattern_video"))
         return QStringLiteral("launchVideoBackgroundWindowController");
-    if (textRow(name, 1.0).has_value())
+    if (textRow(name, 1.0, QSize()).has_value())
         return QStringLiteral("addTextBox");
     return {};
 }
@@ -496,6 +496,7 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
     }
     const int x = whole(P.x());
     const int y = whole(P.y());
+    const QSize pageCanvas(m_document->pageDefaultCanvasWidth(), m_document->pageDefaultCanvasHeight());
 
     if (sectionSpans().contains(name)) {
         const QStringList spans = sectionSpans().value(name);
@@ -520,7 +521,7 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
     }
     if (isCalloutBubble(name, &colour)) {
         const int group = m_document->findNextGroupNumber();
-        std::optional<Row> circle = textRow(QStringLiteral("zib_circle_markup_%1_dashed").arg(colour), Z);
+        std::optional<Row> circle = textRow(QStringLiteral("zib_circle_markup_%1_dashed").arg(colour), Z, pageCanvas);
         TextBoxRequest s;
         s.text = circle->text;
         s.frame = QRectF(P, QSizeF(circle->width, circle->height));
@@ -568,7 +569,7 @@ bool ObjectInserter::dropPaletteItem(const QString &name, const QPointF &pointIn
         }
         return true;
     }
-    const std::optional<Row> row = textRow(name, Z);
+    const std::optional<Row> row = textRow(name, Z, pageCanvas);
     if (!row)
         return false;
     TextBoxRequest s;

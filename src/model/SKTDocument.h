@@ -153,6 +153,8 @@ using SKTLineHolderList = QList<LineViewPtr>;
     X(PrintGeometry, printGeometry, PrintGeometry, PrintGeometry()) \
     /* the canvas its stock gives (turned, with bleed); empty: the edition's */ \
     X(QSize, printCanvasSize, PrintCanvasSize, QSize()) \
+    /* the thumbnail width its stock gives; 0: the edition's */ \
+    X(int, printThumbnailWidth, PrintThumbnailWidth, 0) \
     /* the designs a stock change refits from, as kept in the page folder */ \
     X(QByteArray, keptStockDesigns, KeptStockDesigns, QByteArray())
 // clang-format on
@@ -222,11 +224,18 @@ public:
     // Removes all graphics and discards the list.
     void clearAllGraphics();
     // The size of the canvas: the page's own when docSpecificFixedCanvasFlag
-    // is 1, else the edition's.
+    // is 1, else the one its stock gives, else the edition's.
     QSizeF canvasSize() const;
     // The width a page without a fixed size is laid out in: its mail width
-    // when it has one, else the edition's default canvas width.
+    // when it has one, else its stock's canvas width, else the edition's.
     int pageDefaultCanvasWidth() const;
+    // The same for the height: its stock's canvas height, else the edition's.
+    int pageDefaultCanvasHeight() const;
+    // The width its thumbnails are drawn at: its stock's, else the edition's.
+    int thumbnailWidth() const;
+    // Makes `canvas` (from DataCentre::printCanvasFor) the page's canvas and
+    // thumbnail width.
+    void setPrintCanvas(const struct PrintCanvas &canvas);
     void setPrintInfo(const QPageLayout &printInfo);
     QPageLayout printInfo() const { return m_printInfo; }
     // Gives every graphic of the page, and the picture records of its

@@ -2,6 +2,7 @@
 // changes of graphics into named undo steps.
 #include "model/SKTDocument.h"
 
+#include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTGalleryGrid.h"
 #include "model/SKTImage.h"
@@ -188,16 +189,33 @@ QSizeF SKTDocument::canvasSize() const
 {
     if (m_docSpecificFixedCanvasFlag == 1)
         return QSizeF(m_docSpecificPageWidth, m_docSpecificPageHeight);
-    const int height = m_printCanvasSize.height() > 0 ? m_printCanvasSize.height()
-                                                      : EditionSettings::shared().defaultCanvasHeight;
-    return QSizeF(pageDefaultCanvasWidth(), height);
+    return QSizeF(pageDefaultCanvasWidth(), pageDefaultCanvasHeight());
 }
 
+// A page on no stock of its own takes the edition's start canvas: those
+// values are the edition table's and never follow any window.
 int SKTDocument::pageDefaultCanvasWidth() const
 {
     if (m_mailCanvasWidth > 0)
         return m_mailCanvasWidth;
     return m_printCanvasSize.width() > 0 ? m_printCanvasSize.width() : EditionSettings::shared().defaultCanvasWidth;
+}
+
+int SKTDocument::pageDefaultCanvasHeight() const
+{
+    return m_printCanvasSize.height() > 0 ? m_printCanvasSize.height() : EditionSettings::shared().defaultCanvasHeight;
+}
+
+int SKTDocument::thumbnailWidth() const
+{
+    // As the canvas: the edition's start width until a stock gives one.
+    return m_printThumbnailWidth > 0 ? m_printThumbnailWidth : EditionSettings::shared().thumbnailWidth;
+}
+
+void SKTDocument::setPrintCanvas(const PrintCanvas &canvas)
+{
+    m_printCanvasSize = canvas.size;
+    m_printThumbnailWidth = canvas.thumbnailWidth;
 }
 
 void SKTDocument::setPrintInfo(const QPageLayout &printInfo)

@@ -317,7 +317,7 @@ void readLabelStock(const QString &trailer, const EditionSettings &ed, const QSt
         LabelTemplateHelper l = labelMarkersOf(trailer);
         const std::shared_ptr<LabelHelper> row = l.templateDescription.isEmpty()
             ? nullptr
-            : DataCentre::grabLabelHelperWithoutSelecting(l.templateDescription);
+            : DataCentre::grabLabelHelper(l.templateDescription);
         if (row) {
             l.paperSize = row->paperSize;
             s.selectedPrintStock = l.templateDescription;
@@ -453,13 +453,13 @@ void applyPrintStock(SKTDocument &document, const QString &stock)
     // are drawn at its size. Only this page's geometry changes.
     if (stock.isEmpty())
         return;
-    if (const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelperWithoutSelecting(stock)) {
+    if (const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(stock)) {
         // Turned as the page was saved; a stock that turns turns the page.
         PrintGeometry geometry = document.printGeometry();
         geometry.printCanvasRotation = document.canvasRotationDegrees();
         const PrintCanvas canvas = DataCentre::printCanvasFor(*row, geometry);
         document.setPrintGeometry(geometry);
-        document.setPrintCanvasSize(canvas.size);
+        document.setPrintCanvas(canvas);
         document.setCanvasRotationDegrees(geometry.printCanvasRotation);
     }
 }

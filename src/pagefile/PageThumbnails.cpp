@@ -40,12 +40,13 @@ constexpr double kMaxSnapshotPixels = 40.0e6;
 
 QSize canvasSizeOf(const SKTDocument &d)
 {
-    const EditionSettings &edition = EditionSettings::shared();
     if (d.docSpecificFixedCanvasFlag() == 1)
         return QSize(d.docSpecificPageWidth(), d.docSpecificPageHeight());
     // A page on a stock of its own is drawn at that stock's canvas.
     if (d.printCanvasSize().width() > 0 && d.printCanvasSize().height() > 0)
         return d.printCanvasSize();
+    // Else at the print canvas the edition starts with, where it has one.
+    const EditionSettings &edition = EditionSettings::shared();
     if (edition.printCanvasWidth != 0 && edition.printCanvasHeight != 0)
         return QSize(edition.printCanvasWidth, edition.printCanvasHeight);
     return QSize(d.findMaxScreenWidth(), d.findMaxScreenHeight());
@@ -190,9 +191,9 @@ QByteArray drawingKey(const SKTDocument &d, const QSize &canvas, const QStringLi
     QByteArray bytes;
     {
         QDataStream s(&bytes, QIODevice::WriteOnly);
-        s << canvas << edition.thumbnailWidth << d.pageColor() << PrintStockShape::outlineOfStock(d.printStock(), QSizeF(canvas));
+        s << canvas << d.thumbnailWidth() << d.pageColor() << PrintStockShape::outlineOfStock(d.printStock(), QSizeF(canvas));
         s << edition.colorPalette << edition.drawTableCellGuides << edition.responsiveMode
-          << edition.sectionButtonSize << edition.tablesHoldImages << edition.selectedPrintStock << d.printStock();
+          << edition.sectionButtonSize << edition.tablesHoldImages << d.printStock();
         s << pageTexts << d.fullCSSString();
         const SKTGraphicList graphics = d.graphics();
         s << qint64(graphics.size());
@@ -238,7 +239,7 @@ bool writeThumbnails(SKTDocument &d, const QSize &pictureSize, const std::functi
     const PageWorkFolder work(d.tempSavePathLocal(), d.pageName(), d.pageFileExtension());
     if (!PageSaveSupport::ensureFolder(work.pageFolder(), error))
         return false;
-    const int width = EditionSettings::shared().thumbnailWidth;
+    const int width = d.thumbnailWidth();
     const QSize small = DataCentre::returnNewSize(pictureSize, width).expandedTo(QSize(1, 1));
     const QSize large = DataCentre::returnNewSize(pictureSize, 2 * width);
     if (!known.isEmpty() && thumbnailsShow(work, known))
@@ -291,7 +292,7 @@ QImage PageThumbnails::pictureFittedIn(int side)
         return {};
     const QSize canvas = canvasSizeOf(m_document).expandedTo(QSize(1, 1));
     // The small thumbnail's proportions, fitted as a listing fits its file.
-    const QSize small = DataCentre::returnNewSize(canvas, EditionSettings::shared().thumbnailWidth).expandedTo(QSize(1, 1));
+    const QSize small = DataCentre::returnNewSize(canvas, m_document.thumbnailWidth()).expandedTo(QSize(1, 1));
     const QSize fitted = small.width() < small.height()
                              ? QSize(std::max(1, int(qint64(side) * small.width() / small.height())), side)
                              : QSize(side, std::max(1, int(qint64(side) * small.height() / small.width())));

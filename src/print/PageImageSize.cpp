@@ -9,8 +9,13 @@ QSize PageImageSize::pageImageSize(const SKTDocument &d)
     const EditionSettings &e = EditionSettings::shared();
     // A whole canvas too large for one picture (a family tree's) gives the
     // part in use instead of no picture.
-    if (e.exportWholeCanvas && double(e.defaultCanvasWidth) * e.defaultCanvasHeight <= kMaxImagePixels)
-        return QSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+    if (e.exportWholeCanvas) {
+        // The canvas the page's stock gives, else the edition's start canvas.
+        const QSize own = d.printCanvasSize();
+        const QSize whole = own.width() > 0 && own.height() > 0 ? own : QSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+        if (double(whole.width()) * whole.height() <= kMaxImagePixels)
+            return whole;
+    }
     return usedPartSize(d);
 }
 

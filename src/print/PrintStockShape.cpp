@@ -8,8 +8,9 @@
 
 namespace PrintStockShape {
 
-std::shared_ptr<LabelHelper> selectedRow()
+std::shared_ptr<LabelHelper> editionStockRow()
 {
+    // Never written after start-up: the fallback of a page on no stock.
     const QString description = EditionSettings::shared().selectedPrintStock;
     if (description.isEmpty())
         return nullptr;
@@ -54,16 +55,10 @@ QPainterPath outline(const LabelHelper *row, const QSizeF &canvas)
     return path;
 }
 
-QPainterPath selectedOutline(const QSizeF &canvas)
-{
-    const std::shared_ptr<LabelHelper> row = selectedRow();
-    return outline(row.get(), canvas);
-}
-
 QPainterPath outlineOfStock(const QString &description, const QSizeF &canvas)
 {
     if (description.isEmpty())
-        return selectedOutline(canvas);
+        return outline(editionStockRow().get(), canvas);
     for (const std::shared_ptr<LabelHelper> &row : PrintStockCatalogue::shared())
         if (row->printDescription == description)
             return outline(row.get(), canvas);

@@ -81,15 +81,15 @@ QImage pageBackground(const SKTDocument &d)
 }
 
 // The page at `size` from the painter's origin: its colour cut to the
-// stock's outline, its background tiles and its objects.
-void paintPage(QPainter &painter, const QSizeF &size, const QColor &page, const QImage &background,
-               const SKTGraphicList &graphics)
+// outline of its stock `stock`, its background tiles and its objects.
+void paintPage(QPainter &painter, const QSizeF &size, const QString &stock, const QColor &page,
+               const QImage &background, const SKTGraphicList &graphics)
 {
     painter.save();
     const QRectF area(QPointF(0, 0), size);
     painter.setClipRect(area, Qt::IntersectClip);
     // Round and oval stock: nothing outside the outline.
-    const QPainterPath outline = PrintStockShape::selectedOutline(size);
+    const QPainterPath outline = PrintStockShape::outlineOfStock(stock, size);
     if (!outline.isEmpty())
         painter.setClipPath(outline, Qt::IntersectClip);
     if (page.alpha() > 0)
@@ -239,8 +239,8 @@ PageExport::Drawing PageExport::pageDrawing(const SKTDocument &d, const QSize &c
     const QColor page = clear ? QColor(Qt::transparent) : (d.pageColor().isValid() ? d.pageColor() : QColor(Qt::white));
     const QImage background = clear ? QImage() : pageBackground(d);
     const SKTGraphicList graphics = d.graphics();
-    return {QSizeF(size), [size, page, background, graphics](QPainter &painter) {
-                paintPage(painter, QSizeF(size), page, background, graphics);
+    return {QSizeF(size), [size, stock = d.printStock(), page, background, graphics](QPainter &painter) {
+                paintPage(painter, QSizeF(size), stock, page, background, graphics);
             }};
 }
 
@@ -268,7 +268,7 @@ QImage PageExport::generatePNG(SKTDocument &d, bool transparent)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintPage(painter, QSizeF(size), page, clear ? QImage() : pageBackground(d), d.graphics());
+    paintPage(painter, QSizeF(size), d.printStock(), page, clear ? QImage() : pageBackground(d), d.graphics());
     painter.end();
     d.setMailImage(image);
     return image;

@@ -688,7 +688,7 @@ void SKTWindowController::pageWasRead()
     m_printStock->applyPageStock();
     if (settings.labelTemplatePages)
         m_printStock->setCurrentTemplateSelectionValue();
-    if (!settings.selectedPrintStock.isEmpty())
+    if (!m_printStock->pageStock().isEmpty())
         m_sheets->resetCanvasSize();
     m_graphicView->update();
     resetZoomScrollViewSize();
@@ -875,7 +875,6 @@ void SKTWindowController::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
-            m_printStock->applyPageStock();
             if (m_sideBarStale) {
                 m_sideBarStale = false;
                 switchSideBarView();

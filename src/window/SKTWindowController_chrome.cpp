@@ -10,7 +10,6 @@
 #include "pagefile/PageRename.h"
 #include "window/PageFileAnswers.h"
 #include "platform/NotificationCenter.h"
-#include "print/PrintStockShape.h"
 #include "window/dialogs/FeedbackWindowController.h"
 #include "window/media/FileCatalogSettingsWindowController.h"
 #include "window/media/PhotoCatalogSettingsWindowController.h"
@@ -357,7 +356,7 @@ void SKTWindowController::adjustCanvasSizeType()
                                                     : type == QLatin1String("Flex")       ? 2
                                                                                           : -1);
     }
-    setCanvasFrame(width, EditionSettings::shared().defaultCanvasHeight);
+    setCanvasFrame(width, m_document->pageDefaultCanvasHeight());
 }
 
 // ------------------------------------------------------------ Page and Help menus
@@ -371,9 +370,8 @@ void SKTWindowController::installSheetCommands()
     };
     auto hasSection = [this] { return m_sheets->sectionForVideo() != nullptr; };
     auto catalogEdition = [] { return EditionSettings::shared().simplifiedGalleryEdition; };
-    auto printEdition = [] {
-        const EditionSettings &e = EditionSettings::shared();
-        return e.labelTemplatePages || !e.selectedPrintStock.isEmpty();
+    auto printEdition = [this] {
+        return EditionSettings::shared().labelTemplatePages || !m_printStock->pageStock().isEmpty();
     };
     QMenu *page = buildMenu(localized("Page"), {
         {localized("Canvas Size..."), {}, [this] { m_sheets->showAdjustCanvasSheet(); }, always,
@@ -429,7 +427,7 @@ void SKTWindowController::installTemplateCommands()
         m_validations.emplace_back(a, std::move(enabled));
         return a;
     };
-    auto hasStock = [] { return !EditionSettings::shared().selectedPrintStock.isEmpty(); };
+    auto hasStock = [this] { return !m_printStock->pageStock().isEmpty(); };
     command(QStringLiteral("Rotate Canvas"), QStringLiteral("rotateCanvas:"), [this] { m_printStock->rotateCanvas(); }, hasStock);
     command(QStringLiteral("Select Template..."), QStringLiteral("showLabelTemplateSelectionWindow:"),
             [this] { m_printStock->showLabelTemplateSelectionWindow(); },
@@ -452,7 +450,7 @@ void SKTWindowController::installTemplateCommands()
     // Without a card stock the open page prints as it is, whether or not a
     // folder of pages is open.
     auto cardIdle = [this, print] {
-        return !print->isRunning() && (!pageTiles().isEmpty() || (!m_detached && !PrintStockShape::selectedRow()));
+        return !print->isRunning() && (!pageTiles().isEmpty() || (!m_detached && !m_printStock->pageStockRow()));
     };
     command(QStringLiteral("Print Card..."), QStringLiteral("printCard:"), [print] { print->printCard(); }, cardIdle);
     command(QStringLiteral("Print Manual..."), QStringLiteral("printManual:"), [print] { print->printManual(); },

@@ -160,7 +160,7 @@ void SKTWindowController::windowDidLoad()
     prepareToLocalizeToolbarAndStuff();
     m_printStock->fillTemplatePopups();
     // Round and oval stock shape the canvas from the start.
-    if (!settings.selectedPrintStock.isEmpty())
+    if (!m_printStock->pageStock().isEmpty())
         m_sheets->resetCanvasSize();
     validateActions();
     resetZoomScrollViewSize();

@@ -122,40 +122,35 @@ void WindowPrintStock::resetPrintCanvas(const std::shared_ptr<LabelHelper> &row)
         PrintGeometry geometry = document->printGeometry();
         const PrintCanvas canvas = DataCentre::printCanvasFor(*row, geometry);
         document->setPrintGeometry(geometry);
-        document->setPrintCanvasSize(canvas.size);
+        document->setPrintCanvas(canvas);
         document->setPrintStock(row->printDescription);
-        // The front window's canvas is the edition's current one.
-        DataCentre::applyPrintCanvas(canvas);
     }
     document->setCanvasRotationDegrees(document->printGeometry().printCanvasRotation);
 }
 
 QSize WindowPrintStock::pageCanvasSize() const
 {
-    const QSize own = m_window.document()->printCanvasSize();
-    if (own.width() > 0 && own.height() > 0)
-        return own;
-    const EditionSettings &e = EditionSettings::shared();
-    return QSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+    const SKTDocument *document = m_window.document();
+    return QSize(document->pageDefaultCanvasWidth(), document->pageDefaultCanvasHeight());
 }
 
 QString WindowPrintStock::pageStock() const
 {
-    // A page on no stock of its own yet takes the one chosen last.
-    const QString own = m_window.document()->printStock();
+    // A page on no stock of its own yet is on the edition's start stock.
+    const SKTDocument *document = m_window.document();
+    const QString own = document ? document->printStock() : QString();
     return own.isEmpty() ? EditionSettings::shared().selectedPrintStock : own;
 }
 
 std::shared_ptr<LabelHelper> WindowPrintStock::pageStockRow() const
 {
-    return DataCentre::grabLabelHelperWithoutSelecting(pageStock());
+    return DataCentre::grabLabelHelper(pageStock());
 }
 
 void WindowPrintStock::applyPageStock()
 {
-    // Each window's page keeps its own stock and geometry; the front
-    // window's stock and canvas are the edition's current ones (the
-    // inspector, new objects and the canvas follow them).
+    // Each window's page keeps its own stock, geometry and canvas: what
+    // draws, prints or inserts into the page asks the page.
     SKTDocument *document = m_window.document();
     if (!document || m_window.isDetached())
         return;
@@ -170,8 +165,7 @@ void WindowPrintStock::applyPageStock()
     geometry.printCanvasRotation = document->canvasRotationDegrees();
     const PrintCanvas canvas = DataCentre::printCanvasFor(*row, geometry);
     document->setPrintGeometry(geometry);
-    document->setPrintCanvasSize(canvas.size);
-    DataCentre::applyPrintCanvas(canvas);
+    document->setPrintCanvas(canvas);
 }
 
 void WindowPrintStock::applyStockToCanvas(const std::shared_ptr<LabelHelper> &row)
@@ -218,15 +212,13 @@ std::shared_ptr<LabelHelper> WindowPrintStock::applyStockOfDescription(const QSt
 // canvas, the page's template, the canvas and its zoom, and the objects.
 struct WindowPrintStock::StockChangeState
 {
-    QString selectedPrintStock;
+    QString printStock;
+    // The stock it is laid out on (printStock, else the edition's).
+    QString shownStock;
     LabelTemplateHelper labelTemplate;
     QString templateLabelTitle;
     PrintGeometry geometry;
     QSize printCanvasSize;
-    int defaultCanvasWidth = 0;
-    int defaultCanvasHeight = 0;
-    int printCanvasWidth = 0;
-    int printCanvasHeight = 0;
     int thumbnailWidth = 0;
     QSizeF canvas;
     double zoom = 0;
@@ -236,18 +228,14 @@ struct WindowPrintStock::StockChangeState
 
 std::shared_ptr<const WindowPrintStock::StockChangeState> WindowPrintStock::stockChangeState() const
 {
-    const EditionSettings &e = EditionSettings::shared();
     auto state = std::make_shared<StockChangeState>();
-    state->selectedPrintStock = pageStock();
+    state->printStock = m_window.document()->printStock();
+    state->shownStock = pageStock();
     state->labelTemplate = m_window.document()->labelTemplateHelper();
     state->templateLabelTitle = m_templateLabelTitle;
     state->geometry = m_window.document()->printGeometry();
     state->printCanvasSize = m_window.document()->printCanvasSize();
-    state->defaultCanvasWidth = e.defaultCanvasWidth;
-    state->defaultCanvasHeight = e.defaultCanvasHeight;
-    state->printCanvasWidth = e.printCanvasWidth;
-    state->printCanvasHeight = e.printCanvasHeight;
-    state->thumbnailWidth = e.thumbnailWidth;
+    state->thumbnailWidth = m_window.document()->printThumbnailWidth();
     state->canvas = m_window.graphicView()->canvasSize();
     state->zoom = m_window.graphicView()->zoomFactor();
     state->canvasRotation = m_window.document()->canvasRotationDegrees();
@@ -268,17 +256,11 @@ void WindowPrintStock::putStockChangeStateBack(const std::shared_ptr<const Stock
         &m_window);
     m_window.document()->updateChangeCount(undo->isUndoing() ? SKTDocument::ChangeType::Undone : SKTDocument::ChangeType::Done);
     undo->disableUndoRegistration();
-    EditionSettings &e = EditionSettings::shared();
-    e.selectedPrintStock = to->selectedPrintStock;
-    m_window.document()->setPrintStock(to->selectedPrintStock);
+    m_window.document()->setPrintStock(to->printStock);
     m_window.document()->setPrintGeometry(to->geometry);
     m_window.document()->setPrintCanvasSize(to->printCanvasSize);
+    m_window.document()->setPrintThumbnailWidth(to->thumbnailWidth);
     m_window.document()->setCanvasRotationDegrees(to->canvasRotation);
-    e.defaultCanvasWidth = to->defaultCanvasWidth;
-    e.defaultCanvasHeight = to->defaultCanvasHeight;
-    e.printCanvasWidth = to->printCanvasWidth;
-    e.printCanvasHeight = to->printCanvasHeight;
-    e.thumbnailWidth = to->thumbnailWidth;
     m_window.document()->setLabelTemplateHelper(to->labelTemplate);
     m_templateLabelTitle = to->templateLabelTitle;
     m_window.sheets().setConfirmedCanvasSize(int(to->canvas.width()), int(to->canvas.height()));
@@ -312,7 +294,7 @@ void WindowPrintStock::changeStockAsOneStep(const std::function<void()> &change)
     Q_EMIT undo->checkpoint();
     const std::shared_ptr<const StockChangeState> after = stockChangeState();
     // A choice that left the page as it was is no step.
-    if (after->selectedPrintStock == before->selectedPrintStock && after->labelTemplate == before->labelTemplate
+    if (after->shownStock == before->shownStock && after->labelTemplate == before->labelTemplate
         && after->canvas == before->canvas)
         return;
     QPointer<SKTWindowController> self(&m_window);
@@ -416,7 +398,7 @@ void WindowPrintStock::labelTemplateSelectionUpdated()
         return;
     // There the window only chose the stock of a sheet (its command took
     // it); the page is no label and keeps its canvas.
-    if (PrintCommands::editionWithoutPrintStock())
+    if (PrintCommands::of(m_window)->pageWithoutPrintStock())
         return;
     const std::shared_ptr<LabelTemplateSelectionWindowController> &chooser =
         DocumentWindowSlots::of(*m_window.document()).labelTemplateSelectionWindowController();

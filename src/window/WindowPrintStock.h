@@ -68,20 +68,20 @@ public:
     // and sizes the canvas to it; the stock applied, or null.
     std::shared_ptr<LabelHelper> adjustPageSize();
     // The stock sheets are laid out on: the controls' choice where they
-    // choose it, else the selected print stock.
+    // choose it, else the page's own (pageStock()).
     std::shared_ptr<LabelHelper> printStockRow() const;
     void showLabelTemplateSelectionWindow();
     // The print canvas of the stock `row`; the page keeps it and the turn it gives.
     void resetPrintCanvas(const std::shared_ptr<LabelHelper> &row);
-    // Makes the page's own stock and canvas the edition's current ones
-    // again (the window came to the front, or a page was read into it);
-    // the paper and cards-per-sheet controls show the page's sheet.
+    // Sizes the page's canvas from its own stock and turn again (a page
+    // was read into the window); the paper and cards-per-sheet controls
+    // show the page's sheet.
     void applyPageStock();
-    // The canvas the page's stock gives, else the edition's.
+    // The canvas the page's stock gives, else the edition's start canvas.
     QSize pageCanvasSize() const;
-    // The stock the page is laid out on: its own, else the one selected last.
+    // The stock the page is laid out on: its own, else the edition's start stock.
     QString pageStock() const;
-    // The catalogue row of pageStock(), or null; selects nothing.
+    // The catalogue row of pageStock(), or null.
     std::shared_ptr<LabelHelper> pageStockRow() const;
     // The description the template button shows.
     QString templateLabelTitle() const { return m_templateLabelTitle; }

@@ -9,6 +9,7 @@
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "pagefile/PageFileSave.h"
+#include "window/WindowPrintStock.h"
 #include "window/page/AddNewPageViewController.h"
 #include "widgets/SegmentedControl.h"
 
@@ -52,7 +53,7 @@ protected:
         e.labelTemplatePages = labelPages;
         e.defaultLabelTemplate = LabelTemplateHelper{"Avery", "5160", kDefaultStock, "na-letter"};
         DataCentre::loadPrintLabels();
-        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(kDefaultStock));
+        DataCentre::setEditionPrintStock(kDefaultStock);
     }
 
     // The open page takes another stock and is saved with it.
@@ -63,7 +64,7 @@ protected:
         stock.templateDescription = description;
         stock.paperSize = DataCentre::grabLabelHelper(description)->paperSize;
         doc->setLabelTemplateHelper(stock);
-        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(description));
+        window->printStock().resetPrintCanvas(DataCentre::grabLabelHelper(description));
         doc->updateChangeCount(SKTDocument::ChangeType::Done);
         ASSERT_TRUE(PageFileSave(*doc).askPageToSaveItself());
     }
@@ -107,16 +108,16 @@ protected:
         return out;
     }
 
-    // The one placeholder of the open page, sized from the current canvas.
+    // The one placeholder of the open page, sized from the page's canvas.
     void expectOnePlaceholder(SKTWindowController *w)
     {
-        const EditionSettings &e = EditionSettings::shared();
+        const QSize canvas = w->printStock().pageCanvasSize();
         ASSERT_EQ(w->document()->graphics().size(), 1);
         const QList<std::shared_ptr<SKTText>> boxes = placeholders(w);
         ASSERT_EQ(boxes.size(), 1);
         const std::shared_ptr<SKTText> &t = boxes.first();
-        EXPECT_EQ(t->bounds(), QRectF(10, 10, int(0.75 * e.defaultCanvasWidth), int(0.6 * e.defaultCanvasHeight)));
-        EXPECT_EQ(t->fontSize(), int(float(e.defaultCanvasWidth) / 500.0f * 18.0f));
+        EXPECT_EQ(t->bounds(), QRectF(10, 10, int(0.75 * canvas.width()), int(0.6 * canvas.height())));
+        EXPECT_EQ(t->fontSize(), int(float(canvas.width()) / 500.0f * 18.0f));
         EXPECT_EQ(t->fontFamily(), "Helvetica Neue");
         EXPECT_EQ(t->fontAlignment(), 1);
     }
@@ -142,9 +143,8 @@ protected:
         const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(description);
         ASSERT_TRUE(row);
         EXPECT_EQ(window->document()->labelTemplateHelper().templateDescription, description);
-        EXPECT_EQ(EditionSettings::shared().selectedPrintStock, description);
-        EXPECT_EQ(EditionSettings::shared().defaultCanvasWidth, row->canvasWidth);
-        EXPECT_EQ(EditionSettings::shared().defaultCanvasHeight, row->canvasHeight);
+        EXPECT_EQ(window->printStock().pageStock(), description);
+        EXPECT_EQ(window->printStock().pageCanvasSize(), QSize(row->canvasWidth, row->canvasHeight));
         EXPECT_EQ(window->document()->printGeometry().printRowsPerSheet, row->printNumOfRowsPerSheet);
         EXPECT_EQ(window->document()->printGeometry().printColumnsPerSheet, row->printNumOfColumnsPerSheet);
         EXPECT_FLOAT_EQ(window->document()->printGeometry().printLabelWidthInch, row->printSingleLabelWidthInch);
@@ -157,7 +157,7 @@ protected:
     {
         ASSERT_TRUE(window->launchSelected(tile(other)));
         // Another stock in between, so that only the saved page can set it back.
-        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(QStringLiteral("Label - 80 Per Letter Sheet")));
+        DataCentre::setEditionPrintStock(QStringLiteral("Label - 80 Per Letter Sheet"));
         click(tile(pageName));
         ASSERT_EQ(openPage(), pageName);
     }
@@ -312,9 +312,9 @@ TEST_F(LabelPagesTest, TwoWindowsEachKeepTheirOwnStock)
         f.front->activateWindow();
         f.front->raise();
         ASSERT_TRUE(QTest::qWaitForWindowActive(f.front));
-        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelperWithoutSelecting(f.stock);
+        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(f.stock);
         ASSERT_TRUE(row);
-        EXPECT_EQ(EditionSettings::shared().selectedPrintStock, f.stock);
+        EXPECT_EQ(f.front->printStock().pageStock(), f.stock);
         EXPECT_EQ(f.front->document()->printGeometry().printRowsPerSheet, row->printNumOfRowsPerSheet);
         EXPECT_EQ(f.front->document()->printGeometry().printColumnsPerSheet, row->printNumOfColumnsPerSheet);
         EXPECT_EQ(f.front->graphicView()->canvasSize(), QSizeF(row->canvasWidth, row->canvasHeight));

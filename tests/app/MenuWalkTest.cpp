@@ -24,7 +24,7 @@
 #include "window/page/GridPanel.h"
 #include "CupsPeer.h"
 #include "platform/Printer.h"
-#include "print/PrintStockShape.h"
+#include "window/WindowPrintStock.h"
 #include "window/print/PrintCommands.h"
 #include "window/print/LabelTemplateSelectionWindowController.h"
 #include "UrlRecorder.h"
@@ -879,12 +879,12 @@ TEST_P(MenuWalkEditionTest, EveryItemTheTablesNameOpensItsWindowOrDoesItsWork)
             stock && stock->isVisible())
             QTest::mouseClick(stock->selectLabelTemplateButton, Qt::LeftButton);
         // A card edition without a card stock prints its page at once.
-        Effect expected = node->action == QLatin1String("printCard:") && !PrintStockShape::selectedRow()
+        Effect expected = node->action == QLatin1String("printCard:") && !w->printStock().pageStockRow()
                               ? Effect::Print
                               : effectOf(node->action);
         // A card's sheet export first asks which side, as its print does;
         // without a card stock it exports the page as its print prints it.
-        if (node->action == QLatin1String("exportPDFSheetCopy:") && PrintStockShape::selectedRow()
+        if (node->action == QLatin1String("exportPDFSheetCopy:") && w->printStock().pageStockRow()
             && (edition() == QLatin1String("Pelorin Greeting Card Designer")
                 || edition() == QLatin1String("Pirrow Image Notes")))
             expected = Effect::Question;

@@ -44,7 +44,7 @@ protected:
         e.defaultLabelTemplate = real.defaultLabelTemplate;
         e.selectedPrintStock = real.selectedPrintStock;
         e.thumbnailWidth = real.thumbnailWidth;
-        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(e.selectedPrintStock));
+        DataCentre::setEditionPrintStock(e.selectedPrintStock);
     }
 
 private:

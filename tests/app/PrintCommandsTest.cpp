@@ -51,7 +51,7 @@ protected:
         e.defaultLabelTemplate = LabelTemplateHelper{"Avery", "5160", kStock, "na-letter"};
         e.selectedPrintStock = kStock;
         DataCentre::loadPrintLabels();
-        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(kStock));
+        DataCentre::setEditionPrintStock(kStock);
     }
 
     // Triggers the window's command like its menu item, after validation.

@@ -17,7 +17,6 @@
 #include "platform/Printer.h"
 #include "edition/LabelHelper.h"
 #include "edition/PrintStockCatalogue.h"
-#include "print/PrintStockShape.h"
 #include "print/SheetLayout.h"
 #include "widgets/SegmentedControl.h"
 #include "window/EditionChrome.h"
@@ -203,7 +202,7 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
     answerPanelWithQueue();
     // Cards print their front and back (an edition without a card stock
     // prints the page, asking nothing); business cards a full sheet.
-    if (route.action == "printCard:" && PrintStockShape::selectedRow())
+    if (route.action == "printCard:" && w->printStock().pageStockRow())
         Alert::queueResponse(Alert::FirstButton);
     else if (route.action == "printBusinessCard:")
         Alert::queueResponse(Alert::SecondButton);
@@ -245,17 +244,17 @@ TEST_P(PrintMenuEditionTest, PrintClickedInTheWindowEndsInTheQueue)
     // sheet, from the starting spot too.
     if (route.action == "printManual:") {
         EXPECT_EQ(pages, 4);
-    } else if (route.action == "printDocument:" || (route.action == "printCard:" && !PrintStockShape::selectedRow())) {
+    } else if (route.action == "printDocument:" || (route.action == "printCard:" && !w->printStock().pageStockRow())) {
         EXPECT_GE(pages, 1);
     } else if (route.action == "printCard:") {
-        const auto stock = PrintStockShape::selectedRow();
+        const auto stock = w->printStock().pageStockRow();
         ASSERT_TRUE(stock && stock->labelsPerSheet() > 0);
         EXPECT_EQ(pages, (2 + stock->labelsPerSheet() - 1) / stock->labelsPerSheet());
     } else {
         EXPECT_EQ(pages, 1);
     }
     // The paper: the page's template paper or US Letter, either way round.
-    const auto stock = PrintStockShape::selectedRow();
+    const auto stock = w->printStock().pageStockRow();
     const QString paperName = !w->document()->labelTemplateHelper().paperSize.isEmpty()
                                   ? w->document()->labelTemplateHelper().paperSize
                                   : stock && !stock->paperSize.isEmpty() ? stock->paperSize : QStringLiteral("na-letter");
@@ -327,7 +326,7 @@ TEST_F(PrintQueueTest, SheetPrintRunsOnAWorkerAndCancelSendsNothing)
     e.labelTemplatePages = true;
     e.selectedPrintStock = stock;
     DataCentre::loadPrintLabels();
-    DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(stock));
+    DataCentre::setEditionPrintStock(stock);
     openWindow();
     window->document()->setPageColor(Qt::red);
     answerPanelWithQueue();

@@ -116,7 +116,7 @@ TEST_P(PrintName, APageIsPrintedAsShownUnderItsOwnName)
     EditionSettings &e = EditionSettings::shared();
     if (e.selectedPrintStock.isEmpty() && e.defaultLabelTemplate) {
         e.selectedPrintStock = e.defaultLabelTemplate->templateDescription;
-        DataCentre::resetPrintCanvas(DataCentre::grabLabelHelper(e.selectedPrintStock));
+        DataCentre::setEditionPrintStock(e.selectedPrintStock);
     }
     m_window = std::make_unique<SKTWindowController>();
     SKTWindowController *w = m_window.get();

@@ -4,15 +4,22 @@
 // a worker thread while the windows are open leaves both prints alone. The
 // business-card sheet chosen on one page stays with that page through the
 // listing, a restart and Undo, and the bleed option shows what the canvas
-// was sized with.
+// was sized with. The page of the window behind is drawn, generated and
+// filled on its own stock's canvas, and keeps its stock over a restart.
 #include "CupsPeer.h"
 #include "PdfProbe.h"
 #include "PrintAppTestSupport.h"
 
+#include "GeneratorTestInputs.h"
+
 #include "edition/DataCentre.h"
 #include "edition/LabelHelper.h"
+#include "htmlgen/PageGenerator.h"
+#include "insertion/ObjectInserter.h"
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
+#include "pagefile/PageThumbnails.h"
+#include "pagefile/PageWorkFolder.h"
 #include "platform/Printer.h"
 #include "print/SheetLayout.h"
 #include "print/TemplateSelection.h"
@@ -86,7 +93,7 @@ protected:
         sitetest::fillPage(doc, name, QStringLiteral("Page ") + name, QStringLiteral("Text ") + name, 0,
                            QStringLiteral("html"));
         if (!stock.isEmpty()) {
-            const auto row = DataCentre::grabLabelHelperWithoutSelecting(stock);
+            const auto row = DataCentre::grabLabelHelper(stock);
             EXPECT_TRUE(row) << stock.toStdString();
             doc.setLabelTemplateHelper(LabelTemplateHelper{QStringLiteral("Avery"), QString(), stock,
                                                            row ? row->paperSize : QString()});
@@ -126,6 +133,20 @@ protected:
             QTest::mouseClick(count->segment(countSegment), Qt::LeftButton);
     }
 
+    // Two one-page sites, each in a window on its road's stock; the second
+    // window is in front.
+    void openTwoWindows(SKTWindowController **first, SKTWindowController **second)
+    {
+        onePageSite(root + QStringLiteral("/first"));
+        onePageSite(root + QStringLiteral("/second"));
+        *first = openSite(root + QStringLiteral("/first"));
+        ASSERT_NE(*first, nullptr) << alertTitles().join(u';').toStdString();
+        chooseStock(*first, QString::fromLatin1(GetParam().firstStock));
+        *second = openSite(root + QStringLiteral("/second"));
+        ASSERT_NE(*second, nullptr) << alertTitles().join(u';').toStdString();
+        chooseStock(*second, QString::fromLatin1(GetParam().secondStock));
+    }
+
     PrintSettingsWindowController *printSettings(SKTWindowController *w)
     {
         PrintCommands::of(*w)->launchPrintSettings();
@@ -160,7 +181,7 @@ protected:
     // before it.
     static void expectGrid(const QString &job, const QString &stock, int firstRow)
     {
-        const auto row = DataCentre::grabLabelHelperWithoutSelecting(stock);
+        const auto row = DataCentre::grabLabelHelper(stock);
         ASSERT_TRUE(row);
         constexpr int dpi = 72;
         QTemporaryDir dir;
@@ -190,6 +211,25 @@ protected:
                 }
             }
         EXPECT_EQ(wrong, 0);
+    }
+
+    // The canvas and thumbnail width of a page on `stock`, upright.
+    static PrintCanvas canvasOf(const QString &stock)
+    {
+        const auto row = DataCentre::grabLabelHelper(stock);
+        EXPECT_TRUE(row) << stock.toStdString();
+        PrintGeometry upright;
+        PrintCanvas canvas = row ? DataCentre::printCanvasFor(*row, upright) : PrintCanvas{};
+        if (canvas.thumbnailWidth == 0)
+            canvas.thumbnailWidth = EditionSettings::shared().thumbnailWidth;
+        return canvas;
+    }
+
+    // The longer side of the small thumbnail in `folder` of the page `doc`.
+    static int thumbnailSide(const SKTDocument &doc, const QString &folder)
+    {
+        const QImage thumb(PageWorkFolder(folder, doc.pageName(), doc.pageFileExtension()).thumbnail());
+        return std::max(thumb.width(), thumb.height());
     }
 };
 
@@ -235,14 +275,10 @@ TEST_P(PrintPerWindowTest, EachWindowPrintsItsOwnStockAndStartingSpotWhatEverIsR
     const QString secondStock = QString::fromLatin1(road.secondStock);
     launchEdition(QString::fromLatin1(road.edition));
 
-    onePageSite(root + QStringLiteral("/first"));
-    onePageSite(root + QStringLiteral("/second"));
-    SKTWindowController *first = openSite(root + QStringLiteral("/first"));
-    ASSERT_NE(first, nullptr) << alertTitles().join(u';').toStdString();
-    chooseStock(first, firstStock);
-    SKTWindowController *second = openSite(root + QStringLiteral("/second"));
-    ASSERT_NE(second, nullptr) << alertTitles().join(u';').toStdString();
-    chooseStock(second, secondStock);
+    SKTWindowController *first = nullptr, *second = nullptr;
+    openTwoWindows(&first, &second);
+    if (HasFatalFailure())
+        return;
 
     // The first window's sheets start on its third row.
     PrintSettingsWindowController *settings = printSettings(first);
@@ -290,6 +326,94 @@ TEST_P(PrintPerWindowTest, EachWindowPrintsItsOwnStockAndStartingSpotWhatEverIsR
     expectGrid(secondJob, secondStock, 0);
     second->close();
     first->close();
+}
+
+TEST_P(PrintPerWindowTest, ThePageOfTheWindowBehindIsDrawnGeneratedAndFilledOnItsOwnStock)
+{
+    const PerWindowRoad road = GetParam();
+    const QString firstStock = QString::fromLatin1(road.firstStock);
+    const QString secondStock = QString::fromLatin1(road.secondStock);
+    launchEdition(QString::fromLatin1(road.edition));
+    const PrintCanvas own = canvasOf(firstStock);
+    const PrintCanvas other = canvasOf(secondStock);
+    ASSERT_NE(own.size, other.size);
+    ASSERT_NE(own.thumbnailWidth, other.thumbnailWidth);
+
+    SKTWindowController *first = nullptr, *second = nullptr;
+    openTwoWindows(&first, &second);
+    if (HasFatalFailure())
+        return;
+
+    // With the second window in front, the first one's page takes a box
+    // sized from its own label and saves its thumbnails at its own width.
+    SKTDocument *page = first->document();
+    EXPECT_EQ(page->canvasSize(), QSizeF(own.size));
+    const SKTGraphicPtr box = first->inserter()->addLabelPlaceholder_drag(QPointF(10, 10));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->bounds(), QRectF(10, 10, int(0.75 * own.size.width()), int(0.6 * own.size.height())));
+    QString why;
+    ASSERT_TRUE(PageThumbnails(*page).saveScreenshot(&why)) << why.toStdString();
+    EXPECT_EQ(thumbnailSide(*page, page->tempSavePathLocal()), own.thumbnailWidth);
+    page->updateChangeCount(SKTDocument::ChangeType::Done);
+    ASSERT_TRUE(first->pageSave().askPageToSaveItself());
+    const QString path = page->fileURL();
+    // The business cards' page files name no stock (the card controls
+    // choose it): what follows needs a page that carries its own.
+    if (!road.pooledStock) {
+        second->close();
+        first->close();
+        return;
+    }
+
+    // Read, drawn, thumbnailed and generated on a worker thread.
+    const QString poolFolder = root + QStringLiteral("/pool");
+    QDir().mkpath(poolFolder);
+    bool read = false, thumbnailed = false;
+    QString stockRead, generated, pageName, pageExt;
+    QSize drawn;
+    std::thread worker([&] {
+        SKTDocument doc;
+        read = PageFileRead(doc).readFromURL(path);
+        stockRead = doc.printStock();
+        drawn = PageThumbnails(doc).imageWithSubviews().size();
+        doc.setTempSavePathLocal(poolFolder);
+        thumbnailed = PageThumbnails(doc).saveScreenshot(&why);
+        pageName = doc.pageName();
+        pageExt = doc.pageFileExtension();
+        generated = PageGenerator::generateSourceCode(doc, pageName, false, false, testsupport::localInputs(false));
+    });
+    worker.join();
+    ASSERT_TRUE(read) << path.toStdString();
+    EXPECT_EQ(stockRead, firstStock);
+    EXPECT_EQ(drawn, own.size);
+    ASSERT_TRUE(thumbnailed) << why.toStdString();
+    SKTDocument named;
+    named.setPageName(pageName);
+    named.setPageFileExtension(pageExt);
+    EXPECT_EQ(thumbnailSide(named, poolFolder), own.thumbnailWidth);
+    EXPECT_TRUE(generated.contains(QStringLiteral("LABEL_TEMPLATEDESCRIPTION_START==") + firstStock));
+
+    // A restart: each page opens on the stock it was saved on.
+    second->document()->updateChangeCount(SKTDocument::ChangeType::Done);
+    ASSERT_TRUE(second->pageSave().askPageToSaveItself());
+    second->close();
+    first->close();
+    QCoreApplication::processEvents();
+    launchEdition(QString::fromLatin1(road.edition));
+    const struct
+    {
+        const char *folder;
+        QString stock;
+        QSize canvas;
+    } reopened[] = {{"/first", firstStock, own.size}, {"/second", secondStock, other.size}};
+    for (const auto &r : reopened) {
+        SCOPED_TRACE(r.folder);
+        SKTWindowController *w = openSite(root + QString::fromLatin1(r.folder));
+        ASSERT_NE(w, nullptr) << alertTitles().join(u';').toStdString();
+        EXPECT_EQ(w->document()->printStock(), r.stock);
+        EXPECT_EQ(w->printStock().pageCanvasSize(), r.canvas);
+        EXPECT_EQ(w->graphicView()->canvasSize(), QSizeF(r.canvas));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -351,7 +475,7 @@ protected:
     void expectShownSheet(SKTWindowController *w, const char *stock, bool print)
     {
         const QString description = QString::fromLatin1(stock);
-        const auto row = DataCentre::grabLabelHelperWithoutSelecting(description);
+        const auto row = DataCentre::grabLabelHelper(description);
         ASSERT_TRUE(row);
         EXPECT_EQ(w->printStock().paperSizeSegmentedControl()->selectedSegment(),
                   row->paperSize == QLatin1String("A4") ? 1 : 0);

@@ -112,9 +112,8 @@ protected:
         usePrintEdition(edition);
         EditionSettings &e = EditionSettings::shared();
         e.defaultLabelTemplate = LabelTemplateHelper{QString(), QString(), stock, paper};
-        e.selectedPrintStock = stock;
+        DataCentre::setEditionPrintStock(stock);
         std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(stock);
-        DataCentre::resetPrintCanvas(row);
         openWindow();
         window->document()->setLabelTemplateHelper(*e.defaultLabelTemplate);
         return row;

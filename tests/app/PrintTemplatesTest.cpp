@@ -79,6 +79,9 @@ protected:
         Bundle::setDisplayName(QString::fromLatin1(Bundle::kDefaultDisplayName));
     }
 
+    // The stock the window's page is on.
+    QString pageStock() const { return window->printStock().pageStock(); }
+
     QComboBox *shownPopup(SKTWindowController *w) const
     {
         for (QComboBox *box : w->currentToolbar()->findChildren<QComboBox *>())
@@ -162,7 +165,7 @@ TEST_P(PrintTemplatesPopups, ListTheEditionsTemplatesAndApplyAChange)
     ASSERT_GE(items.size(), 2);
 
     // The stock in use: no question, nothing changes.
-    const QString current = e.selectedPrintStock;
+    const QString current = pageStock();
     QString inUse;
     for (int i = 0; i < e.offeredLabelTemplates.size(); ++i)
         if (e.offeredLabelTemplates.at(i).templateDescription == current) {
@@ -211,14 +214,14 @@ TEST_P(PrintTemplatesPopups, ListTheEditionsTemplatesAndApplyAChange)
     pick(window.get(), items.at(other));
     const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(chosen.templateDescription);
     ASSERT_TRUE(row);
-    EXPECT_EQ(canvas(), QSizeF(e.defaultCanvasWidth, e.defaultCanvasHeight));
-    EXPECT_EQ(e.selectedPrintStock, chosen.templateDescription);
+    EXPECT_EQ(canvas(), QSizeF(window->printStock().pageCanvasSize()));
+    EXPECT_EQ(pageStock(), chosen.templateDescription);
     expectMarkers("page1.varudid", chosen);
     apptest::saveShot(window.get(), root, QStringLiteral("print-popup-") + QString(edition).remove(u' '));
     window.reset();
     usePrintEdition(edition);
     openWindow();
-    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, chosen.templateDescription);
+    EXPECT_EQ(pageStock(), chosen.templateDescription);
     EXPECT_EQ(shownPopup(window.get())->currentText(), items.at(other));
     EXPECT_EQ(window->printStock().templateLabelTitle(), chosen.templateDescription);
 }
@@ -235,7 +238,7 @@ TEST_F(PrintTemplatesTest, LabelTemplateWhoseBrandSaysLabelAppliesItsOwnStock)
     e.offeredLabelTemplates.append(labelCo);
     openWindow();
     pick(window.get(), TemplateSelection::title(labelCo));
-    EXPECT_EQ(e.selectedPrintStock, labelCo.templateDescription);
+    EXPECT_EQ(pageStock(), labelCo.templateDescription);
     EXPECT_EQ(canvas(), QSizeF(stockRow(29)->canvasWidth, stockRow(29)->canvasHeight));
     expectMarkers("page1.varudid", labelCo);
 }
@@ -263,7 +266,7 @@ TEST_F(PrintTemplatesTest, PostrelProKeepsItsStartStock)
     window.reset();
     usePrintEdition(QStringLiteral("Postrel Pro"));
     openWindow();
-    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, "Label - 30 Per Letter Sheet");
+    EXPECT_EQ(pageStock(), "Label - 30 Per Letter Sheet");
     EXPECT_EQ(canvas(), QSizeF(1575, 600));
 }
 
@@ -309,7 +312,7 @@ TEST_F(PrintTemplatesTest, ManualEditionAsksAtOnePageLabelMakerFromTwo)
         openWindow();
         const EditionSettings &e = EditionSettings::shared();
         int other = 0;
-        while (e.offeredLabelTemplates.at(other).templateDescription == e.selectedPrintStock)
+        while (e.offeredLabelTemplates.at(other).templateDescription == pageStock())
             ++other;
         Alert::clearRecorded();
         Alert::queueResponse(Alert::FirstButton);
@@ -354,9 +357,9 @@ TEST_F(PrintTemplatesTest, RoundOvalAndPlainStockShapeTheCanvas)
         QSizeF size;
     };
     for (const Case c : {Case{65, {487, 487}}, Case{134, {750, 450}}, Case{5, {1050, 600}}}) {
-        e.selectedPrintStock = stockRow(c.row)->printDescription;
-        DataCentre::resetPrintCanvas(stockRow(c.row));
-        window->sheets().setConfirmedCanvasSize(e.defaultCanvasWidth, e.defaultCanvasHeight);
+        window->printStock().resetPrintCanvas(stockRow(c.row));
+        const QSize stockCanvas = window->document()->printCanvasSize();
+        window->sheets().setConfirmedCanvasSize(stockCanvas.width(), stockCanvas.height());
         ASSERT_EQ(canvas(), c.size) << c.row;
         const double w = c.size.width(), h = c.size.height();
         EXPECT_TRUE(isPage(probe(w / 2, h / 2))) << c.row;
@@ -376,6 +379,7 @@ TEST_F(PrintTemplatesTest, RoundOvalAndPlainStockShapeTheCanvas)
     }
     // No stock: only the frame changes, the shape stays as it was.
     e.selectedPrintStock.clear();
+    window->document()->setPrintStock(QString());
     window->sheets().setConfirmedCanvasSize(300, 200);
     EXPECT_EQ(canvas(), QSizeF(300, 200));
     EXPECT_TRUE(window->graphicView()->ovalPathFlag() == false);
@@ -385,9 +389,7 @@ TEST_F(PrintTemplatesTest, RoundPageThumbnailIsTransparentAtItsCorners)
 {
     classicPackage("page1.varudid", "page1", "One", Qt::white);
     usePrintEdition(QStringLiteral("Postrel Pro"));
-    EditionSettings &e = EditionSettings::shared();
-    e.selectedPrintStock = stockRow(65)->printDescription;
-    DataCentre::resetPrintCanvas(stockRow(65));
+    DataCentre::setEditionPrintStock(stockRow(65)->printDescription);
     openWindow();
     SKTDocument *doc = window->document();
     QImage picture(487, 487, QImage::Format_ARGB32);
@@ -446,7 +448,7 @@ TEST_F(PrintTemplatesTest, BleedAndZoomFromThePrintLayoutSheet)
     for (const LabelTemplateHelper &t : e.offeredLabelTemplates)
         if (t.templateNumber == QLatin1String("5160"))
             avery5160 = t;
-    if (e.selectedPrintStock == avery5160.templateDescription) {
+    if (pageStock() == avery5160.templateDescription) {
         LabelTemplateHelper other = e.offeredLabelTemplates.first();
         pick(window.get(), TemplateSelection::title(other));
     }
@@ -530,7 +532,6 @@ TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindow)
     const QLocale previous;
     QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
     usePrintEdition(QStringLiteral("Pelorin Label Maker"));
-    EditionSettings &e = EditionSettings::shared();
     openWindow();
     m_second = std::make_unique<SKTWindowController>();
     m_second->show();
@@ -556,9 +557,9 @@ TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindow)
     apptest::saveShot(chooser.get(), root, QStringLiteral("label-template-window"));
 
     // Browsing changes nothing outside the window.
-    const int width = e.defaultCanvasWidth, height = e.defaultCanvasHeight;
+    const QSize pageCanvas = window->printStock().pageCanvasSize();
     const PrintGeometry geometry = window->document()->printGeometry();
-    const QString stock = e.selectedPrintStock;
+    const QString stock = pageStock();
     int target = 0;
     while (rows.at(target)->printDescription == stock)
         ++target;
@@ -571,16 +572,15 @@ TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindow)
     EXPECT_FALSE(preview.intersects(chooser->compatibleLabelsTextView->geometry()));
     EXPECT_FALSE(preview.intersects(chooser->selectLabelTemplateButton->geometry()));
     EXPECT_TRUE(chooser->rect().contains(preview));
-    EXPECT_EQ(e.defaultCanvasWidth, width);
-    EXPECT_EQ(e.defaultCanvasHeight, height);
+    EXPECT_EQ(window->printStock().pageCanvasSize(), pageCanvas);
     EXPECT_EQ(window->document()->printGeometry().printSheetWidthPx, geometry.printSheetWidthPx);
-    EXPECT_EQ(e.selectedPrintStock, stock);
+    EXPECT_EQ(pageStock(), stock);
 
     // Select: both windows apply it (one "Change" each).
     Alert::clearRecorded();
     QTest::mouseClick(chooser->selectLabelTemplateButton, Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(e.selectedPrintStock, rows.at(target)->printDescription);
+    EXPECT_EQ(pageStock(), rows.at(target)->printDescription);
     const QSizeF expected(rows.at(target)->canvasWidth, rows.at(target)->canvasHeight);
     EXPECT_EQ(window->graphicView()->canvasSize(), expected);
     EXPECT_EQ(m_second->graphicView()->canvasSize(), expected);
@@ -659,7 +659,7 @@ TEST_F(PrintTemplatesTest, TurnedAvery5160TravelsWithThePage)
         if (t.templateNumber == QLatin1String("5160"))
             avery5160 = t;
     ASSERT_EQ(avery5160.templateDescription, "Label - 30 Per Letter Sheet");
-    if (e.selectedPrintStock == avery5160.templateDescription)
+    if (pageStock() == avery5160.templateDescription)
         pick(window.get(), TemplateSelection::title(e.offeredLabelTemplates.first()));
     Alert::queueResponse(Alert::FirstButton); // Change
     Alert::queueResponse(Alert::SecondButton); // no refresh of the other page
@@ -673,7 +673,7 @@ TEST_F(PrintTemplatesTest, TurnedAvery5160TravelsWithThePage)
     click(tile("page1.varudid"));
     ASSERT_EQ(openPage(), "page1.varudid");
     EXPECT_EQ(window->document()->labelTemplateHelper().templateNumber, "5160");
-    EXPECT_EQ(e.selectedPrintStock, "Label - 30 Per Letter Sheet");
+    EXPECT_EQ(pageStock(), "Label - 30 Per Letter Sheet");
     EXPECT_EQ(canvas(), QSizeF(600, 1575));
     EXPECT_EQ(shownPopup(window.get())->currentText(), TemplateSelection::title(avery5160));
 }
@@ -699,7 +699,7 @@ TEST_F(PrintTemplatesTest, StockChangeKeepsEveryObjectInsideTheNewCanvas)
     QStringList items;
     for (int i = 0; i < shownPopup(window.get())->count(); ++i)
         items << shownPopup(window.get())->itemText(i);
-    if (e.selectedPrintStock != e.offeredLabelTemplates.at(letter).templateDescription) {
+    if (pageStock() != e.offeredLabelTemplates.at(letter).templateDescription) {
         Alert::queueResponse(Alert::FirstButton);
         pick(window.get(), items.at(letter));
     }
@@ -740,7 +740,7 @@ TEST_F(PrintTemplatesTest, StockChangeKeepsOvalsRoundAndScalesTableCellsAsTextBo
     SKTGraphicList shapes;
     for (const char *number : {"5160", "J8160"}) {
         for (const LabelTemplateHelper &t : e.offeredLabelTemplates)
-            if (t.templateNumber == QLatin1String(number) && t.templateDescription != e.selectedPrintStock) {
+            if (t.templateNumber == QLatin1String(number) && t.templateDescription != pageStock()) {
                 Alert::queueResponse(Alert::FirstButton); // "Change"
                 pick(window.get(), TemplateSelection::title(t));
             }
@@ -886,13 +886,13 @@ TEST_P(StockChangeLayout, LetterThirtyToA4TwentyOneKeepsTheDesign)
     ASSERT_EQ(openPage(), "page1.varudid");
     while (!window->document()->graphics().isEmpty())
         window->document()->removeGraphicAtIndex(0);
-    if (!c.labelWindow && e.selectedPrintStock != letter) {
+    if (!c.labelWindow && pageStock() != letter) {
         Alert::queueResponse(Alert::FirstButton);
         for (const LabelTemplateHelper &t : e.offeredLabelTemplates)
             if (t.templateNumber == QLatin1String("5160"))
                 pick(window.get(), TemplateSelection::title(t));
     }
-    ASSERT_EQ(e.selectedPrintStock, letter);
+    ASSERT_EQ(pageStock(), letter);
     ASSERT_EQ(canvas(), QSizeF(1575, 600));
 
     QList<SKTGraphicPtr> placed;
@@ -951,7 +951,7 @@ TEST_P(StockChangeLayout, LetterThirtyToA4TwentyOneKeepsTheDesign)
                 pick(window.get(), TemplateSelection::title(t));
     }
     ASSERT_EQ(alertTitles(), QStringList{QString::fromLatin1(TemplateSelection::kChangedTitle)});
-    ASSERT_EQ(e.selectedPrintStock, a4);
+    ASSERT_EQ(pageStock(), a4);
     const QSizeF now = canvas();
     ASSERT_EQ(now, QSizeF(750, 450));
     apptest::saveShot(window->graphicView(), root, QStringLiteral("stock-after"));
@@ -1150,16 +1150,16 @@ protected:
         *first = c.first ? QString::fromUtf8(c.first) : offered.first().templateDescription;
         *second = c.second ? QString::fromUtf8(c.second) : QString();
         for (const LabelTemplateHelper &t : offered) {
-            const std::shared_ptr<LabelHelper> a = DataCentre::grabLabelHelperWithoutSelecting(*first);
-            const std::shared_ptr<LabelHelper> b = DataCentre::grabLabelHelperWithoutSelecting(t.templateDescription);
+            const std::shared_ptr<LabelHelper> a = DataCentre::grabLabelHelper(*first);
+            const std::shared_ptr<LabelHelper> b = DataCentre::grabLabelHelper(t.templateDescription);
             if (second->isEmpty() && a && b
                 && std::abs(double(a->canvasWidth) / a->canvasHeight - double(b->canvasWidth) / b->canvasHeight) > 0.05)
                 *second = t.templateDescription;
         }
         ASSERT_FALSE(second->isEmpty()) << "the edition offers no stock of another shape";
-        if (EditionSettings::shared().selectedPrintStock != *first)
+        if (pageStock() != *first)
             pickStock(*first);
-        ASSERT_EQ(EditionSettings::shared().selectedPrintStock, *first);
+        ASSERT_EQ(pageStock(), *first);
     }
 
     // Every shape of the palette along the top; a photo, a text box, a line
@@ -1280,7 +1280,7 @@ TEST_P(StockRoundTrip, ChangingTheStockAndBackGivesTheDesignBack)
         listed += look.what + "|";
     ASSERT_GE(design.size(), placed) << listed;
     pickStock(second);
-    ASSERT_EQ(EditionSettings::shared().selectedPrintStock, second);
+    ASSERT_EQ(pageStock(), second);
     ASSERT_NE(this->canvas(), canvas);
     pickStock(first);
     ASSERT_EQ(this->canvas(), canvas);
@@ -1308,7 +1308,7 @@ TEST_P(StockRoundTrip, ChangingBackAfterARestartGivesTheDesignBack)
     QString error;
     ASSERT_TRUE(PageFileRead(*window->document(), window->pageReadOptions()).refreshDocument(&error))
         << error.toStdString();
-    ASSERT_EQ(EditionSettings::shared().selectedPrintStock, second);
+    ASSERT_EQ(pageStock(), second);
     pickStock(first);
     ASSERT_EQ(this->canvas(), canvas);
     expectSameLooks(design, saved(), "changed, saved, opened in a new run and back");
@@ -1341,23 +1341,23 @@ TEST_P(StockRoundTrip, UndoTakesTheWholeChangeBackAndRedoMakesItAgain)
     type(Qt::ControlModifier);
     // The side bar shows the page as it is again, before any save.
     EXPECT_EQ(shownThumbnail().size(), firstThumbnail.size());
-    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, first);
+    EXPECT_EQ(pageStock(), first);
     EXPECT_EQ(window->document()->labelTemplateHelper().templateDescription, first);
     EXPECT_EQ(this->canvas(), canvas);
     EXPECT_TRUE(window->document()->isDocumentEdited());
     EXPECT_EQ(undo->redoMenuItemTitle(), QStringLiteral("Redo Change Template"));
     expectSameLooks(design, saved(), "after Ctrl+Z");
-    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, first) << "as the page was saved";
+    EXPECT_EQ(pageStock(), first) << "as the page was saved";
     EXPECT_EQ(this->canvas(), canvas);
 
     pickStock(second, Alert::SecondButton);
     type(Qt::ControlModifier);
     type(Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, second);
+    EXPECT_EQ(pageStock(), second);
     EXPECT_EQ(this->canvas(), changedCanvas);
     EXPECT_EQ(shownThumbnail().size(), changedThumbnail.size());
     expectSameLooks(changed, saved(), "after Ctrl+Shift+Z");
-    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, second) << "as the page was saved";
+    EXPECT_EQ(pageStock(), second) << "as the page was saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(

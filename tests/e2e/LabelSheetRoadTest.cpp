@@ -16,6 +16,7 @@
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "window/DocumentWindows.h"
+#include "window/WindowPrintStock.h"
 #include "window/print/PrintCommands.h"
 #include "window/print/LabelTemplateSelectionWindowController.h"
 #include "window/print/PrintSettingsWindowController.h"
@@ -426,7 +427,7 @@ TEST_F(LabelSheetRoad, PostrelProKeepsAChangedStockAcrossARestartAndPrintsOnIt)
     });
     ASSERT_NE(w, nullptr) << "the site did not open again";
     ASSERT_EQ(QFileInfo(w->document()->fileURL()).fileName(), page);
-    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, kA4Stock);
+    EXPECT_EQ(w->printStock().pageStock(), kA4Stock);
     EXPECT_EQ(w->graphicView()->canvasSize(), a4Canvas);
 
     // File > "Print Sheet..." to the test printer: A4, 21 spots of the page.
@@ -518,7 +519,7 @@ TEST_F(LabelSheetRoad, AnEditionWithoutAPrintStockAsksForTheLabelStockAndKeepsIt
     QString job = cups->waitForJob(jobsBefore + 1);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the test printer";
 
-    const std::shared_ptr<LabelHelper> a4 = DataCentre::grabLabelHelperWithoutSelecting(kA4Stock);
+    const std::shared_ptr<LabelHelper> a4 = DataCentre::grabLabelHelper(kA4Stock);
     ASSERT_TRUE(a4);
     const QSizeF a4Paper = Printer::paperPoints(QStringLiteral("A4"));
     int pages = 0;
@@ -621,7 +622,7 @@ TEST_P(StocklessSheetRoad, TheLabelStockIsAskedForAndAClosedWindowDoesNothing)
         w = makeSite(road, edition, QStringLiteral("Sheets"));
     }
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(PrintCommands::editionWithoutPrintStock());
+    ASSERT_TRUE(PrintCommands::of(*w)->pageWithoutPrintStock());
     // The page: one blue block on the tall canvas of its edition (an
     // e-mail's is thousands of points high).
     while (!w->document()->graphics().isEmpty())
@@ -691,7 +692,7 @@ TEST_P(StocklessSheetRoad, TheLabelStockIsAskedForAndAClosedWindowDoesNothing)
     EXPECT_TRUE(EditionSettings::shared().selectedPrintStock.isEmpty());
     const QString job = cups->waitForJob(jobsBefore + 1);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the test printer";
-    const std::shared_ptr<LabelHelper> a4 = DataCentre::grabLabelHelperWithoutSelecting(kA4Stock);
+    const std::shared_ptr<LabelHelper> a4 = DataCentre::grabLabelHelper(kA4Stock);
     ASSERT_TRUE(a4);
     int pages = 0;
     const QSizeF paper = testsupport::pdfPageSize(job, &pages);

@@ -15,7 +15,7 @@
 #include "edition/LabelHelper.h"
 #include "edition/PrintGeometry.h"
 #include "pagefile/PageFileRead.h"
-#include "print/PrintStockShape.h"
+#include "window/WindowPrintStock.h"
 #include "widgets/ContactPickerView.h"
 #include "window/print/PrintCommands.h"
 #include "window/mail/RecordCommands.h"
@@ -188,8 +188,8 @@ TEST_P(MergeSheetRoad, ThreePeopleMergedAndPrintedAsASheetOfTheirLabels)
 
     // The spots of the page's stock: the first three hold the copies'
     // pictures, the rest are blank paper.
-    const std::shared_ptr<LabelHelper> stock = PrintStockShape::selectedRow();
-    ASSERT_TRUE(stock) << EditionSettings::shared().selectedPrintStock.toStdString();
+    const std::shared_ptr<LabelHelper> stock = w->printStock().pageStockRow();
+    ASSERT_TRUE(stock) << w->printStock().pageStock().toStdString();
     QTemporaryDir rasterDir;
     const int dpi = 72;
     const QImage sheet = testsupport::pdfFirstPage(job, rasterDir, dpi);

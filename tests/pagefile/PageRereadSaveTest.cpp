@@ -411,7 +411,7 @@ TEST_F(PageRereadSaveTest, ACardPageOpensOnTheSheetItNames)
         doc.setPrintStock(a4Ten);
         const readertest::ReadOutcome read = readertest::readStoredPage(doc, place, pageText);
         ASSERT_TRUE(read.ok) << read.error.toStdString();
-        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelperWithoutSelecting(c.opensOn);
+        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(c.opensOn);
         ASSERT_TRUE(row);
         EXPECT_EQ(doc.printStock().toStdString(), c.opensOn.toStdString());
         EXPECT_EQ(doc.printCanvasSize(), QSize(row->canvasWidth, row->canvasHeight));

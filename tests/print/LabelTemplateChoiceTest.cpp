@@ -87,7 +87,7 @@ TEST_F(LabelTemplateChoiceTest, TwoTemplateWindowsKeepTheirOwnTextsAndTheCatalog
 TEST_F(LabelTemplateChoiceTest, PreviewOfRow15LeavesTheSharedGeometryAlone)
 {
     EditionSettings &e = EditionSettings::shared();
-    DataCentre::resetPrintCanvas(at(5), m_geometry);
+    DataCentre::printCanvasFor(*at(5), m_geometry);
     const PrintGeometry before = m_geometry;
     const int width = e.defaultCanvasWidth, height = e.defaultCanvasHeight;
 
@@ -143,9 +143,9 @@ TEST_F(LabelTemplateChoiceTest, OutlineAndPaperOfRoundOvalAndTurnedStock)
         EXPECT_EQ(path.boundingRect(), QRectF(QPointF(0, 0), c.canvas)) << c.row;
     }
     EXPECT_DOUBLE_EQ(PrintStockShape::cornerRadius({487, 487}), 243.5);
-    // The selected stock is found without selecting it again.
+    // A page on no stock in an edition without one is not cut.
     EditionSettings::shared().selectedPrintStock = QString();
-    EXPECT_TRUE(PrintStockShape::selectedOutline({487, 487}).isEmpty());
+    EXPECT_TRUE(PrintStockShape::outlineOfStock(QString(), {487, 487}).isEmpty());
 }
 
 TEST_F(LabelTemplateChoiceTest, EveryPopupIsOnItsEditionsToolbar)

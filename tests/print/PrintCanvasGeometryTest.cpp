@@ -26,16 +26,20 @@ protected:
     }
     static EditionSettings &settings() { return EditionSettings::shared(); }
     PrintGeometry &geometry() { return m_geometry; }
-    void resetCanvas(const std::shared_ptr<LabelHelper> &row) { DataCentre::resetPrintCanvas(row, m_geometry); }
-    PrintGeometry m_geometry;
-
-    static void expectCanvas(int width, int height)
+    // The canvas `row` gives the page of m_geometry; no row leaves it.
+    void resetCanvas(const std::shared_ptr<LabelHelper> &row)
     {
-        EXPECT_EQ(settings().defaultCanvasWidth, width);
-        EXPECT_EQ(settings().defaultCanvasHeight, height);
-        EXPECT_EQ(settings().printCanvasWidth, width);
-        EXPECT_EQ(settings().printCanvasHeight, height);
+        if (row)
+            m_canvas = DataCentre::printCanvasFor(*row, m_geometry);
     }
+    int canvasWidth() const { return m_canvas.size.width(); }
+    float zoom() const { return m_canvas.zoomFactor; }
+    // The page's thumbnail width: the stock's, else the edition's.
+    int thumbnailWidth() const { return m_canvas.thumbnailWidth > 0 ? m_canvas.thumbnailWidth : settings().thumbnailWidth; }
+    PrintGeometry m_geometry;
+    PrintCanvas m_canvas;
+
+    void expectCanvas(int width, int height) const { EXPECT_EQ(m_canvas.size, QSize(width, height)); }
 };
 
 } // namespace
@@ -46,8 +50,8 @@ TEST_F(PrintCanvasGeometryTest, NoRowChangesNothing)
     const PrintGeometry before = geometry();
     resetCanvas(nullptr);
     expectCanvas(1575, 600);
-    EXPECT_EQ(settings().thumbnailWidth, 1575);
-    EXPECT_FLOAT_EQ(settings().currentZoomFactor, 0.4f);
+    EXPECT_EQ(thumbnailWidth(), 1575);
+    EXPECT_FLOAT_EQ(zoom(), 0.4f);
     EXPECT_EQ(geometry().printRowsPerSheet, before.printRowsPerSheet);
     EXPECT_EQ(geometry().printSheetWidthPx, before.printSheetWidthPx);
     EXPECT_EQ(geometry().printGridHeightPx, before.printGridHeightPx);
@@ -58,8 +62,8 @@ TEST_F(PrintCanvasGeometryTest, BusinessCardTenPerLetterSheet)
     settings().selectedPrintStock = QStringLiteral("something else");
     resetCanvas(at(5));
     expectCanvas(1050, 600);
-    EXPECT_EQ(settings().thumbnailWidth, 1050);
-    EXPECT_FLOAT_EQ(settings().currentZoomFactor, 0.7f);
+    EXPECT_EQ(thumbnailWidth(), 1050);
+    EXPECT_FLOAT_EQ(zoom(), 0.7f);
     // Applying a stock does not select it.
     EXPECT_EQ(settings().selectedPrintStock, "something else");
 
@@ -86,8 +90,8 @@ TEST_F(PrintCanvasGeometryTest, BleedGrowsCanvasAndSpotsButNotTheSheet)
     geometry().printBleedFlag = true;
     resetCanvas(at(5));
     expectCanvas(1086, 636); // 36 preview pixels, not a quarter inch at 300 px/in
-    EXPECT_EQ(settings().thumbnailWidth, 1050);
-    EXPECT_FLOAT_EQ(settings().currentZoomFactor, 0.7f);
+    EXPECT_EQ(thumbnailWidth(), 1050);
+    EXPECT_FLOAT_EQ(zoom(), 0.7f);
 
     const PrintGeometry &g = geometry();
     EXPECT_FLOAT_EQ(g.printLabelWidthInch, 3.75f);
@@ -113,13 +117,13 @@ TEST_F(PrintCanvasGeometryTest, SheetSizeIsTheSameWithAndWithoutBleedForEverySto
         resetCanvas(row);
         const float width = geometry().printSheetWidthPx;
         const float height = geometry().printSheetHeightPx;
-        const int canvasWidth = settings().defaultCanvasWidth;
+        const int unbled = canvasWidth();
         geometry() = PrintGeometry{};
         geometry().printBleedFlag = true;
         resetCanvas(row);
         EXPECT_NEAR(geometry().printSheetWidthPx, width, 0.05f);
         EXPECT_NEAR(geometry().printSheetHeightPx, height, 0.05f);
-        EXPECT_EQ(settings().defaultCanvasWidth, canvasWidth + 36);
+        EXPECT_EQ(canvasWidth(), unbled + 36);
     }
 }
 
@@ -128,8 +132,8 @@ TEST_F(PrintCanvasGeometryTest, PortraitStockTurnsTheCanvasAndTheTurnSticks)
     resetCanvas(at(7));
     expectCanvas(600, 1050);
     EXPECT_EQ(geometry().printCanvasRotation, 90);
-    EXPECT_FLOAT_EQ(settings().currentZoomFactor, 1.0f);
-    EXPECT_EQ(settings().thumbnailWidth, 1050); // unturned
+    EXPECT_FLOAT_EQ(zoom(), 1.0f);
+    EXPECT_EQ(thumbnailWidth(), 1050); // unturned
     // The spot and the sheet keep the stock's orientation.
     EXPECT_FLOAT_EQ(geometry().printLabelWidthInch, 3.5f);
     EXPECT_FLOAT_EQ(geometry().printLabelHeightInch, 2.0f);
@@ -159,7 +163,7 @@ TEST_F(PrintCanvasGeometryTest, PortraitStockTurnsTheCanvasAndTheTurnSticks)
     geometry().printBleedFlag = true;
     resetCanvas(at(8));
     expectCanvas(636, 1086);
-    EXPECT_EQ(settings().thumbnailWidth, 1050);
+    EXPECT_EQ(thumbnailWidth(), 1050);
 }
 
 TEST_F(PrintCanvasGeometryTest, RotationAskedForTurnsAnyStock)
@@ -167,8 +171,8 @@ TEST_F(PrintCanvasGeometryTest, RotationAskedForTurnsAnyStock)
     geometry().printCanvasRotation = 90;
     resetCanvas(at(15));
     expectCanvas(600, 1575);
-    EXPECT_FLOAT_EQ(settings().currentZoomFactor, 1.0f);
-    EXPECT_EQ(settings().thumbnailWidth, 1575);
+    EXPECT_FLOAT_EQ(zoom(), 1.0f);
+    EXPECT_EQ(thumbnailWidth(), 1575);
     EXPECT_EQ(geometry().printCanvasRotation, 90);
 }
 
@@ -189,23 +193,23 @@ TEST_F(PrintCanvasGeometryTest, ZoomFollowsTheCanvasWidth)
         row->canvasWidth = c.width;
         row->canvasHeight = 100;
         resetCanvas(row);
-        EXPECT_EQ(settings().defaultCanvasWidth, c.width);
-        EXPECT_FLOAT_EQ(settings().currentZoomFactor, c.zoom);
+        EXPECT_EQ(canvasWidth(), c.width);
+        EXPECT_FLOAT_EQ(zoom(), c.zoom);
     }
 
     // The zoom goes by the canvas as turned and grown by bleed.
     resetCanvas(at(130)); // 684 x 297 envelope
-    EXPECT_FLOAT_EQ(settings().currentZoomFactor, 1.0f);
+    EXPECT_FLOAT_EQ(zoom(), 1.0f);
     geometry().printBleedFlag = true;
     resetCanvas(at(130)); // 720 wide
-    EXPECT_FLOAT_EQ(settings().currentZoomFactor, 0.9f);
+    EXPECT_FLOAT_EQ(zoom(), 0.9f);
     geometry().printBleedFlag = false;
     geometry().printCanvasRotation = 90;
     resetCanvas(at(33)); // 2550 x 3300 turned: 3300 wide
-    EXPECT_FLOAT_EQ(settings().currentZoomFactor, 0.3f);
+    EXPECT_FLOAT_EQ(zoom(), 0.3f);
     geometry().printCanvasRotation = 0;
     resetCanvas(at(7)); // turned: 600 wide
-    EXPECT_FLOAT_EQ(settings().currentZoomFactor, 1.0f);
+    EXPECT_FLOAT_EQ(zoom(), 1.0f);
 }
 
 TEST_F(PrintCanvasGeometryTest, ThreeEditionsKeepTheirThumbnailWidth)
@@ -217,7 +221,7 @@ TEST_F(PrintCanvasGeometryTest, ThreeEditionsKeepTheirThumbnailWidth)
         settings().selectEdition(QString::fromLatin1(edition));
         settings().thumbnailWidth = 400;
         resetCanvas(at(1));
-        EXPECT_EQ(settings().thumbnailWidth, 400);
+        EXPECT_EQ(thumbnailWidth(), 400);
         expectCanvas(1800, 1200); // the rest still follows the stock
     }
     const char *following[] = {"Tolvane Envelope Designer", "Pennoc Ambrel",
@@ -227,7 +231,7 @@ TEST_F(PrintCanvasGeometryTest, ThreeEditionsKeepTheirThumbnailWidth)
         settings().selectEdition(QString::fromLatin1(edition));
         settings().thumbnailWidth = 400;
         resetCanvas(at(1));
-        EXPECT_EQ(settings().thumbnailWidth, 1800);
+        EXPECT_EQ(thumbnailWidth(), 1800);
     }
 }
 
@@ -260,7 +264,7 @@ TEST_F(PrintCanvasGeometryTest, SheetLayoutOfLabelStocks)
         EXPECT_NEAR(geometry().printSheetWidthPx, c.sheetWidth, kPx);
         EXPECT_NEAR(geometry().printSheetHeightPx, c.sheetHeight, kPx);
         expectCanvas(c.canvasWidth, c.canvasHeight);
-        EXPECT_FLOAT_EQ(settings().currentZoomFactor, c.zoom);
+        EXPECT_FLOAT_EQ(zoom(), c.zoom);
     }
 }
 

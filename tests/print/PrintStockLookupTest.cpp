@@ -1,4 +1,4 @@
-// Finding stocks by description and by sheet layout, and what a match sets.
+// Finding stocks by description and by sheet layout; a lookup sets nothing.
 #include "edition/DataCentre.h"
 #include "edition/EditionSettings.h"
 #include "edition/LabelHelper.h"
@@ -25,7 +25,7 @@ protected:
 
 } // namespace
 
-TEST_F(PrintStockLookupTest, ExactDescriptionFindsItsRowAndSelectsIt)
+TEST_F(PrintStockLookupTest, ExactDescriptionFindsItsRowAndLeavesTheEditionsStockAlone)
 {
     const auto row = DataCentre::grabLabelHelper("Label - 30 Per Letter Sheet");
     ASSERT_TRUE(row);
@@ -37,12 +37,13 @@ TEST_F(PrintStockLookupTest, ExactDescriptionFindsItsRowAndSelectsIt)
     EXPECT_FLOAT_EQ(row->canvasPixelFactor, 600.0f);
     EXPECT_EQ(row->canvasWidth, 1575);
     EXPECT_EQ(row->canvasHeight, 600);
-    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, "Label - 30 Per Letter Sheet");
+    EXPECT_TRUE(EditionSettings::shared().selectedPrintStock.isNull());
 
     const auto envelope = DataCentre::grabLabelHelper("Envelope #10 4.125\" x 9.5\"");
     ASSERT_TRUE(envelope);
     EXPECT_EQ(envelope.get(), at(130).get());
-    EXPECT_EQ(EditionSettings::shared().selectedPrintStock, "Envelope #10 4.125\" x 9.5\"");
+    EXPECT_TRUE(EditionSettings::shared().selectedPrintStock.isNull());
+    EXPECT_EQ(EditionSettings::shared().defaultCanvasWidth, 0);
 }
 
 TEST_F(PrintStockLookupTest, LookupTakesTheFirstMatchInCatalogueOrder)
@@ -59,7 +60,7 @@ TEST_F(PrintStockLookupTest, LookupTakesTheFirstMatchInCatalogueOrder)
 
 TEST_F(PrintStockLookupTest, NearMissesFindNothingAndChangeNothing)
 {
-    ASSERT_TRUE(DataCentre::grabLabelHelper("Label - 24 Round Labels Per Letter Sheet"));
+    DataCentre::setEditionPrintStock(QStringLiteral("Label - 24 Round Labels Per Letter Sheet"));
     const QString misses[] = {
         QStringLiteral("label - 30 per letter sheet"),
         QStringLiteral(" Label - 30 Per Letter Sheet"),

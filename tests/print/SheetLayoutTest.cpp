@@ -286,7 +286,7 @@ TEST(SheetLayoutTest, AStockWithinAMillimetreOfThePaperKeepsItsSize)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stock);
-        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelperWithoutSelecting(QString::fromUtf8(c.stock));
+        const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(QString::fromUtf8(c.stock));
         ASSERT_TRUE(row);
         const PrintGeometry g = PrintGeometry::forRow(*row, PrintGeometry{});
         SheetLayout::Request r;

@@ -38,24 +38,22 @@ protected:
     {
         m_saved = EditionSettings::shared();
         DataCentre::loadPrintLabels();
-        const std::shared_ptr<LabelHelper> row = PrintStockCatalogue::shared().at(GetParam().row - 1);
-        EditionSettings::shared().selectedPrintStock = row->printDescription;
-        DataCentre::resetPrintCanvas(row, m_geometry);
+        m_row = PrintStockCatalogue::shared().at(GetParam().row - 1);
+        m_canvas = DataCentre::printCanvasFor(*m_row, m_geometry);
     }
     void TearDown() override
     {
         EditionSettings::shared() = m_saved;
     }
 
-    // The page of the selected stock: red all over, cut to its outline.
-    static SKTRenderingView pageView()
+    // A page on the stock: red all over, cut to its outline.
+    SKTRenderingView pageView() const
     {
-        const EditionSettings &e = EditionSettings::shared();
-        const QSizeF canvas(e.defaultCanvasWidth, e.defaultCanvasHeight);
+        const QSizeF canvas(m_canvas.size);
         SKTRenderingView view(QRectF(QPointF(0, 0), canvas), {}, QStringLiteral("stock page"));
         view.setPageColor(Qt::red);
-        view.setPageShape(PrintStockShape::selectedOutline(canvas));
-        view.setPageSizePoints(PrintStockShape::pageSizePoints(PrintStockShape::selectedRow().get(), canvas));
+        view.setPageShape(PrintStockShape::outlineOfStock(m_row->printDescription, canvas));
+        view.setPageSizePoints(PrintStockShape::pageSizePoints(m_row.get(), canvas));
         return view;
     }
 
@@ -81,6 +79,8 @@ protected:
 private:
     EditionSettings m_saved;
     PrintGeometry m_geometry;
+    std::shared_ptr<LabelHelper> m_row;
+    PrintCanvas m_canvas;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "model/SKTDocument.h"
 #include "pagefile/PageFileSave.h"
 #include "window/DocumentWindows.h"
+#include "window/WindowPrintStock.h"
 #include "window/site/WebPreviewWindowController.h"
 
 #include <QAction>
@@ -37,7 +38,7 @@ TEST_F(LabelPreview, ToolbarPreviewShowsThePictureAndNoStockLines)
     QString error;
     ASSERT_TRUE(w->pageSave().saveThisPage(path, false, &error)) << error.toStdString();
     ASSERT_TRUE(w->openPage(path, &error)) << error.toStdString();
-    ASSERT_FALSE(e.selectedPrintStock.isEmpty()) << "the label maker prints on a stock";
+    ASSERT_FALSE(w->printStock().pageStock().isEmpty()) << "the label maker prints on a stock";
     ObjectInserter *inserter = w->inserter();
     TextBoxRequest text;
     text.text = QStringLiteral("Ada Lovelace");

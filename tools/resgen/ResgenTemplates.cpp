@@ -259,9 +259,14 @@ Scale applyStock(SKTDocument &doc, const QString &stock, const QJsonObject &desi
     const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(stock);
     if (!row)
         fail(QStringLiteral("%1: unknown print stock \"%2\"").arg(where, stock));
-    // Upright, as a design is drawn.
-    DataCentre::resetPrintCanvas(row);
-    EditionSettings &s = EditionSettings::shared();
+    // Upright, as a design is drawn; the page is on the stock's canvas, as
+    // a read of it puts it.
+    PrintGeometry geometry = doc.printGeometry();
+    const PrintCanvas canvas = DataCentre::printCanvasFor(*row, geometry);
+    doc.setPrintStock(stock);
+    doc.setPrintGeometry(geometry);
+    doc.setPrintCanvas(canvas);
+    const EditionSettings &s = EditionSettings::shared();
     LabelTemplateHelper label{QString(), QString(), stock, row->paperSize};
     for (const LabelTemplateHelper &offered : s.offeredLabelTemplates)
         if (offered.templateDescription == stock) {
@@ -272,8 +277,8 @@ Scale applyStock(SKTDocument &doc, const QString &stock, const QJsonObject &desi
     Scale scale;
     const QJsonArray frame = design.value(QStringLiteral("frame")).toArray();
     if (frame.size() == 2 && frame[0].toDouble() > 0 && frame[1].toDouble() > 0) {
-        scale.x = s.defaultCanvasWidth / frame[0].toDouble();
-        scale.y = s.defaultCanvasHeight / frame[1].toDouble();
+        scale.x = canvas.size.width() / frame[0].toDouble();
+        scale.y = canvas.size.height() / frame[1].toDouble();
     }
     return scale;
 }

@@ -143,15 +143,15 @@ bool PrintCommands::refuse(const QString &message)
     return false;
 }
 
-bool PrintCommands::editionWithoutPrintStock()
+bool PrintCommands::pageWithoutPrintStock() const
 {
     const EditionSettings &e = EditionSettings::shared();
-    return !e.labelTemplatePages && !e.paperSizeFromControl && e.selectedPrintStock.isEmpty();
+    return !e.labelTemplatePages && !e.paperSizeFromControl && m_window.printStock().pageStock().isEmpty();
 }
 
 bool PrintCommands::sheetsPossible() const
 {
-    return editionWithoutPrintStock() || m_window.printStock().printStockRow() != nullptr;
+    return pageWithoutPrintStock() || m_window.printStock().printStockRow() != nullptr;
 }
 
 std::optional<LabelTemplateHelper> PrintCommands::keptSheetTemplate()
@@ -161,7 +161,7 @@ std::optional<LabelTemplateHelper> PrintCommands::keptSheetTemplate()
     t.brand = kept.value(QStringLiteral("brand")).toString();
     t.templateNumber = kept.value(QStringLiteral("number")).toString();
     t.templateDescription = kept.value(QStringLiteral("description")).toString();
-    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelperWithoutSelecting(t.templateDescription);
+    const std::shared_ptr<LabelHelper> row = DataCentre::grabLabelHelper(t.templateDescription);
     if (!row)
         return std::nullopt;
     t.paperSize = row->paperSize;
@@ -170,10 +170,10 @@ std::optional<LabelTemplateHelper> PrintCommands::keptSheetTemplate()
 
 std::shared_ptr<LabelHelper> PrintCommands::sheetStock() const
 {
-    if (!editionWithoutPrintStock())
+    if (!pageWithoutPrintStock())
         return m_window.printStock().printStockRow();
     const std::optional<LabelTemplateHelper> kept = keptSheetTemplate();
-    return kept ? DataCentre::grabLabelHelperWithoutSelecting(kept->templateDescription) : nullptr;
+    return kept ? DataCentre::grabLabelHelper(kept->templateDescription) : nullptr;
 }
 
 LabelTemplateSelectionWindowController *PrintCommands::sheetStockChooser() const
@@ -183,7 +183,7 @@ LabelTemplateSelectionWindowController *PrintCommands::sheetStockChooser() const
 
 void PrintCommands::withSheetStock(std::function<void()> work)
 {
-    if (!editionWithoutPrintStock()) {
+    if (!pageWithoutPrintStock()) {
         work();
         return;
     }
@@ -230,7 +230,7 @@ void PrintCommands::withSheetStock(std::function<void()> work)
 
 QString PrintCommands::paperName() const
 {
-    if (editionWithoutPrintStock()) {
+    if (pageWithoutPrintStock()) {
         const std::shared_ptr<LabelHelper> row = sheetStock();
         return row && !row->paperSize.isEmpty() ? row->paperSize : QStringLiteral("na-letter");
     }
@@ -266,7 +266,7 @@ SheetLayout::Design PrintCommands::currentDesign(bool forSpot)
     QSize canvas;
     if (m_window.printStock().printStockRow())
         canvas = m_window.printStock().pageCanvasSize();
-    else if (forSpot && editionWithoutPrintStock())
+    else if (forSpot && pageWithoutPrintStock())
         // A whole e-mail canvas, thousands of points high, would shrink
         // its design to a speck in a label's spot.
         canvas = PageImageSize::usedPartSize(*m_window.document());
@@ -451,7 +451,7 @@ void PrintCommands::runSheet(Sheet sheet, bool print, const QString &suggestedNa
     if (!unfilledTagsAccepted(sheet.unfilled, sheet.tagged, print) || !overflowAccepted(sheet.overflowing, print))
         return;
     // A page that is not on the sheet's stock keeps its proportions in a spot.
-    if (editionWithoutPrintStock() && !sheet.plan.placements.isEmpty()) {
+    if (pageWithoutPrintStock() && !sheet.plan.placements.isEmpty()) {
         const QSizeF spot = sheet.plan.placements.first().rect.size();
         for (SheetLayout::Design &design : sheet.designs)
             design = SheetLayout::fittedInto(design, spot);

@@ -94,8 +94,9 @@ public:
     // Whether the sheet commands can start: on the page's stock, or in an
     // edition without one, where each asks for the label stock first.
     bool sheetsPossible() const;
-    // An edition whose pages are not laid out on a print stock.
-    static bool editionWithoutPrintStock();
+    // The window's page is laid out on no print stock: the edition's pages
+    // carry none, or none was chosen for this page.
+    bool pageWithoutPrintStock() const;
     // The label template window a sheet command opened, while it is open.
     LabelTemplateSelectionWindowController *sheetStockChooser() const;
 
