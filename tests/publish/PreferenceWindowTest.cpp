@@ -3,6 +3,7 @@
 #include "PublishPeers.h"
 #include "PublishTestSupport.h"
 #include "../peers/HttpPeer.h"
+#include "../common/LoopbackPorts.h"
 
 #include "platform/Alert.h"
 #include "platform/NotificationCenter.h"
@@ -399,12 +400,9 @@ TEST_F(ConnectionTestWindowTest, RefusedLoginIsReportedAsSuchWithTheServersReply
 
 TEST_F(ConnectionTestWindowTest, AServerThatDoesNotListenIsAFailedConnection)
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        port = probe.serverPort();
-    } // closed again: nothing listens there now
+    const testsupport::RefusingLoopbackPort refusing;
+    const quint16 port = refusing.port();
+    ASSERT_NE(port, 0);
     fillAll(QStringLiteral("127.0.0.1"), QStringLiteral("u1"), QStringLiteral("pw"), QString::number(port),
             QStringLiteral("up"), QStringLiteral("http://127.0.0.1:9/up"));
     click("testButton"); // "Yes", then "View Connection Log"
@@ -417,6 +415,20 @@ TEST_F(ConnectionTestWindowTest, AServerThatDoesNotListenIsAFailedConnection)
         QStringLiteral("Connection Log\n\n**Not able to connect to 127.0.0.1 on port %1 using protocol FTP.").arg(port)))
         << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("refused the user name")));
+}
+
+// The port the test above connects to: no server beside can take it, and a
+// connection there is refused at once.
+TEST(RefusingLoopbackPortTest, NoServerCanTakeItAndAConnectionIsRefused)
+{
+    const testsupport::RefusingLoopbackPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    QTcpServer other;
+    EXPECT_FALSE(other.listen(QHostAddress::LocalHost, refusing.port()));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, refusing.port());
+    EXPECT_FALSE(client.waitForConnected(testsupport::scaledMs(5000)));
+    EXPECT_EQ(client.error(), QAbstractSocket::ConnectionRefusedError) << client.errorString().toStdString();
 }
 
 } // namespace
