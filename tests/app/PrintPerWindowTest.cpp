@@ -133,20 +133,6 @@ protected:
             QTest::mouseClick(count->segment(countSegment), Qt::LeftButton);
     }
 
-    // Two one-page sites, each in a window on its road's stock; the second
-    // window is in front.
-    void openTwoWindows(SKTWindowController **first, SKTWindowController **second)
-    {
-        onePageSite(root + QStringLiteral("/first"));
-        onePageSite(root + QStringLiteral("/second"));
-        *first = openSite(root + QStringLiteral("/first"));
-        ASSERT_NE(*first, nullptr) << alertTitles().join(u';').toStdString();
-        chooseStock(*first, QString::fromLatin1(GetParam().firstStock));
-        *second = openSite(root + QStringLiteral("/second"));
-        ASSERT_NE(*second, nullptr) << alertTitles().join(u';').toStdString();
-        chooseStock(*second, QString::fromLatin1(GetParam().secondStock));
-    }
-
     PrintSettingsWindowController *printSettings(SKTWindowController *w)
     {
         PrintCommands::of(*w)->launchPrintSettings();
@@ -261,6 +247,20 @@ protected:
         const auto chosen = w->printStock().printStockRow();
         ASSERT_TRUE(chosen);
         ASSERT_EQ(chosen->printDescription, stock);
+    }
+
+    // Two one-page sites, each in a window on its road's stock; the second
+    // window is in front.
+    void openTwoWindows(SKTWindowController **first, SKTWindowController **second)
+    {
+        onePageSite(root + QStringLiteral("/first"));
+        onePageSite(root + QStringLiteral("/second"));
+        *first = openSite(root + QStringLiteral("/first"));
+        ASSERT_NE(*first, nullptr) << alertTitles().join(u';').toStdString();
+        chooseStock(*first, QString::fromLatin1(GetParam().firstStock));
+        *second = openSite(root + QStringLiteral("/second"));
+        ASSERT_NE(*second, nullptr) << alertTitles().join(u';').toStdString();
+        chooseStock(*second, QString::fromLatin1(GetParam().secondStock));
     }
 };
 
