@@ -53,6 +53,22 @@ inline QStringList zoomTitles()
     return titles;
 }
 
+// A plain 800 x 600 page at 100 %, with no edition's editing rules.
+inline void usePlainCanvasSettings()
+{
+    EditionSettings &e = EditionSettings::shared();
+    e.responsiveMode = false;
+    e.templateViewerMode = false;
+    e.sectionConstrainedEditing = false;
+    e.selectableTableCells = false;
+    e.redrawOnEveryChange = false;
+    e.forcedGridFlag = false;
+    e.currentZoomFactor = 1.0f;
+    e.defaultCanvasWidth = 800;
+    e.defaultCanvasHeight = 600;
+    e.zoomFactorTitles = zoomTitles();
+}
+
 // One page in the edition settings a canvas test wants.
 class CanvasFixture : public ::testing::Test
 {
@@ -60,17 +76,7 @@ protected:
     void SetUp() override
     {
         savedSettings = EditionSettings::shared();
-        EditionSettings &e = EditionSettings::shared();
-        e.responsiveMode = false;
-        e.templateViewerMode = false;
-        e.sectionConstrainedEditing = false;
-        e.selectableTableCells = false;
-        e.redrawOnEveryChange = false;
-        e.forcedGridFlag = false;
-        e.currentZoomFactor = 1.0f;
-        e.defaultCanvasWidth = 800;
-        e.defaultCanvasHeight = 600;
-        e.zoomFactorTitles = zoomTitles();
+        usePlainCanvasSettings();
         UserDefaults::standard().setObject(QVariant(), QStringLiteral("gridSpacing"));
         // A zoom another test chose with the keys is no start zoom of this canvas.
         UserDefaults::standard().removeObjectForKey(QStringLiteral("zoomFactor"));

@@ -52,17 +52,7 @@ protected:
     void SetUp() override
     {
         saved = EditionSettings::shared();
-        EditionSettings &e = EditionSettings::shared();
-        e.responsiveMode = false;
-        e.templateViewerMode = false;
-        e.sectionConstrainedEditing = false;
-        e.selectableTableCells = false;
-        e.redrawOnEveryChange = false;
-        e.forcedGridFlag = false;
-        e.currentZoomFactor = 1.0f;
-        e.defaultCanvasWidth = 800;
-        e.defaultCanvasHeight = 600;
-        e.zoomFactorTitles = zoomTitles();
+        usePlainCanvasSettings();
         UserDefaults::standard().setBool(false, QStringLiteral("drawGridFlag"));
         canvases[0].open(QStringLiteral("50%"), 0.5f);
         canvases[1].open(QStringLiteral("200%"), 2.0f);
