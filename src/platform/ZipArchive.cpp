@@ -21,6 +21,7 @@
 #include <atomic>
 #include <ctime>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <future>
 #include <fcntl.h>
@@ -858,6 +859,15 @@ bool ZipArchive::writeAndClose()
     }
     const QString temp = reserve.fileName();
     reserve.close();
+    if (temp.isEmpty()) {
+        // The file opened unnamed and could not be given its name beside the
+        // target: a name longer than the folder takes, or another refusal.
+        const bool tooLong = QFile::encodeName(targetInfo.fileName()).size() + 8 > NAME_MAX;
+        m_error = QStringLiteral("Cannot write in %1: %2")
+                      .arg(targetInfo.absolutePath(), tooLong ? qt_error_string(ENAMETOOLONG) : reserve.errorString());
+        qCWarning(lcPlatform) << "Packing failed:" << m_error;
+        return false;
+    }
 
     auto fail = [&](const QString &text) {
         m_error = text;
