@@ -735,6 +735,9 @@ void WindowPrintStock::makeTemplatePopups()
         // Placed by the toolbar that carries it; the others stay off screen.
         auto *popup = new QComboBox;
         popup->setObjectName(name);
+        // As the zoom pop-up: a click leaves the keys with the canvas, so
+        // the zoom keys go on working after a stock is chosen.
+        popup->setFocusPolicy(Qt::NoFocus);
         m_templatePopups.append(popup);
     }
 }

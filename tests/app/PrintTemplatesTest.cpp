@@ -31,6 +31,8 @@
 #include "window/print/LabelTemplateSelectionWindowController.h"
 #include "window/listing/ZibNSButton.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QComboBox>
@@ -44,6 +46,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cctype>
 #include <optional>
 
 using apptest::AppTest;
@@ -228,6 +231,79 @@ TEST_P(PrintTemplatesPopups, ListTheEditionsTemplatesAndApplyAChange)
 
 INSTANTIATE_TEST_SUITE_P(Editions, PrintTemplatesPopups, ::testing::ValuesIn(kPrintEditions),
                          testsupport::EditionCaseName());
+
+// ------------------------------------------------------------ zoom keys after the pop-up
+
+struct StockPopupKeysCase
+{
+    const char *edition;
+    bool change; // "Change", else "Cancel"
+};
+
+std::string stockPopupKeysName(const ::testing::TestParamInfo<StockPopupKeysCase> &info)
+{
+    std::string name;
+    for (const char *c = info.param.edition; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name + (info.param.change ? "Change" : "Cancel");
+}
+
+class ZoomKeysAfterStockPopup : public PrintTemplatesTest, public ::testing::WithParamInterface<StockPopupKeysCase>
+{
+};
+
+// The canvas has the keys; the pointer opens the stock pop-up, another
+// stock is taken from its list; "=" then steps the window's zoom up from
+// what it shows.
+TEST_P(ZoomKeysAfterStockPopup, StepTheZoomOfTheWindow)
+{
+    const StockPopupKeysCase c = GetParam();
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    usePrintEdition(QString::fromLatin1(c.edition));
+    openWindow();
+    ASSERT_EQ(openPage(), "page1.varudid");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    SKTGraphicView *view = window->graphicView();
+    view->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QComboBox *box = shownPopup(window.get());
+    ASSERT_TRUE(box);
+    const EditionSettings &e = EditionSettings::shared();
+    int other = 0;
+    while (e.offeredLabelTemplates.at(other).templateDescription == pageStock())
+        ++other;
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView *list = box->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+    // The open list takes the item with Return.
+    list->setCurrentIndex(box->model()->index(other, box->modelColumn(), box->rootModelIndex()));
+    Alert::queueResponse(c.change ? Alert::FirstButton : Alert::SecondButton);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_EQ(Alert::recorded().size(), 1);
+    EXPECT_EQ(pageStock() == e.offeredLabelTemplates.at(other).templateDescription, c.change);
+
+    const QStringList &titles = e.zoomFactorTitles;
+    const int shown = int(titles.indexOf(window->scrollView()->factorPopUpButton()->currentText()));
+    ASSERT_GE(shown, 0);
+    ASSERT_LT(shown + 1, titles.size());
+    QWidget *keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClick(keys, Qt::Key_Equal);
+    EXPECT_EQ(window->scrollView()->factorPopUpButton()->currentText(), titles.at(shown + 1));
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), double(SKTZoomingScrollView::factorForTitle(titles.at(shown + 1))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ZoomKeysAfterStockPopup,
+                         ::testing::Values(StockPopupKeysCase{"Pelorin Label Maker", true},
+                                           StockPopupKeysCase{"Pelorin Label Maker", false},
+                                           StockPopupKeysCase{"Tolvane Envelope Designer", true},
+                                           StockPopupKeysCase{"Tolvane Envelope Designer", false}),
+                         stockPopupKeysName);
 
 TEST_F(PrintTemplatesTest, LabelTemplateWhoseBrandSaysLabelAppliesItsOwnStock)
 {
