@@ -483,8 +483,9 @@ void SKTWindowController::installTemplateCommands()
             [print] { print->launchPrintSettings(); }, always);
 
     NotificationCenter &nc = NotificationCenter::defaultCenter();
-    nc.addObserver(QStringLiteral("selectedLabelTemplate"), this,
-                   [this](const NotificationCenter::Notification &) { m_printStock->labelTemplateSelectionUpdated(); });
+    nc.addObserver(QStringLiteral("selectedLabelTemplate"), this, [this](const NotificationCenter::Notification &n) {
+        m_printStock->labelTemplateSelectionUpdated(n.object);
+    });
     nc.addObserver(QStringLiteral("callRefreshTabs"), this,
                    [this](const NotificationCenter::Notification &) { m_printStock->callRefreshTabs(); });
 }

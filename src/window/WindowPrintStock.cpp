@@ -391,17 +391,20 @@ void WindowPrintStock::askRefreshAfterChange(int after, const LabelTemplateHelpe
     }
 }
 
-void WindowPrintStock::labelTemplateSelectionUpdated()
+void WindowPrintStock::labelTemplateSelectionUpdated(const void *from)
 {
     const std::optional<LabelTemplateHelper> &chosen = LabelTemplateSelectionWindowController::chosenLabelTemplate();
-    if (!chosen)
+    if (!chosen || !m_window.document())
+        return;
+    const std::shared_ptr<LabelTemplateSelectionWindowController> &chooser =
+        DocumentWindowSlots::of(*m_window.document()).labelTemplateSelectionWindowController();
+    // A template chosen for another page leaves this one alone.
+    if (from && from != chooser.get())
         return;
     // There the window only chose the stock of a sheet (its command took
     // it); the page is no label and keeps its canvas.
     if (PrintCommands::of(m_window)->pageWithoutPrintStock())
         return;
-    const std::shared_ptr<LabelTemplateSelectionWindowController> &chooser =
-        DocumentWindowSlots::of(*m_window.document()).labelTemplateSelectionWindowController();
     const QString description = chosen->templateDescription;
     if (description == pageStock()) {
         m_window.document()->setLabelTemplateHelper(*chosen);

@@ -45,7 +45,9 @@ public:
     void nordelCardTemplateSelectionUpdated();
     void nordelEcardTemplateSelectionUpdated();
     void tolvaneEnvelopeTemplateSelectionUpdated();
-    void labelTemplateSelectionUpdated();
+    // `from`: the chooser that made the choice; only the windows of its page
+    // take it (null: every window).
+    void labelTemplateSelectionUpdated(const void *from = nullptr);
     void refreshAllDesigns(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
     void refreshTabs(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
     void callRefreshTabs();

@@ -666,6 +666,58 @@ TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindow)
     QLocale::setDefault(previous);
 }
 
+// A template chosen in one page's chooser changes that page only: the window
+// on another page of the site is neither asked nor changed.
+TEST_F(PrintTemplatesTest, LabelTemplateChosenForOnePageLeavesAnotherWindowsPageAlone)
+{
+    classicPackage("page1.varudid", "page1", "One", Qt::white);
+    classicPackage("page2.varudid", "page2", "Two", Qt::white);
+    usePrintEdition(QStringLiteral("Pelorin Label Maker"));
+    openWindow();
+    ASSERT_EQ(openPage(), "page1.varudid");
+    m_second = std::make_unique<SKTWindowController>();
+    m_second->show();
+    m_second->setOpenWebsiteFolderPath(site);
+    QCoreApplication::processEvents();
+    ZibNSButton *other = nullptr;
+    for (ZibNSButton *t : m_second->pageTiles())
+        if (t->pageName() == QLatin1String("page2.varudid"))
+            other = t;
+    ASSERT_TRUE(other);
+    click(other);
+    ASSERT_EQ(QFileInfo(m_second->document()->fileURL()).fileName(), "page2.varudid");
+    const QString secondStock = m_second->printStock().pageStock();
+    const QSizeF secondCanvas = m_second->graphicView()->canvasSize();
+    const QByteArray secondFile = testsupport::readFile(m_second->document()->fileURL());
+
+    QWidget *button = window->currentToolbar()->widgetForAction(
+        window->currentToolbar()->findChild<QAction *>(QStringLiteral("selectTemplateToolbarItem")));
+    ASSERT_TRUE(button);
+    click(button);
+    const std::shared_ptr<LabelTemplateSelectionWindowController> chooser =
+        DocumentWindowSlots::of(*window->document()).labelTemplateSelectionWindowController();
+    ASSERT_TRUE(chooser && chooser->isVisible());
+    const auto &rows = chooser->filteredLabelTemplates();
+    int target = 0;
+    while (target < rows.size()
+           && (rows.at(target)->printDescription == pageStock() || rows.at(target)->printDescription == secondStock))
+        ++target;
+    ASSERT_LT(target, rows.size());
+    QTableView *table = chooser->tableView;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(target, 0)).center());
+    Alert::clearRecorded();
+    Alert::queueResponse(Alert::FirstButton); // Change
+    Alert::queueResponse(Alert::SecondButton); // no refresh of the other designs
+    click(chooser->selectLabelTemplateButton);
+
+    EXPECT_EQ(pageStock(), rows.at(target)->printDescription);
+    // The change and the question about the other designs, both of this page.
+    EXPECT_EQ(alertTitles(), QStringList({"Template Selection Changed", "Would you like to refresh all designs?"}));
+    EXPECT_EQ(m_second->printStock().pageStock(), secondStock);
+    EXPECT_EQ(m_second->graphicView()->canvasSize(), secondCanvas);
+    EXPECT_EQ(testsupport::readFile(m_second->document()->fileURL()), secondFile);
+}
+
 TEST_F(PrintTemplatesTest, LabelTemplateWindowWithoutARowCannotSelect)
 {
     classicPackage("page1.varudid", "page1", "One", Qt::white);

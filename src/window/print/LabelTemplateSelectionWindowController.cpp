@@ -236,7 +236,8 @@ void LabelTemplateSelectionWindowController::selectedTemplate()
     if (rows.isEmpty() || rows.first().row() >= m_filtered.size())
         return;
     chosenLabelTemplate() = LabelTemplateChoice::firstMatchingTemplate(*m_filtered.at(rows.first().row()), m_offered);
-    NotificationCenter::defaultCenter().post(QStringLiteral("selectedLabelTemplate"));
+    // The page this chooser belongs to takes it, in each window showing it.
+    NotificationCenter::defaultCenter().post(QStringLiteral("selectedLabelTemplate"), this);
 }
 
 void LabelTemplateSelectionWindowController::hideThisWindow()

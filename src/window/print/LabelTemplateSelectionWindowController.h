@@ -3,7 +3,7 @@
 // paper and sorted by labels per sheet, each with its size in inches or mm,
 // the templates that fit the selected stock, and a preview of its sheet with
 // one tile per label. Select stores the first template of that stock as the
-// chosen template and tells every document window ("selectedLabelTemplate").
+// chosen template and tells the windows of its page ("selectedLabelTemplate").
 // Browsing computes the preview on its own: nothing else changes until a
 // window applies the choice.
 #include "edition/EditionSettings.h"
