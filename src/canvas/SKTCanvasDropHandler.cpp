@@ -299,8 +299,11 @@ bool SKTCanvasDropHandler::eventFilter(QObject *watched, QEvent *event)
             what, [&] { taken = concludeDragOperation(drop->mimeData(), point, point, m_view->zoomFactor()); });
         if (taken) {
             drop->acceptProposedAction();
-            // The press that began the drag gave the keys to the palette; the
-            // arrow keys now nudge what was dropped.
+            // The press that began the drag gave the keys to the palette, maybe
+            // another window's; the arrow keys now nudge what was dropped. A
+            // drag from another program leaves that program in front.
+            if ((drop->source() || drop->mimeData()->hasFormat(paletteItemMimeType())) && !m_view->isActiveWindow())
+                m_view->activateWindow();
             m_view->setFocus(Qt::OtherFocusReason);
             m_view->update();
         } else {

@@ -7,6 +7,7 @@
 #include "platform/StringTables.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -167,6 +168,19 @@ bool SKTZoomingScrollView::stepZoom(int direction)
     const QString title = EditionSettings::shared().zoomFactorTitles.value(next);
     updateScale(title, factorForTitle(title));
     keepChosenFactor(m_factor);
+    return true;
+}
+
+bool SKTZoomingScrollView::focusNextPrevChild(bool next)
+{
+    // A scroll area brings the widget it last gave the keys to into view;
+    // the canvas is larger than the view, so each Tab out of it scrolled the
+    // page to its middle. What sits on the canvas is still brought into view.
+    if (!QWidget::focusNextPrevChild(next))
+        return false;
+    QWidget *now = QApplication::focusWidget();
+    if (now && m_view && now != m_view && m_view->isAncestorOf(now))
+        ensureWidgetVisible(now);
     return true;
 }
 

@@ -49,6 +49,7 @@ Q_SIGNALS:
     void rulersVisibleChanged(bool visible);
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
