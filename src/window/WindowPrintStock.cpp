@@ -178,7 +178,7 @@ void WindowPrintStock::applyStockToCanvas(const std::shared_ptr<LabelHelper> &ro
 
 void WindowPrintStock::showPageStock()
 {
-    m_templateLabelTitle = m_window.document()->labelTemplateHelper().templateDescription;
+    m_templateLabelTitle = pageStock();
     const QSize now = pageCanvasSize();
     m_window.sheets().setConfirmedCanvasSize(now.width(), now.height());
     showCardSheetChoice();
