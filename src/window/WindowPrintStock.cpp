@@ -43,6 +43,7 @@
 #include "window/PageFileAnswers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -172,6 +173,29 @@ void WindowPrintStock::applyStockToCanvas(const std::shared_ptr<LabelHelper> &ro
 {
     resetPrintCanvas(row);
     m_window.sheets().resetCanvasSize();
+    showPageStockInOtherWindows();
+}
+
+void WindowPrintStock::showPageStock()
+{
+    m_templateLabelTitle = pageStock();
+    const QSize now = pageCanvasSize();
+    m_window.sheets().setConfirmedCanvasSize(now.width(), now.height());
+    showCardSheetChoice();
+    for (QComboBox *popup : m_templatePopups)
+        showStockInUse(popup);
+    m_window.graphicView()->update();
+}
+
+void WindowPrintStock::showPageStockInOtherWindows()
+{
+    // A page shown in two windows keeps one stock: the other window's
+    // canvas and controls follow a change made in this one.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *other = qobject_cast<SKTWindowController *>(top);
+        if (other && other != &m_window && other->document() == m_window.document() && !other->isDetached())
+            other->printStock().showPageStock();
+    }
 }
 
 double WindowPrintStock::appliedPixelsPerInch() const
@@ -274,6 +298,7 @@ void WindowPrintStock::putStockChangeStateBack(const std::shared_ptr<const Stock
     for (QComboBox *popup : m_templatePopups)
         showStockInUse(popup);
     m_window.graphicView()->update();
+    showPageStockInOtherWindows();
     // The change itself saved the page and its thumbnails: the side bar
     // shows the page as it is again, not the stock just left.
     QString why;
@@ -292,6 +317,7 @@ void WindowPrintStock::changeStockAsOneStep(const std::function<void()> &change)
     change();
     undo->enableUndoRegistration();
     Q_EMIT undo->checkpoint();
+    showPageStockInOtherWindows();
     const std::shared_ptr<const StockChangeState> after = stockChangeState();
     // A choice that left the page as it was is no step.
     if (after->shownStock == before->shownStock && after->labelTemplate == before->labelTemplate

@@ -79,6 +79,9 @@ public:
     // was read into the window); the paper and cards-per-sheet controls
     // show the page's sheet.
     void applyPageStock();
+    // The canvas, paper and count controls and pop-ups show the page's
+    // stock again (another window on the page changed it).
+    void showPageStock();
     // The canvas the page's stock gives, else the edition's start canvas.
     QSize pageCanvasSize() const;
     // The stock the page is laid out on: its own, else the edition's start stock.
@@ -94,6 +97,7 @@ private:
     void askRefreshAfterChange(int after, const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
     void applyTemplateZoom(const std::shared_ptr<LabelHelper> &row);
     void applyStockToCanvas(const std::shared_ptr<LabelHelper> &row);
+    void showPageStockInOtherWindows();
     // The paper and cards-per-sheet controls show the page's stock; a
     // click there applies the chosen stock.
     void showCardSheetChoice();

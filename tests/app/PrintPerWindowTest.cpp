@@ -416,6 +416,56 @@ TEST_P(PrintPerWindowTest, ThePageOfTheWindowBehindIsDrawnGeneratedAndFilledOnIt
     }
 }
 
+// A second window on the same page ("New window for"): a stock chosen in
+// one window, and the Undo of it, show in the other too, which draws,
+// offers and prints the same page.
+TEST_P(PrintPerWindowTest, BothWindowsOfOnePageShowTheStockChosenInEither)
+{
+    launchEdition(QString::fromLatin1(GetParam().edition));
+    onePageSite(root + QStringLiteral("/one"));
+    SKTWindowController *w = openSite(root + QStringLiteral("/one"));
+    ASSERT_NE(w, nullptr) << alertTitles().join(u';').toStdString();
+    SKTWindowController *twin = w->newDocumentWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(twin));
+    ASSERT_EQ(twin->document(), w->document());
+    const QString start = w->printStock().pageStock();
+    const QString chosen = QString::fromLatin1(GetParam().secondStock);
+    ASSERT_NE(start, chosen);
+    auto expectShows = [&](SKTWindowController *window, const char *which, const QString &stock) {
+        SCOPED_TRACE(std::string(which) + " window on " + stock.toStdString());
+        EXPECT_EQ(window->graphicView()->canvasSize(), QSizeF(canvasOf(stock).size));
+        const auto row = window->printStock().printStockRow();
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->printDescription, stock);
+        for (QComboBox *box : window->currentToolbar()->findChildren<QComboBox *>()) {
+            if (!TemplateSelection::memberForPopup(box->objectName()))
+                continue;
+            const int shown = box->currentIndex();
+            EXPECT_EQ(shown >= 0 ? EditionSettings::shared().offeredLabelTemplates.at(shown).templateDescription
+                                 : QString(),
+                      stock)
+                << box->objectName().toStdString();
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseStock(twin, chosen));
+    expectShows(twin, "chosen in", chosen);
+    expectShows(w, "other", chosen);
+
+    // Undo from the first window's keys (of each step: paper and count
+    // are one each) gives both windows the start stock back.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->graphicView()->setFocus(Qt::OtherFocusReason);
+    for (int steps = 0; steps < 2 && w->document()->undoManager()->canUndo(); ++steps) {
+        QTest::keyClick(w->graphicView(), Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(w->document()->undoManager()->canUndo());
+    expectShows(w, "undone in", start);
+    expectShows(twin, "other", start);
+    twin->close();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Roads, PrintPerWindowTest,
     ::testing::Values(PerWindowRoad{"Pelorin Label Maker", StockChoice::TemplatePopup, "Label - 30 Per Letter Sheet",

@@ -68,7 +68,7 @@ TEST_P(EmptyPageWindowStart, ShowsThePageOfTheEditionsBlankDesign)
 
 INSTANTIATE_TEST_SUITE_P(Editions, EmptyPageWindowStart,
                          ::testing::Values("Pelorin Label Maker", "Tolvane Envelope Designer",
-                                           "Pelorin Greeting Card Designer", "HTML Zib Pro"),
+                                           "Pelorin Greeting Card Designer", "Pennoc Ambrel", "HTML Zib Pro"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              return QString::fromUtf8(info.param).remove(u' ').toStdString();
                          });
