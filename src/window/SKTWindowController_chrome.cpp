@@ -1,5 +1,6 @@
 // The edition's toolbar and hidden controls, title localisation, ruler
 // units, and the canvas presets and mail widths.
+#include "window/print/LabelTemplateSelectionWindowController.h"
 #include "window/SKTWindowController.h"
 #include "window/WindowSheets.h"
 #include "window/WindowPrintStock.h"
@@ -484,7 +485,8 @@ void SKTWindowController::installTemplateCommands()
 
     NotificationCenter &nc = NotificationCenter::defaultCenter();
     nc.addObserver(QStringLiteral("selectedLabelTemplate"), this, [this](const NotificationCenter::Notification &n) {
-        m_printStock->labelTemplateSelectionUpdated(n.object);
+        // Only the label template chooser posts it, as itself.
+        m_printStock->labelTemplateSelectionUpdated(static_cast<const LabelTemplateSelectionWindowController *>(n.object));
     });
     nc.addObserver(QStringLiteral("callRefreshTabs"), this,
                    [this](const NotificationCenter::Notification &) { m_printStock->callRefreshTabs(); });

@@ -417,15 +417,17 @@ void WindowPrintStock::askRefreshAfterChange(int after, const LabelTemplateHelpe
     }
 }
 
-void WindowPrintStock::labelTemplateSelectionUpdated(const void *from)
+void WindowPrintStock::labelTemplateSelectionUpdated(const LabelTemplateSelectionWindowController *from)
 {
     const std::optional<LabelTemplateHelper> &chosen = LabelTemplateSelectionWindowController::chosenLabelTemplate();
     if (!chosen || !m_window.document())
         return;
     const std::shared_ptr<LabelTemplateSelectionWindowController> &chooser =
         DocumentWindowSlots::of(*m_window.document()).labelTemplateSelectionWindowController();
-    // A template chosen for another page leaves this one alone.
-    if (from && from != chooser.get())
+    // A template chosen for another page leaves this one alone; another
+    // window on the same page file takes it too.
+    if (from && from != chooser.get()
+        && (m_window.document()->fileURL().isEmpty() || m_window.document()->fileURL() != from->pageFile()))
         return;
     // There the window only chose the stock of a sheet (its command took
     // it); the page is no label and keeps its canvas.
@@ -686,6 +688,7 @@ void WindowPrintStock::showLabelTemplateSelectionWindow()
     auto chooser = std::make_shared<LabelTemplateSelectionWindowController>(offered, pageStock(),
                                                                             QLocale().name());
     chooser->setPageGeometry(m_window.document()->printGeometry());
+    chooser->setPageFile(m_window.document()->fileURL());
     slots.setLabelTemplateSelectionWindowController(chooser);
     chooser->show();
     chooser->raise();

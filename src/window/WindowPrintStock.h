@@ -45,9 +45,9 @@ public:
     void nordelCardTemplateSelectionUpdated();
     void nordelEcardTemplateSelectionUpdated();
     void tolvaneEnvelopeTemplateSelectionUpdated();
-    // `from`: the chooser that made the choice; only the windows of its page
-    // take it (null: every window).
-    void labelTemplateSelectionUpdated(const void *from = nullptr);
+    // `from`: the chooser that made the choice; only the windows showing its
+    // page take it (null: every window).
+    void labelTemplateSelectionUpdated(const class LabelTemplateSelectionWindowController *from = nullptr);
     void refreshAllDesigns(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
     void refreshTabs(const LabelTemplateHelper &t, const std::shared_ptr<LabelHelper> &row);
     void callRefreshTabs();

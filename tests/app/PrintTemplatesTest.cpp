@@ -601,7 +601,8 @@ TEST_F(PrintTemplatesTest, AStockChangeZoomsItsWindowToTheStocksZoomAndNoOtherWi
     EXPECT_FLOAT_EQ(e.currentZoomFactor, startZoom);
 }
 
-TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindow)
+// The chooser of a page chooses for every window showing that page file.
+TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindowOfItsPage)
 {
     classicPackage("page1.varudid", "page1", "One", Qt::white);
     classicPackage("page2.varudid", "page2", "Two", Qt::white);
@@ -613,6 +614,10 @@ TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindow)
     m_second->show();
     m_second->setOpenWebsiteFolderPath(site);
     QCoreApplication::processEvents();
+    for (ZibNSButton *t : m_second->pageTiles())
+        if (t->pageName() == openPage())
+            click(t);
+    ASSERT_EQ(m_second->document()->fileURL(), window->document()->fileURL());
 
     QAction *item = window->currentToolbar()->findChild<QAction *>(QStringLiteral("selectTemplateToolbarItem"));
     ASSERT_TRUE(item);
@@ -652,7 +657,7 @@ TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindow)
     EXPECT_EQ(window->document()->printGeometry().printSheetWidthPx, geometry.printSheetWidthPx);
     EXPECT_EQ(pageStock(), stock);
 
-    // Select: both windows apply it (one "Change" each).
+    // Select: both windows of the page apply it (one "Change" each).
     Alert::clearRecorded();
     QTest::mouseClick(chooser->selectLabelTemplateButton, Qt::LeftButton);
     QCoreApplication::processEvents();

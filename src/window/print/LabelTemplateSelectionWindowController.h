@@ -51,6 +51,10 @@ public:
     // The bleed and turn of the page the window serves, which the sheet
     // preview shows the browsed stocks with.
     void setPageGeometry(const PrintGeometry &geometry) { m_pageGeometry = geometry; }
+    // The file of the page the window serves: the windows showing it take
+    // the choice.
+    void setPageFile(const QString &path) { m_pageFile = path; }
+    QString pageFile() const { return m_pageFile; }
 
     // The template last chosen in any label template window.
     static std::optional<LabelTemplateHelper> &chosenLabelTemplate();
@@ -70,4 +74,5 @@ private:
     QList<QWidget *> m_tiles;
     QLabel *m_sheet = nullptr;
     PrintGeometry m_pageGeometry;
+    QString m_pageFile;
 };
