@@ -1353,14 +1353,19 @@ struct UnzipEntry
 };
 
 // Checks every entry before a single byte is written; the reason the
-// archive is refused, if it is.
-QString checkUnzipEntries(const ZipFunctions &zip, zip_t *za, const ZipLimits &limits, QList<UnzipEntry> &entries)
+// archive is refused, if it is. Stored entries unpack to bytes the archive
+// itself holds (a page of camera photos passes the size bound that way):
+// together they may not be more than the archive, which entries sharing
+// their bytes would be.
+QString checkUnzipEntries(const ZipFunctions &zip, zip_t *za, qint64 archiveBytes, const ZipLimits &limits,
+                          QList<UnzipEntry> &entries)
 {
     const zip_int64_t count = zip.zip_get_num_entries(za, 0);
     if (count < 0 || count > limits.maxEntries)
         return QStringLiteral("The archive holds too many entries (%1).").arg(count);
     entries.reserve(count);
     zip_uint64_t total = 0;
+    zip_uint64_t stored = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip.zip_stat_init(&st);
@@ -1385,9 +1390,17 @@ QString checkUnzipEntries(const ZipFunctions &zip, zip_t *za, const ZipLimits &l
             return QStringLiteral("The entry \"%1\" is a link or a special file.").arg(raw);
         if (folder && st.size != 0)
             return QStringLiteral("The folder entry \"%1\" holds data.").arg(raw);
-        total += st.size;
-        if (st.size > zip_uint64_t(limits.maxTotalSize) || total > zip_uint64_t(limits.maxTotalSize))
-            return QStringLiteral("The archive would unpack to more than %1 bytes.").arg(limits.maxTotalSize);
+        const bool storedBytes = (st.valid & ZIP_STAT_COMP_METHOD) && (st.valid & ZIP_STAT_COMP_SIZE)
+                                 && st.comp_method == ZIP_CM_STORE && st.comp_size == st.size;
+        if (storedBytes) {
+            stored += st.size;
+            if (stored > zip_uint64_t(std::max<qint64>(archiveBytes, 0)))
+                return QStringLiteral("The archive would unpack to more than %1 bytes.").arg(archiveBytes);
+        } else {
+            total += st.size;
+            if (st.size > zip_uint64_t(limits.maxTotalSize) || total > zip_uint64_t(limits.maxTotalSize))
+                return QStringLiteral("The archive would unpack to more than %1 bytes.").arg(limits.maxTotalSize);
+        }
         entries.append({zip_uint64_t(i), cleaned, folder, st.size, mode});
     }
     return QString();
@@ -1670,7 +1683,7 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
     };
 
     QList<UnzipEntry> entries;
-    if (const QString why = checkUnzipEntries(zip, za, limits, entries); !why.isEmpty())
+    if (const QString why = checkUnzipEntries(zip, za, QFileInfo(archivePath).size(), limits, entries); !why.isEmpty())
         return refuse(why);
     UnpackFolders folders(destination);
     if (!folders.makeRoot()) {
