@@ -409,7 +409,7 @@ void giveTargetMode(const QString &temp, const QString &target)
             qCDebug(lcPlatform) << "archive group not kept:" << errnoText();
         ::chmod(t.constData(), old.st_mode & 07777);
     } else {
-        ::chmod(t.constData(), 0666 & ~currentUmask());
+        ::chmod(t.constData(), mode_t(ZipArchive::newFileMode()));
     }
 }
 
@@ -1094,6 +1094,11 @@ QStringList ZipArchive::DeferredCommits::commit()
     return failed;
 }
 
+
+unsigned ZipArchive::newFileMode()
+{
+    return 0666 & ~unsigned(currentUmask());
+}
 
 void ZipArchive::setStoredEntriesWrittenByLibrary(bool byLibrary)
 {
