@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QtEndian>
 #include <QThreadPool>
@@ -847,17 +846,19 @@ bool ZipArchive::writeAndClose()
     // What a killed earlier write left goes first.
     removeLeftoversBeforeWrite(target);
     const ArchiveWriteInFlight inFlight(QFileInfo(target).absoluteFilePath());
-    // Reserve a temporary name beside the target.
+    // Reserve a temporary name beside the target. mkstemp, not
+    // QTemporaryFile: that may open an unnamed file and give no name at all
+    // when the name cannot be made (too long), so the write said nothing of why.
     const QFileInfo targetInfo(target);
-    QTemporaryFile reserve(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName()
-                           + QStringLiteral(".XXXXXX"));
-    reserve.setAutoRemove(false);
-    if (!reserve.open()) {
-        m_error = QStringLiteral("Cannot write in %1: %2").arg(targetInfo.absolutePath(), reserve.errorString());
+    QByteArray pattern = QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName()
+                                           + QStringLiteral(".XXXXXX"));
+    const int reserved = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (reserved < 0) {
+        m_error = QStringLiteral("Cannot write in %1: %2").arg(targetInfo.absolutePath(), errnoText());
         return false;
     }
-    const QString temp = reserve.fileName();
-    reserve.close();
+    ::close(reserved);
+    const QString temp = QFile::decodeName(pattern);
 
     auto fail = [&](const QString &text) {
         m_error = text;
