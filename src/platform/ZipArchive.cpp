@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QtEndian>
 #include <QThreadPool>
@@ -21,7 +20,6 @@
 #include <atomic>
 #include <ctime>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <future>
 #include <fcntl.h>
@@ -410,7 +408,7 @@ void giveTargetMode(const QString &temp, const QString &target)
             qCDebug(lcPlatform) << "archive group not kept:" << errnoText();
         ::chmod(t.constData(), old.st_mode & 07777);
     } else {
-        ::chmod(t.constData(), 0666 & ~currentUmask());
+        ::chmod(t.constData(), mode_t(ZipArchive::newFileMode()));
     }
 }
 
@@ -848,26 +846,19 @@ bool ZipArchive::writeAndClose()
     // What a killed earlier write left goes first.
     removeLeftoversBeforeWrite(target);
     const ArchiveWriteInFlight inFlight(QFileInfo(target).absoluteFilePath());
-    // Reserve a temporary name beside the target.
+    // Reserve a temporary name beside the target. mkstemp, not
+    // QTemporaryFile: that may open an unnamed file and give no name at all
+    // when the name cannot be made (too long), so the write said nothing of why.
     const QFileInfo targetInfo(target);
-    QTemporaryFile reserve(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName()
-                           + QStringLiteral(".XXXXXX"));
-    reserve.setAutoRemove(false);
-    if (!reserve.open()) {
-        m_error = QStringLiteral("Cannot write in %1: %2").arg(targetInfo.absolutePath(), reserve.errorString());
+    QByteArray pattern = QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName()
+                                           + QStringLiteral(".XXXXXX"));
+    const int reserved = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (reserved < 0) {
+        m_error = QStringLiteral("Cannot write in %1: %2").arg(targetInfo.absolutePath(), errnoText());
         return false;
     }
-    const QString temp = reserve.fileName();
-    reserve.close();
-    if (temp.isEmpty()) {
-        // The file opened unnamed and could not be given its name beside the
-        // target: a name longer than the folder takes, or another refusal.
-        const bool tooLong = QFile::encodeName(targetInfo.fileName()).size() + 8 > NAME_MAX;
-        m_error = QStringLiteral("Cannot write in %1: %2")
-                      .arg(targetInfo.absolutePath(), tooLong ? qt_error_string(ENAMETOOLONG) : reserve.errorString());
-        qCWarning(lcPlatform) << "Packing failed:" << m_error;
-        return false;
-    }
+    ::close(reserved);
+    const QString temp = QFile::decodeName(pattern);
 
     auto fail = [&](const QString &text) {
         m_error = text;
@@ -1104,6 +1095,11 @@ QStringList ZipArchive::DeferredCommits::commit()
     return failed;
 }
 
+
+unsigned ZipArchive::newFileMode()
+{
+    return 0666 & ~unsigned(currentUmask());
+}
 
 void ZipArchive::setStoredEntriesWrittenByLibrary(bool byLibrary)
 {
@@ -1363,14 +1359,19 @@ struct UnzipEntry
 };
 
 // Checks every entry before a single byte is written; the reason the
-// archive is refused, if it is.
-QString checkUnzipEntries(const ZipFunctions &zip, zip_t *za, const ZipLimits &limits, QList<UnzipEntry> &entries)
+// archive is refused, if it is. Stored entries unpack to bytes the archive
+// itself holds (a page of camera photos passes the size bound that way):
+// together they may not be more than the archive, which entries sharing
+// their bytes would be.
+QString checkUnzipEntries(const ZipFunctions &zip, zip_t *za, qint64 archiveBytes, const ZipLimits &limits,
+                          QList<UnzipEntry> &entries)
 {
     const zip_int64_t count = zip.zip_get_num_entries(za, 0);
     if (count < 0 || count > limits.maxEntries)
         return QStringLiteral("The archive holds too many entries (%1).").arg(count);
     entries.reserve(count);
     zip_uint64_t total = 0;
+    zip_uint64_t stored = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip.zip_stat_init(&st);
@@ -1395,9 +1396,17 @@ QString checkUnzipEntries(const ZipFunctions &zip, zip_t *za, const ZipLimits &l
             return QStringLiteral("The entry \"%1\" is a link or a special file.").arg(raw);
         if (folder && st.size != 0)
             return QStringLiteral("The folder entry \"%1\" holds data.").arg(raw);
-        total += st.size;
-        if (st.size > zip_uint64_t(limits.maxTotalSize) || total > zip_uint64_t(limits.maxTotalSize))
-            return QStringLiteral("The archive would unpack to more than %1 bytes.").arg(limits.maxTotalSize);
+        const bool storedBytes = (st.valid & ZIP_STAT_COMP_METHOD) && (st.valid & ZIP_STAT_COMP_SIZE)
+                                 && st.comp_method == ZIP_CM_STORE && st.comp_size == st.size;
+        if (storedBytes) {
+            stored += st.size;
+            if (stored > zip_uint64_t(std::max<qint64>(archiveBytes, 0)))
+                return QStringLiteral("The archive would unpack to more than %1 bytes.").arg(archiveBytes);
+        } else {
+            total += st.size;
+            if (st.size > zip_uint64_t(limits.maxTotalSize) || total > zip_uint64_t(limits.maxTotalSize))
+                return QStringLiteral("The archive would unpack to more than %1 bytes.").arg(limits.maxTotalSize);
+        }
         entries.append({zip_uint64_t(i), cleaned, folder, st.size, mode});
     }
     return QString();
@@ -1680,7 +1689,7 @@ qint64 ZipArchive::unzip(const QString &archivePath, const QString &destination,
     };
 
     QList<UnzipEntry> entries;
-    if (const QString why = checkUnzipEntries(zip, za, limits, entries); !why.isEmpty())
+    if (const QString why = checkUnzipEntries(zip, za, QFileInfo(archivePath).size(), limits, entries); !why.isEmpty())
         return refuse(why);
     UnpackFolders folders(destination);
     if (!folders.makeRoot()) {

@@ -77,6 +77,8 @@ public:
     // this says the library writes every entry (the bytes are the same
     // either way: tests compare the two).
     static void setStoredEntriesWrittenByLibrary(bool byLibrary);
+    // The permission bits a new file of ours gets: 0666 less the umask.
+    static unsigned newFileMode();
     // Loads libzip now (it is loaded on first use otherwise), so that a
     // first unpacking does not wait for it. False when it cannot be loaded.
     static bool loadLibrary();

@@ -141,6 +141,10 @@ bool SiteFiles::copyFileNoReplace(const QString &from, const QString &to)
     if (fd < 0)
         return false;
     const QString temp = QFile::decodeName(pattern);
+    // mkstemp makes it private; a page the user copies, renames or drops
+    // in is a new page file like any other.
+    if (::fchmod(fd, mode_t(ZipArchive::newFileMode())) != 0)
+        qCWarning(lcSite) << "Cannot set the mode of" << temp;
     QFile out;
     bool ok = out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
     while (ok) {

@@ -257,6 +257,80 @@ TEST(ZipArchive, ALargeArchiveUnpacksWholeAndOneDamagedEntryTakesEveryFileBack)
     }
 }
 
+// A page of camera photos holds more than the unpack bound in stored
+// pictures: it must open again. Deflated bytes keep the bound, and stored
+// entries that share their bytes in the file are refused.
+TEST(ZipArchive, StoredPicturesPastTheUnpackBoundComeBackAndSharedBytesAreRefused)
+{
+    ZIB_REQUIRE_PROGRAM(testsupport::systemPython());
+    QTemporaryDir dir;
+    ZipArchive::Limits limits;
+    limits.maxTotalSize = 1 << 20;
+    auto randomBytes = [](int size, quint32 seed) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+        return bytes;
+    };
+    struct Case
+    {
+        const char *name;
+        QStringList entries; // stored pictures (.JPG) and deflated text (.txt)
+        bool unpacks;
+    };
+    const QList<Case> cases = {
+        {"stored pictures thrice the bound", {"a.JPG", "b.JPG", "c.JPG", "page.txt"}, true},
+        {"deflated text past the bound", {"a.txt", "b.txt"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString src = dir.path() + "/" + c.name;
+        QHash<QString, QByteArray> files;
+        quint32 seed = 1;
+        for (const QString &name : c.entries) {
+            files.insert(name, name == "page.txt" ? QByteArray("<html></html>") : randomBytes(1 << 20, seed++));
+            ASSERT_TRUE(put(src + "/" + name, files.value(name)));
+        }
+        ZipArchive zip;
+        const QString archive = src + ".zip";
+        ASSERT_TRUE(zip.createNew(archive));
+        ASSERT_TRUE(zip.appendFolder(src));
+        ASSERT_TRUE(zip.writeAndClose()) << zip.lastError().toStdString();
+        QString error;
+        const QString back = src + " back";
+        const qint64 unpacked = ZipArchive::unzip(archive, back, &error, limits);
+        if (!c.unpacks) {
+            EXPECT_LT(unpacked, 0);
+            EXPECT_TRUE(error.contains("more than")) << error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(back));
+            continue;
+        }
+        ASSERT_EQ(unpacked, files.size()) << error.toStdString();
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            EXPECT_TRUE(testsupport::readFile(back + "/" + it.key()) == it.value()) << it.key().toStdString();
+    }
+
+    // One stored picture's bytes named by eight central records: the
+    // archive is an eighth of what it would unpack to.
+    const QString shared = dir.path() + "/shared.zip";
+    const QString script = "import sys, struct, zlib, random\n"
+                           "data = random.Random(5).randbytes(600000)\n"
+                           "crc = zlib.crc32(data)\n"
+                           "local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 10, 0, 0, 0, 33, crc, len(data), len(data), 5, 0)"
+                           " + b'a.JPG' + data\n"
+                           "central = b''\n"
+                           "for n in range(8):\n"
+                           "    name = b'%d.JPG' % n\n"
+                           "    central += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 0x31e, 10, 0, 0, 0, 33, crc,"
+                           " len(data), len(data), len(name), 0, 0, 0, 0, 0o100644 << 16, 0) + name\n"
+                           "end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 8, 8, len(central), len(local), 0)\n"
+                           "open(sys.argv[1], 'wb').write(local + central + end)\n";
+    ASSERT_TRUE(buildWithPython(script, shared));
+    QString error;
+    EXPECT_LT(ZipArchive::unzip(shared, dir.path() + "/shared back", &error, ZipArchive::Limits()), 0);
+    EXPECT_TRUE(error.contains("more than")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/shared back"));
+}
+
 // Pictures are copied into the archive here on several threads, the rest
 // by the library: the archive must be the one the library alone writes.
 TEST(ZipArchive, StoredEntriesCopiedOnSeveralThreadsGiveTheLibrarysOwnBytes)

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace sitetest;
@@ -87,6 +89,43 @@ TEST_F(SiteTest, DuplicateMakesARealCopyAndDeleteKeepsOnePage)
     EXPECT_EQ(session.siteIconArray.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(site + "/page2.varudid"));
     EXPECT_FALSE(session.deletePageArray({"../x.varudid"}, nullptr, &error));
+}
+
+// A page made by copying a package is as readable as any page the
+// program saves (a web server or the user's group reads the site folder),
+// not private to its owner.
+TEST_F(SiteTest, CopiedRenamedAndDroppedInPagesGetTheModeOfANewFile)
+{
+    ZIB_REQUIRE_PROGRAM("zip");
+    classicPackage("page1.varudid", "page1", "One", Qt::gray);
+    const QString outside = root + "/outside";
+    QDir().mkpath(outside);
+    classicPackage("dropped.varudid", "dropped", "Dropped", Qt::gray, outside);
+    session.refreshWebsite();
+    const mode_t mask = ::umask(022);
+    struct Case
+    {
+        const char *name;
+        std::function<QString(SiteError *)> make;
+    };
+    const QList<Case> cases = {
+        {"duplicate", [&](SiteError *e) { return session.duplicatePage("page1.varudid", e); }},
+        {"rename", [&](SiteError *e) { return session.renamePage("page2.varudid", "renamed", e); }},
+        {"dropped in",
+         [&](SiteError *e) {
+             return session.grabDraggedInPage(outside + "/dropped.varudid", e) ? QString("dropped.varudid") : QString();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SiteError error;
+        const QString made = c.make(&error);
+        ASSERT_FALSE(made.isEmpty()) << error.text.toStdString();
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(site + "/" + made).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0644));
+    }
+    ::umask(mask);
 }
 
 TEST_F(SiteTest, ResponsiveDuplicateAndRenameRenameTheInnerFiles)
