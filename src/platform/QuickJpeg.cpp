@@ -48,6 +48,17 @@ void notedJpegMessage(j_common_ptr info, int level)
 
 void silentJpegOutput(j_common_ptr) {}
 
+// libjpeg's errors jump back out of the step that failed, its warnings are
+// noted, and nothing is printed.
+jpeg_error_mgr *quietErrors(Failure &failure)
+{
+    jpeg_error_mgr *manager = jpeg_std_error(&failure.manager);
+    manager->error_exit = failedJpeg;
+    manager->emit_message = notedJpegMessage;
+    manager->output_message = silentJpegOutput;
+    return manager;
+}
+
 struct DeviceSource
 {
     jpeg_source_mgr manager;
@@ -313,10 +324,7 @@ QByteArray encode(const QImage &image, int quality)
         room.resize(first);
     JpegWrite w;
     std::memset(&w, 0, sizeof w);
-    w.info.err = jpeg_std_error(&w.failure.manager);
-    w.failure.manager.error_exit = failedJpeg;
-    w.failure.manager.emit_message = notedJpegMessage;
-    w.failure.manager.output_message = silentJpegOutput;
+    w.info.err = quietErrors(w.failure);
     w.destination.manager.init_destination = startJpegDestination;
     w.destination.manager.empty_output_buffer = growJpegDestination;
     w.destination.manager.term_destination = endJpegDestination;
@@ -345,10 +353,7 @@ QImage decode(QIODevice *device, const QSize &scaledSize)
     std::vector<JOCTET> block(size_t(kReadBlock) + 2);
     JpegRead r;
     std::memset(&r, 0, sizeof r);
-    r.info.err = jpeg_std_error(&r.failure.manager);
-    r.failure.manager.error_exit = failedJpeg;
-    r.failure.manager.emit_message = notedJpegMessage;
-    r.failure.manager.output_message = silentJpegOutput;
+    r.info.err = quietErrors(r.failure);
     jpeg_create_decompress(&r.info);
     r.source.manager.init_source = startJpegSource;
     r.source.manager.fill_input_buffer = fillJpegSource;
