@@ -626,11 +626,7 @@ bool writeZipBytesAt(int fd, const char *data, qint64 length, qint64 offset)
 
 // Copies the stored entry's file into the archive after its local header
 // and writes the header with the CRC taken on the way; false with `why`.
-// The file system lets one write into the archive at a time: `writing` makes
-// the other threads wait asleep (reading and summing their next block meanwhile)
-// rather than spin on the file's lock, which takes the cores the writer and
-// the window need.
-bool copyStoredEntry(int out, DirectZipEntry &e, std::vector<char> &room, std::mutex &writing, QString *why)
+bool copyStoredEntry(int out, DirectZipEntry &e, std::vector<char> &room, QString *why)
 {
     const int in = ::open(QFile::encodeName(e.diskPath).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -657,7 +653,6 @@ bool copyStoredEntry(int out, DirectZipEntry &e, std::vector<char> &room, std::m
             return false;
         }
         crc = ::crc32_z(crc, reinterpret_cast<const Bytef *>(room.data()), size_t(n));
-        std::lock_guard lock(writing);
         if (!writeZipBytesAt(out, room.data(), n, dataAt + done)) {
             ::close(in);
             *why = QStringLiteral("Cannot write the archive: %1").arg(errnoText());
@@ -679,13 +674,10 @@ bool copyStoredEntry(int out, DirectZipEntry &e, std::vector<char> &room, std::m
     zipPutLe32(header + 22, quint32(e.size));
     zipPutLe16(header + 26, quint32(e.name.size()));
     zipPutLe16(header + 28, 0);
-    {
-        std::lock_guard lock(writing);
-        if (!writeZipBytesAt(out, header, kLocalHeaderBytes, e.offset)
-            || !writeZipBytesAt(out, e.name.constData(), e.name.size(), e.offset + kLocalHeaderBytes)) {
-            *why = QStringLiteral("Cannot write the archive: %1").arg(errnoText());
-            return false;
-        }
+    if (!writeZipBytesAt(out, header, kLocalHeaderBytes, e.offset)
+        || !writeZipBytesAt(out, e.name.constData(), e.name.size(), e.offset + kLocalHeaderBytes)) {
+        *why = QStringLiteral("Cannot write the archive: %1").arg(errnoText());
+        return false;
     }
     // The disk starts on it now, on this thread, rather than all of it at
     // the flush on one.
@@ -757,12 +749,11 @@ DirectWrite writeStoredEntriesDirectly(const ZipFunctions &zip, const QString &t
     std::atomic<qsizetype> next{0};
     std::atomic<bool> failed{false};
     std::mutex whyMutex;
-    std::mutex writing;
     auto copy = [&] {
         std::vector<char> room(static_cast<size_t>(kCopyBlockBytes));
         for (qsizetype i = next++; i < stored.size() && !failed; i = next++) {
             QString text;
-            if (!copyStoredEntry(out, *stored.at(i), room, writing, &text)) {
+            if (!copyStoredEntry(out, *stored.at(i), room, &text)) {
                 std::lock_guard lock(whyMutex);
                 if (!failed.exchange(true))
                     *why = text;
@@ -775,7 +766,7 @@ DirectWrite writeStoredEntriesDirectly(const ZipFunctions &zip, const QString &t
         helpers.emplace_back(copy);
     bool ok = true;
     for (const DirectZipEntry *e : std::as_const(deflated))
-        if (std::lock_guard lock(writing); ok && !writeZipBytesAt(out, e->local.constData(), e->local.size(), e->offset)) {
+        if (ok && !writeZipBytesAt(out, e->local.constData(), e->local.size(), e->offset)) {
             ok = false;
             *why = QStringLiteral("Cannot write the archive: %1").arg(errnoText());
             failed = true;
