@@ -1,6 +1,7 @@
 #include "model/PictureOnDemand.h"
 #include "model/TransformView.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 PictureOnDemand::PictureOnDemand(Read read) : m_readPicture(std::move(read)) {}
@@ -34,9 +35,32 @@ const PictureOnDemand::Held &PictureOnDemand::held()
     return m_held;
 }
 
-void PictureOnDemand::readOnPool(std::function<void()> work)
+namespace {
+
+QThreadPool &readAheadPool()
 {
     // Made on the first read ahead; the pool is thread-safe.
     static QThreadPool readers;
-    readers.start(std::move(work));
+    return readers;
+}
+
+// A read still under way when the application goes would use the picture
+// readers after they are gone: what has not started is dropped, the rest
+// ends first.
+void endReadsAhead()
+{
+    readAheadPool().clear();
+    readAheadPool().waitForDone();
+}
+
+} // namespace
+
+void PictureOnDemand::readOnPool(std::function<void()> work)
+{
+    static const bool drainedAtExit = [] {
+        qAddPostRoutine(endReadsAhead);
+        return true;
+    }();
+    Q_UNUSED(drainedAtExit);
+    readAheadPool().start(std::move(work));
 }

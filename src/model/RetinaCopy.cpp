@@ -4,6 +4,7 @@
 #include "edition/EditionFamily.h"
 #include "edition/EditionSettings.h"
 #include "platform/PixelFingerprint.h"
+#include "platform/QuickJpeg.h"
 #include "platform/UserDefaults.h"
 
 #include <QBuffer>
@@ -39,11 +40,15 @@ QByteArray encoded(const QImage &image, bool jpeg, double quality)
     QByteArray bytes;
     if (image.isNull())
         return bytes;
+    const int jpegQuality = DataCentre::jpegQualityForFactor(float(quality));
+    // Most copies are opaque camera photos: encoded straight from their rows.
+    if (jpeg && !image.hasAlphaChannel() && !(bytes = quickjpeg::encode(image, jpegQuality)).isEmpty())
+        return bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, jpeg ? "jpeg" : "png");
     if (jpeg) {
-        writer.setQuality(DataCentre::jpegQualityForFactor(float(quality)));
+        writer.setQuality(jpegQuality);
         // JPEG carries no alpha: transparent parts become white, not black.
         if (image.hasAlphaChannel()) {
             QImage flat(image.size(), QImage::Format_RGB32);
@@ -59,6 +64,8 @@ QByteArray encoded(const QImage &image, bool jpeg, double quality)
                     dst[x] = qRgb(qRed(s) + (255 - a), qGreen(s) + (255 - a), qBlue(s) + (255 - a));
                 }
             }
+            if (const QByteArray direct = quickjpeg::encode(flat, jpegQuality); !direct.isEmpty())
+                return direct;
             if (!writer.write(flat))
                 bytes.clear();
             return bytes;

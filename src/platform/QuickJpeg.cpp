@@ -48,6 +48,17 @@ void notedJpegMessage(j_common_ptr info, int level)
 
 void silentJpegOutput(j_common_ptr) {}
 
+// libjpeg's errors jump back out of the step that failed, its warnings are
+// noted, and nothing is printed.
+jpeg_error_mgr *quietErrors(Failure &failure)
+{
+    jpeg_error_mgr *manager = jpeg_std_error(&failure.manager);
+    manager->error_exit = failedJpeg;
+    manager->emit_message = notedJpegMessage;
+    manager->output_message = silentJpegOutput;
+    return manager;
+}
+
 struct DeviceSource
 {
     jpeg_source_mgr manager;
@@ -210,7 +221,124 @@ bool onWorkerThread()
     return !app || QThread::currentThread() != app->thread();
 }
 
+// Where an encode writes: room grown as the bytes come, kept by a worker
+// thread for its next picture (fresh memory is costly, as above).
+struct GrowingDestination
+{
+    jpeg_destination_mgr manager;
+    std::vector<JOCTET> *room;
+};
+
+void startJpegDestination(j_compress_ptr info)
+{
+    auto *d = reinterpret_cast<GrowingDestination *>(info->dest);
+    d->manager.next_output_byte = d->room->data();
+    d->manager.free_in_buffer = d->room->size();
+}
+
+boolean growJpegDestination(j_compress_ptr info)
+{
+    // Called when the room is full: as much again.
+    auto *d = reinterpret_cast<GrowingDestination *>(info->dest);
+    const size_t used = d->room->size();
+    d->room->resize(used * 2);
+    d->manager.next_output_byte = d->room->data() + used;
+    d->manager.free_in_buffer = d->room->size() - used;
+    return TRUE;
+}
+
+void endJpegDestination(j_compress_ptr) {}
+
+struct JpegWrite
+{
+    jpeg_compress_struct info;
+    Failure failure;
+    GrowingDestination destination;
+};
+
+// The resolution as Qt's writer puts it in the JFIF header: dots per inch
+// when they come nearer whole numbers than dots per centimetre.
+void giveDensity(jpeg_compress_struct &info, const QImage &image)
+{
+    const int x = image.dotsPerMeterX();
+    const int y = image.dotsPerMeterY();
+    const qreal diffInch = qAbs(x * 2.54 / 100. - qRound(x * 2.54 / 100.)) + qAbs(y * 2.54 / 100. - qRound(y * 2.54 / 100.));
+    const qreal diffCm = (qAbs(x / 100. - qRound(x / 100.)) + qAbs(y / 100. - qRound(y / 100.))) * 2.54;
+    if (diffInch < diffCm) {
+        info.density_unit = 1;
+        info.X_density = UINT16(qRound(x * 2.54 / 100.));
+        info.Y_density = UINT16(qRound(y * 2.54 / 100.));
+    } else {
+        info.density_unit = 2;
+        info.X_density = UINT16((x + 50) / 100);
+        info.Y_density = UINT16((y + 50) / 100);
+    }
+}
+
+// The whole encode under one setjmp; rows go in as they lie in the
+// picture, several at a call.
+bool writeJpeg(JpegWrite &w, const QImage &image, int quality)
+{
+    if (setjmp(w.failure.jump))
+        return false;
+    jpeg_create_compress(&w.info);
+    w.info.dest = &w.destination.manager;
+    w.info.image_width = JDIMENSION(image.width());
+    w.info.image_height = JDIMENSION(image.height());
+    // RGB32 lies in memory as blue, green, red and a filler byte.
+    w.info.input_components = 4;
+    w.info.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&w.info);
+    giveDensity(w.info, image);
+    jpeg_set_quality(&w.info, quality, TRUE);
+    jpeg_start_compress(&w.info, TRUE);
+    constexpr JDIMENSION kRowsAtOnce = 16;
+    JSAMPROW rows[kRowsAtOnce];
+    while (w.info.next_scanline < w.info.image_height) {
+        const JDIMENSION first = w.info.next_scanline;
+        const JDIMENSION count = std::min(kRowsAtOnce, w.info.image_height - first);
+        for (JDIMENSION k = 0; k < count; ++k)
+            rows[k] = const_cast<JSAMPROW>(image.constScanLine(int(first + k)));
+        jpeg_write_scanlines(&w.info, rows, count);
+    }
+    jpeg_finish_compress(&w.info);
+    return !w.failure.warned;
+}
+
+thread_local std::vector<JOCTET> tEncodeRoom;
+
 } // namespace
+
+QByteArray encode(const QImage &image, int quality)
+{
+    // Qt's writer adds a comment for each text and the colour profile; those
+    // pictures are left to it.
+    if (image.isNull() || image.format() != QImage::Format_RGB32 || image.width() > 65500 || image.height() > 65500
+        || !image.textKeys().isEmpty() || image.colorSpace().isValid() || quality < 0 || quality > 100)
+        return {};
+    std::vector<JOCTET> own;
+    std::vector<JOCTET> &room = onWorkerThread() ? tEncodeRoom : own;
+    // Best-quality camera copies take a little over half a byte a pixel.
+    const size_t first = std::max<size_t>(size_t(64) << 10, size_t(image.width()) * size_t(image.height()));
+    if (room.size() < first)
+        room.resize(first);
+    JpegWrite w;
+    std::memset(&w, 0, sizeof w);
+    w.info.err = quietErrors(w.failure);
+    w.destination.manager.init_destination = startJpegDestination;
+    w.destination.manager.empty_output_buffer = growJpegDestination;
+    w.destination.manager.term_destination = endJpegDestination;
+    w.destination.room = &room;
+    QByteArray bytes;
+    if (writeJpeg(w, image, quality))
+        bytes = QByteArray(reinterpret_cast<const char *>(room.data()),
+                           qsizetype(room.size() - w.destination.manager.free_in_buffer));
+    jpeg_destroy_compress(&w.info);
+    // A picture far larger than the usual ones leaves no room behind.
+    if (room.size() > size_t(kRoomAtMost))
+        std::vector<JOCTET>().swap(room);
+    return bytes;
+}
 
 qsizetype keptRoomBytes()
 {
@@ -225,10 +353,7 @@ QImage decode(QIODevice *device, const QSize &scaledSize)
     std::vector<JOCTET> block(size_t(kReadBlock) + 2);
     JpegRead r;
     std::memset(&r, 0, sizeof r);
-    r.info.err = jpeg_std_error(&r.failure.manager);
-    r.failure.manager.error_exit = failedJpeg;
-    r.failure.manager.emit_message = notedJpegMessage;
-    r.failure.manager.output_message = silentJpegOutput;
+    r.info.err = quietErrors(r.failure);
     jpeg_create_decompress(&r.info);
     r.source.manager.init_source = startJpegSource;
     r.source.manager.fill_input_buffer = fillJpegSource;

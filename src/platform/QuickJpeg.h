@@ -23,4 +23,11 @@ QImage decode(QIODevice *device, const QSize &scaledSize);
 // The room the calling thread keeps for reduced decodes, in bytes.
 qsizetype keptRoomBytes();
 
+// `image` as JPEG at `quality` (0 to 100), the very bytes Qt's writer gives
+// it, encoded from its rows as they are (no copy of each row in another
+// order) into room a worker thread keeps for the next picture. Empty when it
+// is no picture this encodes so (not RGB32, or with texts or a colour space
+// Qt's writer would add): the caller writes it the usual way.
+QByteArray encode(const QImage &image, int quality);
+
 } // namespace quickjpeg

@@ -1,8 +1,10 @@
 // JPEG files read for the page give what Qt's own reader gives (pixels,
 // format, texts, resolution, colour space, orientation), whether decoded
 // straight or handed to that reader, on the main thread and on a worker
-// thread, which keeps its decode room for the next photo.
+// thread, which keeps its decode room for the next photo; the JPEG copies
+// the page writes are the very bytes Qt's own writer writes.
 #include "model/PictureFileRead.h"
+#include "model/RetinaCopy.h"
 #include "platform/QuickJpeg.h"
 
 #include <QBuffer>
@@ -236,4 +238,94 @@ TEST(PictureFileJpeg, AWorkerDecodesPhotoAfterPhotoInTheSameRoom)
     EXPECT_TRUE(a.isDetached());
 }
 
+namespace {
+
+// Qt's writer at `quality`, as the page's copies were written before.
+QByteArray writtenByQt(const QImage &picture, int quality)
+{
+    return written(picture, [quality](QImageWriter &w) { w.setQuality(quality); });
+}
+
+QImage withResolution(QImage picture, int x, int y)
+{
+    picture.setDotsPerMeterX(x);
+    picture.setDotsPerMeterY(y);
+    return picture;
+}
+
 } // namespace
+
+TEST(PictureFileJpeg, EncodesTheBytesQtsWriterWritesOnTheMainThreadAndOnAWorker)
+{
+    struct Case
+    {
+        const char *name;
+        QImage picture;
+        int quality;
+    };
+    const QImage photo = photoLike(QSize(301, 227));
+    // Resolutions nearer whole inches and nearer whole centimetres, uneven
+    // sizes (partial blocks at the right and the bottom) and qualities from
+    // the best down.
+    const std::vector<Case> cases = {
+        {"a photo at the best quality", photo, 100},
+        {"at 96 dpi", withResolution(photo, 3780, 3780), 100},
+        {"at 300 by 150 dpi", withResolution(photo, 11811, 5906), 92},
+        {"at whole dots per centimetre", withResolution(photo, 4000, 5000), 100},
+        {"with no resolution", withResolution(photo, 0, 0), 100},
+        {"one pixel", photoLike(QSize(1, 1)), 100},
+        {"a tall strip", photoLike(QSize(3, 70)), 75},
+        {"the lowest quality", photoLike(QSize(64, 48)), 1},
+        {"higher than a row block", photoLike(QSize(40, 37)), 50},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray qt = writtenByQt(c.picture, c.quality);
+        ASSERT_FALSE(qt.isEmpty());
+        EXPECT_EQ(quickjpeg::encode(c.picture, c.quality), qt);
+        // A worker writes one picture after another into the room it keeps.
+        QByteArray first, second;
+        std::thread([&] {
+            first = quickjpeg::encode(c.picture, c.quality);
+            second = quickjpeg::encode(c.picture, c.quality);
+        }).join();
+        EXPECT_EQ(first, qt);
+        EXPECT_EQ(second, qt);
+    }
+    // A camera-sized copy outgrows the first room given.
+    const QImage large = photoLike(QSize(1200, 900));
+    EXPECT_EQ(quickjpeg::encode(large, 100), writtenByQt(large, 100));
+}
+
+TEST(PictureFileJpeg, LeavesPicturesWithTextsAProfileOrOtherPixelsToQtsWriter)
+{
+    const QImage photo = photoLike(QSize(120, 90));
+    QImage texted = photo;
+    texted.setText(QStringLiteral("Description"), QStringLiteral("Harbour at dusk"));
+    QImage profiled = photo;
+    profiled.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    QImage transparent = photoLike(QSize(120, 90), QImage::Format_ARGB32);
+    // Wholly clear and wholly opaque pixels, which go over white exactly.
+    transparent.setPixel(3, 4, qRgba(0, 0, 0, 0));
+    for (const QImage &declined : {texted, profiled, photo.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                   photo.convertToFormat(QImage::Format_Grayscale8), QImage()})
+        EXPECT_TRUE(quickjpeg::encode(declined, 100).isEmpty());
+    EXPECT_TRUE(quickjpeg::encode(photo, 101).isEmpty());
+    // The page's copies are Qt's bytes either way; a transparent picture
+    // goes over white first.
+    EXPECT_EQ(retinacopy::encoded(photo, true), writtenByQt(photo, 100));
+    EXPECT_EQ(retinacopy::encoded(texted, true), writtenByQt(texted, 100));
+    EXPECT_EQ(retinacopy::encoded(profiled, true), writtenByQt(profiled, 100));
+    QImage flat(transparent.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter p(&flat);
+        p.drawImage(0, 0, transparent);
+    }
+    const QByteArray flattened = retinacopy::encoded(transparent, true);
+    EXPECT_EQ(flattened, writtenByQt(flat, 100));
+    EXPECT_EQ(retinacopy::encoded(photo, true, 0.5), writtenByQt(photo, 50));
+}
+
+} // namespace
+
