@@ -857,6 +857,17 @@ bool ZipArchive::writeAndClose()
         return false;
     }
     const QString temp = reserve.fileName();
+    if (temp.isEmpty()) {
+        // Where no name can be made beside the target (too long a name), Qt
+        // opens a file without one: nothing could be renamed over the target.
+        struct stat st;
+        const bool refused = ::lstat(QFile::encodeName(reserve.fileTemplate()).constData(), &st) != 0 && errno != ENOENT;
+        m_error = QStringLiteral("Cannot write in %1: %2")
+                      .arg(targetInfo.absolutePath(),
+                           refused ? errnoText() : QStringLiteral("no temporary file can be named there"));
+        qCWarning(lcPlatform) << "Packing failed:" << m_error;
+        return false;
+    }
     reserve.close();
 
     auto fail = [&](const QString &text) {
