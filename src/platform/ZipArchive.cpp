@@ -861,10 +861,10 @@ bool ZipArchive::writeAndClose()
         // Where no name can be made beside the target (too long a name), Qt
         // opens a file without one: nothing could be renamed over the target.
         struct stat st;
-        const bool refused = ::lstat(QFile::encodeName(reserve.fileTemplate()).constData(), &st) != 0 && errno != ENOENT;
-        m_error = QStringLiteral("Cannot write in %1: %2")
-                      .arg(targetInfo.absolutePath(),
-                           refused ? errnoText() : QStringLiteral("no temporary file can be named there"));
+        const QString reason = ::lstat(QFile::encodeName(reserve.fileTemplate()).constData(), &st) != 0 && errno != ENOENT
+                                   ? errnoText()
+                                   : QStringLiteral("no temporary file can be named there");
+        m_error = QStringLiteral("Cannot write in %1: %2").arg(targetInfo.absolutePath(), reason);
         qCWarning(lcPlatform) << "Packing failed:" << m_error;
         return false;
     }
