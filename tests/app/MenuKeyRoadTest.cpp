@@ -504,7 +504,9 @@ TEST_P(MenuKeyRoad, EachKeyChoosesItsEnabledItemOnceFromEveryWindow)
         if (auto *dialog = qobject_cast<QDialog *>(f.window.data()))
             dialog->open();
         ASSERT_TRUE(activate(f.window)) << f.kind.toStdString() << " is not in front";
-        QWidget *holder = f.take();
+        // Waits run deferred deletions: the widget holding the focus may go
+        // meanwhile (a closed sheet's field).
+        QPointer<QWidget> holder = f.take();
         if (!holder) {
             skipped << f.kind;
             continue;
@@ -546,9 +548,12 @@ TEST_P(MenuKeyRoad, EachKeyChoosesItsEnabledItemOnceFromEveryWindow)
             if (focusNow(f.window) != holder)
                 holder = focusNow(f.window);
             dropHiddenMenuFocus(f.window);
+            if (!holder)
+                holder = focusNow(f.window);
+            const QString holderClass = QString::fromLatin1(holder->metaObject()->className());
             const QKeyCombination combination = key[0];
             bool claimed = claims(holder, combination);
-            auto *field = qobject_cast<QLineEdit *>(holder);
+            auto *field = qobject_cast<QLineEdit *>(holder.data());
             const QString typed = field ? field->text() : QString();
             for (auto &spy : spies)
                 spy->clear();
@@ -573,7 +578,7 @@ TEST_P(MenuKeyRoad, EachKeyChoosesItsEnabledItemOnceFromEveryWindow)
             if (claimed) {
                 if (fired != 0)
                     faults << where + QStringLiteral(" was claimed by %1, yet chose %2")
-                                          .arg(QString::fromLatin1(holder->metaObject()->className()), firedNames.join(u','));
+                                          .arg(holderClass, firedNames.join(u','));
             } else if (!enabled.isEmpty()) {
                 if (fired != 1 || spies[enabled.first()]->count() != 1)
                     faults << where + QStringLiteral(" (%1, enabled) chose %2 %3 times")
@@ -639,19 +644,26 @@ TEST_P(MenuKeyRoad, CtrlSWritesThePageAndCtrlZTakesBackTheEditWhereverTheFocusIs
             offersUndo = offersUndo || a->shortcuts().contains(undo);
         }
         m_page->graphicView()->setFocus(Qt::MouseFocusReason);
-        QWidget *holder = step.take(m_page);
-        if (!holder) {
+        // Waits run deferred deletions: the widget a step left the focus on
+        // may go meanwhile (a closed sheet's field), and the keys then go
+        // where the focus is.
+        QPointer<QWidget> held(step.take(m_page));
+        if (!held) {
             doc->undoManager()->undo();
             continue;
         }
         dropHiddenMenuFocus(m_page);
+        QWidget *holder = held ? held.data() : focusNow(m_page);
+        const QString holderClass = QString::fromLatin1(holder->metaObject()->className());
+        held = holder;
         QTest::keyClick(holder, Qt::Key_S, Qt::ControlModifier);
         QCoreApplication::processEvents();
         const bool written = offersSave && QTest::qWaitFor([&] { return QFileInfo(path).size() > 0; }, testsupport::scaledMs(5000));
         if (offersSave && !written)
-            faults << name + QStringLiteral(": Ctrl+S wrote nothing (focus on %1)").arg(QString::fromLatin1(holder->metaObject()->className()));
-        holder = QApplication::focusWidget() ? QApplication::focusWidget() : holder;
+            faults << name + QStringLiteral(": Ctrl+S wrote nothing (focus on %1)").arg(holderClass);
+        held = QApplication::focusWidget() ? QApplication::focusWidget() : held.data();
         dropHiddenMenuFocus(m_page);
+        holder = held ? held.data() : focusNow(m_page);
         const QKeyCombination undoKey = undo[0];
         const bool fieldKeepsUndo = claims(holder, undoKey);
         QTest::keyClick(holder, undoKey.key(), undoKey.keyboardModifiers());

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <cstdio>
 #include <optional>
@@ -444,6 +445,42 @@ TEST(ZipArchive, FailedWriteLeavesTheOldArchiveAndNoTemporaryFile)
     EXPECT_LT(ZipArchive::unzip(dir.path() + "/damaged.zip", dir.path() + "/kept/d"), 0);
     EXPECT_TRUE(QFileInfo(dir.path() + "/kept").isDir());
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/kept/d"));
+}
+
+// A name the file system takes, though not the temporary name written
+// beside it first: the write fails at once with the system's reason, the
+// same whether the library or the copying threads would have written it,
+// and leaves what was there.
+TEST(ZipArchive, ATargetWithNoRoomForItsTemporaryNameFailsWithTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const QString target = dir.path() + u'/' + QString(250, u'x') + QStringLiteral(".zip");
+    ASSERT_TRUE(put(dir.path() + "/a.txt", "words"));
+    ASSERT_TRUE(put(dir.path() + "/b.jpg", QByteArray(2 << 20, 'b')));
+    const QString reason = QStringLiteral("Cannot write in %1: %2")
+                               .arg(QFileInfo(target).absolutePath(), QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
+    for (const bool previous : {false, true})
+        for (const QStringList &files : {QStringList{"a.txt"}, QStringList{"a.txt", "b.jpg"}}) {
+            SCOPED_TRACE(files.join(u',').toStdString() + (previous ? " over a previous version" : " as a new file"));
+            if (previous) {
+                ASSERT_TRUE(put(target, "the previous version"));
+            } else {
+                QFile::remove(target);
+            }
+            ZipArchive zip;
+            ASSERT_TRUE(zip.createNew(target));
+            for (const QString &f : files)
+                ASSERT_TRUE(zip.appendFile(dir.path() + u'/' + f));
+            EXPECT_FALSE(zip.writeAndClose());
+            EXPECT_EQ(zip.lastError().toStdString(), reason.toStdString());
+            QStringList left{"a.txt", "b.jpg"};
+            if (previous) {
+                EXPECT_EQ(testsupport::readFile(target), "the previous version");
+                left << QFileInfo(target).fileName();
+            }
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u' ').toStdString(),
+                      left.join(u' ').toStdString());
+        }
 }
 
 namespace {
