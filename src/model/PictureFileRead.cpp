@@ -92,10 +92,18 @@ Read readWith(QImageReader &reader, const QSize &fit, qint64 start)
     if (!upright.isValid())
         return out;
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    // The reader's own reduction of a 16-bit picture with transparency
+    // applies its alpha twice: half-transparent parts came out a quarter
+    // opaque. Those are reduced here, once in 8 bits.
+    const bool reduceAfterRead = reader.imageFormat() == QImage::Format_RGBA64;
+    QSize reducedTo;
     if (!upright.isEmpty() && fit.isValid() && !fit.isEmpty()
         && (upright.width() > fit.width() || upright.height() > fit.height())) {
         const QSize held = upright.scaled(fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-        reader.setScaledSize(turned ? held.transposed() : held);
+        if (reduceAfterRead)
+            reducedTo = held;
+        else
+            reader.setScaledSize(turned ? held.transposed() : held);
         out.reduced = true;
     }
     Decodes::note();
@@ -106,6 +114,13 @@ Read readWith(QImageReader &reader, const QSize &fit, qint64 start)
         out.error = readerError(reader);
         out.reduced = false;
         return out;
+    }
+    if (reducedTo.isValid()) {
+        // Still as stored when the reader did not turn it upright.
+        const bool asStored = picture.size() != upright && picture.size() == upright.transposed();
+        picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                      .scaled(asStored ? reducedTo.transposed() : reducedTo, Qt::IgnoreAspectRatio,
+                              Qt::SmoothTransformation);
     }
     // Sixteen bits a channel hold twice the memory for nothing the page shows.
     if (picture.depth() > 32)

@@ -114,3 +114,36 @@ TEST(PictureFileRead, HeldForIsWhatIsDrawnAtMostAScreensWorth)
 }
 
 } // namespace
+
+// A half-transparent picture stays half transparent however deep its file
+// and whether it is reduced or read whole.
+TEST(PictureFileRead, HalfTransparentPixelsStayHalfTransparent)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char *name;
+        QImage::Format format;
+        QSize fit;
+    } cases[] = {
+        {"8-bit, reduced", QImage::Format_ARGB32, QSize(150, 100)},
+        {"8-bit, whole", QImage::Format_ARGB32, QSize()},
+        {"16-bit, reduced", QImage::Format_RGBA64, QSize(150, 100)},
+        {"16-bit, whole", QImage::Format_RGBA64, QSize()},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(600, 400, c.format);
+        picture.fill(QColor(255, 0, 0, 128));
+        const QString path = dir.filePath(QStringLiteral("half%1.png").arg(++n));
+        ASSERT_TRUE(picture.save(path, "PNG"));
+        const picturefile::Read read = picturefile::read(path, c.fit);
+        ASSERT_FALSE(read.picture.isNull()) << read.error.toStdString();
+        EXPECT_EQ(read.picture.size(), c.fit.isValid() ? c.fit : picture.size());
+        const QColor middle = read.picture.pixelColor(read.picture.width() / 2, read.picture.height() / 2);
+        EXPECT_NEAR(middle.alpha(), 128, 2);
+        EXPECT_NEAR(middle.red(), 255, 2);
+    }
+}
