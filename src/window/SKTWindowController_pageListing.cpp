@@ -5,6 +5,8 @@
 #include "window/SKTWindowController.h"
 #include "window/listing/PageListingLayout.h"
 #include "window/SiteWindowState.h"
+#include "window/DocumentWindows.h"
+#include "window/print/LabelTemplateSelectionWindowController.h"
 
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
@@ -264,8 +266,14 @@ void SKTWindowController::setSiteIconArray(const QList<PageTileInfo> &tiles)
 
 void SKTWindowController::openTileFromListing(ZibNSButton *tile)
 {
-    if (listedTiles().contains(tile))
-        launchSelected(tile);
+    if (!listedTiles().contains(tile) || !launchSelected(tile))
+        return;
+    // A label template chooser left open serves the page now shown, not the
+    // one it was opened on (a window still showing that one would take it).
+    if (const auto &chooser = DocumentWindowSlots::of(*m_document).labelTemplateSelectionWindowController()) {
+        chooser->setPageFile(m_document->fileURL());
+        chooser->setPageGeometry(m_document->printGeometry());
+    }
 }
 
 void SKTWindowController::refreshPageListingDisplay()

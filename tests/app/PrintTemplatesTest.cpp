@@ -140,6 +140,8 @@ protected:
         return image.pixelColor(std::min(image.width() - 1, int(x * f)), std::min(image.height() - 1, int(y * f)));
     }
 
+    void chooseWhileAnotherWindowShowsAnotherPage(bool switchFirst);
+
     std::unique_ptr<SKTWindowController> m_second;
 };
 
@@ -673,7 +675,11 @@ TEST_F(PrintTemplatesTest, LabelTemplateWindowChoosesForEveryWindowOfItsPage)
 
 // A template chosen in one page's chooser changes that page only: the window
 // on another page of the site is neither asked nor changed.
-TEST_F(PrintTemplatesTest, LabelTemplateChosenForOnePageLeavesAnotherWindowsPageAlone)
+// A template chosen in one page's chooser changes that page only: the window
+// on another page of the site is neither asked nor changed. With
+// `switchFirst` the chooser's window goes on to page 2 before Select, the
+// other window staying on page 1, the page the chooser was opened on.
+void PrintTemplatesTest::chooseWhileAnotherWindowShowsAnotherPage(bool switchFirst)
 {
     classicPackage("page1.varudid", "page1", "One", Qt::white);
     classicPackage("page2.varudid", "page2", "Two", Qt::white);
@@ -684,13 +690,18 @@ TEST_F(PrintTemplatesTest, LabelTemplateChosenForOnePageLeavesAnotherWindowsPage
     m_second->show();
     m_second->setOpenWebsiteFolderPath(site);
     QCoreApplication::processEvents();
-    ZibNSButton *other = nullptr;
-    for (ZibNSButton *t : m_second->pageTiles())
-        if (t->pageName() == QLatin1String("page2.varudid"))
-            other = t;
-    ASSERT_TRUE(other);
-    click(other);
-    ASSERT_EQ(QFileInfo(m_second->document()->fileURL()).fileName(), "page2.varudid");
+    auto tileOf = [](SKTWindowController *w, const QString &name) -> ZibNSButton * {
+        for (ZibNSButton *t : w->pageTiles())
+            if (t->pageName() == name)
+                return t;
+        return nullptr;
+    };
+    if (!switchFirst) {
+        ZibNSButton *other = tileOf(m_second.get(), QStringLiteral("page2.varudid"));
+        ASSERT_TRUE(other);
+        click(other);
+    }
+    ASSERT_EQ(QFileInfo(m_second->document()->fileURL()).fileName(), switchFirst ? "page1.varudid" : "page2.varudid");
     const QString secondStock = m_second->printStock().pageStock();
     const QSizeF secondCanvas = m_second->graphicView()->canvasSize();
     const QByteArray secondFile = testsupport::readFile(m_second->document()->fileURL());
@@ -702,6 +713,12 @@ TEST_F(PrintTemplatesTest, LabelTemplateChosenForOnePageLeavesAnotherWindowsPage
     const std::shared_ptr<LabelTemplateSelectionWindowController> chooser =
         DocumentWindowSlots::of(*window->document()).labelTemplateSelectionWindowController();
     ASSERT_TRUE(chooser && chooser->isVisible());
+    if (switchFirst) {
+        ZibNSButton *next = tileOf(window.get(), QStringLiteral("page2.varudid"));
+        ASSERT_TRUE(next);
+        click(next);
+        ASSERT_EQ(QFileInfo(window->document()->fileURL()).fileName(), "page2.varudid");
+    }
     const auto &rows = chooser->filteredLabelTemplates();
     int target = 0;
     while (target < rows.size()
@@ -716,11 +733,21 @@ TEST_F(PrintTemplatesTest, LabelTemplateChosenForOnePageLeavesAnotherWindowsPage
     click(chooser->selectLabelTemplateButton);
 
     EXPECT_EQ(pageStock(), rows.at(target)->printDescription);
-    // The change and the question about the other designs, both of this page.
+    // The change and the question about the other designs, both of the page shown.
     EXPECT_EQ(alertTitles(), QStringList({"Template Selection Changed", "Would you like to refresh all designs?"}));
     EXPECT_EQ(m_second->printStock().pageStock(), secondStock);
     EXPECT_EQ(m_second->graphicView()->canvasSize(), secondCanvas);
     EXPECT_EQ(testsupport::readFile(m_second->document()->fileURL()), secondFile);
+}
+
+TEST_F(PrintTemplatesTest, LabelTemplateChosenForOnePageLeavesAnotherWindowsPageAlone)
+{
+    chooseWhileAnotherWindowShowsAnotherPage(false);
+}
+
+TEST_F(PrintTemplatesTest, LabelTemplateChooserServesThePageItsWindowWentOnTo)
+{
+    chooseWhileAnotherWindowShowsAnotherPage(true);
 }
 
 TEST_F(PrintTemplatesTest, LabelTemplateWindowWithoutARowCannotSelect)
