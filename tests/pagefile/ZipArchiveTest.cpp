@@ -267,9 +267,9 @@ TEST(ZipArchive, StoredPicturesPastTheUnpackBoundComeBackAndSharedBytesAreRefuse
     QTemporaryDir dir;
     ZipArchive::Limits limits;
     limits.maxTotalSize = 1 << 20;
-    auto randomBytes = [](int size, quint32 seed) {
+    auto randomBytes = [](int size, quint32 salt) {
         QByteArray bytes(size, Qt::Uninitialized);
-        QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+        QRandomGenerator(salt).fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
         return bytes;
     };
     struct Case
@@ -286,9 +286,9 @@ TEST(ZipArchive, StoredPicturesPastTheUnpackBoundComeBackAndSharedBytesAreRefuse
         SCOPED_TRACE(c.name);
         const QString src = dir.path() + "/" + c.name;
         QHash<QString, QByteArray> files;
-        quint32 seed = 1;
+        quint32 salt = 1;
         for (const QString &name : c.entries) {
-            files.insert(name, name == "page.txt" ? QByteArray("<html></html>") : randomBytes(1 << 20, seed++));
+            files.insert(name, name == "page.txt" ? QByteArray("<html></html>") : randomBytes(1 << 20, salt++));
             ASSERT_TRUE(put(src + "/" + name, files.value(name)));
         }
         ZipArchive zip;
