@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <thread>
@@ -43,7 +44,7 @@ ImportPageWindowController::ImportPageWindowController(QWidget *parent) : QWidge
     m_urlTextField->setPlaceholderText(QStringLiteral("http://www.example.com/index.html"));
     m_urlTextField->setMinimumWidth(380);
     m_encodingControl = new SegmentedControl({localized("UTF-8"), localized("UTF-16"), localized("Cyrillic (Windows-1251)"),
-                                              localized("Chinese (GB 18030)")},
+                                              localized("Chinese (GB 18030)"), localized("ASCII")},
                                              this);
     m_encodingControl->setObjectName(QStringLiteral("encodingControl"));
     m_encodingControl->setSelectedSegment(PageImport::Utf8);
@@ -65,6 +66,14 @@ ImportPageWindowController::ImportPageWindowController(QWidget *parent) : QWidge
     layout->addLayout(form);
     layout->addLayout(buttons);
     resize(sizeHint().expandedTo(QSize(560, 0)));
+
+    // Escape and Close put the window away, as its close button does;
+    // nothing is imported.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 ImportPageWindowController::~ImportPageWindowController() = default;

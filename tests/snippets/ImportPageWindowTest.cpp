@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 #include <iconv.h>
 
 namespace {
@@ -459,7 +461,10 @@ TEST_F(ImportPageWindowTest, EveryButtonLiesInsideTheWindow)
         QList<QWidget *> buttons{w->importButton(), w->urlTextField()};
         for (int i = 0; i < w->encodingControl()->segmentCount(); ++i)
             buttons << w->encodingControl()->segment(i);
-        ASSERT_EQ(buttons.size(), 6);
+        // The four named encodings and ASCII, which the import reads past them.
+        ASSERT_EQ(w->encodingControl()->segmentCount(), 5);
+        EXPECT_EQ(w->encodingControl()->segment(PageImport::Ascii)->text(), QStringLiteral("ASCII"));
+        ASSERT_EQ(buttons.size(), 7);
         for (QWidget *b : std::as_const(buttons)) {
             const QRect inWindow(b->mapTo(w, QPoint(0, 0)), b->size());
             EXPECT_TRUE(w->rect().contains(inWindow)) << b->objectName().toStdString() << " "
@@ -469,4 +474,62 @@ TEST_F(ImportPageWindowTest, EveryButtonLiesInsideTheWindow)
             EXPECT_GE(b->width(), b->minimumSizeHint().width()) << "cut off: " << b->objectName().toStdString();
         }
     }
+}
+
+// Escape, Ctrl+W and the close button put the window away, from the window
+// of each edition that offers the command, without importing the address
+// typed; the window keeps it for the next time.
+TEST_F(ImportPageWindowTest, EscapeCtrlWAndCloseLeaveWithoutImporting)
+{
+    const char *editions[] = {"HTML Zib Pro", "Drovik Forms Pro"};
+    const std::pair<const char *, std::function<void(ImportPageWindowController *)>> roads[] = {
+        {"Escape", [](ImportPageWindowController *w) { QTest::keyClick(w->urlTextField(), Qt::Key_Escape); }},
+        {"Ctrl+W", [](ImportPageWindowController *w) { QTest::keyClick(w->urlTextField(), Qt::Key_W, Qt::ControlModifier); }},
+        {"close button", [](ImportPageWindowController *w) { w->close(); }},
+    };
+    const QString address = peer->url(QStringLiteral("Shop.html"));
+    for (const char *edition : editions)
+        for (const auto &[road, leave] : roads) {
+            SCOPED_TRACE(std::string(edition) + ", " + road);
+            EditionSettings::shared().selectEdition(QString::fromLatin1(edition));
+            mainWindow = windowtest::shownWindow();
+            snippettest::clickMenuBarItem(mainWindow.get(), mainWindow->action(QStringLiteral("Import Page...")));
+            ImportPageWindowController *w = ImportPageWindowController::shared();
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, testsupport::scaledMs(5000)));
+            // The keys go where the user types: the window in front.
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            w->urlTextField()->setFocus();
+            w->urlTextField()->setText(address);
+            bool importFinished = false;
+            const QMetaObject::Connection c = QObject::connect(
+                w, &ImportPageWindowController::importFinished, w,
+                [&importFinished](const PageImport::Result &, SKTWindowController *) { importFinished = true; });
+            leave(w);
+            EXPECT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }, testsupport::scaledMs(5000))) << "the window stayed";
+            EXPECT_FALSE(w->isImporting());
+            QTest::qWait(200);
+            QObject::disconnect(c);
+            EXPECT_FALSE(importFinished);
+            EXPECT_FALSE(progressShown());
+            EXPECT_TRUE(Alert::recorded().isEmpty());
+            EXPECT_TRUE(mainWindow->isVisible());
+            int pages = 0;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                pages += qobject_cast<SKTWindowController *>(top) != nullptr;
+            EXPECT_EQ(pages, 1) << "a page was imported";
+            EXPECT_EQ(w->urlTextField()->text(), address);
+            mainWindow.reset();
+        }
+}
+
+// The ASCII button reads a page written in plain ASCII.
+TEST_F(ImportPageWindowTest, TheAsciiButtonReadsAPlainPage)
+{
+    ImportPageWindowController *w = showImport();
+    import(w, peer->url(QStringLiteral("Shop.html")), PageImport::Ascii);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(textsOf(*opened->document()), QStringList({QStringLiteral("Fresh bread")}));
 }
