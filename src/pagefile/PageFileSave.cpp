@@ -455,7 +455,7 @@ bool PageFileSave::takeFileAndWorkFolder(SaveRun &run)
     if (m_document.pageName().isEmpty())
         m_document.setPageName(createFileName());
     if (!PageSaveSupport::isSafeName(m_document.pageName())) {
-        run.why = QStringLiteral("The page name \"%1\" cannot be a file name.").arg(m_document.pageName());
+        run.why = PageSaveSupport::unsafeNameReason(m_document.pageName());
         return false;
     }
     if (m_document.tempSavePathLocal().isEmpty()) {
@@ -661,7 +661,7 @@ bool PageFileSave::generatePublishVersion(QString *error)
     if (m_document.pageName().isEmpty())
         m_document.setPageName(createFileName());
     if (!PageSaveSupport::isSafeName(m_document.pageName())) {
-        PageSaveSupport::setError(error, QStringLiteral("The page name \"%1\" cannot be a file name.").arg(m_document.pageName()));
+        PageSaveSupport::setError(error, PageSaveSupport::unsafeNameReason(m_document.pageName()));
         return false;
     }
     const QString extension = m_document.pageFileExtension().isEmpty() ? QStringLiteral("html") : m_document.pageFileExtension();

@@ -12,6 +12,9 @@
 #include <QImage>
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
+
 namespace PageSaveSupport {
 
 inline void setError(QString *error, const QString &text)
@@ -30,6 +33,16 @@ inline bool isSafeName(const QString &name)
         if (c != U' ' && !DataCentre::isPageNameCharacter(c))
             return false;
     return true;
+}
+
+// Why `name` cannot be a page's file name, for a name isSafeName refuses.
+// A name too long for a page says so in the system's words.
+inline QString unsafeNameReason(const QString &name)
+{
+    if (name.size() > 200)
+        return QStringLiteral("The page name \"%1\" cannot be a file name: %2. A page name has at most 200 characters.")
+            .arg(name, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
+    return QStringLiteral("The page name \"%1\" cannot be a file name.").arg(name);
 }
 
 // Creates the folder (and its parents) unless it is there; a link or a file

@@ -8,6 +8,9 @@
 
 #include <QMenuBar>
 
+#include <cerrno>
+#include <cstring>
+
 using apptest::AppTest;
 
 namespace {
@@ -135,6 +138,63 @@ TEST_P(FileMenuRoads, NewBlankPageIsOfferedOnlyInASite)
 // items add a page straight away.
 INSTANTIATE_TEST_SUITE_P(Editions, FileMenuRoads,
                          ::testing::Values("HTML Zib Pro", "Pelorin PDF Author", "Pelorin Label Maker"),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
+
+namespace {
+
+// Editions whose pages are documents a user opens and saves.
+class LongFileNameSave : public FileMenuRoads
+{
+};
+
+} // namespace
+
+// A page document whose file name is 244 characters, edited and saved with
+// Ctrl+S: where it opened under a page name longer than a page keeps, the
+// save tells that the name is too long, in the system's words, and writes
+// nothing.
+TEST_P(LongFileNameSave, CtrlSTellsTheNameIsTooLongAndLeavesTheFile)
+{
+    QPointer<SKTWindowController> w = pageWindow();
+    ASSERT_TRUE(w);
+    const QString extension = EditionSettings::shared().pageDocumentExtension;
+    const QString docs = root + QStringLiteral("/longNames");
+    const QString longName = QString(244 - 1 - int(extension.size()), u'n') + u'.' + extension;
+    ASSERT_EQ(longName.size(), 244);
+    const QString path = docs + u'/' + longName;
+    ASSERT_TRUE(QFile::rename(templatePackage(docs, QStringLiteral("Home"), {200, 150}, Qt::white, extension), path));
+    const QByteArray before = testsupport::readFile(path);
+    QString error;
+    ASSERT_TRUE(w->openPage(path, &error)) << error.toStdString();
+    edit(w);
+    ASSERT_TRUE(w->document()->hasUnsavedChanges());
+    Alert::clearRecorded();
+    w->graphicView()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w->graphicView(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return !Alert::recorded().isEmpty() || !w->document()->hasUnsavedChanges(); },
+                                testsupport::scaledMs(10000)))
+        << "nothing told, nothing saved";
+    ASSERT_TRUE(w);
+    // An edition that shortens the page's name on opening saves it.
+    if (!w->document()->hasUnsavedChanges()) {
+        EXPECT_LE(w->document()->pageName().size(), 200);
+        EXPECT_TRUE(alertTitles().isEmpty()) << alertTitles().join(u';').toStdString();
+        EXPECT_NE(testsupport::readFile(path), before);
+        return;
+    }
+    ASSERT_EQ(alertTitles(), QStringList({QStringLiteral("The page could not be saved")}));
+    const QString told = Alert::recorded().last().text;
+    EXPECT_TRUE(told.contains(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)))) << told.toStdString();
+    EXPECT_EQ(testsupport::readFile(path), before);
+    EXPECT_EQ(QDir(docs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({longName}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, LongFileNameSave,
+                         ::testing::Values("HTML Zib Pro", "Brask Express", "Drovik Forms Pro", "Pelorin Label Maker"),
                          [](const ::testing::TestParamInfo<std::string> &info) {
                              std::string name = info.param;
                              name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
