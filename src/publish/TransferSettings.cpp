@@ -87,17 +87,36 @@ SecretStore::Account TransferSettings::account(const QString &type, const QStrin
 
 QString TransferSettings::password() const
 {
-    return m_secrets
-        ->secret(account(connectionType(), value(TransferKeys::server), value(TransferKeys::portnumber),
-                         value(TransferKeys::username)))
-        .value_or(QString());
+    return m_secrets->secret(currentAccount()).value_or(QString());
 }
 
 bool TransferSettings::setPassword(const QString &password)
 {
-    return m_secrets->setSecret(account(connectionType(), value(TransferKeys::server),
-                                        value(TransferKeys::portnumber), value(TransferKeys::username)),
-                                password);
+    return m_secrets->setSecret(currentAccount(), password);
+}
+
+SecretStore::Account TransferSettings::currentAccount() const
+{
+    return account(connectionType(), value(TransferKeys::server), value(TransferKeys::portnumber),
+                   value(TransferKeys::username));
+}
+
+bool TransferSettings::isSavedAccount(const SecretStore::Account &a) const
+{
+    for (const QVariant &v : savedList())
+        if (entryAccount(v.toMap()) == a)
+            return true;
+    return false;
+}
+
+bool TransferSettings::movePassword(const SecretStore::Account &previous, const QString &password)
+{
+    if (!setPassword(password))
+        return false;
+    // What another site keeps stays; only the settings' own entry moves.
+    if (previous != currentAccount() && !isSavedAccount(previous) && m_secrets->secret(previous))
+        return m_secrets->removeSecret(previous);
+    return true;
 }
 
 QVariantMap TransferSettings::record() const
@@ -116,12 +135,15 @@ QVariantList TransferSettings::savedList() const
     return m_defaults->arrayForKey(TransferKeys::savedMailingListArray);
 }
 
+SecretStore::Account TransferSettings::entryAccount(const QVariantMap &entry)
+{
+    return account(entry.value(TransferKeys::connectiontype).toString(), entry.value(TransferKeys::server).toString(),
+                   entry.value(TransferKeys::portnumber).toString(), entry.value(TransferKeys::username).toString());
+}
+
 QString TransferSettings::passwordForEntry(const QVariantMap &entry) const
 {
-    return m_secrets
-        ->secret(account(entry.value(TransferKeys::connectiontype).toString(), entry.value(TransferKeys::server).toString(),
-                         entry.value(TransferKeys::portnumber).toString(), entry.value(TransferKeys::username).toString()))
-        .value_or(QString());
+    return m_secrets->secret(entryAccount(entry)).value_or(QString());
 }
 
 bool TransferSettings::addToSavedList(const QVariantMap &record)
@@ -129,11 +151,7 @@ bool TransferSettings::addToSavedList(const QVariantMap &record)
     QVariantMap entry = record;
     const QString pw = entry.take(TransferKeys::password).toString();
     // The list refers to the password by account; a new one replaces the old.
-    m_secrets->setSecret(account(entry.value(TransferKeys::connectiontype).toString(),
-                                 entry.value(TransferKeys::server).toString(),
-                                 entry.value(TransferKeys::portnumber).toString(),
-                                 entry.value(TransferKeys::username).toString()),
-                         pw);
+    m_secrets->setSecret(entryAccount(entry), pw);
     QVariantList list = savedList();
     for (const QVariant &v : list) {
         const QVariantMap saved = v.toMap();

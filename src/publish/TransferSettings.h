@@ -54,6 +54,14 @@ public:
     // The password of the current account (protocol, server, port, user).
     QString password() const;
     bool setPassword(const QString &password);
+    // The account the current settings name.
+    SecretStore::Account currentAccount() const;
+    // The password kept for `previous` now belongs to the current account:
+    // it is kept there, and the entry under `previous` goes unless a saved
+    // server still refers to it.
+    bool movePassword(const SecretStore::Account &previous, const QString &password);
+    // Whether an entry of the saved-server list refers to `account`.
+    bool isSavedAccount(const SecretStore::Account &account) const;
 
     // The eight fields of the current settings (password from the store).
     QVariantMap record() const;
@@ -74,6 +82,8 @@ public:
     static int effectivePort(const QString &portText, const QString &type);
     static SecretStore::Account account(const QString &type, const QString &server, const QString &portText,
                                         const QString &user);
+    // The account a saved entry (or a record) names.
+    static SecretStore::Account entryAccount(const QVariantMap &entry);
     // Keeps only the digits.
     static QString portDigits(const QString &text);
     // Drops one trailing and then one leading "/" or "\", and every space.

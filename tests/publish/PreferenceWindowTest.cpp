@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 using namespace publishtest;
 
 namespace {
@@ -170,6 +172,62 @@ TEST_F(PreferenceWindowTest, AFieldLeftAsItWasKeepsAnotherInstancesChange)
                 << "the other instance's " << theirs.widget << " lost to " << ours.widget;
             EXPECT_EQ(file.stringForKey(ours.key), ours.ours) << ours.widget;
         }
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+}
+
+// Host, port, user and password typed, then one part of the account
+// changed and saved: the password is kept under the account as it now
+// stands and the entry the window wrote under the old one goes; an entry
+// a saved server refers to stays.
+TEST_F(PreferenceWindowTest, AChangedAccountTakesItsPasswordAlongAndLeavesOtherSites)
+{
+    struct Change
+    {
+        const char *name;
+        std::function<void()> change;
+        bool oldIsSaved; // a saved server has the old account
+    };
+    const QList<Change> changes{
+        {"port", [this] { type("FTPServerPortNumber", QStringLiteral("2121")); }, false},
+        {"host", [this] { type("FTPServer", QStringLiteral("ftp2.example.com")); }, false},
+        {"user", [this] { type("FTPUsername", QStringLiteral("bea")); }, false},
+        {"protocol", [this] { click("FTPTypeSegment1"); }, false},
+        {"port of a saved server", [this] { type("FTPServerPortNumber", QStringLiteral("2121")); }, true},
+    };
+    const auto current = [this] {
+        return TransferSettings::account(settings->value(TransferKeys::connectiontype), settings->value(TransferKeys::server),
+                                         settings->value(TransferKeys::portnumber), settings->value(TransferKeys::username));
+    };
+    const SecretStore::Account other{QStringLiteral("ftp"), QStringLiteral("other.example.com:21"), QStringLiteral("zed")};
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        defaults->setArray({}, TransferKeys::savedMailingListArray);
+        for (const QString &key : {TransferKeys::server, TransferKeys::username, TransferKeys::portnumber,
+                                   TransferKeys::connectiontype})
+            settings->setValue(key, QString());
+        ASSERT_TRUE(secrets->setSecret(other, QStringLiteral("zeds-secret")));
+        window = std::make_unique<PreferenceWindowController>(*settings);
+        window->showPreferencesPanel();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        fillAll(QStringLiteral("ftp.example.com"), QStringLiteral("ann"), QStringLiteral("Pa55-word"), QStringLiteral("21"),
+                QStringLiteral("web"), QStringLiteral("http://example.com"));
+        const SecretStore::Account before = current();
+        ASSERT_EQ(secrets->secret(before).value_or(QString()), QStringLiteral("Pa55-word"));
+        if (c.oldIsSaved) {
+            QVariantMap site = settings->record();
+            ASSERT_TRUE(settings->addToSavedList(site));
+        }
+        c.change();
+        click("saveAndCloseButton");
+        ASSERT_FALSE(window->isVisible());
+        const SecretStore::Account after = current();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(secrets->secret(after).value_or(QString()), QStringLiteral("Pa55-word"));
+        EXPECT_EQ(secrets->secret(before).has_value(), c.oldIsSaved) << "the old account's entry";
+        EXPECT_EQ(secrets->secret(other).value_or(QString()), QStringLiteral("zeds-secret"));
+        for (const QVariant &v : settings->savedList())
+            EXPECT_EQ(settings->passwordForEntry(v.toMap()), QStringLiteral("Pa55-word"));
+    }
     EXPECT_TRUE(Alert::recorded().isEmpty());
 }
 

@@ -153,7 +153,7 @@ void PreferenceWindowController::build()
     bindField(m_remotePath, TransferKeys::remotepath);
     bindField(m_baseUrl, TransferKeys::baseurl);
     bindField(m_port, TransferKeys::portnumber);
-    connect(m_password, &QLineEdit::editingFinished, this, [this] { m_settings.setPassword(m_password->text()); });
+    connect(m_password, &QLineEdit::editingFinished, this, &PreferenceWindowController::storePassword);
     connect(m_typeGroup, &QButtonGroup::idClicked, this, &PreferenceWindowController::setFTPType);
     connect(m_passive, &QCheckBox::clicked, this, &PreferenceWindowController::setFTPMode);
     connect(m_bookmark, &QPushButton::clicked, this, &PreferenceWindowController::toggleSavedMailingListDrawer);
@@ -169,7 +169,23 @@ void PreferenceWindowController::bindField(QLineEdit *field, const QString &key)
             return;
         m_settings.setValue(key, field->text());
         m_shown.insert(key, field->text());
+        if (key == TransferKeys::server || key == TransferKeys::username || key == TransferKeys::portnumber)
+            accountChanged();
     });
+}
+
+void PreferenceWindowController::storePassword()
+{
+    m_settings.movePassword(m_passwordAccount, m_password->text());
+    m_passwordAccount = m_settings.currentAccount();
+}
+
+void PreferenceWindowController::accountChanged()
+{
+    // A password typed belongs to the account as it now stands; with none
+    // typed nothing is kept, and nothing another site keeps is touched.
+    if (!m_password->text().isEmpty())
+        storePassword();
 }
 
 void PreferenceWindowController::showPreferencesPanel()
@@ -203,6 +219,7 @@ void PreferenceWindowController::refreshSettings()
     {
         const QSignalBlocker block(m_password);
         m_password->setText(m_settings.password());
+        m_passwordAccount = m_settings.currentAccount();
     }
     const QString type = m_settings.value(TransferKeys::connectiontype);
     const int segment = type == QLatin1String("SFTP") ? 1 : type == QLatin1String("FTPS") ? 2 : 0;
@@ -214,6 +231,7 @@ void PreferenceWindowController::refreshSettings()
 void PreferenceWindowController::setFTPType(int segment)
 {
     m_settings.setValue(TransferKeys::connectiontype, kTypes.value(segment, kTypes[0]));
+    accountChanged();
 }
 
 void PreferenceWindowController::setFTPMode(bool passive)
@@ -239,7 +257,7 @@ void PreferenceWindowController::runValueVerifications()
         }
     m_settings.setValues(changed);
     // The password belongs to the account as it now stands.
-    m_settings.setPassword(m_password->text());
+    storePassword();
 }
 
 void PreferenceWindowController::saveFTPSettings()

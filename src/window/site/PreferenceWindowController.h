@@ -61,12 +61,19 @@ public:
 private:
     void build();
     void bindField(QLineEdit *field, const QString &key);
+    // Keeps the password field's text for the account the settings now
+    // name; the entry it had under the account before goes.
+    void storePassword();
+    // After a change of the account's server, port, user or protocol.
+    void accountChanged();
     void testFinished(ConnectionTest::Outcome outcome, const QString &address);
 
     TransferSettings m_settings;
     // Each field's text as last shown or stored: only a field the user
     // changed is stored, so another instance's change of the others stays.
     QHash<QString, QString> m_shown;
+    // The account whose password the field shows: read from it or kept there.
+    SecretStore::Account m_passwordAccount;
     std::unique_ptr<ConnectionTest> m_test;
     QLineEdit *m_server = nullptr;
     QLineEdit *m_username = nullptr;
