@@ -7,6 +7,7 @@
 #include "platform/UndoManager.h"
 
 #include <QMenuBar>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
@@ -161,6 +162,14 @@ TEST_P(LongFileNameSave, CtrlSTellsTheNameIsTooLongAndLeavesTheFile)
 {
     QPointer<SKTWindowController> w = pageWindow();
     ASSERT_TRUE(w);
+    // The page keeps its edit: it goes without another save, which the
+    // window would try as it loses the focus to the next test's windows.
+    const auto closeUnsaved = qScopeGuard([&w] {
+        if (w) {
+            w->setChangesAnswered(true);
+            w->close();
+        }
+    });
     const QString extension = EditionSettings::shared().pageDocumentExtension;
     const QString docs = root + QStringLiteral("/longNames");
     const QString longName = QString(244 - 1 - int(extension.size()), u'n') + u'.' + extension;
