@@ -23,6 +23,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -148,7 +149,12 @@ QImage originalAtMostMaxSize(const QImage &image, const QString &type, const QSi
     if (!widerThanMaxSize(pixelSize))
         return image;
     const QSizeF size(max, pixelSize.height() / (double(pixelSize.width()) / max));
-    return type == QLatin1String("JPG") ? opaqueScaled(image, size) : DataCentre::imageWithImage(image, size, 1);
+    QImage scaled = type == QLatin1String("JPG") ? opaqueScaled(image, size) : DataCentre::imageWithImage(image, size, 1);
+    // Drawn, the values stay those of the photo's colour space: the
+    // original says which, or it shows dull.
+    if (!scaled.isNull() && image.colorSpace().isValid())
+        scaled.setColorSpace(image.colorSpace());
+    return scaled;
 }
 
 struct ReadPicture

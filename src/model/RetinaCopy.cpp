@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QCryptographicHash>
 #include <QImageWriter>
 
@@ -53,6 +54,7 @@ QByteArray encoded(const QImage &image, bool jpeg, double quality)
         if (image.hasAlphaChannel()) {
             QImage flat(image.size(), QImage::Format_RGB32);
             flat.setDevicePixelRatio(image.devicePixelRatio());
+            flat.setColorSpace(image.colorSpace());
             flat.fill(Qt::white);
             QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
             for (int y = 0; y < flat.height(); ++y) {
@@ -88,6 +90,11 @@ QImage made(const QImage &from, const QSizeF &size, qreal cropHeight)
         const QRectF cut(0, retina.height() - cropHeight, retina.width(), cropHeight);
         retina = DataCentre::cropImage(retina, cut, QRectF(0, 0, retina.width(), cropHeight));
     }
+    // Drawing copies the values as they are, in the picture's own colour
+    // space (an Adobe RGB photo's): the copy says which, or a browser shows
+    // them as sRGB, dull.
+    if (!retina.isNull() && from.colorSpace().isValid())
+        retina.setColorSpace(from.colorSpace());
     return retina;
 }
 
@@ -98,6 +105,10 @@ QByteArray noteOf(const QImage &from, const QSizeF &size, qreal cropHeight, bool
     hash.addData(QByteArrayLiteral("retina copy 3\n"));
     hash.addData(QByteArray(qVersion()) + '\n');
     hash.addData(pixelfingerprint::of(from).toLatin1());
+    // The colour space the copy is tagged with; none adds nothing, so the
+    // copies of untagged photos keep their notes.
+    if (from.colorSpace().isValid())
+        hash.addData(QCryptographicHash::hash(from.colorSpace().iccProfile(), QCryptographicHash::Sha1).toHex() + '\n');
     hash.addData(QStringLiteral("/%1x%2/%3/%4/%5\n")
                      .arg(size.width())
                      .arg(size.height())

@@ -6,6 +6,7 @@
 #include "htmlgen/PageGenerator.h"
 #include "model/SKTGalleryGrid.h"
 
+#include <QColorSpace>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
@@ -122,4 +123,32 @@ TEST(PictureOriginals, AnImageOriginalOverTheLargestWidthStaysThereWhenThePageIs
     EXPECT_EQ(QImageReader(original).size(), QSize(1000, 667));
     PageGenerator::generateSourceCode(p.doc, p.doc.pageName(), false, true);
     EXPECT_EQ(QImageReader(original).size(), QSize(1000, 667));
+}
+
+TEST(PictureOriginals, AnOriginalDrawnAtTheLargestWidthKeepsThePhotosColourProfile)
+{
+    instest::Page p;
+    p.doc.setTempSavePathLocal(p.temp.path() + QStringLiteral("/pw"));
+    EditionSettings::shared().responsiveMode = false;
+    EditionSettings::shared().maxImageSizeOverride = 1000;
+    for (const char *type : {"JPG", "PNG"}) {
+        SCOPED_TRACE(type);
+        QImage photo(1500, 1000, QImage::Format_RGB32);
+        photo.fill(QColor(0xC0, 0x30, 0x20));
+        photo.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+        ImageRequest r;
+        r.image = photo;
+        r.imageType = QLatin1String(type);
+        r.pixelSize = r.displaySize = QSizeF(1500, 1000);
+        r.frame = QRectF(10, 10, 300, 200);
+        const SKTGraphicPtr image = p.inserter.addImageIntoArray(r);
+        ASSERT_TRUE(image);
+        const QString original = p.pageFolder() + u'/' + image->value(QStringLiteral("imageName")).toString()
+                                 + QStringLiteral("o.") + QLatin1String(type);
+        const QImage written(original);
+        ASSERT_EQ(written.size(), QSize(1000, 667));
+        EXPECT_EQ(written.colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
+        // The photo's own values, not converted.
+        EXPECT_LE(std::abs(qRed(written.pixel(500, 300)) - 0xC0), 3);
+    }
 }

@@ -327,5 +327,46 @@ TEST(PictureFileJpeg, LeavesPicturesWithTextsAProfileOrOtherPixelsToQtsWriter)
     EXPECT_EQ(retinacopy::encoded(photo, true, 0.5), writtenByQt(photo, 50));
 }
 
+
+TEST(PictureFileJpeg, RetinaCopiesKeepTheColourSpaceOfTheirPicture)
+{
+    const QImage plain = photoLike(QSize(120, 90));
+    QImage adobe = plain;
+    adobe.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    struct Case
+    {
+        const char *name;
+        QSizeF size;
+        qreal cropHeight;
+    };
+    const Case cases[] = {
+        {"drawn smaller", QSizeF(60, 40), -1},
+        {"drawn larger", QSizeF(200, 150), -1},
+        {"cut to its bottom rows", QSizeF(120, 90), 30},
+        {"at the picture's own size", QSizeF(120, 90), -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage copy = retinacopy::made(adobe, c.size, c.cropHeight);
+        const QImage untagged = retinacopy::made(plain, c.size, c.cropHeight);
+        ASSERT_FALSE(copy.isNull());
+        // The values as drawn, said to be Adobe RGB; an untagged photo's
+        // copy gets no profile it never had.
+        EXPECT_EQ(copy.colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
+        EXPECT_FALSE(untagged.colorSpace().isValid());
+        QImage sameValues = copy;
+        sameValues.setColorSpace(QColorSpace());
+        EXPECT_TRUE(sameValues == untagged) << "the copy's values were converted";
+        // The file carries the profile too.
+        QByteArray bytes = retinacopy::encoded(copy, true);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(QImageReader(&buffer).read().colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
+        // A copy packed before the profile went with it is not taken for this one.
+        EXPECT_NE(retinacopy::noteOf(adobe, c.size, c.cropHeight, true, nullptr),
+                  retinacopy::noteOf(plain, c.size, c.cropHeight, true, nullptr));
+    }
+}
+
 } // namespace
 
