@@ -47,6 +47,29 @@ QRect inkBox(QWidget *canvas, const QRect &area)
     return QRect(QPoint(left, top), QPoint(right, bottom)).translated(area.topLeft());
 }
 
+// The words shown while an editor is open lie on the rows of pixels the
+// canvas draws them on, give or take one; then a second line is typed, and
+// the words as edited lie where the canvas draws them after the editing.
+void expectRowsHeldWhileTypingALine(SKTGraphicView *view, QTextEdit *editor, const QRect &area, const QRect &drawn)
+{
+    const QRect opened = inkBox(view, area);
+    EXPECT_LE(std::abs(opened.top() - drawn.top()), 1) << "drawn " << drawn.top() << ", edited " << opened.top();
+    EXPECT_LE(std::abs(opened.bottom() - drawn.bottom()), 1)
+        << "drawn " << drawn.bottom() << ", edited " << opened.bottom();
+    // A second line moves a middle or bottom aligned text up as it is typed.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("Bay"));
+    QCoreApplication::processEvents();
+    const QRect typed = inkBox(view, area);
+    view->stopEditing();
+    QCoreApplication::processEvents();
+    const QRect after = inkBox(view, area);
+    ASSERT_GT(after.height(), drawn.height()) << "the second line is not drawn";
+    EXPECT_LE(std::abs(typed.top() - after.top()), 1) << "edited " << typed.top() << ", drawn " << after.top();
+    EXPECT_LE(std::abs(typed.bottom() - after.bottom()), 1)
+        << "edited " << typed.bottom() << ", drawn " << after.bottom();
+}
+
 class EditorOverDrawnText : public windowtest::EditionWindowTest, public ::testing::WithParamInterface<std::string>
 {
 protected:
@@ -167,21 +190,7 @@ TEST_P(EditorOverDrawnText, WordsHoldTheirRowsForEachVerticalAlignment)
         ASSERT_GT(drawn.height(), 4);
         SKTTextEditingView *editor = startEditing(w, *box, view->widgetRectFromCanvas(box->bounds()).center());
         ASSERT_NE(editor, nullptr);
-        const QRect opened = inkBox(view, area);
-        EXPECT_LE(std::abs(opened.top() - drawn.top()), 1) << "drawn " << drawn.top() << ", edited " << opened.top();
-        EXPECT_LE(std::abs(opened.bottom() - drawn.bottom()), 1)
-            << "drawn " << drawn.bottom() << ", edited " << opened.bottom();
-        // A second line moves a middle or bottom aligned text up as it is typed.
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTest::keyClicks(editor, QStringLiteral("Bay"));
-        QCoreApplication::processEvents();
-        const QRect typed = inkBox(view, area);
-        view->stopEditing();
-        QCoreApplication::processEvents();
-        const QRect after = inkBox(view, area);
-        EXPECT_LE(std::abs(typed.top() - after.top()), 1) << "edited " << typed.top() << ", drawn " << after.top();
-        EXPECT_LE(std::abs(typed.bottom() - after.bottom()), 1)
-            << "edited " << typed.bottom() << ", drawn " << after.bottom();
+        expectRowsHeldWhileTypingALine(view, editor, area, drawn);
         box->updateTextString(QStringLiteral("Harbour"));
         box->refreshStyle();
         QCoreApplication::processEvents();
@@ -248,23 +257,7 @@ TEST_P(EditorOverDrawnText, CellWordsHoldTheirRowsForEachVerticalAlignment)
         editor->moveCursor(QTextCursor::End);
         editor->setCursorWidth(0);
         QCoreApplication::processEvents();
-        const QRect opened = inkBox(view, area);
-        EXPECT_LE(std::abs(opened.top() - drawn.top()), 1) << "drawn " << drawn.top() << ", edited " << opened.top();
-        EXPECT_LE(std::abs(opened.bottom() - drawn.bottom()), 1)
-            << "drawn " << drawn.bottom() << ", edited " << opened.bottom();
-
-        // A second line moves a middle or bottom aligned text up as it is typed.
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTest::keyClicks(editor, QStringLiteral("Bay"));
-        QCoreApplication::processEvents();
-        const QRect typed = inkBox(view, area);
-        view->stopEditing();
-        QCoreApplication::processEvents();
-        const QRect after = inkBox(view, area);
-        ASSERT_GT(after.height(), drawn.height()) << "the second line is not drawn";
-        EXPECT_LE(std::abs(typed.top() - after.top()), 1) << "edited " << typed.top() << ", drawn " << after.top();
-        EXPECT_LE(std::abs(typed.bottom() - after.bottom()), 1)
-            << "edited " << typed.bottom() << ", drawn " << after.bottom();
+        expectRowsHeldWhileTypingALine(view, editor, area, drawn);
     }
 }
 
