@@ -34,6 +34,8 @@ namespace {
 constexpr double kClearTileSide = 20.0;
 // Side of the overflow mark of a text box, in screen pixels.
 constexpr double kOverflowMarkPixels = 12.0;
+// How long one paint may wait for the photos of a page just opened.
+constexpr int kPaintWaitsForPicturesMs = 150;
 const QString kClearColor = QStringLiteral("CLEAR0");
 
 // Puts `text` into a cell and registers the way back to `other`.
@@ -278,10 +280,21 @@ void SKTGraphicView::paintEvent(QPaintEvent *event)
         });
         // Pictures zoomed past their held size are drawn from copies read
         // at the zoom's size, for this paint only.
+        // A paint waits a moment at most for the photos of a page just
+        // opened: a page of hundreds would keep the window from drawing for
+        // seconds; the rest come in as they are read.
         struct SharperForThisPaint
         {
-            explicit SharperForThisPaint(SKTImage::SharperCopies *copies) { SKTImage::setSharperCopies(copies); }
-            ~SharperForThisPaint() { SKTImage::setSharperCopies(nullptr); }
+            explicit SharperForThisPaint(SKTImage::SharperCopies *copies)
+            {
+                SKTImage::setSharperCopies(copies);
+                SKTImage::setPictureWaitDeadline(QDeadlineTimer(kPaintWaitsForPicturesMs));
+            }
+            ~SharperForThisPaint()
+            {
+                SKTImage::setSharperCopies(nullptr);
+                SKTImage::setPictureWaitDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
+            }
         } sharper(m_sharpCopies.get());
         // Back to front: index 0 is drawn last, on top.
         for (qsizetype i = graphics.size() - 1; i >= 0; --i) {

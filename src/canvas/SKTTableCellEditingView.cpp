@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -40,6 +41,7 @@ SKTTableCellEditingView *SKTTableCellEditingView::newEditingViewWithSuperviewBou
     pal.setColor(QPalette::Text, editor->textColor);
     view->setPalette(pal);
     view->selectAll();
+    view->followAlignedTop();
     view->fitHeight();
     return view;
 }
@@ -59,12 +61,16 @@ SKTTableCellEditingView::SKTTableCellEditingView(const std::shared_ptr<SKTTable>
     // The cell's own text storage: no copy to write back.
     setDocument(storage.get());
     storage->setDocumentMargin(0);
+    // A fixed line height grows with the type at a zoom, as on the canvas.
+    if (const QTextBlockFormat block = storage->begin().blockFormat();
+        block.lineHeightType() == QTextBlockFormat::FixedHeight)
+        m_lineHeight = block.lineHeight();
     // Lines break where the cell breaks them when drawn: between words, and
     // inside a word wider than the cell.
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setUndoRedoEnabled(true);
     m_attached = true;
-    connect(this, &QTextEdit::textChanged, this, &SKTTableCellEditingView::fitHeight);
+    connect(this, &QTextEdit::textChanged, this, &SKTTableCellEditingView::textDidChange);
 }
 
 SKTTableCellEditingView::~SKTTableCellEditingView()
@@ -80,7 +86,7 @@ void SKTTableCellEditingView::finalizeEditingView()
     // The cell keeps its type at the canvas size, whatever the zoom.
     if (m_zoom != 1.0) {
         setFont(m_font);
-        setStorageFont(m_font);
+        setStorageStyle(m_font, m_lineHeight);
     }
     // The cell's storage is not ours: let go of it before it is used alone.
     QTextDocument *own = new QTextDocument(this);
@@ -89,10 +95,10 @@ void SKTTableCellEditingView::finalizeEditingView()
         table->finalizeEditingView();
 }
 
-void SKTTableCellEditingView::setStorageFont(const QFont &font)
+void SKTTableCellEditingView::setStorageStyle(const QFont &font, double lineHeight)
 {
-    // The table set one font over the whole cell; restyling is no edit of
-    // the user's.
+    // The table set one font and line height over the whole cell;
+    // restyling is no edit of the user's.
     QTextCursor all(m_storage.get());
     all.select(QTextCursor::Document);
     QTextCharFormat chars;
@@ -100,6 +106,11 @@ void SKTTableCellEditingView::setStorageFont(const QFont &font)
     const bool undo = m_storage->isUndoRedoEnabled();
     m_storage->setUndoRedoEnabled(false);
     all.mergeCharFormat(chars);
+    if (lineHeight > 0) {
+        QTextBlockFormat block;
+        block.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+        all.mergeBlockFormat(block);
+    }
     m_storage->setUndoRedoEnabled(undo);
     QTextCursor typing = textCursor();
     QTextCharFormat typed = typing.charFormat();
@@ -119,7 +130,7 @@ void SKTTableCellEditingView::setZoomFactor(double factor)
         else if (font.pointSizeF() > 0)
             font.setPointSizeF(font.pointSizeF() * factor);
         setFont(font);
-        setStorageFont(font);
+        setStorageStyle(font, m_lineHeight * factor);
         m_zoom = factor;
     }
     const int width = int(std::floor(m_canvasFrame.width() * factor));
@@ -128,7 +139,26 @@ void SKTTableCellEditingView::setZoomFactor(double factor)
     setMaximumSize(width, int(most));
     setGeometry(int(std::floor(m_canvasFrame.x() * factor)), int(std::floor(m_canvasFrame.y() * factor)), width,
                 int(std::clamp(m_canvasFrame.height() * factor, 0.0, most)));
+    followAlignedTop();
     fitHeight();
+}
+
+void SKTTableCellEditingView::textDidChange()
+{
+    followAlignedTop();
+    fitHeight();
+}
+
+void SKTTableCellEditingView::followAlignedTop()
+{
+    const auto table = m_table.lock();
+    if (!table || !m_attached)
+        return;
+    const int top = int(std::lround(std::max(0.0, table->cellTextOffset(*m_cell)) * m_zoom));
+    if (top == m_alignedTop)
+        return;
+    m_alignedTop = top;
+    setViewportMargins(0, top, 0, 0);
 }
 
 void SKTTableCellEditingView::keyPressEvent(QKeyEvent *event)
@@ -146,7 +176,7 @@ void SKTTableCellEditingView::fitHeight()
     if (!m_attached)
         return;
     // The editor grows downward only.
-    const double wanted = document()->documentLayout()->documentSize().height();
+    const double wanted = document()->documentLayout()->documentSize().height() + m_alignedTop;
     const int h = int(std::ceil(std::clamp(std::max(wanted, double(height())), 0.0, m_maxHeight * m_zoom)));
     if (h != height())
         resize(width(), h);

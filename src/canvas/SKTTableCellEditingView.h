@@ -39,8 +39,13 @@ protected:
 private:
     SKTTableCellEditingView(const std::shared_ptr<SKTTable> &table, const std::shared_ptr<myTextView> &cell,
                             const std::shared_ptr<QTextDocument> &storage, QWidget *canvas);
+    void textDidChange();
     void fitHeight();
-    void setStorageFont(const QFont &font);
+    // `lineHeight` 0 leaves the lines' heights.
+    void setStorageStyle(const QFont &font, double lineHeight);
+    // A table aligned to the middle or bottom of its cells draws the words
+    // lower than the cell's top; the editor's words start there too.
+    void followAlignedTop();
 
     std::weak_ptr<SKTTable> m_table;
     std::shared_ptr<myTextView> m_cell;
@@ -50,5 +55,7 @@ private:
     double m_maxHeight = 0;
     double m_zoom = 1.0;
     QFont m_font;
+    double m_lineHeight = 0; // the cell's fixed line height at the canvas size, or 0
     bool m_attached = false;
+    int m_alignedTop = 0; // pixels above the words for the table's vertical alignment
 };

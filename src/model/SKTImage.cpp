@@ -5,6 +5,7 @@
 #include "platform/UndoManager.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QLinearGradient>
@@ -417,6 +418,36 @@ QImage SKTImage::FullPictureSource::readCovering(const QSize &pixels) const
 
 namespace {
 thread_local SKTImage::SharperCopies *tSharperCopies = nullptr;
+thread_local QDeadlineTimer tPictureWait(QDeadlineTimer::Forever);
+}
+
+void SKTImage::setPictureWaitDeadline(const QDeadlineTimer &deadline)
+{
+    tPictureWait = deadline;
+}
+
+bool SKTImage::pictureWaitIsOver()
+{
+    return tPictureWait.hasExpired();
+}
+
+void SKTImage::redrawOnceRead()
+{
+    if (m_redrawOnceRead.exchange(true))
+        return;
+    PictureOnDemand::readOnPool([weak = weak_from_this()] {
+        if (auto image = std::dynamic_pointer_cast<SKTImage>(weak.lock()))
+            image->readPictureNow();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak] {
+                if (auto shown = std::dynamic_pointer_cast<SKTImage>(weak.lock())) {
+                    shown->m_redrawOnceRead.store(false);
+                    shown->pictureWasRead();
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void SKTImage::setSharperCopies(SharperCopies *copies)

@@ -4,6 +4,7 @@
 #include "model/RetinaCopy.h"
 #include "model/SKTGraphic.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 
 #include <atomic>
@@ -183,6 +184,10 @@ public:
     };
     // For the drawing on the calling thread; nullptr ends it.
     static void setSharperCopies(SharperCopies *copies);
+    // How long the canvas drawing on the calling thread may wait for the
+    // pictures of a page just opened: those not read by then are drawn once
+    // they are in. Without a deadline it waits for each.
+    static void setPictureWaitDeadline(const QDeadlineTimer &deadline);
     // The full picture's size in pixels, from its file's header when held
     // reduced.
     QSize fullPictureSize() const;
@@ -221,6 +226,10 @@ public:
 
 private:
     static SharperCopies *sharperCopies();
+    static bool pictureWaitIsOver();
+    // Reads the waiting picture on the pool, then tells the observers (the
+    // canvas draws it); once however many drawings skipped it.
+    void redrawOnceRead();
     void takePictureOnDemand() const;
     // The drawn copy the reader made of the shown image, when it made one.
     void takeDrawnCopyAhead();
@@ -244,4 +253,5 @@ private:
     mutable std::mutex m_drawnMutex;
     // The canvas does not wait for this picture: it is drawn once read.
     std::atomic<bool> m_drawnOnceRead{false};
+    std::atomic<bool> m_redrawOnceRead{false};
 };

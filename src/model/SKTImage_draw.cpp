@@ -97,8 +97,15 @@ void SKTImage::drawContentsInView(QPainter *painter, bool)
     if (shadowFlag() == 1 && borderWidth() > 0)
         shadow.on = false;
 
-    // A picture placed now and still being read is drawn once it is in.
-    const bool stillReading = sharperCopies() && m_drawnOnceRead.load(std::memory_order_acquire) && waitsToReadItsPicture();
+    // A picture placed now and still being read is drawn once it is in; so
+    // is one of a page just opened, once the canvas has waited its while.
+    bool stillReading = false;
+    if (sharperCopies() && waitsToReadItsPicture()) {
+        const bool placedNow = m_drawnOnceRead.load(std::memory_order_acquire);
+        stillReading = placedNow || pictureWaitIsOver();
+        if (stillReading && !placedNow)
+            redrawOnceRead();
+    }
     const QImage shown = stillReading ? QImage() : drawnContents();
     const QSizeF size = shown.isNull() ? QSizeF() : shown.deviceIndependentSize();
     const double W = size.width();

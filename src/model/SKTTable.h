@@ -124,6 +124,10 @@ public:
     QList<SKTTableCellLayout> cutCells() const;
     // Whether the text of one cell of this table runs past it.
     bool cellTextIsCut(const myTextView &cell) const;
+    // How far below the top of its cell the table draws the cell's words
+    // (the table's vertical alignment places the lines that fit); an empty
+    // cell's as its first typed line will be.
+    double cellTextOffset(const myTextView &cell) const;
     // The same, as the last draw found them: what the canvas marks.
     const QList<QRect> &cutCellRectsAsDrawn() const { return m_cutCellRectsAsDrawn; }
     // Writes a layout into the model: the normalised border width, the

@@ -121,6 +121,17 @@ int fittedTableCellText(const myTextView &cell, const QSize &size, bool *cut)
     return height;
 }
 
+// How far below a cell's top of height `h` the table's vertical alignment
+// puts `textHeight` of lines.
+double alignedTextOffset(const SKTTable &t, int h, int textHeight)
+{
+    if (t.verticalAlignment() == 1)
+        return h / 2 - textHeight / 2;
+    if (t.verticalAlignment() == 2)
+        return float(h - textHeight) - t.bottomMarginInPx() - t.bottomPaddingInPx();
+    return 0;
+}
+
 } // namespace
 
 QFont SKTTable::cellFont(const QString &family, int size)
@@ -336,12 +347,7 @@ SKTTableLayout SKTTable::computeLayout() const
             if (!cell->text().isEmpty()) {
                 cl.hasText = true;
                 cl.textHeight = fittedTableCellText(*cell, cl.rect.size(), &cl.textCut);
-                double ty = y;
-                if (verticalAlignment() == 1)
-                    ty = y + h / 2 - cl.textHeight / 2;
-                else if (verticalAlignment() == 2)
-                    ty = float(y + h - cl.textHeight) - bottomMarginInPx() - bottomPaddingInPx();
-                cl.textOrigin = QPointF(x, ty);
+                cl.textOrigin = QPointF(x, y + alignedTextOffset(*this, h, cl.textHeight));
             }
             layout.cells.append(cl);
 
@@ -367,6 +373,14 @@ SKTTableLayout SKTTable::computeLayout() const
         }
     }
     return layout;
+}
+
+double SKTTable::cellTextOffset(const myTextView &cell) const
+{
+    // An empty text still lays out one line: where the caret stands.
+    const QRect rect = cellRectWith(*this, cell.rowSpot(), cell.columnSpot(), tableDrawnBorderWidth(*this));
+    bool cut = false;
+    return alignedTextOffset(*this, rect.height(), fittedTableCellText(cell, rect.size(), &cut));
 }
 
 bool SKTTable::cellTextIsCut(const myTextView &cell) const

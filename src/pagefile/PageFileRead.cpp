@@ -16,11 +16,13 @@
 #include "pagefile/PageMigration.h"
 #include "pagefile/PagePackage.h"
 #include "pagefile/PageWorkFolder.h"
+#include "pagefile/SaveWhileEventsTurn.h"
 #include "pagefile/StoredPageReader.h"
 #include "pagefile/SiteWorkPageNames.h"
 #include "model/PageTextFile.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
+#include "platform/StringTables.h"
 #include "platform/UndoManager.h"
 #include "platform/ZipArchive.h"
 
@@ -86,6 +88,22 @@ void emptyScratchFolder()
     const QString scratch = scratchFolder();
     PagePackage::removePath(scratch);
     QDir().mkpath(scratch);
+}
+
+// Unpacking a page of hundreds of photos takes seconds: it runs on the
+// pool while the windows paint (the user's input, a quit and a second save
+// wait for it, as for a save), and past a moment the progress window shows.
+qint64 unpackWhileEventsTurn(const QString &documentPath, const QString &destination, QString *error)
+{
+    qint64 count = -1;
+    savewhileeventsturn::runEach(
+        1, 1,
+        [&](int) {
+            count = PagePackage::unzipDocumentCount(documentPath, destination, error);
+            return count >= 0;
+        },
+        StringTables::localized(QStringLiteral("Opening the page")));
+    return count;
 }
 
 // The page file in an unpacked classic archive: the one named after the
@@ -175,7 +193,7 @@ QString placeResponsivePackage(SKTDocument &doc, const QString &documentPath, co
     emptyScratchFolder();
     const QString probe = scratchFolder() + u'/' + PagePackage::pathWithoutExtension(at.pageFile.trimmed());
     QString unzipError;
-    if (PagePackage::unzipDocumentCount(documentPath, probe, &unzipError) < 0)
+    if (unpackWhileEventsTurn(documentPath, probe, &unzipError) < 0)
         return QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, unzipError);
     if (!QFileInfo::exists(probe + u'/' + QFileInfo(at.pageFile).completeBaseName() + QStringLiteral(".html"))) {
         doc.setPageFileExtension(QStringLiteral("php"));
@@ -237,7 +255,7 @@ QString placeClassicPackage(SKTDocument &doc, const EditionSettings &ed, const Q
     const QString unpacked = (scratchFolder() + u'/' + pageBase).trimmed();
     created.paths.append(unpacked);
     QString unzipError;
-    if (PagePackage::unzipDocumentCount(documentPath, unpacked, &unzipError) < 0)
+    if (unpackWhileEventsTurn(documentPath, unpacked, &unzipError) < 0)
         return QStringLiteral("The page document \"%1\" cannot be opened: %2").arg(documentName, unzipError);
 
     const QString E = doc.pageFileExtension();

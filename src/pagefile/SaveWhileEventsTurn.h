@@ -1,8 +1,10 @@
 #pragma once
-// A long step of a save (writing hundreds of photos' files) run on the pool while the main thread's window
+// A long step of a save (writing hundreds of photos' files) or of a page
+// read (unpacking them) run on the pool while the main thread's window
 // keeps its paints and timers (not the user's input, which waits for the
-// save); past a moment it shows the shared progress window. Off the main
-// thread, the step runs where it is called.
+// step); past a moment it shows the shared progress window. Off the main
+// thread, the step runs where it is called. A read's step counts as a
+// save below: what must wait for a save waits for it too.
 #include <QString>
 
 #include <functional>

@@ -6,9 +6,11 @@
 #include "MadePhoto.h"
 
 #include "model/PictureFileRead.h"
+#include "canvas/SKTGraphicView.h"
 #include "model/SKTImage.h"
 #include "platform/PictureMemory.h"
 #include "platform/ZipArchive.h"
+#include "window/dialogs/ProgressWindow.h"
 
 #include <QElapsedTimer>
 #include <QImageReader>
@@ -66,6 +68,21 @@ private:
     int m_ticks = 0;
 };
 
+// `count` camera photos in `folder`, a few distinct ones (made from
+// `seed` on) copied over and over, as a day's pictures; empty on a failure.
+QStringList cameraPhotos(const QString &folder, int count, int seed)
+{
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/IMG_%1.jpg").arg(5000 + i);
+        if (!(i < kSaveDistinct ? writeCameraPhoto(path, seed + i) : QFile::copy(paths.at(i % kSaveDistinct), path)))
+            return {};
+        paths << path;
+    }
+    return paths;
+}
+
 } // namespace
 
 class PhotoSaveRoad : public RoadTest, public ::testing::WithParamInterface<SaveEdition>
@@ -76,21 +93,13 @@ TEST_P(PhotoSaveRoad, AHundredCameraPhotosThenSaveKeepTheWindowAnsweringAndEvery
 {
     picturememory::adviseHeapForLargePages();
     Road road(QStringLiteral("photo-save"));
-    const QString photos = root + QStringLiteral("/Camera");
-    QDir().mkpath(photos);
-    QStringList paths;
+    const QStringList paths = cameraPhotos(root + QStringLiteral("/Camera"), kSavePhotos, 11);
+    ASSERT_EQ(paths.size(), kSavePhotos);
     QList<QByteArray> distinct;
-    for (int i = 0; i < kSavePhotos; ++i) {
-        const QString path = photos + QStringLiteral("/IMG_%1.jpg").arg(5000 + i);
-        if (i < kSaveDistinct) {
-            ASSERT_TRUE(writeCameraPhoto(path, i + 11));
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            distinct << f.readAll();
-        } else {
-            ASSERT_TRUE(QFile::copy(paths.at(i % kSaveDistinct), path));
-        }
-        paths << path;
+    for (int i = 0; i < kSaveDistinct; ++i) {
+        QFile f(paths.at(i));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        distinct << f.readAll();
     }
 
     SKTWindowController *w = newDesign(road, QString::fromLatin1(GetParam().edition));
@@ -157,3 +166,88 @@ INSTANTIATE_TEST_SUITE_P(Editions, PhotoSaveRoad,
                              name.remove(u' ');
                              return name.toStdString();
                          });
+
+// A saved design of camera photos opened as `zib PAGE` opens it: the read
+// takes seconds, and meanwhile the window keeps its events and the shared
+// progress window says the program is working.
+class PhotoOpenRoad : public RoadTest
+{
+};
+
+TEST_F(PhotoOpenRoad, ASavedDesignOfCameraPhotosOpensWhileTheWindowAnswers)
+{
+    constexpr int kOpenPhotos = 120;
+    picturememory::adviseHeapForLargePages();
+    Road road(QStringLiteral("photo-open"));
+    const QStringList paths = cameraPhotos(root + QStringLiteral("/Camera"), kOpenPhotos, 21);
+    ASSERT_EQ(paths.size(), kOpenPhotos);
+    SKTWindowController *w = newDesign(road, QStringLiteral("Hierra Pro"));
+    ASSERT_NE(w, nullptr);
+    const QString saved = saveDesignFirst(w, QStringLiteral("Photos"));
+    ASSERT_FALSE(saved.isEmpty()) << "Save wrote nothing";
+    FilePanel::queueAnswer(paths);
+    choose(w, QStringLiteral("Add New"), QStringLiteral("Photo..."));
+    ASSERT_EQ(w->document()->images().size(), kOpenPhotos) << alertTitles().join(u';').toStdString();
+    choose(w, QStringLiteral("File"), QStringLiteral("Save"));
+    ASSERT_EQ(w->document()->documentChangedCounter(), 0) << "Save did not save the page";
+    w->close();
+    Road::settle();
+
+    // What the progress window says while the page is read.
+    QStringList progress;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (ProgressIndicatorWindowController *c = ProgressIndicatorWindowController::current(); c && c->isVisible())
+            progress << c->statusText();
+    });
+    LoopWatch watch;
+    QElapsedTimer took;
+    took.start();
+    watch.start();
+    look.start();
+    ASSERT_TRUE(delegate->openHandedOver(saved)) << alertTitles().join(u';').toStdString();
+    const qint64 readMs = took.elapsed();
+    SKTWindowController *opened = documentWindow();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->document()->images().size(), kOpenPhotos);
+    // The window is done once it has read every photo it shows (asking
+    // for a picture would read it here); those below it wait for a scroll.
+    SKTGraphicView *view = opened->graphicView();
+    int inView = 0;
+    const auto allShown = [&] {
+        const double zoom = view->zoomFactor() > 0 ? view->zoomFactor() : 1.0;
+        const QRectF seen = QRectF(view->visibleRegion().boundingRect()).adjusted(0, 0, 0, 0);
+        const QRectF canvas(seen.topLeft() / zoom, seen.size() / zoom);
+        inView = 0;
+        for (const SKTGraphicPtr &g : opened->document()->images()) {
+            const auto image = std::dynamic_pointer_cast<SKTImage>(g);
+            if (!image || !canvas.intersects(image->bounds()))
+                continue;
+            ++inView;
+            if (image->waitsToReadItsPicture())
+                return false;
+        }
+        return inView > 0;
+    };
+    EXPECT_TRUE(Road::waitFor(allShown, 20000)) << "the photos in view do not show";
+    EXPECT_GT(inView, 20) << "too few photos in view to hold the window";
+    look.stop();
+    const qint64 gap = watch.stop();
+    const qint64 openMs = took.elapsed();
+    std::printf("%d photos (%lld MB) read in %lld ms, shown in %lld ms (longest gap %lld ms, %d turns)\n", kOpenPhotos,
+                QFileInfo(saved).size() >> 20, readMs, openMs, gap, watch.ticks());
+    EXPECT_LE(gap, testsupport::scaledMs(1000)) << "the window stood still while the page was read";
+    // However busy the machine, opening is never one long stand-still.
+    EXPECT_LE(gap * 2, std::max<qint64>(openMs, 1000)) << "the open held the window most of its time";
+    // Unpacking takes long on a slow disk only.
+    if (readMs > 2000) {
+        EXPECT_FALSE(progress.isEmpty()) << "a read of " << readMs << " ms showed no progress";
+    }
+    Road::settle();
+    // Reading and drawing the photos is no edit of the page.
+    EXPECT_FALSE(opened->document()->isDocumentEdited());
+    EXPECT_EQ(opened->document()->documentChangedCounter(), 0);
+    EXPECT_TRUE(!ProgressIndicatorWindowController::current() || !ProgressIndicatorWindowController::current()->isVisible())
+        << "the progress window stays up after the read";
+}

@@ -7,11 +7,14 @@
 
 #include "canvas/SKTCanvasEditor.h"
 #include "canvas/SKTGraphicView.h"
+#include "canvas/SKTTableCellEditingView.h"
 #include "canvas/SKTTextEditingView.h"
 #include "canvas/SKTZoomingScrollView.h"
 #include "model/SKTDocument.h"
 #include "model/SKTImage.h"
 #include "model/SKTRectangle.h"
+#include "model/SKTTable.h"
+#include "model/myTextView.h"
 #include "insertion/ObjectInserter.h"
 #include "model/SKTText.h"
 
@@ -42,6 +45,29 @@ QRect inkBox(QWidget *canvas, const QRect &area)
     if (right < 0)
         return {};
     return QRect(QPoint(left, top), QPoint(right, bottom)).translated(area.topLeft());
+}
+
+// The words shown while an editor is open lie on the rows of pixels the
+// canvas draws them on, give or take one; then a second line is typed, and
+// the words as edited lie where the canvas draws them after the editing.
+void expectRowsHeldWhileTypingALine(SKTGraphicView *view, QTextEdit *editor, const QRect &area, const QRect &drawn)
+{
+    const QRect opened = inkBox(view, area);
+    EXPECT_LE(std::abs(opened.top() - drawn.top()), 1) << "drawn " << drawn.top() << ", edited " << opened.top();
+    EXPECT_LE(std::abs(opened.bottom() - drawn.bottom()), 1)
+        << "drawn " << drawn.bottom() << ", edited " << opened.bottom();
+    // A second line moves a middle or bottom aligned text up as it is typed.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("Bay"));
+    QCoreApplication::processEvents();
+    const QRect typed = inkBox(view, area);
+    view->stopEditing();
+    QCoreApplication::processEvents();
+    const QRect after = inkBox(view, area);
+    ASSERT_GT(after.height(), drawn.height()) << "the second line is not drawn";
+    EXPECT_LE(std::abs(typed.top() - after.top()), 1) << "edited " << typed.top() << ", drawn " << after.top();
+    EXPECT_LE(std::abs(typed.bottom() - after.bottom()), 1)
+        << "edited " << typed.bottom() << ", drawn " << after.bottom();
 }
 
 class EditorOverDrawnText : public windowtest::EditionWindowTest, public ::testing::WithParamInterface<std::string>
@@ -164,24 +190,74 @@ TEST_P(EditorOverDrawnText, WordsHoldTheirRowsForEachVerticalAlignment)
         ASSERT_GT(drawn.height(), 4);
         SKTTextEditingView *editor = startEditing(w, *box, view->widgetRectFromCanvas(box->bounds()).center());
         ASSERT_NE(editor, nullptr);
-        const QRect opened = inkBox(view, area);
-        EXPECT_LE(std::abs(opened.top() - drawn.top()), 1) << "drawn " << drawn.top() << ", edited " << opened.top();
-        EXPECT_LE(std::abs(opened.bottom() - drawn.bottom()), 1)
-            << "drawn " << drawn.bottom() << ", edited " << opened.bottom();
-        // A second line moves a middle or bottom aligned text up as it is typed.
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTest::keyClicks(editor, QStringLiteral("Bay"));
-        QCoreApplication::processEvents();
-        const QRect typed = inkBox(view, area);
-        view->stopEditing();
-        QCoreApplication::processEvents();
-        const QRect after = inkBox(view, area);
-        EXPECT_LE(std::abs(typed.top() - after.top()), 1) << "edited " << typed.top() << ", drawn " << after.top();
-        EXPECT_LE(std::abs(typed.bottom() - after.bottom()), 1)
-            << "edited " << typed.bottom() << ", drawn " << after.bottom();
+        expectRowsHeldWhileTypingALine(view, editor, area, drawn);
         box->updateTextString(QStringLiteral("Harbour"));
         box->refreshStyle();
         QCoreApplication::processEvents();
+    }
+}
+
+// A table aligned to the top, middle or bottom of its cells: a cell's words
+// keep their rows of pixels when its editor opens, while a line is typed
+// and when the editing ends.
+TEST_P(EditorOverDrawnText, CellWordsHoldTheirRowsForEachVerticalAlignment)
+{
+    useEdition(QString::fromStdString(GetParam()));
+    SKTWindowController *w = makeWindow();
+    if (w->graphicView()->canvasSize().isEmpty() || w->graphicView()->canvasSize().width() < 2)
+        w->graphicView()->setCanvasSize(QSizeF(400, 300));
+    QAction *add = w->action(QStringLiteral("Table"));
+    ASSERT_NE(add, nullptr);
+    w->validateActions();
+    ASSERT_TRUE(add->isEnabled());
+    add->trigger();
+    QCoreApplication::processEvents();
+    auto table = std::dynamic_pointer_cast<SKTTable>(w->document()->graphics().first());
+    ASSERT_TRUE(table);
+    const myTextViewPtr cell = table->grabSelectedTableCellHelper(0, 0);
+    ASSERT_TRUE(cell);
+    // A tall cell, so the alignments lie far apart.
+    table->setBounds(QRectF(table->bounds().topLeft(), QSizeF(table->bounds().width(), 240)));
+    table->setFontColor(Qt::black);
+    cell->setTextColorString(QStringLiteral("000000"));
+    // The cells take the table's type, as a style chosen in the inspector
+    // gives it them.
+    table->refreshStyle();
+    w->editor()->deselectAll();
+    SKTGraphicView *view = w->graphicView();
+    struct Row { int alignment; double factor; };
+    const Row rows[] = {{0, 1.0}, {1, 1.0}, {2, 1.0}, {0, 2.0}, {1, 2.0}, {2, 2.0}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE("alignment " + std::to_string(row.alignment) + " at " + std::to_string(int(row.factor * 100)) + " %");
+        cell->setText(QStringLiteral("Hub"));
+        table->setVerticalAlignment(row.alignment);
+        w->scrollView()->setFactor(row.factor);
+        QCoreApplication::processEvents();
+        QRectF onCanvas = table->grabSelectedCellRect(0, 0);
+        if (!table->bounds().contains(onCanvas.center()))
+            onCanvas.translate(table->bounds().topLeft());
+        ASSERT_GT(onCanvas.height(), 100);
+        // Inside the cell's border lines, left of the mark a clicked cell shows.
+        const QRect area = QRectF(onCanvas.topLeft() * row.factor, onCanvas.size() * row.factor)
+                               .toAlignedRect()
+                               .adjusted(4, 4, -int(32 * row.factor), -4);
+        const QRect drawn = inkBox(view, area);
+        ASSERT_GT(drawn.height(), 4);
+
+        const QPoint at = view->widgetRectFromCanvas(QRectF(onCanvas.center(), QSizeF(1, 1))).topLeft();
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        QTest::mousePress(view, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        SKTTableCellEditingView *editor = view->cellEditingView();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->cell(), cell);
+        // The caret goes to the end, out of the words, and holds still.
+        editor->moveCursor(QTextCursor::End);
+        editor->setCursorWidth(0);
+        QCoreApplication::processEvents();
+        expectRowsHeldWhileTypingALine(view, editor, area, drawn);
     }
 }
 
