@@ -1166,6 +1166,18 @@ SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder
         return nullptr;
     }
     UserDefaults::standard().setString(folder, QStringLiteral("lastSavedWebsite"));
+    // A site open in a window comes to the front there: a second window
+    // would work on a copy of its pages that one window's saves leave behind.
+    if (SKTWindowController *open = addStarterPages ? nullptr : windowOfSite(folder)) {
+        if (open->isMinimized())
+            open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+        open->raise();
+        open->activateWindow();
+        if (m_chooser)
+            m_chooser->hide();
+        orderOutWelcome();
+        return open;
+    }
     if (addStarterPages)
         addStarterBlankPage(folder);
     if (SiteSession::grabPathOfFirstFile(folder).isEmpty()) {

@@ -277,8 +277,11 @@ private:
     void runOrHoldAlert(OpeningAlert alert);
     // The visible window that shows the page document at `path`, or null.
     SKTWindowController *windowShowingPage(const QString &path) const;
-    // Brings a page's window that is open already to the front.
+    // Brings a page's window that is open already to the front: the window
+    // showing it, or the window of its site, which then shows it.
     bool showOpenPage(const QString &path);
+    // The visible window that has the site folder `folder` open, or null.
+    SKTWindowController *windowOfSite(const QString &folder) const;
     // Whether the site folder may be (re)made at `path`; asks before a site
     // folder is replaced.
     bool prepareNewSiteFolder(const QString &path);

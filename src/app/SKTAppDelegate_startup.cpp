@@ -216,13 +216,32 @@ SKTWindowController *SKTAppDelegate::windowShowingPage(const QString &path) cons
     return nullptr;
 }
 
+SKTWindowController *SKTAppDelegate::windowOfSite(const QString &folder) const
+{
+    const QString wanted = QFileInfo(folder).canonicalFilePath();
+    if (wanted.isEmpty())
+        return nullptr;
+    for (SKTWindowController *window : documentWindows())
+        if (window->isVisible() && !window->openWebsiteFolder().isEmpty()
+            && QFileInfo(window->openWebsiteFolder()).canonicalFilePath() == wanted)
+            return window;
+    return nullptr;
+}
+
 // A page opened again comes to the front in its window: a second window
 // on the same file would let one window's save undo the other's edits.
 bool SKTAppDelegate::showOpenPage(const QString &path)
 {
     SKTWindowController *window = windowShowingPage(path);
-    if (!window)
-        return false;
+    if (!window) {
+        // A page of a site open in a window is shown there (the page shown
+        // before is saved as on any change of page).
+        window = windowOfSite(QFileInfo(path).absolutePath());
+        ZibNSButton *tile = window ? window->grabZibButtonWithPageName(QFileInfo(path).fileName()) : nullptr;
+        if (!tile)
+            return false;
+        window->launchSelected(tile);
+    }
     window->raise();
     window->activateWindow();
     orderOutWelcome();
