@@ -227,8 +227,9 @@ public:
     void addNewWebsite();
     void addStarterBlankPage(const QString &siteFolder);
     // Opens `folder` as a website in a new document window; answers it, or
-    // null when the folder holds no page.
-    SKTWindowController *launchSelectedWebsite(const QString &folder, bool addStarterPages);
+    // null when the folder holds no page. A folder a window has open already
+    // comes to the front there, unless `newWindow` asks for one of its own.
+    SKTWindowController *launchSelectedWebsite(const QString &folder, bool addStarterPages, bool newWindow = false);
     void openWebsite();
     void launchOpenPanelForLastSavedWebsite();
     void openNewDoc();

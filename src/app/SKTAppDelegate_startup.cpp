@@ -163,7 +163,9 @@ bool SKTAppDelegate::openRecordInItsSite(const QFileInfo &info)
         return refuse(StringTables::localized(QStringLiteral("This edition opens its records (.%1) only, in the folder "
                                                              "of records that holds them."))
                           .arg(extension));
-    SKTWindowController *window = launchSelectedWebsite(info.absolutePath(), false);
+    // Each record has a window of its own; its folder's other windows follow
+    // its saves, and ask before writing over them.
+    SKTWindowController *window = launchSelectedWebsite(info.absolutePath(), false, true);
     if (!window)
         return refuse(StringTables::localized(QStringLiteral("Its folder could not be opened as a records folder.")));
     ZibNSButton *tile = window->grabZibButtonWithPageName(info.fileName());
@@ -233,15 +235,18 @@ SKTWindowController *SKTAppDelegate::windowOfSite(const QString &folder) const
 bool SKTAppDelegate::showOpenPage(const QString &path)
 {
     SKTWindowController *window = windowShowingPage(path);
-    if (!window) {
-        // A page of a site open in a window is shown there (the page shown
-        // before is saved as on any change of page).
+    // A page of a site open in a window is shown there (the page shown
+    // before is saved as on any change of page); a record opens in a window
+    // of its own (openRecordInItsSite).
+    if (!window && EditionSettings::shared().recordFieldNames.isEmpty()) {
         window = windowOfSite(QFileInfo(path).absolutePath());
         ZibNSButton *tile = window ? window->grabZibButtonWithPageName(QFileInfo(path).fileName()) : nullptr;
         if (!tile)
             return false;
         window->launchSelected(tile);
     }
+    if (!window)
+        return false;
     window->raise();
     window->activateWindow();
     orderOutWelcome();

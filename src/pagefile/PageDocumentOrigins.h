@@ -7,21 +7,27 @@
 //
 // Process-wide and thread-safe: sites are listed and regenerated on several
 // threads.
+#include <QByteArray>
 #include <QString>
 
 class PageDocumentOrigins
 {
 public:
-    // What identifies one written state of a file: a save writes a new file
-    // and renames it into place, so each save gives a new one.
+    // One written state of a document: its file (a save writes a new file
+    // and renames it into place) and what it holds (the entries' names,
+    // sizes and checksums), so that a file only touched since is the same.
     struct Stamp
     {
         qint64 device = 0;
         qint64 inode = 0;
         qint64 size = -1;
         qint64 modifiedNs = 0;
+        QByteArray entries;
         bool exists() const { return size >= 0; }
-        bool operator==(const Stamp &) const = default;
+        bool sameFile(const Stamp &o) const
+        {
+            return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
+        }
     };
     static Stamp stampOf(const QString &path);
 
@@ -33,9 +39,9 @@ public:
     {
         note(workFolder, pageName, stampOf(documentPath));
     }
-    // Whether `documentPath` was written since the copy was taken: false
-    // when nothing is known of the copy, or the document is gone (nothing
-    // of anyone's would be written over).
+    // Whether `documentPath` holds another page than the copy was taken
+    // from: false when nothing is known of the copy, or the document is gone
+    // (nothing of anyone's would be written over).
     static bool changedSinceTaken(const QString &workFolder, const QString &pageName, const QString &documentPath);
     // The copies inside `workFolder` are gone.
     static void forgetFolder(const QString &workFolder);

@@ -185,6 +185,9 @@ TEST_P(OpeningAgain, ComesToTheWindowThatHasTheFolder)
     behind->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(behind));
 
+    // A page put into the folder meanwhile, beside the program.
+    ASSERT_TRUE(QFile::copy(page(folder, "2"), page(folder, "3")));
+
     bool pageAsked = false;
     switch (GetParam().road) {
     case OpenRoad::OpenWebsitePanel:
@@ -214,6 +217,11 @@ TEST_P(OpeningAgain, ComesToTheWindowThatHasTheFolder)
     EXPECT_EQ(QFileInfo(first->document()->fileURL()).fileName(),
               QFileInfo(page(folder, pageAsked ? "2" : "1")).fileName());
     EXPECT_EQ(QFileInfo(behind->document()->fileURL()).absolutePath(), QFileInfo(other).absoluteFilePath());
+    // The folder opened again is listed again, as a window of its own would list it.
+    if (!pageAsked) {
+        EXPECT_NE(first->grabZibButtonWithPageName(QFileInfo(page(folder, "3")).fileName()), nullptr)
+            << "the page put into the folder is not listed";
+    }
     EXPECT_TRUE(titles().isEmpty()) << titles().join(u';').toStdString();
 }
 
