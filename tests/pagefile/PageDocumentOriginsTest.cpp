@@ -4,9 +4,9 @@
 // asks no question; a document gone holds nobody's work, and a copy whose
 // origin is not known is not held back.
 #include "PageFileTestUtil.h"
+#include "../site/SiteTestUtil.h"
 #include "edition/EditionSettings.h"
 #include "model/SKTDocument.h"
-#include "model/SKTText.h"
 #include "pagefile/PageDocumentOrigins.h"
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PageFileSave.h"
@@ -44,26 +44,10 @@ protected:
     QString savePage(const QString &path, const QString &text)
     {
         SKTDocument doc;
-        fillPage(doc, text);
+        sitetest::fillPage(doc, QStringLiteral("Home"), QStringLiteral("Home"), text);
         QString error;
         EXPECT_TRUE(PageFileSave(doc).saveThisPage(path, false, &error)) << error.toStdString();
         return path;
-    }
-    static void fillPage(SKTDocument &doc, const QString &text)
-    {
-        doc.setPageFileExtension(QStringLiteral("html"));
-        doc.setPageName(QStringLiteral("Home"));
-        auto t = std::make_shared<SKTText>();
-        t->setTemplateName(QStringLiteral("Home"));
-        t->setTextType(QStringLiteral("Text"));
-        t->setTextString(text);
-        t->setBounds(QRectF(10, 10, 300, 30));
-        t->setFontFamily(QStringLiteral("DejaVu Sans"));
-        t->setFontSize(15);
-        t->setTextHexColorString(QStringLiteral("333333"));
-        t->setBackgroundHexColorString(QStringLiteral("CLEAR0"));
-        t->setBorderHexColorString(QStringLiteral("000000"));
-        doc.insertGraphic(t, 0);
     }
 
     QTemporaryDir m_temp;
