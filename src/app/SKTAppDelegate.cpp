@@ -1142,7 +1142,7 @@ void SKTAppDelegate::showGallerySettings(const QString &folder)
     m_gallerySettings = settings;
 }
 
-SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder, bool addStarterPages)
+SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder, bool addStarterPages, bool newWindow)
 {
     // A folder gallery is its web pages and kept settings, no page
     // documents: it opens in its settings window.
@@ -1166,6 +1166,25 @@ SKTWindowController *SKTAppDelegate::launchSelectedWebsite(const QString &folder
         return nullptr;
     }
     UserDefaults::standard().setString(folder, QStringLiteral("lastSavedWebsite"));
+    // A site open in a window comes to the front there: a second window
+    // would work on a copy of its pages that one window's saves leave behind.
+    if (SKTWindowController *open = addStarterPages || newWindow ? nullptr : windowOfSite(folder)) {
+        // Listed again, as a new window would list it: pages put into the
+        // folder meanwhile show. The page shown is saved first, as on a
+        // change of page; unsaved, it stays as it is.
+        SKTDocument &shown = *open->document();
+        const bool changed = shown.isDocumentEdited() || shown.documentChangedCounter() > 0;
+        if (!changed || PageFileAnswers::savePage(shown, open->savePanel()))
+            open->refreshWebsite(true);
+        if (open->isMinimized())
+            open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+        open->raise();
+        open->activateWindow();
+        if (m_chooser)
+            m_chooser->hide();
+        orderOutWelcome();
+        return open;
+    }
     if (addStarterPages)
         addStarterBlankPage(folder);
     if (SiteSession::grabPathOfFirstFile(folder).isEmpty()) {

@@ -227,8 +227,9 @@ public:
     void addNewWebsite();
     void addStarterBlankPage(const QString &siteFolder);
     // Opens `folder` as a website in a new document window; answers it, or
-    // null when the folder holds no page.
-    SKTWindowController *launchSelectedWebsite(const QString &folder, bool addStarterPages);
+    // null when the folder holds no page. A folder a window has open already
+    // comes to the front there, unless `newWindow` asks for one of its own.
+    SKTWindowController *launchSelectedWebsite(const QString &folder, bool addStarterPages, bool newWindow = false);
     void openWebsite();
     void launchOpenPanelForLastSavedWebsite();
     void openNewDoc();
@@ -277,8 +278,11 @@ private:
     void runOrHoldAlert(OpeningAlert alert);
     // The visible window that shows the page document at `path`, or null.
     SKTWindowController *windowShowingPage(const QString &path) const;
-    // Brings a page's window that is open already to the front.
+    // Brings a page's window that is open already to the front: the window
+    // showing it, or the window of its site, which then shows it.
     bool showOpenPage(const QString &path);
+    // The visible window that has the site folder `folder` open, or null.
+    SKTWindowController *windowOfSite(const QString &folder) const;
     // Whether the site folder may be (re)made at `path`; asks before a site
     // folder is replaced.
     bool prepareNewSiteFolder(const QString &path);

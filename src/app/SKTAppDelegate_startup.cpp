@@ -163,7 +163,9 @@ bool SKTAppDelegate::openRecordInItsSite(const QFileInfo &info)
         return refuse(StringTables::localized(QStringLiteral("This edition opens its records (.%1) only, in the folder "
                                                              "of records that holds them."))
                           .arg(extension));
-    SKTWindowController *window = launchSelectedWebsite(info.absolutePath(), false);
+    // Each record has a window of its own; its folder's other windows follow
+    // its saves, and ask before writing over them.
+    SKTWindowController *window = launchSelectedWebsite(info.absolutePath(), false, true);
     if (!window)
         return refuse(StringTables::localized(QStringLiteral("Its folder could not be opened as a records folder.")));
     ZibNSButton *tile = window->grabZibButtonWithPageName(info.fileName());
@@ -216,11 +218,33 @@ SKTWindowController *SKTAppDelegate::windowShowingPage(const QString &path) cons
     return nullptr;
 }
 
+SKTWindowController *SKTAppDelegate::windowOfSite(const QString &folder) const
+{
+    const QString wanted = QFileInfo(folder).canonicalFilePath();
+    if (wanted.isEmpty())
+        return nullptr;
+    for (SKTWindowController *window : documentWindows())
+        if (window->isVisible() && !window->openWebsiteFolder().isEmpty()
+            && QFileInfo(window->openWebsiteFolder()).canonicalFilePath() == wanted)
+            return window;
+    return nullptr;
+}
+
 // A page opened again comes to the front in its window: a second window
 // on the same file would let one window's save undo the other's edits.
 bool SKTAppDelegate::showOpenPage(const QString &path)
 {
     SKTWindowController *window = windowShowingPage(path);
+    // A page of a site open in a window is shown there (the page shown
+    // before is saved as on any change of page); a record opens in a window
+    // of its own (openRecordInItsSite).
+    if (!window && EditionSettings::shared().recordFieldNames.isEmpty()) {
+        window = windowOfSite(QFileInfo(path).absolutePath());
+        ZibNSButton *tile = window ? window->grabZibButtonWithPageName(QFileInfo(path).fileName()) : nullptr;
+        if (!tile)
+            return false;
+        window->launchSelected(tile);
+    }
     if (!window)
         return false;
     window->raise();

@@ -10,6 +10,7 @@
 #include "model/BaseTemplate.h"
 #include "model/FormPage.h"
 #include "model/SKTDocument.h"
+#include "pagefile/PageDocumentOrigins.h"
 #include "pagefile/PageFileSave.h"
 #include "pagefile/PageMarkers.h"
 #include "pagefile/PageFileRead.h"
@@ -446,6 +447,10 @@ bool PageFileRead::refreshDocument(QString *error)
     const bool fromSite = !m_document.openWebsiteFolderTempPath().isEmpty() && m_options.pageInOpenSite;
     m_document.setPageInOpenSiteFlag(fromSite);
     QString placeError;
+    // The document as it is before its copy is taken: a save written
+    // meanwhile counts as one this copy does not hold.
+    const PageDocumentOrigins::Stamp taken = fromSite ? PageDocumentOrigins::Stamp{}
+                                                      : PageDocumentOrigins::stampOf(documentPath);
     if (fromSite) {
         placeError = placeOpenSitePage(m_document, m_options.siteNames, documentName, at);
         // Unpacked under its document's name: an unchanged save leaves its
@@ -464,6 +469,9 @@ bool PageFileRead::refreshDocument(QString *error)
     }
     if (!placeError.isEmpty())
         return fail(placeError);
+    // A site's pages were noted when the listing unpacked them.
+    if (!fromSite)
+        PageDocumentOrigins::note(m_document.tempSavePathLocal(), m_document.pageName(), taken);
 
     // The page file is read once for its markers (and for its text below,
     // when that is the same file).

@@ -4,6 +4,7 @@
 #include "pagefile/PageFileSave.h"
 
 #include "model/SKTDocument.h"
+#include "pagefile/PageDocumentOrigins.h"
 #include "pagefile/PagePictureFiles.h"
 #include "pagefile/SavedPageTexts.h"
 #include "pagefile/PageThumbnails.h"
@@ -16,18 +17,21 @@
 #include "pagefile/PageWorkFolder.h"
 #include "pagefile/SaveWhileEventsTurn.h"
 #include "pagefile/ThumbnailWrites.h"
+#include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTables.h"
 #include "platform/ZipArchive.h"
 #include "model/FormPage.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QMutex>
+#include <QThread>
 
 namespace {
 
@@ -55,6 +59,13 @@ bool holdsPage(const QString &path, const QString &text)
         return true;
     QString stored;
     return PageTextFile::read(path, &stored) && PageGenerator::sameButForGeneratorLine(stored, text);
+}
+
+// The thread the windows live on (any thread without an application).
+bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
 }
 
 bool isAsciiText(const QString &text)
@@ -340,6 +351,13 @@ PageFileSave::SaveOutcome PageFileSave::save(const QString &path, bool publishFl
         return SaveOutcome::Saved;
     }
     run.oldURL = m_document.fileURL();
+    if (!mayWriteOverAnotherSave(run)) {
+        if (!run.why.isEmpty())
+            return failSave(run, path, SaveOutcome::NotWritten, error);
+        // Nothing is written; the page keeps its changes.
+        m_document.updateWindowTitle();
+        return SaveOutcome::Cancelled;
+    }
     if (!takeFileAndWorkFolder(run))
         return failSave(run, path, SaveOutcome::NotWritten, error);
     const SaveOutcome written = writeAndPack(run);
@@ -358,6 +376,31 @@ PageFileSave::SaveOutcome PageFileSave::failSave(const SaveRun &run, const QStri
     qCWarning(lcPageFile) << "Cannot save the page" << path << run.why;
     PageSaveSupport::setError(error, run.why);
     return outcome;
+}
+
+bool PageFileSave::mayWriteOverAnotherSave(SaveRun &run)
+{
+    if (run.oldPath.isEmpty() || run.newPath != run.oldPath
+        || !PageDocumentOrigins::changedSinceTaken(m_document.tempSavePathLocal(), m_document.pageName(), run.newPath))
+        return true;
+    const QString name = QFileInfo(run.newPath).fileName();
+    // Away from the windows (a regeneration's worker) no one can be asked:
+    // the saved document stays.
+    if (!onMainThread()) {
+        run.why = QStringLiteral("The page document %1 was saved from another window after this copy of the page was "
+                                 "read; it is left as it is.")
+                      .arg(run.newPath);
+        return false;
+    }
+    const int answer = Alert::run(
+        StringTables::localized(QStringLiteral("The page \"%1\" was changed in another window")).arg(name),
+        StringTables::localized(QStringLiteral("%1 was saved from another window, or by another program, after this "
+                                               "window read it. Saving here would replace those changes with this "
+                                               "window's copy of the page.\n\nDon't Save leaves the saved page "
+                                               "document as it is; this window keeps its changes unsaved."))
+            .arg(name),
+        {StringTables::localized(QStringLiteral("Don't Save")), StringTables::localized(QStringLiteral("Save Anyway"))});
+    return answer == Alert::SecondButton;
 }
 
 void PageFileSave::markSaved()
@@ -512,13 +555,16 @@ PageFileSave::SaveOutcome PageFileSave::writeAndPack(SaveRun &run)
     if (deferred && !edition.responsiveMode && run.newPath == run.oldPath) {
         // A pack that fails leaves the old document, and the commit says so.
         deferred->run(run.newPath, [thumbnails, folder = work.pageFolder(), newPath = run.newPath,
-                                    notes = m_pictures.pictureCopyNotes()] {
+                                    notes = m_pictures.pictureCopyNotes(), work] {
             QString error;
             if (!thumbnails->wait(&error)) {
                 qCWarning(lcPageFile) << "Cannot save the page" << newPath << error;
                 return false;
             }
-            return PagePackage::zipDocument(folder, newPath, notes);
+            if (!PagePackage::zipDocument(folder, newPath, notes))
+                return false;
+            PageDocumentOrigins::noteNow(work.folder(), work.pageName(), newPath);
+            return true;
         });
         packed = true;
     } else if (!thumbnails->wait(&run.why)) {
@@ -599,6 +645,9 @@ void PageFileSave::finishSave(const SaveRun &run)
 {
     // The page now lives in this file: a failed reread falls back to it.
     m_document.setLoadedFileURL(run.newPath);
+    // The copy and the document are one again (a deferred pack notes it
+    // once it is written).
+    PageDocumentOrigins::noteNow(m_document.tempSavePathLocal(), m_document.pageName(), run.newPath);
     // ... written as this edition writes it.
     m_document.changeState().setTextsAsOpened({});
     m_document.updateWindowTitle();
@@ -608,6 +657,10 @@ void PageFileSave::finishSave(const SaveRun &run)
         NotificationCenter::defaultCenter().post(QStringLiteral("websiteUpdated"), &m_document);
     if (EditionSettings::shared().refreshPageIconAfterSave)
         NotificationCenter::defaultCenter().post(QStringLiteral("refreshDocIcon"), &m_document);
+    // Other windows holding this page follow the save (a regeneration's
+    // workers save pages no window shows).
+    if (onMainThread())
+        NotificationCenter::defaultCenter().post(QStringLiteral("pageDocumentSaved"), &m_document);
 }
 
 bool PageFileSave::saveToURL(const QString &path)

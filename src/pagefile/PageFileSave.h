@@ -82,6 +82,9 @@ private:
     // The steps of a save, in order.
     struct SaveRun;
     SaveOutcome failSave(const SaveRun &run, const QString &path, SaveOutcome outcome, QString *error);
+    // Whether the write may go on when another window saved the page
+    // document since this copy of the page was taken from it.
+    bool mayWriteOverAnotherSave(SaveRun &run);
     void markSaved();
     void nameNewParts(const QString &newPath);
     void compareWithTheFiles(SaveRun &run, bool publishFlag);

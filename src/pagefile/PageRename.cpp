@@ -1,5 +1,6 @@
 // Renaming a page document, switching its use of the base template, and
 // writing its picture originals again at the current maximum size.
+#include "pagefile/PageDocumentOrigins.h"
 #include "pagefile/PageFileRead.h"
 #include "pagefile/PageRename.h"
 #include "pagefile/PageFileSave.h"
@@ -80,6 +81,10 @@ PageRename::Outcome PageRename::renameFileName(SKTDocument &d, const QString &ne
     const QString newPath = QFileInfo(current).absolutePath() + u'/' + newName + u'.' + type;
     if (newPath.toLower() != current.toLower() && QFileInfo::exists(newPath))
         return Outcome::NameTaken;
+    // The rename takes the place of the old document: one saved from
+    // another window since this copy was read would go.
+    if (PageDocumentOrigins::changedSinceTaken(d.tempSavePathLocal(), d.pageName(), current))
+        return Outcome::SavedElsewhere;
 
     const QString oldName = d.pageName();
     const QString oldPagePath = d.pagePath();

@@ -24,6 +24,7 @@ enum class Outcome {
     UnsafeName,  // spacing, special characters or symbols
     NameTaken,   // another file beside it has the name
     NotWritten,  // the page could not be saved under the new name
+    SavedElsewhere, // another window saved the document after this copy was read
 };
 
 // Renames the page document to `newName` beside it (same extension). The

@@ -2,6 +2,7 @@
 #include "site/SiteSession.h"
 
 #include "edition/EditionSettings.h"
+#include "pagefile/PageDocumentOrigins.h"
 #include "pagefile/PagePackage.h"
 #include "platform/Logging.h"
 #include "platform/ZipArchive.h"
@@ -168,6 +169,8 @@ bool SiteFiles::removeWorkFolder(const QString &path)
     const QString clean = QDir::cleanPath(path);
     if (!clean.startsWith(received + u'/') || clean.mid(received.size() + 1).contains(u'/'))
         return false;
+    PageDocumentOrigins::forgetFolder(path);
+    PageDocumentOrigins::forgetFolder(clean);
     return PagePackage::removePath(clean);
 }
 

@@ -1,5 +1,6 @@
 // The open website: working copy, listing, page order and page names.
 #include "site/SiteSession.h"
+#include "pagefile/PageDocumentOrigins.h"
 #include "pagefile/SiteWorkPageNames.h"
 #include "site/SiteDocumentOpener.h"
 #include "site/SiteFiles.h"
@@ -304,6 +305,9 @@ PageTileInfo SiteSession::makeTile(const QString &fileName, const NamingTurn &tu
     tile.fileTime = QLocale().toString(QFileInfo(package).lastModified(), QStringLiteral("MMM dd yyyy h:mm a"));
 
     QString thumbnail;
+    // The package as it is before it is unpacked: a save written meanwhile
+    // counts as one the working copy does not hold.
+    const PageDocumentOrigins::Stamp taken = PageDocumentOrigins::stampOf(package);
     // The page's name in the working copy: the package's base name unless a
     // page of that name took it first.
     QString workName = tile.baseName();
@@ -332,6 +336,8 @@ PageTileInfo SiteSession::makeTile(const QString &fileName, const NamingTurn &tu
         m_workPageNames.noteUnpackError(openWebsiteFolderTempPath, fileName, thumbnail.isEmpty() ? unpackError : QString());
     }
     m_workPageNames.note(openWebsiteFolderTempPath, fileName, workName);
+    if (!thumbnail.isEmpty())
+        PageDocumentOrigins::note(openWebsiteFolderTempPath, workName, taken);
     if (!thumbnail.isEmpty() && !QFileInfo(thumbnail).isFile())
         thumbnail.clear();
     tile.imagePath = thumbnail;

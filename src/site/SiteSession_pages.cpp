@@ -1,5 +1,6 @@
 // Page commands of the open website: adding, duplicating, deleting,
 // renaming and packing pages.
+#include "pagefile/PageDocumentOrigins.h"
 #include "pagefile/PageFileSave.h"
 #include "site/SiteSession.h"
 #include "site/SiteFiles.h"
@@ -443,9 +444,17 @@ bool SiteSession::repackPage(const PageTileInfo &tile, const QString &targetFile
     if (!QFileInfo(folder + u'.' + QFileInfo(tile.pageLocalFileName).suffix()).isFile())
         return failWith(error, QStringLiteral("Page Not Saved"),
                         QStringLiteral("The page %1 is not in the working copy.").arg(tile.pageLocalFileName));
+    const QString workName = QFileInfo(folder).fileName();
+    // The working copy would undo a save another window made since it was taken.
+    if (PageDocumentOrigins::changedSinceTaken(openWebsiteFolderTempPath, workName, pagePackagePath(tile.pageName)))
+        return failWith(error, QStringLiteral("Page Not Saved"),
+                        QStringLiteral("The page \"%1\" was changed in another window after this window read it. "
+                                       "Refresh the website to work on the saved page.")
+                            .arg(tile.pageName));
     if (!PagePackage::zipDoc(pagePackagePath(targetFileName), folder))
         return failWith(error, QStringLiteral("Page Not Saved"),
                         QStringLiteral("The page document %1 could not be written.").arg(pagePackagePath(targetFileName)));
+    PageDocumentOrigins::noteNow(openWebsiteFolderTempPath, workName, pagePackagePath(targetFileName));
     return true;
 }
 

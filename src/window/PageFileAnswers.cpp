@@ -6,6 +6,8 @@
 #include "platform/Alert.h"
 #include "platform/StringTables.h"
 
+#include <QFileInfo>
+
 #include <functional>
 
 namespace {
@@ -93,6 +95,14 @@ bool PageFileAnswers::renamePageFile(SKTDocument &document, const QString &newNa
         title = QStringLiteral("File Name Characters");
         text = QStringLiteral("Sorry the new file name can not contain spacing, special characters or symbols");
         break;
+    case PageRename::Outcome::SavedElsewhere:
+        Alert::run(StringTables::localized(QStringLiteral("The page \"%1\" was changed in another window"))
+                       .arg(QFileInfo(document.fileURL()).fileName()),
+                   StringTables::localized(QStringLiteral("It was saved from another window, or by another program, "
+                                                          "after this window read it; renamed here, that save would "
+                                                          "be lost. The page keeps its name.")),
+                   {StringTables::localized(QStringLiteral("OK"))});
+        return false;
     case PageRename::Outcome::NameTaken:
         title = QStringLiteral("File Conflict");
         text = QStringLiteral("Sorry a file with the new file name already exists at this location.  File name has "

@@ -473,6 +473,8 @@ private:
     // A page of the site listed anew could not be read: the user is told
     // why, and the window shows the site's first page, or none, instead.
     void listedPageNotRead(const SiteSession &session, const QString &path, const QString &error);
+    // Another window's document was saved (pageDocumentSaved).
+    void pageDocumentSavedElsewhere(const SKTDocument *saver);
     // Hands the canvas's last click and visible corner to the inserter
     // before an insertion.
     void syncInserter();
@@ -582,6 +584,8 @@ private:
     QTimer *m_subviewChangeTimer = nullptr;
     int m_inspectorWidth = 0;
     QString m_openWebsiteFolder;
+    // A save of another window is to be followed (pageDocumentSavedElsewhere).
+    bool m_followSaveQueued = false;
     QList<PageTileInfo> m_siteIconArray;
     int m_pageListingLayoutCount = 0;
 

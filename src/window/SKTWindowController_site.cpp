@@ -16,6 +16,7 @@
 #include "insertion/ObjectInserter.h"
 #include "model/SKTDocument.h"
 #include "pagefile/PageFileRead.h"
+#include "pagefile/SaveWhileEventsTurn.h"
 #include "platform/Alert.h"
 #include "platform/Logging.h"
 #include "platform/NotificationCenter.h"
@@ -25,6 +26,8 @@
 #include "window/PageFileAnswers.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScrollBar>
@@ -219,6 +222,9 @@ void SKTWindowController::buildSiteListing()
         if (!siteState().session.openWebsiteFolderPath.isEmpty())
             refreshWebsite(true);
     });
+    nc.addObserver(QStringLiteral("pageDocumentSaved"), this, [this](const NotificationCenter::Notification &n) {
+        pageDocumentSavedElsewhere(static_cast<const SKTDocument *>(n.object));
+    });
     nc.addObserver(QStringLiteral("totalWebsiteUpdated"), this, &SKTWindowController::totalRefreshWebsite,
                    m_document.get());
     nc.addObserver(QStringLiteral("refreshDocIcon"), this, &SKTWindowController::updateCurrentlySelectedZibButton,
@@ -260,10 +266,55 @@ void SKTWindowController::refreshWebsite(bool shownFirst)
     startFillingPageListing();
 }
 
+// Another window saved a page document this window holds a copy of. With
+// no changes of its own here, the window takes the saved page again (its
+// site listed anew when the page is one of its site's), so that what it
+// shows and writes next is what was saved. With changes, it keeps them: its
+// save asks before it writes over the other window's.
+void SKTWindowController::pageDocumentSavedElsewhere(const SKTDocument *saver)
+{
+    if (!saver || saver == m_document.get() || saver->fileURL().isEmpty())
+        return;
+    const QString saved = QFileInfo(saver->fileURL()).absoluteFilePath();
+    const bool ofMySite = m_site && !m_site->session.openWebsiteFolderPath.isEmpty()
+                          && QDir::cleanPath(QFileInfo(saved).absolutePath())
+                                 == QDir::cleanPath(m_site->session.openWebsiteFolderPath);
+    const bool mine = !m_document->loadedFileURL().isEmpty()
+                      && QFileInfo(m_document->loadedFileURL()).absoluteFilePath() == saved;
+    if (!ofMySite && !mine)
+        return;
+    // After the other window's save has ended; many saves (a regeneration's)
+    // are followed once.
+    if (m_followSaveQueued)
+        return;
+    m_followSaveQueued = true;
+    QTimer::singleShot(0, this, [this, ofMySite, saved] {
+        m_followSaveQueued = false;
+        if (m_document->isDocumentEdited() || m_document->documentChangedCounter() > 0
+            || savewhileeventsturn::saveRunning())
+            return;
+        if (ofMySite) {
+            if (!m_site->refreshing)
+                refreshWebsite(true);
+            return;
+        }
+        if (QFileInfo(m_document->loadedFileURL()).absoluteFilePath() != saved)
+            return;
+        m_editor->deselectAll();
+        QString error;
+        if (PageFileRead(*m_document).readFromURL(saved, &error))
+            pageWasRead();
+        else
+            qCWarning(lcPageFile) << "could not read the page saved in another window" << saved << error;
+    });
+}
+
 void SKTWindowController::totalRefreshWebsite()
 {
-    if (!m_document->loadedFileURL().isEmpty())
-        PageFileAnswers::savePage(*m_document, m_savePanel);
+    // Listed anew, the window reads its page again: a change the save did
+    // not write would go.
+    if (!m_document->loadedFileURL().isEmpty() && !PageFileAnswers::savePage(*m_document, m_savePanel))
+        return;
     refreshWebsite();
     loopThroughPages(0);
     refreshPageListingDisplay();
@@ -271,8 +322,10 @@ void SKTWindowController::totalRefreshWebsite()
 
 void SKTWindowController::forceRefreshWebsite()
 {
-    if (!m_document->loadedFileURL().isEmpty())
-        PageFileAnswers::savePage(*m_document, m_savePanel);
+    // Listed anew, the window reads its page again: a change the save did
+    // not write would go.
+    if (!m_document->loadedFileURL().isEmpty() && !PageFileAnswers::savePage(*m_document, m_savePanel))
+        return;
     refreshWebsite();
     loopThroughPages(1);
     refreshPageListingDisplay();

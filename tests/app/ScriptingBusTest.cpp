@@ -617,6 +617,64 @@ TEST_F(ScriptingBusTest, APhotoWhoseDataIsBrokenIsNamedAtTheSave)
     page(QStringLiteral("Save"));
 }
 
+// A page opened by itself and then with its folder is held by two windows.
+// One saves; a scripted Save of the other's older copy answers an error and
+// leaves the saved page as it is.
+TEST_F(ScriptingBusTest, AScriptedSaveOfACopyOlderThanAnotherWindowsSaveWritesNothing)
+{
+    ZIB_REQUIRE_PROGRAM("dbus-daemon");
+    ZIB_REQUIRE_PROGRAM("gdbus");
+    const QString folder = root + QStringLiteral("/project");
+    const QString file = templatePackage(folder, QStringLiteral("1"), {200, 150}, Qt::white);
+    const QString address = startBus();
+    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon gave no address";
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    app.setProcessEnvironment(env);
+    app.start(zib(), {QStringLiteral("--edition"), QStringLiteral("HTML Zib Pro"), file, folder});
+    const QString both = QStringLiteral("([objectpath '/documents/1', '/documents/2'],)");
+    Reply documents;
+    QElapsedTimer t;
+    t.start();
+    do {
+        documents = call(QStringLiteral("/"), QStringLiteral("org.zib.Application.Documents"));
+        if (documents.out != both)
+            QTest::qWait(100);
+    } while (documents.out != both && t.elapsed() < testsupport::scaledMs(30000) && app.state() == QProcess::Running);
+    ASSERT_EQ(documents.out, both) << documents.err.toStdString();
+    for (const QString &doc : {QStringLiteral("/documents/1"), QStringLiteral("/documents/2")})
+        ASSERT_EQ(call(doc, QStringLiteral("org.zib.Document.Path")).out, QStringLiteral("('%1',)").arg(file));
+
+    const QString older = QStringLiteral("/documents/1");
+    const QString newer = QStringLiteral("/documents/2");
+    ASSERT_EQ(call(older, QStringLiteral("org.zib.Document.Insert"),
+                   {QStringLiteral("rectangles"), QStringLiteral("0"), QStringLiteral("{'bounds': <[30.0, 40.0, 120.0, 60.0]>}")})
+                  .exitCode,
+              0);
+    ASSERT_EQ(call(newer, QStringLiteral("org.zib.Document.Insert"),
+                   {QStringLiteral("circles"), QStringLiteral("0"), QStringLiteral("{'bounds': <[200.0, 100.0, 80.0, 80.0]>}")})
+                  .exitCode,
+              0);
+    const Reply first = call(newer, QStringLiteral("org.zib.Document.Save"));
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const QByteArray saved = testsupport::readFile(file);
+
+    const Reply second = call(older, QStringLiteral("org.zib.Document.Save"));
+    EXPECT_NE(second.exitCode, 0);
+    EXPECT_TRUE(second.err.contains(QStringLiteral("org.zib.Error.SaveFailed"))
+                && second.err.contains(QStringLiteral("was saved from another window")))
+        << second.err.toStdString();
+    EXPECT_EQ(testsupport::readFile(file), saved);
+    SKTDocument reread;
+    QString error;
+    ASSERT_TRUE(PageFileRead(reread).readFromURL(file, &error)) << error.toStdString();
+    EXPECT_EQ(reread.circles().size(), 1);
+    EXPECT_EQ(reread.rectangles().size(), 0);
+    // The copy keeps its change.
+    EXPECT_EQ(call(older, QStringLiteral("org.zib.Document.Count"), {QStringLiteral("rectangles")}).out,
+              QStringLiteral("(1,)"));
+}
+
 TEST_F(ScriptingBusTest, ASaveIntoAReadOnlyFolderAnswersAnErrorAtOnce)
 {
     ZIB_REQUIRE_PROGRAM("dbus-daemon");

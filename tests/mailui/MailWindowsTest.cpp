@@ -578,8 +578,10 @@ TEST_F(MailWindowsTest, SavedListsWithTwoDocumentsOpen)
     const QString site = siteWith(root + QStringLiteral("/site"), {QStringLiteral("page1"), QStringLiteral("page2")});
     SKTWindowController *first = delegate->launchSelectedWebsite(site, false);
     ASSERT_NE(first, nullptr);
-    // A second page document in a window of its own.
-    ASSERT_TRUE(delegate->openHandedOver(site + QStringLiteral("/page2.") + EditionSettings::shared().pageDocumentExtension));
+    // A second page document in a window of its own (one of another folder:
+    // a page of the open site would show in its window).
+    const QString other = siteWith(root + QStringLiteral("/other"), {QStringLiteral("page3")});
+    ASSERT_TRUE(delegate->openHandedOver(other + QStringLiteral("/page3.") + EditionSettings::shared().pageDocumentExtension));
     SKTWindowController *second = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets())
         if (auto *w = qobject_cast<SKTWindowController *>(top); w && w != first && w->isVisible())
