@@ -64,7 +64,8 @@ private:
     // Keeps the password field's text for the account the settings now
     // name; the entry it had under the account before goes.
     void storePassword();
-    // After a change of the account's server, port, user or protocol.
+    // After a change of the account's server, port, user or protocol: the
+    // password kept for the new account, or else the one typed, is shown.
     void accountChanged();
     void testFinished(ConnectionTest::Outcome outcome, const QString &address);
 
