@@ -234,6 +234,7 @@ TEST_F(PreferenceWindowTest, AChangedAccountTakesItsPasswordAlongAndLeavesOtherS
 // Two saved sites; the settings name the first. One part of the account
 // changed to the second site's, then the window closed: the second site
 // keeps its own password and the field shows it, whichever button closes.
+// A password typed before the change is the user's for the new account.
 TEST_F(PreferenceWindowTest, AnAccountChangedToAnotherSavedSitesKeepsThatSitesPassword)
 {
     struct Change
@@ -241,12 +242,23 @@ TEST_F(PreferenceWindowTest, AnAccountChangedToAnotherSavedSitesKeepsThatSitesPa
         const char *name;
         std::function<void()> change;
         QVariantMap second; // what the second site has in place of the first's
+        // The sites' passwords afterwards.
+        const char *secondsPassword = "b-secret";
+        const char *firstsPassword = "a-secret";
     };
     const QList<Change> changes{
         {"port", [this] { type("FTPServerPortNumber", QStringLiteral("2121")); }, {{TransferKeys::portnumber, "2121"}}},
         {"host", [this] { type("FTPServer", QStringLiteral("ftp2.example.com")); }, {{TransferKeys::server, "ftp2.example.com"}}},
         {"user", [this] { type("FTPUsername", QStringLiteral("bea")); }, {{TransferKeys::username, "bea"}}},
         {"protocol", [this] { click("FTPTypeSegment1"); }, {{TransferKeys::connectiontype, "SFTP"}}},
+        {"password typed, then port",
+         [this] {
+             type("FTPPassword", QStringLiteral("c-secret"));
+             type("FTPServerPortNumber", QStringLiteral("2121"));
+         },
+         {{TransferKeys::portnumber, "2121"}},
+         "c-secret",
+         "c-secret"}, // typed while the first site's account stood
     };
     const QVariantMap first{{TransferKeys::server, "ftp.example.com"}, {TransferKeys::username, "ann"},
                             {TransferKeys::portnumber, "21"},          {TransferKeys::connectiontype, "FTP"},
@@ -270,12 +282,12 @@ TEST_F(PreferenceWindowTest, AnAccountChangedToAnotherSavedSitesKeepsThatSitesPa
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
             ASSERT_EQ(text("FTPPassword"), QStringLiteral("a-secret"));
             c.change();
-            EXPECT_EQ(text("FTPPassword"), QStringLiteral("b-secret"));
+            EXPECT_EQ(text("FTPPassword"), QLatin1String(c.secondsPassword));
             click(closer);
             ASSERT_FALSE(window->isVisible());
             EXPECT_EQ(settings->currentAccount(), TransferSettings::entryAccount(second));
-            EXPECT_EQ(settings->passwordForEntry(second), QStringLiteral("b-secret"));
-            EXPECT_EQ(settings->passwordForEntry(first), QStringLiteral("a-secret"));
+            EXPECT_EQ(settings->passwordForEntry(second), QLatin1String(c.secondsPassword));
+            EXPECT_EQ(settings->passwordForEntry(first), QLatin1String(c.firstsPassword));
             EXPECT_EQ(settings->savedList().size(), 2);
         }
     EXPECT_TRUE(Alert::recorded().isEmpty());

@@ -183,9 +183,10 @@ void PreferenceWindowController::storePassword()
 void PreferenceWindowController::accountChanged()
 {
     // The account as it now stands may be another saved site's, with its
-    // own password: the field shows that one and nothing is written over
-    // it, also when the window is then cancelled.
-    if (m_settings.currentAccount() != m_passwordAccount) {
+    // own password. Unless the user typed the field's password, the field
+    // shows that one and nothing is written over it, also when the window
+    // is then cancelled.
+    if (!m_password->isModified() && m_settings.currentAccount() != m_passwordAccount) {
         if (const QString kept = m_settings.password(); !kept.isEmpty()) {
             const QSignalBlocker block(m_password);
             m_password->setText(kept);
