@@ -231,6 +231,68 @@ TEST_F(PreferenceWindowTest, AChangedAccountTakesItsPasswordAlongAndLeavesOtherS
     EXPECT_TRUE(Alert::recorded().isEmpty());
 }
 
+// Two saved sites; the settings name the first. One part of the account
+// changed to the second site's, then the window closed: the second site
+// keeps its own password and the field shows it, whichever button closes.
+// A password typed before the change is the user's for the new account.
+TEST_F(PreferenceWindowTest, AnAccountChangedToAnotherSavedSitesKeepsThatSitesPassword)
+{
+    struct Change
+    {
+        const char *name;
+        std::function<void()> change;
+        QVariantMap second; // what the second site has in place of the first's
+        // The sites' passwords afterwards.
+        const char *secondsPassword = "b-secret";
+        const char *firstsPassword = "a-secret";
+    };
+    const QList<Change> changes{
+        {"port", [this] { type("FTPServerPortNumber", QStringLiteral("2121")); }, {{TransferKeys::portnumber, "2121"}}},
+        {"host", [this] { type("FTPServer", QStringLiteral("ftp2.example.com")); }, {{TransferKeys::server, "ftp2.example.com"}}},
+        {"user", [this] { type("FTPUsername", QStringLiteral("bea")); }, {{TransferKeys::username, "bea"}}},
+        {"protocol", [this] { click("FTPTypeSegment1"); }, {{TransferKeys::connectiontype, "SFTP"}}},
+        {"password typed, then port",
+         [this] {
+             type("FTPPassword", QStringLiteral("c-secret"));
+             type("FTPServerPortNumber", QStringLiteral("2121"));
+         },
+         {{TransferKeys::portnumber, "2121"}},
+         "c-secret",
+         "c-secret"}, // typed while the first site's account stood
+    };
+    const QVariantMap first{{TransferKeys::server, "ftp.example.com"}, {TransferKeys::username, "ann"},
+                            {TransferKeys::portnumber, "21"},          {TransferKeys::connectiontype, "FTP"},
+                            {TransferKeys::connectionmode, "Passive"}, {TransferKeys::remotepath, "web"},
+                            {TransferKeys::baseurl, "http://example.com"}};
+    for (const char *closer : {"cancelButton", "saveAndCloseButton"})
+        for (const Change &c : changes) {
+            SCOPED_TRACE(std::string(c.name) + " then " + closer);
+            QVariantMap second = first;
+            second.insert(c.second);
+            defaults->setArray({}, TransferKeys::savedMailingListArray);
+            const auto withPassword = [](QVariantMap site, const char *password) {
+                site.insert(TransferKeys::password, password);
+                return site;
+            };
+            ASSERT_TRUE(settings->addToSavedList(withPassword(second, "b-secret")));
+            ASSERT_TRUE(settings->addToSavedList(withPassword(first, "a-secret")));
+            settings->chooseSavedEntry(first);
+            window = std::make_unique<PreferenceWindowController>(*settings);
+            window->showPreferencesPanel();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            ASSERT_EQ(text("FTPPassword"), QStringLiteral("a-secret"));
+            c.change();
+            EXPECT_EQ(text("FTPPassword"), QLatin1String(c.secondsPassword));
+            click(closer);
+            ASSERT_FALSE(window->isVisible());
+            EXPECT_EQ(settings->currentAccount(), TransferSettings::entryAccount(second));
+            EXPECT_EQ(settings->passwordForEntry(second), QLatin1String(c.secondsPassword));
+            EXPECT_EQ(settings->passwordForEntry(first), QLatin1String(c.firstsPassword));
+            EXPECT_EQ(settings->savedList().size(), 2);
+        }
+    EXPECT_TRUE(Alert::recorded().isEmpty());
+}
+
 TEST_F(PreferenceWindowTest, IncompleteValuesAskBeforeSaving)
 {
     type("FTPServer", QStringLiteral("ftp.example.com"));

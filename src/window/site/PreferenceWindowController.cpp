@@ -182,8 +182,20 @@ void PreferenceWindowController::storePassword()
 
 void PreferenceWindowController::accountChanged()
 {
-    // A password typed belongs to the account as it now stands; with none
-    // typed nothing is kept, and nothing another site keeps is touched.
+    // The account as it now stands may be another saved site's, with its
+    // own password. Unless the user typed the field's password, the field
+    // shows that one and nothing is written over it, also when the window
+    // is then cancelled.
+    if (!m_password->isModified() && m_settings.currentAccount() != m_passwordAccount) {
+        if (const QString kept = m_settings.password(); !kept.isEmpty()) {
+            const QSignalBlocker block(m_password);
+            m_password->setText(kept);
+            m_passwordAccount = m_settings.currentAccount();
+            return;
+        }
+    }
+    // Else a password typed goes along to the account as it now stands;
+    // with none typed nothing is kept.
     if (!m_password->text().isEmpty())
         storePassword();
 }

@@ -64,7 +64,9 @@ private:
     // Keeps the password field's text for the account the settings now
     // name; the entry it had under the account before goes.
     void storePassword();
-    // After a change of the account's server, port, user or protocol.
+    // After a change of the account's server, port, user or protocol: a
+    // password typed goes along; one only read is replaced by the password
+    // kept for the new account, if any.
     void accountChanged();
     void testFinished(ConnectionTest::Outcome outcome, const QString &address);
 
