@@ -101,22 +101,12 @@ SecretStore::Account TransferSettings::currentAccount() const
                    value(TransferKeys::username));
 }
 
-bool TransferSettings::isSavedAccount(const SecretStore::Account &a) const
-{
-    for (const QVariant &v : savedList())
-        if (entryAccount(v.toMap()) == a)
-            return true;
-    return false;
-}
-
 bool TransferSettings::movePassword(const SecretStore::Account &previous, const QString &password)
 {
-    if (!setPassword(password))
-        return false;
-    // What another site keeps stays; only the settings' own entry moves.
-    if (previous != currentAccount() && !isSavedAccount(previous) && m_secrets->secret(previous))
-        return m_secrets->removeSecret(previous);
-    return true;
+    Q_UNUSED(previous);
+    // The entry under the previous account stays: every edition keeps its
+    // passwords in one store, and another's settings may name that account.
+    return setPassword(password);
 }
 
 QVariantMap TransferSettings::record() const

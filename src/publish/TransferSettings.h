@@ -56,12 +56,9 @@ public:
     bool setPassword(const QString &password);
     // The account the current settings name.
     SecretStore::Account currentAccount() const;
-    // The password kept for `previous` now belongs to the current account:
-    // it is kept there, and the entry under `previous` goes unless a saved
-    // server still refers to it.
+    // The password kept for `previous` now belongs to the current account
+    // as well; the entry under `previous` is left as it is.
     bool movePassword(const SecretStore::Account &previous, const QString &password);
-    // Whether an entry of the saved-server list refers to `account`.
-    bool isSavedAccount(const SecretStore::Account &account) const;
 
     // The eight fields of the current settings (password from the store).
     QVariantMap record() const;

@@ -177,8 +177,7 @@ TEST_F(PreferenceWindowTest, AFieldLeftAsItWasKeepsAnotherInstancesChange)
 
 // Host, port, user and password typed, then one part of the account
 // changed and saved: the password is kept under the account as it now
-// stands and the entry the window wrote under the old one goes; an entry
-// a saved server refers to stays.
+// stands, and the entries under the old account and another site's stay.
 TEST_F(PreferenceWindowTest, AChangedAccountTakesItsPasswordAlongAndLeavesOtherSites)
 {
     struct Change
@@ -223,7 +222,8 @@ TEST_F(PreferenceWindowTest, AChangedAccountTakesItsPasswordAlongAndLeavesOtherS
         const SecretStore::Account after = current();
         ASSERT_NE(after, before);
         EXPECT_EQ(secrets->secret(after).value_or(QString()), QStringLiteral("Pa55-word"));
-        EXPECT_EQ(secrets->secret(before).has_value(), c.oldIsSaved) << "the old account's entry";
+        // Another edition's settings may name the old account: its entry stays.
+        EXPECT_EQ(secrets->secret(before).value_or(QString()), QStringLiteral("Pa55-word")) << "the old account's entry";
         EXPECT_EQ(secrets->secret(other).value_or(QString()), QStringLiteral("zeds-secret"));
         for (const QVariant &v : settings->savedList())
             EXPECT_EQ(settings->passwordForEntry(v.toMap()), QStringLiteral("Pa55-word"));
