@@ -442,8 +442,9 @@ void SKTTable::applyLayout(const SKTTableLayout &layout, bool editing)
         cell.setTableCellCornerRadius(float(cornerRadius()));
         cell.setVerticalAlignment(verticalAlignment());
 
-        // The cell being edited in place shows its editor instead.
-        if (edited && cell.textStorage() == edited)
+        // The cell being edited in place shows its editor instead; a drawing
+        // elsewhere (a page tile, a print) leaves the editor's type at its zoom.
+        if (cell.textStorage() && (cell.textStorage() == edited || cell.textStorage() == m_selectedTextStorage))
             continue;
         styleCellText(cell);
         if (cl.hasText) {

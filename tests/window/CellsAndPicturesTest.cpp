@@ -24,6 +24,7 @@
 #include "model/SKTText.h"
 #include "model/myTextView.h"
 #include "pagefile/PageFileSave.h"
+#include "pagefile/PageThumbnails.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
 #include "platform/UndoManager.h"
@@ -278,6 +279,49 @@ TEST_F(CellsAndPictures, CellEditorCoversItsCellAtEveryZoom)
         QTextCursor first(edited->textStorage().get());
         first.movePosition(QTextCursor::NextCharacter);
         EXPECT_EQ(QFontInfo(first.charFormat().font()).pixelSize(), cellPixels);
+    }
+}
+
+// A page tile (or a print) drawn while a cell is edited at a zoom leaves the
+// editor's words at the zoom's size: they went back to the canvas size.
+TEST_F(CellsAndPictures, CellEditorKeepsItsZoomWhileThePageIsDrawnElsewhere)
+{
+    useEdition(QStringLiteral("Pelorin Label Maker"));
+    SKTWindowController *w = makeWindow();
+    const std::shared_ptr<SKTTable> t = w->inserter()->addTable_drag(QPointF(60, 80));
+    ASSERT_TRUE(t);
+    // The cells take the table's type and line height, as the inspector gives them.
+    t->refreshStyle();
+    settle(w);
+    const int cellPixels = QFontInfo(t->cellFont(t->fontFamily(), t->fontSize())).pixelSize();
+    int column = 0;
+    for (const double zoom : {0.5, 2.0}) {
+        SCOPED_TRACE(zoom);
+        w->scrollView()->setFactor(zoom);
+        QCoreApplication::processEvents();
+        doubleClick(w, cellCentre(*t, 0, ++column));
+        SKTTableCellEditingView *editor = w->graphicView()->cellEditingView();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("Hub"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, QStringLiteral("Bay"));
+        QCoreApplication::processEvents();
+        const auto type = [editor] {
+            QTextCursor first(editor->document());
+            first.movePosition(QTextCursor::NextCharacter);
+            return std::make_pair(QFontInfo(first.charFormat().font()).pixelSize(), first.blockFormat().lineHeight());
+        };
+        const auto typed = type();
+        const double height = editor->document()->size().height();
+        EXPECT_NEAR(typed.first, cellPixels * zoom, 1.5);
+        ASSERT_GT(typed.second, 0);
+
+        EXPECT_FALSE(PageThumbnails(*w->document()).pictureFittedIn(120).isNull());
+        EXPECT_EQ(type(), typed);
+        EXPECT_EQ(editor->document()->size().height(), height);
+        click(w, QPointF(t->bounds().x() + 10, t->bounds().bottom() + 200));
+        settle(w);
+        ASSERT_EQ(w->graphicView()->cellEditingView(), nullptr);
     }
 }
 
