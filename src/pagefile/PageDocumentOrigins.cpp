@@ -14,6 +14,8 @@ namespace {
 QMutex s_mutex;
 // Work folder -> page name -> stamp.
 QHash<QString, QHash<QString, PageDocumentOrigins::Stamp>> s_origins;
+// The same, for the document states a write of the copy was declined over.
+QHash<QString, QHash<QString, PageDocumentOrigins::Stamp>> s_declined;
 
 PageDocumentOrigins::Stamp fileFacts(const QString &path)
 {
@@ -58,6 +60,8 @@ void PageDocumentOrigins::note(const QString &workFolder, const QString &pageNam
     if (workFolder.isEmpty() || pageName.isEmpty())
         return;
     QMutexLocker lock(&s_mutex);
+    if (auto it = s_declined.find(workFolder); it != s_declined.end())
+        it->remove(pageName);
     if (stamp.exists())
         s_origins[workFolder].insert(pageName, stamp);
     else if (auto it = s_origins.find(workFolder); it != s_origins.end())
@@ -90,8 +94,31 @@ bool PageDocumentOrigins::changedSinceTaken(const QString &workFolder, const QSt
     return false;
 }
 
+void PageDocumentOrigins::noteDeclined(const QString &workFolder, const QString &pageName, const QString &documentPath)
+{
+    const Stamp now = fileFacts(documentPath);
+    if (workFolder.isEmpty() || pageName.isEmpty() || !now.exists())
+        return;
+    QMutexLocker lock(&s_mutex);
+    s_declined[workFolder].insert(pageName, now);
+}
+
+bool PageDocumentOrigins::declinedAsItIs(const QString &workFolder, const QString &pageName, const QString &documentPath)
+{
+    Stamp declined;
+    {
+        QMutexLocker lock(&s_mutex);
+        const auto folder = s_declined.constFind(workFolder);
+        if (folder == s_declined.constEnd() || !folder->contains(pageName))
+            return false;
+        declined = folder->value(pageName);
+    }
+    return fileFacts(documentPath).sameFile(declined);
+}
+
 void PageDocumentOrigins::forgetFolder(const QString &workFolder)
 {
     QMutexLocker lock(&s_mutex);
     s_origins.remove(workFolder);
+    s_declined.remove(workFolder);
 }

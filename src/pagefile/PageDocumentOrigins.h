@@ -43,6 +43,11 @@ public:
     // from: false when nothing is known of the copy, or the document is gone
     // (nothing of anyone's would be written over).
     static bool changedSinceTaken(const QString &workFolder, const QString &pageName, const QString &documentPath);
+    // The user chose not to write the copy over `documentPath` as it is now;
+    // forgotten once the copy is taken or written anew.
+    static void noteDeclined(const QString &workFolder, const QString &pageName, const QString &documentPath);
+    // Whether that choice was made for `documentPath` as it is now.
+    static bool declinedAsItIs(const QString &workFolder, const QString &pageName, const QString &documentPath);
     // The copies inside `workFolder` are gone.
     static void forgetFolder(const QString &workFolder);
 };

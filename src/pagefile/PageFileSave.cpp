@@ -400,7 +400,11 @@ bool PageFileSave::mayWriteOverAnotherSave(SaveRun &run)
                                                "document as it is; this window keeps its changes unsaved."))
             .arg(name),
         {StringTables::localized(QStringLiteral("Don't Save")), StringTables::localized(QStringLiteral("Save Anyway"))});
-    return answer == Alert::SecondButton;
+    if (answer == Alert::SecondButton)
+        return true;
+    // A focus change asks no more while the document stays as it is.
+    PageDocumentOrigins::noteDeclined(m_document.tempSavePathLocal(), m_document.pageName(), run.newPath);
+    return false;
 }
 
 void PageFileSave::markSaved()

@@ -27,7 +27,9 @@ int AlertWindow::escapeButtonIndex(const QStringList &buttons)
 {
     if (buttons.size() == 1)
         return 0;
-    for (const char *word : {"Cancel", "Dismiss", "Close", "Not Now", "Don't Send", "OK"})
+    // "Don't Save" writes nothing (the page keeps its changes); a question
+    // that would discard them offers "Cancel", which comes first.
+    for (const char *word : {"Cancel", "Dismiss", "Close", "Not Now", "Don't Send", "OK", "Don't Save"})
         for (int i = int(buttons.size()) - 1; i >= 0; --i)
             if (buttons.at(i) == QLatin1String(word) || buttons.at(i) == StringTables::localized(QLatin1String(word)))
                 return i;

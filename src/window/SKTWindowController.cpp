@@ -5,6 +5,7 @@
 #include "window/WindowPageSettings.h"
 #include "window/WindowSheets.h"
 #include "window/WindowPrintStock.h"
+#include "pagefile/PageDocumentOrigins.h"
 #include "pagefile/PageFileSave.h"
 #include "window/MenuKeys.h"
 #include "site/SiteSession.h"
@@ -908,6 +909,11 @@ void SKTWindowController::windowDidResignMain()
     for (const QDialog *sheet : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
         if (sheet->isVisible() && sheet->windowModality() != Qt::NonModal)
             return;
+    // The user chose not to write this page over another window's save: a
+    // focus change does not ask again (a save or closing does).
+    if (PageDocumentOrigins::declinedAsItIs(m_document->tempSavePathLocal(), m_document->pageName(),
+                                            m_document->fileURL()))
+        return;
     // The save tells the user when it fails; the page then stays changed.
     m_savingOnResign = true;
     PageFileAnswers::savePageTo(*m_document, m_document->fileURL());

@@ -410,4 +410,35 @@ const PairRow kPairRows[] = {
 INSTANTIATE_TEST_SUITE_P(Roads, TwoWindowsOnOnePage, ::testing::ValuesIn(kPairRows),
                          [](const ::testing::TestParamInfo<PairRow> &info) { return std::string(info.param.name); });
 
+// A window whose changed copy is older than the other window's save asks on
+// its first focus change; after Don't Save, focus changes write nothing and
+// ask no more, while a save asks again.
+TEST_F(OneFolderTwoWindows, AFocusChangeAsksOnceAfterDontSave)
+{
+    useEdition(kZib);
+    const QString folder = project();
+    const QString shared = page(folder, "1");
+    SKTWindowController *alone = openLoose(shared);
+    SKTWindowController *site = delegate->launchSelectedWebsite(folder, false);
+    ASSERT_TRUE(alone && site && alone != site);
+    addBox(alone, kSecondWindowsBox);
+    addBox(site, kFirstWindowsBox);
+    Alert::clearRecorded();
+    save(site);
+    site->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(site));
+    const QString question = QStringLiteral("The page \"%1\" was changed in another window").arg(QFileInfo(shared).fileName());
+    for (int i = 0; i < 3; ++i) {
+        QEvent leaving(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(alone, &leaving);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(titles().count(question), 1) << titles().join(u';').toStdString();
+    EXPECT_TRUE(alone->document()->isDocumentEdited());
+    const QStringList saved = savedTexts(shared);
+    EXPECT_TRUE(saved.contains(kFirstWindowsBox) && !saved.contains(kSecondWindowsBox)) << saved.join(u'|').toStdString();
+    save(alone);
+    EXPECT_EQ(titles().count(question), 2) << "a save asks again";
+}
+
 } // namespace

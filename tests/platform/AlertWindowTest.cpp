@@ -4,6 +4,7 @@
 #include "platform/AlertWindow.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -44,5 +45,31 @@ TEST_F(AlertWindowTest, AShortAlertShowsTheEditionsNameWholeInItsTitle)
         Alert::run(QString::fromUtf8(c.title), QString::fromUtf8(c.text), {QStringLiteral("OK")});
         EXPECT_EQ(shownTitle, QString::fromUtf8(c.edition));
         EXPECT_GE(width, AlertWindow::titleRoom(shownTitle, QApplication::font())) << c.edition;
+    }
+}
+
+// Escape (and the frame's close button, which Qt gives the same button)
+// answers with the button that does nothing further; with none, the alert
+// cannot be left without a choice.
+TEST_F(AlertWindowTest, EscapeAnswersWithTheButtonThatDoesNothingFurther)
+{
+    AlertWindow::install();
+    struct Case { QStringList buttons; int answer; };
+    for (const Case &c : {Case{{QStringLiteral("Don't Save"), QStringLiteral("Save Anyway")}, Alert::FirstButton},
+                          Case{{QStringLiteral("Save"), QStringLiteral("Cancel")}, Alert::SecondButton},
+                          Case{{QStringLiteral("OK")}, Alert::FirstButton}}) {
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+            closed = !box->isVisible();
+            if (!closed)
+                box->buttons().last()->click();
+        });
+        const int answer = Alert::run(QStringLiteral("Question"), QString(), c.buttons);
+        EXPECT_TRUE(closed) << c.buttons.join(u'/').toStdString();
+        EXPECT_EQ(answer, c.answer) << c.buttons.join(u'/').toStdString();
     }
 }
