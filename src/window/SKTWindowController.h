@@ -475,6 +475,10 @@ private:
     void listedPageNotRead(const SiteSession &session, const QString &path, const QString &error);
     // Another window's document was saved (pageDocumentSaved).
     void pageDocumentSavedElsewhere(const SKTDocument *saver);
+    // Edits of the shown page not yet saved, words being typed among them.
+    bool hasUnsavedPageChanges() const;
+    // The page's changes saved as a page switch saves them, then the site listed again.
+    void saveAndRefreshWebsite();
     // Hands the canvas's last click and visible corner to the inserter
     // before an insertion.
     void syncInserter();

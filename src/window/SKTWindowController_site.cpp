@@ -218,9 +218,20 @@ void SKTWindowController::buildSiteListing()
     menu->setObjectName(QStringLiteral("websiteMenu"));
 
     NotificationCenter &nc = NotificationCenter::defaultCenter();
-    nc.addObserver(QStringLiteral("websiteUpdated"), this, [this](const NotificationCenter::Notification &) {
-        if (!siteState().session.openWebsiteFolderPath.isEmpty())
-            refreshWebsite(true);
+    nc.addObserver(QStringLiteral("websiteUpdated"), this, [this](const NotificationCenter::Notification &n) {
+        if (siteState().session.openWebsiteFolderPath.isEmpty())
+            return;
+        // Listed again, the window reads its page anew: changes made here,
+        // while another window changed the site, are saved first as a page
+        // switch saves them, once that window's save has ended.
+        if (n.object != m_document.get() && hasUnsavedPageChanges()) {
+            savewhileeventsturn::afterSaves([window = QPointer<SKTWindowController>(this)] {
+                if (window)
+                    window->saveAndRefreshWebsite();
+            });
+            return;
+        }
+        refreshWebsite(true);
     });
     nc.addObserver(QStringLiteral("pageDocumentSaved"), this, [this](const NotificationCenter::Notification &n) {
         pageDocumentSavedElsewhere(static_cast<const SKTDocument *>(n.object));
@@ -264,6 +275,27 @@ void SKTWindowController::refreshWebsite(bool shownFirst)
     setFormButtons();
     state.refreshing = false;
     startFillingPageListing();
+}
+
+bool SKTWindowController::hasUnsavedPageChanges() const
+{
+    return m_document->isDocumentEdited() || m_document->documentChangedCounter() > 0
+           || m_graphicView->editingGraphic();
+}
+
+void SKTWindowController::saveAndRefreshWebsite()
+{
+    if (siteState().session.openWebsiteFolderPath.isEmpty())
+        return;
+    if (hasUnsavedPageChanges()) {
+        // Words being typed are part of the page to save.
+        m_graphicView->stopEditing();
+        // A page with no file of its own, or a save that failed or was
+        // declined, keeps its changes: the listing waits for the next relist.
+        if (m_document->loadedFileURL().isEmpty() || !siteState().opener.askPageToSaveItself(false))
+            return;
+    }
+    refreshWebsite(true);
 }
 
 // Another window saved a page document this window holds a copy of. With

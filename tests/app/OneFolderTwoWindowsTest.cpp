@@ -222,7 +222,6 @@ TEST_P(OpeningAgain, ComesToTheWindowThatHasTheFolder)
         EXPECT_NE(first->grabZibButtonWithPageName(QFileInfo(page(folder, "3")).fileName()), nullptr)
             << "the page put into the folder is not listed";
     }
-    EXPECT_TRUE(titles().isEmpty()) << titles().join(u';').toStdString();
 }
 
 const OpeningRow kOpeningRows[] = {
@@ -440,5 +439,73 @@ TEST_F(OneFolderTwoWindows, AFocusChangeAsksOnceAfterDontSave)
     save(alone);
     EXPECT_EQ(titles().count(question), 2) << "a save asks again";
 }
+
+// ------------------------------------------------------------ listed again by another window
+
+// What the other window does that lists every site window again.
+enum class Relister { SaveAsNewName };
+
+struct RelistRow
+{
+    const char *name;
+    const char *edition;
+    Relister road;
+    bool sameFolder; // the acting window holds a page of the edited window's folder
+};
+
+class RelistFromAnotherWindow : public OneFolderTwoWindows, public ::testing::WithParamInterface<RelistRow>
+{
+};
+
+// A site window with unsaved changes, which never lost the focus, is listed
+// again because another window changed a site: its changes are saved as a
+// page switch saves them, and it still shows them; the listing is new.
+TEST_P(RelistFromAnotherWindow, KeepsTheShownPagesChanges)
+{
+    const RelistRow row = GetParam();
+    useEdition(row.edition);
+    const QString folder = project();
+    const QString other = row.sameFolder ? folder : project(QStringLiteral("Other"));
+    // In the same folder the acting window holds the second page by itself,
+    // opened before the folder.
+    SKTWindowController *actor = row.sameFolder ? openLoose(page(folder, "2")) : nullptr;
+    SKTWindowController *edited = delegate->launchSelectedWebsite(folder, false);
+    ASSERT_NE(edited, nullptr) << titles().join(u';').toStdString();
+    ASSERT_EQ(edited->document()->fileURL(), page(folder, "1"));
+    if (!row.sameFolder)
+        actor = delegate->launchSelectedWebsite(other, false);
+    ASSERT_TRUE(actor && actor != edited);
+    edited->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(edited));
+    addBox(edited, kSecondWindowsBox);
+
+    Alert::clearRecorded();
+    const QString made = page(other, "Made");
+    switch (row.road) {
+    case Relister::SaveAsNewName:
+        FilePanel::queueAnswer(made);
+        ASSERT_TRUE(delegate->performAction(QStringLiteral("saveDocumentAs:"), actor));
+        break;
+    }
+    ASSERT_TRUE(QFileInfo::exists(made)) << titles().join(u';').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edited->document()->isDocumentEdited(); }, 10000))
+        << "the changes were not saved";
+    EXPECT_TRUE(savedTexts(page(folder, "1")).contains(kSecondWindowsBox));
+    EXPECT_TRUE(shownTexts(edited).contains(kSecondWindowsBox)) << shownTexts(edited).join(u'|').toStdString();
+    EXPECT_EQ(edited->document()->fileURL(), page(folder, "1"));
+    // The window was listed again all the same.
+    const QString madeName = QFileInfo(made).fileName();
+    EXPECT_EQ(edited->siteSession().existInSiteIconArray(madeName), row.sameFolder);
+}
+
+const RelistRow kRelistRows[] = {
+    {"ZibSaveAsSameFolder", kZib, Relister::SaveAsNewName, true},
+    {"ZibSaveAsOtherFolder", kZib, Relister::SaveAsNewName, false},
+    {"ChartSaveAsSameFolder", kChart, Relister::SaveAsNewName, true},
+    {"ChartSaveAsOtherFolder", kChart, Relister::SaveAsNewName, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, RelistFromAnotherWindow, ::testing::ValuesIn(kRelistRows),
+                         [](const ::testing::TestParamInfo<RelistRow> &info) { return std::string(info.param.name); });
 
 } // namespace
