@@ -70,11 +70,15 @@ QByteArray encoded(const QImage &image, bool jpeg, double quality)
                 return direct;
             if (!writer.write(flat))
                 bytes.clear();
-            return bytes;
+            return bytes.isEmpty() ? bytes : quickjpeg::withProfile(bytes, flat.colorSpace().iccProfile());
         }
     }
     if (!writer.write(image))
         bytes.clear();
+    // A grey picture's profile is left out by Qt's writer: without it a
+    // browser shows the grey values as sRGB.
+    if (jpeg && !bytes.isEmpty() && image.colorSpace().isValid())
+        return quickjpeg::withProfile(bytes, image.colorSpace().iccProfile());
     return bytes;
 }
 
@@ -93,8 +97,13 @@ QImage made(const QImage &from, const QSizeF &size, qreal cropHeight)
     // Drawing copies the values as they are, in the picture's own colour
     // space (an Adobe RGB photo's): the copy says which, or a browser shows
     // them as sRGB, dull.
-    if (!retina.isNull() && from.colorSpace().isValid())
+    if (!retina.isNull() && from.colorSpace().isValid()) {
+        // A grey photo's profile describes grey values: given to a colour
+        // copy, browsers ignore it.
+        if (from.format() == QImage::Format_Grayscale8 || from.format() == QImage::Format_Grayscale16)
+            retina = retina.convertToFormat(from.format());
         retina.setColorSpace(from.colorSpace());
+    }
     return retina;
 }
 
@@ -107,8 +116,12 @@ QByteArray noteOf(const QImage &from, const QSizeF &size, qreal cropHeight, bool
     hash.addData(pixelfingerprint::of(from).toLatin1());
     // The colour space the copy is tagged with; none adds nothing, so the
     // copies of untagged photos keep their notes.
-    if (from.colorSpace().isValid())
+    if (from.colorSpace().isValid()) {
         hash.addData(QCryptographicHash::hash(from.colorSpace().iccProfile(), QCryptographicHash::Sha1).toHex() + '\n');
+        // A grey photo's copy is grey (once it was a colour copy).
+        if (from.format() == QImage::Format_Grayscale8 || from.format() == QImage::Format_Grayscale16)
+            hash.addData(QByteArrayLiteral("grey\n"));
+    }
     hash.addData(QStringLiteral("/%1x%2/%3/%4/%5\n")
                      .arg(size.width())
                      .arg(size.height())

@@ -410,4 +410,40 @@ QImage decode(QIODevice *device, const QSize &scaledSize)
     return out;
 }
 
+QByteArray withProfile(const QByteArray &jpeg, const QByteArray &profile)
+{
+    static const QByteArray kIccTag("ICC_PROFILE", 12);
+    if (profile.isEmpty() || jpeg.size() < 4 || uchar(jpeg[0]) != 0xFF || uchar(jpeg[1]) != 0xD8)
+        return jpeg;
+    // None is added beside one the header holds; the profile goes after
+    // the APP0 headers, where readers look first.
+    qsizetype at = 2;
+    bool leading = true;
+    for (qsizetype next = 2; next + 4 <= jpeg.size() && uchar(jpeg[next]) == 0xFF && uchar(jpeg[next + 1]) != 0xDA;) {
+        const uchar marker = uchar(jpeg[next + 1]);
+        const qsizetype length = (qsizetype(uchar(jpeg[next + 2])) << 8) | uchar(jpeg[next + 3]);
+        if (length < 2 || next + 2 + length > jpeg.size())
+            return jpeg;
+        if (marker == 0xE2 && jpeg.mid(next + 4, kIccTag.size()) == kIccTag)
+            return jpeg;
+        next += 2 + length;
+        leading = leading && marker == 0xE0;
+        if (leading)
+            at = next;
+    }
+    // In pieces of at most a marker's room, numbered from 1.
+    constexpr qsizetype kPiece = 65535 - 2 - 14;
+    const qsizetype pieces = (profile.size() + kPiece - 1) / kPiece;
+    if (pieces > 255)
+        return jpeg;
+    QByteArray markers;
+    for (qsizetype i = 0; i < pieces; ++i) {
+        const QByteArray piece = profile.mid(i * kPiece, kPiece);
+        const qsizetype length = 2 + kIccTag.size() + 2 + piece.size();
+        markers.append(char(0xFF)).append(char(0xE2)).append(char(length >> 8)).append(char(length & 0xFF));
+        markers.append(kIccTag).append(char(i + 1)).append(char(pieces)).append(piece);
+    }
+    return QByteArray(jpeg).insert(at, markers);
+}
+
 } // namespace quickjpeg

@@ -30,4 +30,8 @@ qsizetype keptRoomBytes();
 // Qt's writer would add): the caller writes it the usual way.
 QByteArray encode(const QImage &image, int quality);
 
+// `jpeg` with the colour `profile` in its header when it holds none: Qt's
+// writer leaves a grey picture's profile out.
+QByteArray withProfile(const QByteArray &jpeg, const QByteArray &profile);
+
 } // namespace quickjpeg

@@ -370,3 +370,103 @@ TEST(PictureFileJpeg, RetinaCopiesKeepTheColourSpaceOfTheirPicture)
 
 } // namespace
 
+
+namespace {
+
+// A grey ICC profile (white point and a 2.2 curve), as scanners and photo
+// editors embed in black-and-white photos.
+QByteArray greyProfile()
+{
+    QByteArray p(128, '\0');
+    auto put32 = [&p](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            p[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+    };
+    auto append32 = [&p](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            p.append(char((v >> (24 - 8 * i)) & 0xFF));
+    };
+    put32(8, 0x02100000);
+    p.replace(12, 4, "mntr");
+    p.replace(16, 4, "GRAY");
+    p.replace(20, 4, "XYZ ");
+    p.replace(36, 4, "acsp");
+    put32(68, 0x0000F6D6);
+    put32(72, 0x00010000);
+    put32(76, 0x0000D32D);
+    append32(2);
+    p.append("wtpt");
+    append32(128 + 4 + 24);
+    append32(20);
+    p.append("kTRC");
+    append32(128 + 4 + 24 + 20);
+    append32(14);
+    p.append("XYZ ");
+    append32(0);
+    append32(0x0000F6D6);
+    append32(0x00010000);
+    append32(0x0000D32D);
+    p.append("curv");
+    append32(0);
+    append32(1);
+    p.append(char(0x02));
+    p.append(char(0x33));
+    p.append(2, '\0');
+    put32(0, quint32(p.size()));
+    return p;
+}
+
+QColorSpace colourSpaceOfFile(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).read().colorSpace();
+}
+
+TEST(PictureFileJpeg, EncodedCopiesCarryTheProfileOfTheirPicture)
+{
+    const QColorSpace grey = QColorSpace::fromIccProfile(greyProfile());
+    ASSERT_TRUE(grey.isValid());
+    QImage greyPhoto = photoLike(QSize(120, 90)).convertToFormat(QImage::Format_Grayscale8);
+    greyPhoto.setColorSpace(grey);
+    QImage adobePhoto = photoLike(QSize(120, 90));
+    adobePhoto.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    QImage adobeWithAlpha = photoLike(QSize(120, 90), QImage::Format_ARGB32);
+    adobeWithAlpha.setPixel(3, 3, qRgba(10, 20, 30, 40));
+    adobeWithAlpha.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    QImage adobeWithText = adobePhoto;
+    adobeWithText.setText(QStringLiteral("Description"), QStringLiteral("harbour at dawn"));
+    QImage greyWithText = greyPhoto;
+    greyWithText.setText(QStringLiteral("Description"), QStringLiteral("harbour at dawn"));
+    struct Case
+    {
+        const char *name;
+        QImage picture;
+    };
+    const Case cases[] = {
+        {"grey", greyPhoto},
+        {"grey with a text", greyWithText},
+        {"Adobe RGB with a text", adobeWithText},
+        {"grey drawn smaller", retinacopy::made(greyPhoto, QSizeF(60, 45), -1)},
+        {"grey cut to its bottom rows", retinacopy::made(greyPhoto, QSizeF(120, 90), 30)},
+        {"Adobe RGB", adobePhoto},
+        {"Adobe RGB with alpha", adobeWithAlpha},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.picture.colorSpace().isValid());
+        const QByteArray bytes = retinacopy::encoded(c.picture, true);
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(colourSpaceOfFile(bytes), c.picture.colorSpace());
+        // The profile once, the picture as Qt's writer encodes it.
+        EXPECT_EQ(bytes.count("ICC_PROFILE"), 1);
+        // A grey picture's copy stays grey, as its profile is for grey.
+        const QImage decoded = QImage::fromData(bytes);
+        EXPECT_EQ(decoded.size(), c.picture.size());
+        EXPECT_EQ(decoded.format() == QImage::Format_Grayscale8, c.picture.colorSpace() == grey);
+    }
+    // An untagged picture gets no profile.
+    EXPECT_EQ(retinacopy::encoded(photoLike(QSize(40, 30)), true).count("ICC_PROFILE"), 0);
+}
+
+} // namespace
