@@ -69,14 +69,14 @@ private:
 };
 
 // `count` camera photos in `folder`, a few distinct ones (made from
-// `seed` on) copied over and over, as a day's pictures; empty on a failure.
-QStringList cameraPhotos(const QString &folder, int count, int seed)
+// `first` on) copied over and over, as a day's pictures; empty on a failure.
+QStringList cameraPhotos(const QString &folder, int count, int first)
 {
     QDir().mkpath(folder);
     QStringList paths;
     for (int i = 0; i < count; ++i) {
         const QString path = folder + QStringLiteral("/IMG_%1.jpg").arg(5000 + i);
-        if (!(i < kSaveDistinct ? writeCameraPhoto(path, seed + i) : QFile::copy(paths.at(i % kSaveDistinct), path)))
+        if (!(i < kSaveDistinct ? writeCameraPhoto(path, first + i) : QFile::copy(paths.at(i % kSaveDistinct), path)))
             return {};
         paths << path;
     }
