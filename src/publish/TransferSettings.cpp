@@ -101,14 +101,6 @@ SecretStore::Account TransferSettings::currentAccount() const
                    value(TransferKeys::username));
 }
 
-bool TransferSettings::movePassword(const SecretStore::Account &previous, const QString &password)
-{
-    Q_UNUSED(previous);
-    // The entry under the previous account stays: every edition keeps its
-    // passwords in one store, and another's settings may name that account.
-    return setPassword(password);
-}
-
 QVariantMap TransferSettings::record() const
 {
     QVariantMap r;

@@ -56,9 +56,6 @@ public:
     bool setPassword(const QString &password);
     // The account the current settings name.
     SecretStore::Account currentAccount() const;
-    // The password kept for `previous` now belongs to the current account
-    // as well; the entry under `previous` is left as it is.
-    bool movePassword(const SecretStore::Account &previous, const QString &password);
 
     // The eight fields of the current settings (password from the store).
     QVariantMap record() const;

@@ -176,7 +176,9 @@ void PreferenceWindowController::bindField(QLineEdit *field, const QString &key)
 
 void PreferenceWindowController::storePassword()
 {
-    m_settings.movePassword(m_passwordAccount, m_password->text());
+    // The entry under the previous account stays: every edition keeps its
+    // passwords in one store, and another's settings may name that account.
+    m_settings.setPassword(m_password->text());
     m_passwordAccount = m_settings.currentAccount();
 }
 
